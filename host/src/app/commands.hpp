@@ -1,0 +1,10 @@
+#pragma once
+#include "app/registry.hpp"
+#include "shell/notification_command.hpp"
+
+namespace pelgo {
+
+// The whole host command registry: every area adds its commands.
+Registry build_command_registry(shell::Notifier notifier);
+
+}  // namespace pelgo

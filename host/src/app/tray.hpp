@@ -1,0 +1,30 @@
+#pragma once
+// What the tray icon and its menu do to the main window, independent of the platform's tray.
+#include <string>
+
+namespace pelgo {
+
+// The window operations the tray needs, on the main window.
+class MainWindowControl {
+ public:
+  virtual ~MainWindowControl() = default;
+  virtual bool exists() const = 0;
+  virtual bool visible() const = 0;
+  virtual void show_and_focus() = 0;
+  virtual void hide() = 0;
+  virtual void emit(const std::string& event) = 0;  // through the main window
+  virtual void quit() = 0;                          // end the program with exit code 0
+};
+
+namespace tray {
+
+inline constexpr const char* kTooltip = "Pelgo";
+
+// Every click notice toggles once: visible → hidden, otherwise shown and focused.
+void on_click(MainWindowControl& main);
+
+// Menu items "open", "sign_out", "quit"; other ids are ignored.
+void on_menu_item(MainWindowControl& main, const std::string& id);
+
+}  // namespace tray
+}  // namespace pelgo

@@ -1,0 +1,7 @@
+#include "files/commands.hpp"
+
+namespace pelgo::files {
+
+void register_commands(Registry&) {}
+
+}  // namespace pelgo::files

@@ -1,0 +1,7 @@
+#include "media/commands.hpp"
+
+namespace pelgo::media {
+
+void register_commands(Registry&) {}
+
+}  // namespace pelgo::media

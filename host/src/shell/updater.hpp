@@ -1,0 +1,48 @@
+#pragma once
+// Self-update from a signed feed: check, download with progress, verify, install.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/addresses.hpp"
+#include "app/registry.hpp"
+#include "shell/platform.hpp"
+
+namespace pelgo::shell::updater {
+
+// The feed entry key of this build's platform.
+inline constexpr const char* kPlatformKey = "linux-x86_64";
+
+struct Release {
+  std::string version;
+  std::string notes;
+  std::string date;
+  std::string url;        // the package for this platform
+  std::string signature;  // minisign signature (file text or its Base64)
+};
+
+// -1, 0, 1 comparing dotted versions ("v" prefix and a "-pre" suffix allowed; a pre-release is older).
+int compare_versions(const std::string& a, const std::string& b);
+
+// Reads the feed; nullopt when it offers nothing newer than `current`. Throws std::runtime_error.
+std::optional<Release> check(const std::string& endpoint, const std::string& current);
+
+struct Progress {
+  std::uint64_t received = 0;
+  std::optional<std::uint64_t> total;
+};
+
+// Downloads the package beside `target`, refuses it unless its signature verifies against
+// `public_key`, then replaces `target` with it (executable, by rename). Nothing is
+// installed on any failure. Throws std::runtime_error.
+void download_and_install(const Release& release, const std::string& public_key, const std::filesystem::path& target,
+                          const std::function<void(const Progress&)>& on_progress);
+
+}  // namespace pelgo::shell::updater
+
+namespace pelgo::shell {
+// "shell:updater.check" and "shell:updater.downloadAndInstall" (progress as "updater://progress").
+void add_updater_services(Registry& registry, Platform* platform, const Addresses& addresses);
+}  // namespace pelgo::shell

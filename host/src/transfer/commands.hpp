@@ -1,0 +1,9 @@
+#pragma once
+#include "app/registry.hpp"
+
+namespace pelgo::transfer {
+
+// Adds this area's host commands to the registry.
+void register_commands(Registry& registry);
+
+}  // namespace pelgo::transfer

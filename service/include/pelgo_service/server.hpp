@@ -1,0 +1,35 @@
+#pragma once
+// The stand-in studio service: REST interface, sign-in pages, notification stream, presigned
+// storage, tus endpoint and image host, on SQLite and a folder of objects.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace pelgo::service {
+
+struct Options {
+  std::string bind_address = "127.0.0.1";
+  int port = 0;                         // 0: an ephemeral port
+  std::filesystem::path data_dir;       // database, objects and secrets live here
+  bool test_control = false;            // the /__test/ interface for tests
+};
+
+class Server {
+ public:
+  explicit Server(Options options);
+  ~Server();  // stops and joins
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Binds and starts serving on a background thread; throws std::runtime_error when it cannot.
+  void start();
+  void stop();
+  int port() const;
+  std::string base_url() const;  // "http://127.0.0.1:<port>"
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace pelgo::service

@@ -1,0 +1,53 @@
+// pelgo-service: the stand-in studio service as its own process.
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "pelgo_service/server.hpp"
+
+int main(int argc, char** argv) {
+  pelgo::service::Options options;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char* flag) -> std::string {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "pelgo-service: %s needs a value\n", flag);
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    if (a == "--bind") options.bind_address = value("--bind");
+    else if (a == "--port") options.port = std::stoi(value("--port"));
+    else if (a == "--data-dir") options.data_dir = value("--data-dir");
+    else if (a == "--test-control") options.test_control = true;
+    else if (a == "--help") {
+      std::puts("usage: pelgo-service [--bind ADDR] [--port N] [--data-dir DIR] [--test-control]");
+      return 0;
+    } else {
+      std::fprintf(stderr, "pelgo-service: unknown flag %s\n", a.c_str());
+      return 2;
+    }
+  }
+  if (options.data_dir.empty()) {
+    std::fputs("pelgo-service: --data-dir is required\n", stderr);
+    return 2;
+  }
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  try {
+    pelgo::service::Server server(options);
+    server.start();
+    std::printf("listening on %s\n", server.base_url().c_str());
+    std::fflush(stdout);
+    int sig = 0;
+    sigwait(&set, &sig);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "[service] %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
