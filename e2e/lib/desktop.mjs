@@ -1,0 +1,148 @@
+// Drives the real `pelgo` program through WebKitWebDriver. Run the tests inside
+// `xvfb-run … dbus-run-session` (e2e/run does that): the program needs a display and a
+// session bus for its single instance, tray and notifications.
+import { spawn, spawnSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync, mkdirSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join, resolve, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const pelgoBinary = process.env.PELGO_BIN ?? join(root, 'build', 'pelgo');
+export const outDir = join(root, 'e2e', 'out');
+
+async function freePort() {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer();
+    server.unref();
+    server.on('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolvePort(port));
+    });
+  });
+}
+
+async function waitFor(check, what, timeoutMs = 20000) {
+  const end = Date.now() + timeoutMs;
+  let lastError;
+  while (Date.now() < end) {
+    try {
+      const value = await check();
+      if (value) return value;
+    } catch (e) {
+      lastError = e;
+    }
+    await sleep(100);
+  }
+  throw new Error(`timed out waiting for ${what}${lastError ? `: ${lastError.message}` : ''}`);
+}
+
+// One program instance with its own data, config and cache folders.
+export class Desktop {
+  static async start({ args = [], env = {}, home } = {}) {
+    const desktop = new Desktop();
+    desktop.home = home ?? mkdtempSync(join(tmpdir(), 'pelgo-e2e-'));
+    desktop.ownsHome = !home;
+    desktop.env = {
+      ...process.env,
+      NO_AT_BRIDGE: '1',
+      XDG_DATA_HOME: join(desktop.home, 'data'),
+      XDG_CONFIG_HOME: join(desktop.home, 'config'),
+      XDG_CACHE_HOME: join(desktop.home, 'cache'),
+      ...env,
+    };
+    for (const dir of ['data', 'config', 'cache']) mkdirSync(join(desktop.home, dir), { recursive: true });
+    desktop.port = await freePort();
+    desktop.log = [];
+    desktop.driver = spawn('WebKitWebDriver', [`--port=${desktop.port}`], { env: desktop.env, stdio: ['ignore', 'pipe', 'pipe'] });
+    for (const stream of [desktop.driver.stdout, desktop.driver.stderr])
+      stream.on('data', (chunk) => desktop.log.push(chunk.toString()));
+    const base = `http://127.0.0.1:${desktop.port}`;
+    desktop.base = base;
+    await waitFor(async () => (await fetch(`${base}/status`)).ok, 'WebKitWebDriver');
+    const created = await desktop.#request('POST', '/session', {
+      capabilities: {
+        alwaysMatch: {
+          'webkitgtk:browserOptions': { binary: pelgoBinary, args: ['--automation', ...args] },
+        },
+      },
+    });
+    desktop.session = created.sessionId;
+    await waitFor(() => desktop.exec('return !!window.__PELGO__ && document.readyState === "complete"'), 'the page');
+    return desktop;
+  }
+
+  async #request(method, path, body) {
+    const response = await fetch(`${this.base}${path}`, {
+      method,
+      headers: { 'content-type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const data = await response.json();
+    if (!response.ok) throw new Error(`WebDriver ${method} ${path}: ${JSON.stringify(data.value ?? data)}`);
+    return data.value;
+  }
+
+  // Runs a synchronous script in the page and returns its value.
+  exec(script, args = []) {
+    return this.#request('POST', `/session/${this.session}/execute/sync`, { script, args });
+  }
+
+  // Calls the bridge from the page: { ok, value } or { ok: false, error }.
+  async invoke(command, args = {}) {
+    return this.#request('POST', `/session/${this.session}/execute/async`, {
+      script: `const done = arguments[arguments.length - 1];
+        window.__PELGO__.invoke(arguments[0], arguments[1])
+          .then((value) => done({ ok: true, value }), (error) => done({ ok: false, error: String(error) }));`,
+      args: [command, args],
+    });
+  }
+
+  // Starts recording an event in the page; read it back with events(name).
+  record(event) {
+    return this.exec(
+      `const name = arguments[0];
+       window.__e2eEvents = window.__e2eEvents || {};
+       window.__e2eEvents[name] = [];
+       window.__PELGO__.listen(name, (payload) => window.__e2eEvents[name].push(payload));
+       return true;`,
+      [event],
+    );
+  }
+
+  events(event) {
+    return this.exec('return (window.__e2eEvents && window.__e2eEvents[arguments[0]]) || [];', [event]);
+  }
+
+  waitForEvents(event, count, timeoutMs = 10000) {
+    return waitFor(async () => {
+      const seen = await this.events(event);
+      return seen.length >= count ? seen : null;
+    }, `${count} "${event}" event(s)`, timeoutMs);
+  }
+
+  // Starts the program a second time with these arguments, as a user or the browser would.
+  runSecond(args) {
+    return spawnSync(pelgoBinary, args, { env: this.env, encoding: 'utf8', timeout: 20000 });
+  }
+
+  async screenshot(name) {
+    mkdirSync(outDir, { recursive: true });
+    const png = await this.#request('GET', `/session/${this.session}/screenshot`);
+    const path = join(outDir, `${name}.png`);
+    writeFileSync(path, Buffer.from(png, 'base64'));
+    return path;
+  }
+
+  async stop() {
+    if (this.session) await this.#request('DELETE', `/session/${this.session}`).catch(() => {});
+    this.driver?.kill('SIGTERM');
+    await sleep(200);
+    if (this.ownsHome) rmSync(this.home, { recursive: true, force: true });
+  }
+}
+
+export { waitFor };

@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+
+namespace pelgo::shell::gtk {
+
+// The page side of the bridge, injected before any page script. Another web view backend
+// needs only the same two primitives: post a message, evaluate a script.
+std::string bridge_script(const std::string& window_label);
+
+// The script that settles call `id` in the page.
+std::string resolve_script(long long id, bool ok, const std::string& value_json);
+// The script that delivers an event to the page's listeners.
+std::string dispatch_script(const std::string& event, const std::string& payload_json);
+
+}  // namespace pelgo::shell::gtk

@@ -1,0 +1,178 @@
+#include "shell/gtk/gtk_platform.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "shell/gtk/main_thread.hpp"
+
+namespace pelgo::shell::gtk {
+namespace {
+
+void add_filters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters) {
+  for (const auto& f : filters) {
+    GtkFileFilter* filter = gtk_file_filter_new();
+    gtk_file_filter_set_name(filter, f.name.c_str());
+    for (const auto& ext : f.extensions) {
+      if (ext == "*") {
+        gtk_file_filter_add_pattern(filter, "*");
+        continue;
+      }
+      // Case-insensitive match: "*.[jJ][pP][gG]".
+      std::string pattern = "*.";
+      for (char c : ext) {
+        if (g_ascii_isalpha(c))
+          pattern += std::string("[") + static_cast<char>(g_ascii_tolower(c)) + static_cast<char>(g_ascii_toupper(c)) + "]";
+        else
+          pattern += c;
+      }
+      gtk_file_filter_add_pattern(filter, pattern.c_str());
+    }
+    gtk_file_chooser_add_filter(chooser, filter);  // takes ownership
+  }
+}
+
+std::string take_string(gchar* s) {
+  std::string out = s ? s : "";
+  g_free(s);
+  return out;
+}
+
+}  // namespace
+
+GtkPlatform::GtkPlatform(WindowManager& windows, std::vector<std::string> start_urls,
+                         std::vector<std::string> restart_argv, std::function<void(int)> quit)
+    : windows_(windows), start_urls_(std::move(start_urls)), restart_argv_(std::move(restart_argv)),
+      quit_(std::move(quit)) {}
+
+GtkWindow* GtkPlatform::parent_for(const std::string& label) {
+  if (auto* w = windows_.find(label.empty() ? "main" : label)) return w->window();
+  if (auto* w = windows_.find("main")) return w->window();
+  return nullptr;
+}
+
+std::optional<std::vector<std::string>> GtkPlatform::open_dialog(const OpenDialogOptions& o) {
+  return run_on_main([&]() -> std::optional<std::vector<std::string>> {
+    auto action = o.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
+    std::unique_ptr<GtkFileChooserNative, decltype(&g_object_unref)> dialog(
+        gtk_file_chooser_native_new(o.title.empty() ? (o.directory ? "Choose a folder" : "Choose files") : o.title.c_str(),
+                                    parent_for(o.parent_window), action, nullptr, nullptr),
+        g_object_unref);
+    auto* chooser = GTK_FILE_CHOOSER(dialog.get());
+    gtk_file_chooser_set_select_multiple(chooser, o.multiple);
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog.get()), TRUE);
+    add_filters(chooser, o.filters);
+    if (!o.default_path.empty()) gtk_file_chooser_set_current_folder(chooser, o.default_path.c_str());
+    if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog.get())) != GTK_RESPONSE_ACCEPT) return std::nullopt;
+    std::vector<std::string> out;
+    GSList* files = gtk_file_chooser_get_filenames(chooser);
+    for (GSList* f = files; f; f = f->next) out.push_back(take_string(static_cast<gchar*>(f->data)));
+    g_slist_free(files);
+    return out;
+  });
+}
+
+std::optional<std::string> GtkPlatform::save_dialog(const SaveDialogOptions& o) {
+  return run_on_main([&]() -> std::optional<std::string> {
+    std::unique_ptr<GtkFileChooserNative, decltype(&g_object_unref)> dialog(
+        gtk_file_chooser_native_new(o.title.empty() ? "Save" : o.title.c_str(), parent_for(o.parent_window),
+                                    GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr),
+        g_object_unref);
+    auto* chooser = GTK_FILE_CHOOSER(dialog.get());
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+    add_filters(chooser, o.filters);
+    if (!o.default_path.empty()) {
+      if (g_file_test(o.default_path.c_str(), G_FILE_TEST_IS_DIR)) {
+        gtk_file_chooser_set_current_folder(chooser, o.default_path.c_str());
+      } else {
+        gchar* base = g_path_get_basename(o.default_path.c_str());
+        gtk_file_chooser_set_current_name(chooser, base);
+        g_free(base);
+      }
+    }
+    if (gtk_native_dialog_run(GTK_NATIVE_DIALOG(dialog.get())) != GTK_RESPONSE_ACCEPT) return std::nullopt;
+    return take_string(gtk_file_chooser_get_filename(chooser));
+  });
+}
+
+bool GtkPlatform::message_dialog(const std::string& title, const std::string& message, const std::string& kind,
+                                 bool ask) {
+  return run_on_main([&] {
+    GtkMessageType type = kind == "error" ? GTK_MESSAGE_ERROR : kind == "warning" ? GTK_MESSAGE_WARNING
+                                                                                   : ask ? GTK_MESSAGE_QUESTION
+                                                                                         : GTK_MESSAGE_INFO;
+    GtkWidget* d = gtk_message_dialog_new(parent_for(""), GTK_DIALOG_MODAL, type,
+                                          ask ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s", message.c_str());
+    gtk_window_set_title(GTK_WINDOW(d), title.c_str());
+    int response = gtk_dialog_run(GTK_DIALOG(d));
+    gtk_widget_destroy(d);
+    return response == GTK_RESPONSE_YES || response == GTK_RESPONSE_OK;
+  });
+}
+
+void GtkPlatform::clipboard_write(const std::string& text) {
+  run_on_main([&] {
+    GtkClipboard* c = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    gtk_clipboard_set_text(c, text.c_str(), static_cast<gint>(text.size()));
+    gtk_clipboard_store(c);
+  });
+}
+
+std::string GtkPlatform::clipboard_read() {
+  return run_on_main([] { return take_string(gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD))); });
+}
+
+void GtkPlatform::open_uri(const std::string& uri) {
+  GError* error = nullptr;
+  if (!g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) {
+    std::string text = error ? error->message : "no program opens this link";
+    if (error) g_error_free(error);
+    throw PlatformError(text);
+  }
+}
+
+void GtkPlatform::create_window(const WindowOptions& options) {
+  run_on_main([&] { windows_.create(options); });
+}
+
+void GtkPlatform::close_window(const std::string& label) {
+  run_on_main([&] { windows_.close(label); });
+}
+
+void GtkPlatform::window_action(const std::string& label, const std::string& action, const nlohmann::json& args) {
+  run_on_main([&] {
+    WebWindow* w = windows_.find(label);
+    if (!w) throw PlatformError("no window '" + label + "'");
+    GtkWindow* g = w->window();
+    if (action == "show") w->show_and_focus();
+    else if (action == "hide") w->hide();
+    else if (action == "focus") w->show_and_focus();
+    else if (action == "minimize") gtk_window_iconify(g);
+    else if (action == "maximize") gtk_window_maximize(g);
+    else if (action == "unmaximize") gtk_window_unmaximize(g);
+    else if (action == "setTitle") gtk_window_set_title(g, args.value("title", "").c_str());
+    else if (action == "setFullscreen") args.value("fullscreen", false) ? gtk_window_fullscreen(g) : gtk_window_unfullscreen(g);
+    else throw PlatformError("unknown window action '" + action + "'");
+  });
+}
+
+std::vector<std::string> GtkPlatform::window_labels() {
+  return run_on_main([&] { return windows_.labels(); });
+}
+
+void GtkPlatform::restart() {
+  std::fflush(nullptr);
+  std::vector<char*> argv;
+  for (auto& a : restart_argv_) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  // The session bus name goes with the old image (its socket closes on exec).
+  ::execv("/proc/self/exe", argv.data());
+  throw PlatformError("could not restart the program");
+}
+
+void GtkPlatform::exit(int code) {
+  post_to_main([quit = quit_, code] { quit(code); });
+}
+
+}  // namespace pelgo::shell::gtk

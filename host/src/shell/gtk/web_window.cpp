@@ -1,0 +1,180 @@
+#include "shell/gtk/web_window.hpp"
+
+#include <cstdio>
+
+#include "app/config.hpp"
+#include "shell/gtk/bridge_script.hpp"
+#include "shell/services.hpp"
+
+namespace pelgo::shell::gtk {
+namespace {
+
+std::string dump_for_script(const nlohmann::json& v) {
+  return v.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+WebWindow::WebWindow(GtkApplication* app, WebKitWebContext* context, const WindowOptions& options, bool automation,
+                     GtkWidget* menu_bar, CallHandler on_call, ClosedHandler on_closed)
+    : label_(options.label), on_call_(std::move(on_call)), on_closed_(std::move(on_closed)) {
+  content_ = webkit_user_content_manager_new();
+  WebKitUserScript* script = webkit_user_script_new(bridge_script(label_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content_, script);
+  webkit_user_script_unref(script);
+  g_signal_connect(content_, "script-message-received::pelgo", G_CALLBACK(on_message), this);
+  webkit_user_content_manager_register_script_message_handler(content_, "pelgo");
+
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content_,
+                                       "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(view_);
+  webkit_settings_set_enable_developer_extras(settings, automation ? TRUE : FALSE);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, automation ? TRUE : FALSE);
+  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  g_signal_connect(view_, "web-process-terminated",
+                   G_CALLBACK(+[](WebKitWebView* v, WebKitWebProcessTerminationReason reason, gpointer) {
+                     std::fprintf(stderr, "[window] web process ended (reason %d); reloading\n", static_cast<int>(reason));
+                     webkit_web_view_reload(v);
+                   }),
+                   nullptr);
+
+  window_ = gtk_application_window_new(app);
+  gtk_window_set_title(GTK_WINDOW(window_), options.title.c_str());
+  gtk_window_set_default_size(GTK_WINDOW(window_), options.width, options.height);
+  if (options.min_width > 0 || options.min_height > 0) {
+    GdkGeometry hints{};
+    hints.min_width = options.min_width;
+    hints.min_height = options.min_height;
+    gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &hints, GDK_HINT_MIN_SIZE);
+  }
+  gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  if (menu_bar) gtk_box_pack_start(GTK_BOX(box), menu_bar, FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(view_), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window_), box);
+  g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
+  g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
+  if (options.maximized) gtk_window_maximize(GTK_WINDOW(window_));
+
+  last_ = {0, 0, options.width, options.height, options.maximized, true, true, false};
+  std::string url = std::string(config::kAssetOrigin) + options.url;
+  webkit_web_view_load_uri(view_, url.c_str());
+}
+
+WebWindow::~WebWindow() {
+  if (!destroyed_ && window_) {
+    destroyed_ = true;
+    g_signal_handlers_disconnect_by_data(window_, this);
+    gtk_widget_destroy(window_);
+  }
+  if (content_) {
+    g_signal_handlers_disconnect_by_data(content_, this);
+    g_object_unref(content_);
+  }
+}
+
+void WebWindow::restore(const WindowGeometry& g) {
+  gtk_window_resize(GTK_WINDOW(window_), g.width, g.height);
+  gtk_window_move(GTK_WINDOW(window_), g.x, g.y);
+  gtk_window_set_decorated(GTK_WINDOW(window_), g.decorated);
+  if (g.maximized) gtk_window_maximize(GTK_WINDOW(window_));
+  if (g.fullscreen) gtk_window_fullscreen(GTK_WINDOW(window_));
+  last_ = g;
+}
+
+WindowGeometry WebWindow::geometry() const {
+  if (destroyed_) return last_;
+  WindowGeometry g = last_;
+  GtkWindow* w = GTK_WINDOW(window_);
+  g.maximized = gtk_window_is_maximized(w);
+  g.visible = gtk_widget_get_visible(window_);
+  g.decorated = gtk_window_get_decorated(w);
+  GdkWindow* gdk = gtk_widget_get_window(window_);
+  g.fullscreen = gdk && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_FULLSCREEN);
+  // A maximized or full-screen window keeps the size it had before, to return to.
+  if (!g.maximized && !g.fullscreen && gtk_widget_get_realized(window_)) {
+    gtk_window_get_position(w, &g.x, &g.y);
+    gtk_window_get_size(w, &g.width, &g.height);
+  }
+  return g;
+}
+
+void WebWindow::evaluate(const std::string& script) {
+  if (destroyed_) return;
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+}
+
+void WebWindow::resolve(long long id, const Outcome& outcome) {
+  evaluate(resolve_script(id, outcome.ok, dump_for_script(outcome.value)));
+}
+
+void WebWindow::dispatch(const std::string& event, const nlohmann::json& payload) {
+  evaluate(dispatch_script(event, dump_for_script(payload)));
+}
+
+bool WebWindow::visible() const { return !destroyed_ && gtk_widget_get_visible(window_); }
+
+void WebWindow::show_and_focus() {
+  if (destroyed_) return;
+  gtk_widget_show_all(window_);
+  gtk_window_deiconify(GTK_WINDOW(window_));
+  gtk_window_present(GTK_WINDOW(window_));
+  gtk_widget_grab_focus(GTK_WIDGET(view_));
+}
+
+void WebWindow::hide() {
+  if (destroyed_) return;
+  last_ = geometry();
+  gtk_widget_hide(window_);
+}
+
+void WebWindow::on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self_ptr) {
+  auto* self = static_cast<WebWindow*>(self_ptr);
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  char* raw = jsc_value_to_json(value, 0);
+  auto message = nlohmann::json::parse(raw ? raw : "null", nullptr, false);
+  g_free(raw);
+  if (!message.is_object() || !message.contains("id") || !message["id"].is_number_integer() ||
+      !message.contains("cmd") || !message["cmd"].is_string()) {
+    std::fprintf(stderr, "[bridge] ignored a malformed message from '%s'\n", self->label_.c_str());
+    return;
+  }
+  BridgeCall call{message["id"].get<long long>(), message["cmd"].get<std::string>(),
+                  message.value("args", nlohmann::json::object())};
+  self->on_call_(self->label_, std::move(call));
+}
+
+gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                     gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+    return FALSE;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      (uri.rfind(config::kAssetOrigin, 0) == 0 || uri == "about:blank"))
+    return FALSE;
+  // The interface never leaves its own pages: links go to the system browser.
+  webkit_policy_decision_ignore(decision);
+  if (is_openable_link(uri)) g_app_info_launch_default_for_uri(uri.c_str(), nullptr, nullptr);
+  return TRUE;
+}
+
+gboolean WebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self_ptr) {
+  auto* self = static_cast<WebWindow*>(self_ptr);
+  self->last_ = self->geometry();
+  return FALSE;  // let it close
+}
+
+void WebWindow::on_destroy(GtkWidget*, gpointer self_ptr) {
+  auto* self = static_cast<WebWindow*>(self_ptr);
+  if (self->destroyed_) return;
+  self->destroyed_ = true;
+  self->on_closed_(*self, self->last_);
+}
+
+}  // namespace pelgo::shell::gtk

@@ -1,0 +1,64 @@
+#pragma once
+// One top-level window holding one web view on the interface, with the bridge installed.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/registry.hpp"
+#include "shell/platform.hpp"
+#include "shell/window_state.hpp"
+
+namespace pelgo::shell::gtk {
+
+struct BridgeCall {
+  long long id = 0;
+  std::string command;
+  nlohmann::json args;
+};
+
+class WebWindow {
+ public:
+  using CallHandler = std::function<void(const std::string& label, BridgeCall call)>;
+  using ClosedHandler = std::function<void(WebWindow& window, const WindowGeometry& last)>;
+
+  WebWindow(GtkApplication* app, WebKitWebContext* context, const WindowOptions& options, bool automation,
+            GtkWidget* menu_bar, CallHandler on_call, ClosedHandler on_closed);
+  ~WebWindow();
+  WebWindow(const WebWindow&) = delete;
+  WebWindow& operator=(const WebWindow&) = delete;
+
+  const std::string& label() const { return label_; }
+  GtkWindow* window() const { return GTK_WINDOW(window_); }
+  WebKitWebView* view() const { return view_; }
+
+  void restore(const WindowGeometry& geometry);
+  WindowGeometry geometry() const;
+  void resolve(long long id, const Outcome& outcome);
+  void dispatch(const std::string& event, const nlohmann::json& payload);
+  void evaluate(const std::string& script);
+
+  bool visible() const;
+  void show_and_focus();
+  void hide();
+
+ private:
+  static void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
+  static void on_destroy(GtkWidget*, gpointer self);
+
+  std::string label_;
+  GtkWidget* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  WebKitUserContentManager* content_ = nullptr;
+  CallHandler on_call_;
+  ClosedHandler on_closed_;
+  WindowGeometry last_;  // kept current while the window lives, saved when it closes
+  bool destroyed_ = false;
+};
+
+}  // namespace pelgo::shell::gtk

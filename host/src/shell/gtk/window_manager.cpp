@@ -1,0 +1,91 @@
+#include "shell/gtk/window_manager.hpp"
+
+#include <cstdio>
+
+#include "app/worker_pool.hpp"
+#include "shell/gtk/main_thread.hpp"
+
+namespace pelgo::shell::gtk {
+
+WindowManager::WindowManager(GtkApplication* app, WebKitWebContext* context, bool automation, WindowStateFile& state)
+    : app_(app), context_(context), automation_(automation), state_(state) {}
+
+WebWindow& WindowManager::create(const WindowOptions& options, bool show) {
+  close(options.label);
+  GtkAccelGroup* accel = gtk_accel_group_new();
+  GtkWidget* menu_bar = menu_factory_ ? menu_factory_(accel, options.label) : nullptr;
+  auto window = std::make_shared<WebWindow>(
+      app_, context_, options, automation_, menu_bar,
+      [this](const std::string& label, BridgeCall call) { on_call(label, std::move(call)); },
+      [this](WebWindow& closed, const WindowGeometry& last) { on_closed(closed, last); });
+  gtk_window_add_accel_group(window->window(), accel);
+  g_object_unref(accel);
+  if (auto saved = state_.get(options.label)) window->restore(*saved);
+  if (show) window->show_and_focus();
+  auto& ref = *window;
+  windows_[options.label] = std::move(window);
+  return ref;
+}
+
+void WindowManager::close(const std::string& label) {
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return;
+  remember(label, it->second->geometry());
+  windows_.erase(it);  // the last reference: the window is destroyed now
+}
+
+WebWindow* WindowManager::find(const std::string& label) {
+  auto it = windows_.find(label);
+  return it == windows_.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::string> WindowManager::labels() const {
+  std::vector<std::string> out;
+  for (const auto& [label, _] : windows_) out.push_back(label);
+  return out;
+}
+
+void WindowManager::emit_to(const std::string& window, const std::string& event, const nlohmann::json& payload) {
+  post_to_main([this, window, event, payload] {
+    if (auto* w = find(window)) w->dispatch(event, payload);
+  });
+}
+
+void WindowManager::broadcast(const std::string& event, const nlohmann::json& payload) {
+  post_to_main([this, event, payload] {
+    for (auto& [_, w] : windows_) w->dispatch(event, payload);
+  });
+}
+
+void WindowManager::on_call(const std::string& label, BridgeCall call) {
+  if (!dispatcher_) return;
+  std::weak_ptr<WebWindow> target = windows_[label];
+  const Dispatcher* dispatcher = dispatcher_;
+  command_pool().submit([target, dispatcher, label, call = std::move(call)] {
+    Outcome outcome = dispatcher->dispatch(call.command, call.args, CallContext{label});
+    post_to_main([target, id = call.id, outcome = std::move(outcome)] {
+      // A window closed meanwhile simply never gets its answer.
+      if (auto w = target.lock()) w->resolve(id, outcome);
+    });
+  });
+}
+
+void WindowManager::remember(const std::string& label, const WindowGeometry& geometry) {
+  try {
+    state_.put(label, geometry);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "[window-state] %s\n", e.what());
+  }
+}
+
+void WindowManager::on_closed(WebWindow& closed, const WindowGeometry& last) {
+  remember(closed.label(), last);
+  auto it = windows_.find(closed.label());
+  if (it == windows_.end() || it->second.get() != &closed) return;
+  // Dropped after the destroy signal has finished with the object.
+  auto keep = std::move(it->second);
+  windows_.erase(it);
+  post_to_main([keep = std::move(keep)] {});
+}
+
+}  // namespace pelgo::shell::gtk

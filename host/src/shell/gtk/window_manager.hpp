@@ -1,0 +1,54 @@
+#pragma once
+// Every open window by label: creation with remembered geometry, closing, the bridge's
+// calls into the dispatcher, and events out to the pages.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/events.hpp"
+#include "app/registry.hpp"
+#include "shell/gtk/web_window.hpp"
+#include "shell/window_state.hpp"
+
+namespace pelgo::shell::gtk {
+
+class WindowManager final : public EventSink {
+ public:
+  WindowManager(GtkApplication* app, WebKitWebContext* context, bool automation, WindowStateFile& state);
+
+  void set_dispatcher(const Dispatcher* dispatcher) { dispatcher_ = dispatcher; }
+  // Builds the menu bar each new window gets.
+  void set_menu_factory(std::function<GtkWidget*(GtkAccelGroup*, const std::string& label)> factory) {
+    menu_factory_ = std::move(factory);
+  }
+
+  // Main thread only. An existing window of the label is closed first.
+  WebWindow& create(const WindowOptions& options, bool show = true);
+  void close(const std::string& label);
+  WebWindow* find(const std::string& label);
+  std::vector<std::string> labels() const;
+
+  // EventSink: safe from any thread; delivery happens on the main thread.
+  void emit_to(const std::string& window, const std::string& event, const nlohmann::json& payload) override;
+  void broadcast(const std::string& event, const nlohmann::json& payload) override;
+
+ private:
+  void on_call(const std::string& label, BridgeCall call);
+  void on_closed(WebWindow& window, const WindowGeometry& last);
+  void remember(const std::string& label, const WindowGeometry& geometry);
+
+  GtkApplication* app_;
+  WebKitWebContext* context_;
+  bool automation_;
+  WindowStateFile& state_;
+  const Dispatcher* dispatcher_ = nullptr;
+  std::function<GtkWidget*(GtkAccelGroup*, const std::string&)> menu_factory_;
+  // Windows are shared so that answers in flight can tell whether their window is still there.
+  std::map<std::string, std::shared_ptr<WebWindow>> windows_;
+};
+
+}  // namespace pelgo::shell::gtk
