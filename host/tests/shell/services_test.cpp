@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "shell/services.hpp"
+#include "support/temp_dir.hpp"
+
+namespace pelgo::shell {
+namespace {
+
+TEST(OpenerTest, OnlyWebAndMailLinksAreOpened) {
+  struct Case {
+    const char* url;
+    bool allowed;
+  } cases[] = {
+      {"https://pelgo.app/b/ABC", true}, {"http://127.0.0.1:8080/x", true}, {"HTTPS://EXAMPLE.COM", true},
+      {"mailto:client@example.com", true}, {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
+      {"pelgo://auth", false},           {"ftp://host/x", false},          {"https:///path", false},
+      {"http:host", false},              {"mailto:", false},               {"", false},
+      {"/usr/bin/xterm", false},         {"smb://server/share", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_openable_link(c.url), c.allowed) << c.url;
+}
+
+TEST(ServicesTest, StoreServicesWorkWithoutWindowsAndWindowServicesRefuse) {
+  testing::TempDir dir;
+  ServiceContext c;
+  c.store = std::make_shared<KeyValueStore>(dir / "pelgo-data.json");
+  c.addresses = Addresses::from_base("http://127.0.0.1:9");
+  Registry r = build_services(c);
+  CallContext ctx{"main"};
+  EXPECT_TRUE(r.call("shell:store.set", {{"key", "a"}, {"value", {1, 2}}}, ctx).ok);
+  EXPECT_EQ(r.call("shell:store.get", {{"key", "a"}}, ctx).value, Json({1, 2}));
+  EXPECT_EQ(r.call("shell:store.get", {{"key", "missing"}}, ctx).value, nullptr);
+  EXPECT_EQ(r.call("shell:app.config", nullptr, ctx).value["image_host_url"], "http://127.0.0.1:9");
+  EXPECT_EQ(r.call("shell:deeplink.getCurrent", nullptr, ctx).value, nullptr);
+
+  auto refused = r.call("shell:window.create", {{"label", "album-editor"}, {"url", "index.html#/album-editor"}}, ctx);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.error(), "this needs the program's windows; it is not available here");
+  auto unknown = r.call("shell:window.create", {{"label", "evil"}, {"url", "x"}}, ctx);
+  EXPECT_EQ(unknown.error(), "unknown window label 'evil'");
+  auto link = r.call("shell:opener.openUrl", {{"url", "file:///etc/passwd"}}, ctx);
+  EXPECT_EQ(link.error(), "not allowed to open 'file:///etc/passwd': only http, https and mailto links");
+}
+
+}  // namespace
+}  // namespace pelgo::shell
