@@ -1,0 +1,152 @@
+// The request wrapper: every REST call of the interface goes through `apiRequest`.
+import { app } from "../host";
+import { errorForStatus, failureText, isAlbumPath } from "./errors";
+import { getAccessToken } from "./session";
+import { settings } from "./settings";
+import { clearTokenRecord, dispatchSessionExpired } from "./token";
+
+export { ApiError, isAlbumPath } from "./errors";
+
+let versionPromise: Promise<string | null> | null = null;
+
+function appVersion(): Promise<string | null> {
+  versionPromise ??= app.version().catch(() => null);
+  return versionPromise;
+}
+
+function platformHeader(): string {
+  const nav = navigator as Navigator & { userAgentData?: { platform?: string } };
+  const platform = nav.userAgentData?.platform ?? navigator.platform ?? "";
+  return platform.toLowerCase().startsWith("win") ? "desktop-windows" : "desktop-macos";
+}
+
+async function readText(res: Response): Promise<string> {
+  try {
+    return await res.text();
+  } catch {
+    return "";
+  }
+}
+
+async function expireSession(): Promise<void> {
+  await clearTokenRecord().catch(() => {});
+  dispatchSessionExpired();
+}
+
+async function requireToken(): Promise<string> {
+  const token = await getAccessToken();
+  if (!token) throw new Error("Not authenticated");
+  return token;
+}
+
+export async function apiRequest(path: string, options: RequestInit = {}): Promise<Response> {
+  const token = await requireToken();
+  const version = await appVersion();
+  const headers: Record<string, string> = {
+    "Content-Type": "application/json",
+    Authorization: `Bearer ${token}`,
+    "X-App-Platform": platformHeader(),
+    ...(version ? { "X-App-Version": version } : {}),
+    ...Object.fromEntries(new Headers(options.headers).entries()),
+  };
+  const res = await fetch(`${settings().serviceUrl}${path}`, { ...options, cache: "no-store", headers });
+  if (res.ok) return res;
+  const text = await readText(res);
+  if (res.status === 401) await expireSession();
+  throw errorForStatus(path, res.status, text);
+}
+
+export const DEFAULT_LONG_TIMEOUT_MS = 600_000;
+
+function abortError(): Error {
+  const e = new Error("The operation was aborted.");
+  e.name = "AbortError";
+  return e;
+}
+
+export async function apiRequestLong(
+  path: string,
+  options: RequestInit = {},
+  timeoutMs = DEFAULT_LONG_TIMEOUT_MS,
+): Promise<Response> {
+  const callerSignal = options.signal ?? undefined;
+  if (callerSignal?.aborted) throw abortError();
+  const controller = new AbortController();
+  let timedOut = false;
+  const timer = setTimeout(() => {
+    timedOut = true;
+    controller.abort();
+  }, timeoutMs);
+  const onCallerAbort = () => controller.abort();
+  callerSignal?.addEventListener("abort", onCallerAbort, { once: true });
+  try {
+    return await apiRequest(path, { ...options, signal: controller.signal });
+  } catch (e) {
+    if (callerSignal?.aborted) throw e;
+    if (timedOut) throw new Error("Request timed out — try again or use fewer photos");
+    const message = e instanceof Error ? e.message : String(e);
+    if (isAlbumPath(path) && (e instanceof TypeError || /failed to fetch/i.test(message))) {
+      throw new Error("Connection lost while generating — the server may still be working. Wait a minute and try again.");
+    }
+    throw e;
+  } finally {
+    clearTimeout(timer);
+    callerSignal?.removeEventListener("abort", onCallerAbort);
+  }
+}
+
+/** Requests with a body that is not JSON or their own error rule: bearer token only, no app headers. */
+async function rawAuthorized(path: string, init: RequestInit): Promise<{ res: Response; text: string }> {
+  const token = await requireToken();
+  const res = await fetch(`${settings().serviceUrl}${path}`, {
+    ...init,
+    cache: "no-store",
+    headers: { ...Object.fromEntries(new Headers(init.headers).entries()), Authorization: `Bearer ${token}` },
+  });
+  const text = res.ok ? "" : await readText(res);
+  if (res.status === 401) await expireSession();
+  return { res, text };
+}
+
+export async function completeOnboarding(studioName: string, studioLocation: string): Promise<void> {
+  const form = new FormData();
+  form.append("studioName", studioName.trim());
+  form.append("studioLocation", studioLocation.trim());
+  const { res, text } = await rawAuthorized("/onboarding/complete", { method: "POST", body: form });
+  if (!res.ok) throw new Error(failureText(res.status, text));
+}
+
+export async function extractRateCard(files: Blob[] | File[]): Promise<unknown> {
+  if (files.length === 0) throw new Error("No file to upload");
+  const form = new FormData();
+  for (const f of files) form.append("file", f);
+  const { res, text } = await rawAuthorized("/extract/rate-card", { method: "POST", body: form });
+  if (!res.ok) throw new Error(failureText(res.status, text));
+  return res.json();
+}
+
+export async function publishBooking(bookingId: string): Promise<unknown> {
+  const { res, text } = await rawAuthorized(`/bookings/${bookingId}/publish`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+  });
+  if (res.status === 400) {
+    let body: Record<string, unknown> | null = null;
+    try {
+      body = JSON.parse(text) as Record<string, unknown>;
+    } catch {
+      body = null;
+    }
+    const pick = (v: unknown) => (typeof v === "string" && v ? v : null);
+    throw new Error((body && (pick(body.message) ?? pick(body.error))) || text);
+  }
+  if (!res.ok) throw new Error(`API error ${res.status}: ${text}`);
+  const body = await readText(res);
+  return body ? (JSON.parse(body) as unknown) : null;
+}
+
+/** Parses a JSON answer; a 204 or empty body gives null. */
+export async function json<T = unknown>(res: Response): Promise<T> {
+  const text = await res.text();
+  return (text ? JSON.parse(text) : null) as T;
+}

@@ -1,0 +1,55 @@
+// The signed-in user's profile ("/me") and what the shell derives from it.
+import { apiRequest, json } from "./api";
+import { imageUrl } from "./images";
+import { displayNameFromToken } from "./token";
+
+export interface Profile {
+  _id: string;
+  name?: string;
+  studioName?: string;
+  email?: string;
+  logoUrl?: string;
+  avatarUrl?: string;
+  onboardingCompleted?: boolean;
+  pending_invite_count?: number;
+  show_shared_tab?: boolean;
+  shared_booking_count?: number;
+  owned_booking_count?: number;
+  can_create_own_bookings?: boolean;
+  [key: string]: unknown;
+}
+
+export interface LoadedProfile {
+  profile: Profile | null;
+  displayName: string | null;
+  avatarUrl: string | null;
+}
+
+export function profileDisplayName(p: Profile): string | null {
+  for (const v of [p.studioName, p.name]) {
+    if (typeof v === "string" && v.trim()) return v.trim();
+  }
+  return null;
+}
+
+export function profileAvatar(p: Profile): string | null {
+  return imageUrl(p.logoUrl || p.avatarUrl || null);
+}
+
+export async function fetchProfile(): Promise<Profile> {
+  return json<Profile>(await apiRequest("/me"));
+}
+
+/** Loads "/me"; when it fails, the display name falls back to the token's payload. */
+export async function loadProfile(token: string | null): Promise<LoadedProfile> {
+  try {
+    const profile = await fetchProfile();
+    return { profile, displayName: profileDisplayName(profile), avatarUrl: profileAvatar(profile) };
+  } catch {
+    return { profile: null, displayName: displayNameFromToken(token), avatarUrl: null };
+  }
+}
+
+export function needsPhotographerOnboarding(p: Profile | null): boolean {
+  return p?.onboardingCompleted === false;
+}

@@ -1,0 +1,47 @@
+// A valid access token on demand, with at most one refresh in flight per window.
+import { settings } from "./settings";
+import {
+  clearTokenRecord,
+  dispatchSessionExpired,
+  isTokenExpired,
+  readTokenPair,
+  readTokenRecord,
+  storeTokenPair,
+} from "./token";
+
+let refreshing: Promise<string | null> | null = null;
+
+async function refresh(): Promise<string | null> {
+  try {
+    const record = await readTokenRecord();
+    if (!record) return null;
+    // Another caller (or window) may have refreshed meanwhile.
+    if (!isTokenExpired(record.token)) return record.token;
+    const res = await fetch(`${settings().serviceUrl}/auth/refresh`, {
+      method: "POST",
+      headers: { "Content-Type": "application/json" },
+      body: JSON.stringify({ refresh_token: record.refreshToken }),
+      cache: "no-store",
+    });
+    if (!res.ok) throw new Error("Refresh failed");
+    const pair = readTokenPair(await res.json(), "Refresh failed");
+    await storeTokenPair(pair);
+    return pair.token;
+  } catch {
+    await clearTokenRecord().catch(() => {});
+    dispatchSessionExpired();
+    return null;
+  }
+}
+
+export async function getAccessToken(): Promise<string | null> {
+  const record = await readTokenRecord();
+  if (!record) return null;
+  if (!isTokenExpired(record.token)) return record.token;
+  if (!refreshing) {
+    refreshing = refresh().finally(() => {
+      refreshing = null;
+    });
+  }
+  return refreshing;
+}

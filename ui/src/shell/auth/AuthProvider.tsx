@@ -1,0 +1,206 @@
+// Authentication state of the window: start-up, sign-in links, sign-out and session expiry.
+import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { deepLink, opener } from "../../host";
+import { listen } from "../../host";
+import { setAlbumHistoryUser } from "../../service/albumHistoryUser";
+import { clearResponseCaches } from "../../service/cache";
+import { parseDeepLink } from "../../service/deeplink";
+import { acceptPendingInvite, rememberInvite } from "../../service/invites";
+import { loadProfile, needsPhotographerOnboarding, type Profile } from "../../service/profile";
+import { getAccessToken } from "../../service/session";
+import { settings } from "../../service/settings";
+import {
+  SESSION_EXPIRED_EVENT,
+  clearTokenRecord,
+  isTokenExpired,
+  readTokenPair,
+  readTokenRecord,
+  storeTokenPair,
+} from "../../service/token";
+
+export const SESSION_EXPIRED_MESSAGE = "Session expired. Please sign in again.";
+
+export interface AuthState {
+  isAuthenticated: boolean;
+  isLoading: boolean;
+  error: string | null;
+  userDisplayName: string | null;
+  userAvatarUrl: string | null;
+  user: Profile | null;
+}
+
+export interface Auth extends AuthState {
+  needsPhotographerOnboarding: boolean;
+  refreshUser: () => Promise<Profile | null>;
+  signInWithGoogle: () => Promise<void>;
+  signInWithApple: () => Promise<void>;
+  signOut: () => Promise<void>;
+}
+
+const signedOut = (error: string | null = null): AuthState => ({
+  isAuthenticated: false,
+  isLoading: false,
+  error,
+  userDisplayName: null,
+  userAvatarUrl: null,
+  user: null,
+});
+
+const AuthContext = createContext<Auth | null>(null);
+
+export function useAuth(): Auth {
+  const a = useContext(AuthContext);
+  if (!a) throw new Error("useAuth outside AuthProvider");
+  return a;
+}
+
+async function exchangeCode(code: string): Promise<{ token: string; refresh_token: string }> {
+  const res = await fetch(`${settings().serviceUrl}/auth/exchange`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify({ code }),
+    cache: "no-store",
+  });
+  if (!res.ok) {
+    const text = await res.text().catch(() => "");
+    throw new Error(`Code exchange failed: ${res.status} ${text}`);
+  }
+  return readTokenPair(await res.json(), "Authentication failed");
+}
+
+async function signedInState(token: string | null): Promise<AuthState> {
+  const { profile, displayName, avatarUrl } = await loadProfile(token);
+  setAlbumHistoryUser(profile?._id ?? null);
+  return { isAuthenticated: true, isLoading: false, error: null, userDisplayName: displayName, userAvatarUrl: avatarUrl, user: profile };
+}
+
+export function AuthProvider({ children }: { children: ReactNode }) {
+  const [state, setState] = useState<AuthState>({ ...signedOut(), isLoading: true });
+  const stateRef = useRef(state);
+  stateRef.current = state;
+
+  const handleLink = useCallback(async (address: string) => {
+    const link = parseDeepLink(address);
+    if (!link) return;
+    if (link.kind === "invite") {
+      rememberInvite(link.token);
+      await acceptPendingInvite();
+      return;
+    }
+    setState((s) => ({ ...s, isLoading: true, error: null }));
+    try {
+      const pair =
+        link.kind === "code" ? await exchangeCode(link.code) : { token: link.token, refresh_token: link.refreshToken };
+      await storeTokenPair(pair);
+      setState(await signedInState(pair.token));
+      await acceptPendingInvite();
+    } catch (e) {
+      setState(signedOut(e instanceof Error && e.message ? e.message : "Authentication failed"));
+    }
+  }, []);
+
+  // Start-up: a link that started the program wins over a stored session.
+  useEffect(() => {
+    let cancelled = false;
+    (async () => {
+      try {
+        const [token, links] = await Promise.all([getAccessToken(), deepLink.getCurrent().catch(() => null)]);
+        if (cancelled) return;
+        const first = links?.[0];
+        if (first && parseDeepLink(first)?.kind !== "invite") {
+          await handleLink(first);
+          return;
+        }
+        // An invitation link does not sign anybody in: remember it and go on with the stored session.
+        if (first) await handleLink(first);
+        if (!token) {
+          setState(signedOut());
+          return;
+        }
+        const next = await signedInState(token);
+        if (cancelled) return;
+        setState(next);
+        await acceptPendingInvite();
+      } catch {
+        const record = await readTokenRecord().catch(() => null);
+        if (record && !isTokenExpired(record.token)) {
+          setState((s) => ({ ...s, isLoading: false, error: "Failed to load profile." }));
+        } else {
+          setState(signedOut(SESSION_EXPIRED_MESSAGE));
+        }
+      }
+    })();
+    return () => {
+      cancelled = true;
+    };
+  }, [handleLink]);
+
+  const forgetSession = useCallback((error: string | null) => {
+    setAlbumHistoryUser(null);
+    clearResponseCaches();
+    setState(signedOut(error));
+  }, []);
+
+  useEffect(() => {
+    const stopLinks = deepLink.onOpenUrl((urls) => {
+      if (urls[0]) void handleLink(urls[0]);
+    });
+    const stopTray = listen("tray-sign-out", () => {
+      void clearTokenRecord().finally(() => forgetSession(null));
+    });
+    const onExpired = () => forgetSession(SESSION_EXPIRED_MESSAGE);
+    window.addEventListener(SESSION_EXPIRED_EVENT, onExpired);
+    return () => {
+      stopLinks();
+      stopTray();
+      window.removeEventListener(SESSION_EXPIRED_EVENT, onExpired);
+    };
+  }, [handleLink, forgetSession]);
+
+  const refreshUser = useCallback(async (): Promise<Profile | null> => {
+    const token = await getAccessToken();
+    const loaded = await loadProfile(token);
+    if (!stateRef.current.isAuthenticated || !loaded.profile) return loaded.profile;
+    setState((s) =>
+      s.isAuthenticated
+        ? { ...s, userDisplayName: loaded.displayName, userAvatarUrl: loaded.avatarUrl, user: loaded.profile }
+        : s,
+    );
+    return loaded.profile;
+  }, []);
+
+  // A different profile id (another account signed in) re-points album history and reloads.
+  const userId = state.isAuthenticated ? (state.user?._id ?? null) : null;
+  const lastUserId = useRef<string | null>(null);
+  useEffect(() => {
+    if (userId && lastUserId.current && userId !== lastUserId.current) {
+      setAlbumHistoryUser(userId);
+      void refreshUser();
+    }
+    lastUserId.current = userId;
+  }, [userId, refreshUser]);
+
+  const startSignIn = useCallback(async (provider: "google" | "apple") => {
+    setState((s) => ({ ...s, error: null }));
+    const scheme = encodeURIComponent(settings().deepLinkScheme);
+    await opener.openUrl(`${settings().serviceUrl}/auth/${provider}/start?redirect_scheme=${scheme}`);
+  }, []);
+
+  const signOut = useCallback(async () => {
+    await clearTokenRecord().catch(() => {});
+    forgetSession(null);
+  }, [forgetSession]);
+
+  const value = useMemo<Auth>(
+    () => ({
+      ...state,
+      needsPhotographerOnboarding: needsPhotographerOnboarding(state.user),
+      refreshUser,
+      signInWithGoogle: () => startSignIn("google"),
+      signInWithApple: () => startSignIn("apple"),
+      signOut,
+    }),
+    [state, refreshUser, startSignIn, signOut],
+  );
+  return <AuthContext.Provider value={value}>{children}</AuthContext.Provider>;
+}

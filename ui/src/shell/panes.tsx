@@ -1,0 +1,101 @@
+// Placeholders for sections whose features plug in later, and the settings panes.
+import type { PaneId, SectionId } from "./sections";
+import { sectionLabel } from "./sections";
+import { Icon } from "./icons";
+import { useAppUpdater } from "./updates/AppUpdaterProvider";
+
+const SECTION_BLURBS: Record<SectionId, string> = {
+  home: "Your studio at a glance: today's bookings, galleries awaiting picks and money coming in.",
+  selections: "Deliver photo and video galleries to clients and see what they pick.",
+  collaboration: "Bookings, invoices and payments for every session.",
+  timesheet: "Who is shooting what, and when.",
+  clients: "Clients, leads and enquiries in one place.",
+  money: "Income, expenses and payouts for your studio.",
+  expenses: "Expenses you record for the studio you work with.",
+  album: "Design photobooks from your clients' picks.",
+};
+
+export function EmptySection({ id, note }: { id: SectionId; note?: string | null }) {
+  return (
+    <div className="empty-section" data-testid={`section-${id}`}>
+      <div className="empty-illustration"><Icon name={id} size={34} /></div>
+      <h2>{sectionLabel(id)}</h2>
+      <p className="muted">{SECTION_BLURBS[id]}</p>
+      {note && <p className="note">{note}</p>}
+      <p className="muted small">Nothing here yet.</p>
+    </div>
+  );
+}
+
+export const SETTINGS_CARDS: { id: PaneId; title: string; text: string }[] = [
+  { id: "payouts", title: "Payments & payouts", text: "Currency setings and how you get paid" },
+  { id: "ratecard", title: "Rate card & tax", text: "Packages, add-ons, and tax on invoices" },
+  { id: "scheduling", title: "Scheduling", text: "Let clients book sessions directly from your calendar" },
+  { id: "team", title: "Team", text: "Studios you belong to and people on your studio team" },
+  { id: "notifications", title: "Notifications", text: "Desktop, phone and email — choose what reaches you where" },
+  { id: "gallery", title: "Gallery defaults", text: "Selection disclaimer and studio-wide gallery settings" },
+  { id: "profile", title: "Studio profile", text: "Public studio page, photos, and bio" },
+];
+
+function About() {
+  const u = useAppUpdater();
+  const label =
+    u.status === "checking"
+      ? "Checking…"
+      : u.status === "available"
+        ? `Update ${u.version ?? ""}`
+        : u.checkFailed
+          ? "Couldn't check — try again"
+          : u.justConfirmedLatest
+            ? "You're up to date"
+            : "Check for updates";
+  return (
+    <section className="about card">
+      <div>
+        <h3>About Pelgo</h3>
+        <p className="muted">Version {u.currentVersion ?? "—"}</p>
+      </div>
+      <button className="btn ghost" disabled={u.status === "checking" || u.status === "downloading"}
+        onClick={() => (u.status === "available" ? void u.install() : void u.check(true))}>
+        {label}
+      </button>
+    </section>
+  );
+}
+
+export function StudioSettings({ onOpen }: { onOpen: (id: PaneId) => void }) {
+  return (
+    <div className="settings" data-testid="pane-studio">
+      <header className="page-head">
+        <h1>Studio settings</h1>
+        <p className="muted">Payments, pricing, galleries, and your public portfolio</p>
+      </header>
+      <div className="card-grid">
+        {SETTINGS_CARDS.map((c) => (
+          <button key={c.id} className="card setting-card" onClick={() => onOpen(c.id)}>
+            <span>
+              <strong>{c.title}</strong>
+              <span className="muted">{c.text}</span>
+            </span>
+            <Icon name="chevron" />
+          </button>
+        ))}
+      </div>
+      <About />
+    </div>
+  );
+}
+
+export function SettingsPane({ id, onBack }: { id: PaneId; onBack: () => void }) {
+  const card = SETTINGS_CARDS.find((c) => c.id === id);
+  return (
+    <div className="settings" data-testid={`pane-${id}`}>
+      <button className="btn ghost small back" onClick={onBack}>← Studio settings</button>
+      <header className="page-head">
+        <h1>{card?.title ?? "Settings"}</h1>
+        <p className="muted">{card?.text}</p>
+      </header>
+      <div className="empty small"><span className="muted">Nothing to set here yet.</span></div>
+    </div>
+  );
+}
