@@ -51,7 +51,6 @@ struct UpdaterTest : ::testing::Test {
     });
     port = server.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });
-    server.wait_until_ready();
     testing::write_file(target, "old build");
   }
   void TearDown() override {
