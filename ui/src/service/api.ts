@@ -42,13 +42,14 @@ async function requireToken(): Promise<string> {
 export async function apiRequest(path: string, options: RequestInit = {}): Promise<Response> {
   const token = await requireToken();
   const version = await appVersion();
-  const headers: Record<string, string> = {
+  const headers = new Headers({
     "Content-Type": "application/json",
     Authorization: `Bearer ${token}`,
     "X-App-Platform": platformHeader(),
     ...(version ? { "X-App-Version": version } : {}),
-    ...Object.fromEntries(new Headers(options.headers).entries()),
-  };
+  });
+  // The caller's headers come last so that they win.
+  new Headers(options.headers).forEach((value, key) => headers.set(key, value));
   const res = await fetch(`${settings().serviceUrl}${path}`, { ...options, cache: "no-store", headers });
   if (res.ok) return res;
   const text = await readText(res);
@@ -101,7 +102,11 @@ async function rawAuthorized(path: string, init: RequestInit): Promise<{ res: Re
   const res = await fetch(`${settings().serviceUrl}${path}`, {
     ...init,
     cache: "no-store",
-    headers: { ...Object.fromEntries(new Headers(init.headers).entries()), Authorization: `Bearer ${token}` },
+    headers: (() => {
+      const h = new Headers(init.headers);
+      h.set("Authorization", `Bearer ${token}`);
+      return h;
+    })(),
   });
   const text = res.ok ? "" : await readText(res);
   if (res.status === 401) await expireSession();
