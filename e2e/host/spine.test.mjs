@@ -84,3 +84,24 @@ test('a second start hands its pelgo link to the running program, even from the 
   );
   assert.ok(existsSync(await desktop.screenshot('main-window')));
 });
+
+test('the interface opens and replaces editor windows by label', async () => {
+  const open = { label: 'album-editor', url: 'index.html#/album-editor?sessionId=s1', title: 'Album Editor', width: 1280, height: 860, minWidth: 960, minHeight: 640 };
+  assert.equal((await desktop.invoke('shell:window.create', open)).ok, true);
+  assert.equal((await desktop.invoke('shell:window.create', { ...open, url: 'index.html#/album-editor?sessionId=s2', title: 'Album — Smith' })).ok, true);
+  assert.deepEqual((await desktop.invoke('shell:window.labels')).value, ['album-editor', 'main']);
+  const editor = await desktop.invoke('shell:automation.window', { label: 'album-editor' });
+  assert.equal(editor.value.title, 'Album — Smith');
+  assert.equal((await desktop.invoke('shell:window.close', { label: 'album-editor' })).ok, true);
+  assert.deepEqual((await desktop.invoke('shell:window.labels')).value, ['main']);
+  const bad = await desktop.invoke('shell:window.create', { label: 'other', url: 'index.html' });
+  assert.equal(bad.error, "unknown window label 'other'");
+});
+
+test('pages run under the content security policy', async () => {
+  const ran = await desktop.exec(`const s = document.createElement('script');
+    s.textContent = 'window.__inlineRan = true';
+    document.head.appendChild(s);
+    return window.__inlineRan === true;`);
+  assert.equal(ran, false);
+});
