@@ -1,9 +1,6 @@
-import { readFileSync } from "node:fs";
-import { join } from "node:path";
 import { describe, expect, it } from "vitest";
 import { resolveTheme } from "../src/lib/theme";
-
-const script = readFileSync(join(__dirname, "..", "public", "theme-init.js"), "utf8");
+import script from "../public/theme-init.js?raw";
 
 function runEntryScript(stored: string | null, prefersLight: boolean): string | null {
   if (stored === null) localStorage.removeItem("pelgo_theme");
