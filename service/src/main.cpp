@@ -1,6 +1,7 @@
 // pelgo-service: the stand-in studio service as its own process.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -18,11 +19,21 @@ int main(int argc, char** argv) {
       return argv[++i];
     };
     if (a == "--bind") options.bind_address = value("--bind");
-    else if (a == "--port") options.port = std::stoi(value("--port"));
+    else if (a == "--port") {
+      std::string text = value("--port");
+      char* end = nullptr;
+      long port = std::strtol(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0' || port < 0 || port > 65535) {
+        std::fprintf(stderr, "pelgo-service: --port needs a number from 0 to 65535\n");
+        return 2;
+      }
+      options.port = static_cast<int>(port);
+    }
     else if (a == "--data-dir") options.data_dir = value("--data-dir");
     else if (a == "--test-control") options.test_control = true;
+    else if (a == "--demo") options.demo = true;
     else if (a == "--help") {
-      std::puts("usage: pelgo-service [--bind ADDR] [--port N] [--data-dir DIR] [--test-control]");
+      std::puts("usage: pelgo-service [--bind ADDR] [--port N] [--data-dir DIR] [--test-control] [--demo]");
       return 0;
     } else {
       std::fprintf(stderr, "pelgo-service: unknown flag %s\n", a.c_str());

@@ -5,38 +5,122 @@
 #include <stdexcept>
 #include <thread>
 
-namespace pelgo::service {
+#include "api/accounts.hpp"
+#include "api/notifications.hpp"
+#include "api/session.hpp"
+#include "api/team_invites.hpp"
+#include "api/update_feed.hpp"
+#include "core/context.hpp"
+#include "core/secrets.hpp"
+#include "demo/seed.hpp"
+#include "http/access_tokens.hpp"
+#include "http/router.hpp"
+#include "images/routes.hpp"
+#include "objects/object_store.hpp"
+#include "objects/presigned.hpp"
+#include "objects/routes.hpp"
+#include "site/sign_in_pages.hpp"
+#include "sse/event_hub.hpp"
+#include "store/database.hpp"
+#include "testing/control_routes.hpp"
+#include "testing/faults.hpp"
 
+namespace pelgo::service {
+namespace {
+std::filesystem::path prepared(const std::filesystem::path& dir) {
+  if (dir.empty()) throw std::runtime_error("the service needs a data directory");
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+}  // namespace
+
+// Members are declared in dependency order: later ones use earlier ones and are
+// destroyed first.
 struct Server::Impl {
+  explicit Impl(Options opts)
+      : options(std::move(opts)),
+        data_dir(prepared(options.data_dir)),
+        secrets(Secrets::load_or_create(data_dir)),
+        db(data_dir / "service.db"),
+        tokens(secrets.token_key, clock, options.access_token_ttl_seconds),
+        accounts(db, clock),
+        sessions(db, clock, tokens),
+        notifications(db, clock, events),
+        invites(db, clock, accounts, notifications),
+        objects(data_dir / "objects", db, clock),
+        presigned(secrets.storage_key, clock),
+        update_feed(PELGO_SERVICE_VERSION, iso8601_utc(clock.now_ms())),
+        context{options, clock,     db,     tokens,    accounts, sessions,    notifications,
+                invites, objects,   presigned, events, faults,   update_feed, [this] { return base_url(); }},
+        router([this](const httplib::Request& req) { return tokens.authenticate(req); }) {
+    register_session_routes(router, context);
+    register_sign_in_pages(router, context);
+    register_notification_routes(router, context);
+    register_team_invite_routes(router, context);
+    register_update_feed_routes(router, context);
+    register_object_routes(router, context);
+    register_image_routes(router, context);
+    if (options.test_control) {
+      register_test_control_routes(router, context);
+      router.set_interceptor([this](const httplib::Request& req, httplib::Response& res) {
+        return faults.intercept(req, res);
+      });
+    }
+    if (options.demo) seed_demo(context);
+  }
+
+  std::string base_url() const { return "http://" + options.bind_address + ":" + std::to_string(port); }
+
   Options options;
+  std::filesystem::path data_dir;
+  Secrets secrets;
+  Clock clock;
+  Database db;
+  AccessTokens tokens;
+  EventHub events;
+  Accounts accounts;
+  Sessions sessions;
+  Notifications notifications;
+  TeamInvites invites;
+  ObjectStore objects;
+  PresignedAddresses presigned;
+  FaultControl faults;
+  UpdateFeed update_feed;
+  Context context;
+  Router router;
   httplib::Server http;
   std::thread thread;
   int port = 0;
 };
 
-Server::Server(Options options) : impl_(std::make_unique<Impl>()) { impl_->options = std::move(options); }
+Server::Server(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {}
 
 Server::~Server() { stop(); }
 
 void Server::start() {
   auto& s = *impl_;
-  s.http.Get("/health", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(R"({"ok":true})", "application/json");
-  });
+  if (s.thread.joinable()) return;
+  const std::size_t threads = s.options.worker_threads;
+  // The library takes ownership of the queue it is handed.
+  s.http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  s.http.set_keep_alive_max_count(1000);
+  s.router.install(s.http);
   s.port = s.options.port == 0 ? s.http.bind_to_any_port(s.options.bind_address)
                                : (s.http.bind_to_port(s.options.bind_address, s.options.port) ? s.options.port : -1);
-  if (s.port <= 0) throw std::runtime_error("cannot listen on " + s.options.bind_address);
+  if (s.port <= 0)
+    throw std::runtime_error("cannot listen on " + s.options.bind_address + ":" + std::to_string(s.options.port));
   s.thread = std::thread([&s] { s.http.listen_after_bind(); });
 }
 
 void Server::stop() {
-  if (!impl_) return;
+  if (!impl_ || !impl_->thread.joinable()) return;
+  impl_->events.shutdown();  // open streams end, so their threads can be joined
   impl_->http.stop();
-  if (impl_->thread.joinable()) impl_->thread.join();
+  impl_->thread.join();
 }
 
 int Server::port() const { return impl_->port; }
 
-std::string Server::base_url() const { return "http://" + impl_->options.bind_address + ":" + std::to_string(impl_->port); }
+std::string Server::base_url() const { return impl_->base_url(); }
 
 }  // namespace pelgo::service

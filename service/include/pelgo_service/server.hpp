@@ -1,6 +1,8 @@
 #pragma once
 // The stand-in studio service: REST interface, sign-in pages, notification stream, presigned
 // storage, tus endpoint and image host, on SQLite and a folder of objects.
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +14,10 @@ struct Options {
   int port = 0;                         // 0: an ephemeral port
   std::filesystem::path data_dir;       // database, objects and secrets live here
   bool test_control = false;            // the /__test/ interface for tests
+  bool demo = false;                    // fill a fresh data directory with a sample studio
+  std::chrono::milliseconds sse_keepalive{15000};  // quiet time before a keep-alive comment
+  std::int64_t access_token_ttl_seconds = 900;
+  std::size_t worker_threads = 64;      // each open event stream holds one
 };
 
 class Server {

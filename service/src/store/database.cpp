@@ -1,0 +1,145 @@
+#include "store/database.hpp"
+
+#include <memory>
+#include <stdexcept>
+
+namespace pelgo::service {
+namespace {
+
+struct StatementDeleter {
+  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+
+[[noreturn]] void fail(sqlite3* db, const std::string& what) {
+  throw std::runtime_error(what + ": " + sqlite3_errmsg(db));
+}
+
+Statement prepare(sqlite3* db, const std::string& sql, const std::vector<Value>& args) {
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK)
+    fail(db, "cannot prepare statement");
+  Statement stmt(raw);
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    int idx = static_cast<int>(i + 1);
+    const Value& v = args[i];
+    int rc = SQLITE_OK;
+    if (std::holds_alternative<std::nullptr_t>(v)) rc = sqlite3_bind_null(raw, idx);
+    else if (auto* n = std::get_if<std::int64_t>(&v)) rc = sqlite3_bind_int64(raw, idx, *n);
+    else if (auto* d = std::get_if<double>(&v)) rc = sqlite3_bind_double(raw, idx, *d);
+    else {
+      const auto& s = std::get<std::string>(v);
+      rc = sqlite3_bind_text(raw, idx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+    if (rc != SQLITE_OK) fail(db, "cannot bind parameter");
+  }
+  return stmt;
+}
+
+Value column(sqlite3_stmt* s, int i) {
+  switch (sqlite3_column_type(s, i)) {
+    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(s, i));
+    case SQLITE_FLOAT: return sqlite3_column_double(s, i);
+    case SQLITE_NULL: return nullptr;
+    default: {
+      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+      return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
+    }
+  }
+}
+
+}  // namespace
+
+std::string Row::text(std::size_t i) const {
+  const Value& v = values_.at(i);
+  if (auto* s = std::get_if<std::string>(&v)) return *s;
+  if (auto* n = std::get_if<std::int64_t>(&v)) return std::to_string(*n);
+  return {};
+}
+
+std::int64_t Row::integer(std::size_t i) const {
+  const Value& v = values_.at(i);
+  if (auto* n = std::get_if<std::int64_t>(&v)) return *n;
+  if (auto* d = std::get_if<double>(&v)) return static_cast<std::int64_t>(*d);
+  return 0;
+}
+
+std::optional<std::string> Row::optional_text(std::size_t i) const {
+  if (is_null(i)) return std::nullopt;
+  return text(i);
+}
+
+Database::Database(const std::filesystem::path& file) {
+  if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                      nullptr) != SQLITE_OK) {
+    std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    throw std::runtime_error("cannot open the database " + file.string() + ": " + msg);
+  }
+  sqlite3_busy_timeout(db_, 5000);
+  exec("PRAGMA journal_mode=WAL");
+  exec("PRAGMA foreign_keys=ON");
+  exec("CREATE TABLE IF NOT EXISTS schema_migrations (module TEXT NOT NULL, step INTEGER NOT NULL, "
+       "PRIMARY KEY (module, step))");
+}
+
+Database::~Database() { sqlite3_close(db_); }
+
+std::vector<Row> Database::query(const std::string& sql, const std::vector<Value>& args) {
+  std::lock_guard lock(mutex_);
+  Statement stmt = prepare(db_, sql, args);
+  std::vector<Row> rows;
+  for (;;) {
+    int rc = sqlite3_step(stmt.get());
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) fail(db_, "query failed");
+    int n = sqlite3_column_count(stmt.get());
+    std::vector<Value> values;
+    values.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) values.push_back(column(stmt.get(), i));
+    rows.emplace_back(std::move(values));
+  }
+  return rows;
+}
+
+std::optional<Row> Database::query_one(const std::string& sql, const std::vector<Value>& args) {
+  auto rows = query(sql, args);
+  if (rows.empty()) return std::nullopt;
+  return std::move(rows.front());
+}
+
+ExecResult Database::exec(const std::string& sql, const std::vector<Value>& args) {
+  std::lock_guard lock(mutex_);
+  Statement stmt = prepare(db_, sql, args);
+  int rc;
+  while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+  }
+  if (rc != SQLITE_DONE) fail(db_, "statement failed");
+  return {sqlite3_changes(db_), sqlite3_last_insert_rowid(db_)};
+}
+
+void Database::transaction(const std::function<void()>& body) {
+  std::lock_guard lock(mutex_);
+  exec("BEGIN IMMEDIATE");
+  try {
+    body();
+    exec("COMMIT");
+  } catch (...) {
+    exec("ROLLBACK");
+    throw;
+  }
+}
+
+void Database::migrate(const Migration& m) {
+  transaction([&] {
+    auto done = query_one("SELECT COALESCE(MAX(step), 0) FROM schema_migrations WHERE module = ?", {m.module});
+    for (std::size_t step = static_cast<std::size_t>(done->integer(0)); step < m.steps.size(); ++step) {
+      if (sqlite3_exec(db_, m.steps[step].c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(db_, "migration " + m.module + " step " + std::to_string(step + 1) + " failed");
+      exec("INSERT INTO schema_migrations (module, step) VALUES (?, ?)",
+           {m.module, static_cast<std::int64_t>(step + 1)});
+    }
+  });
+}
+
+}  // namespace pelgo::service

@@ -1,0 +1,119 @@
+#include "testing/control_routes.hpp"
+
+#include "api/accounts.hpp"
+#include "api/notifications.hpp"
+#include "api/session.hpp"
+#include "api/team_invites.hpp"
+#include "api/update_feed.hpp"
+#include "core/context.hpp"
+#include "http/json_fields.hpp"
+#include "objects/object_store.hpp"
+#include "objects/presigned.hpp"
+#include "testing/faults.hpp"
+
+namespace pelgo::service {
+namespace {
+
+Account account_by_email(Context& ctx, const std::string& email) {
+  auto account = ctx.accounts.find_by_email(email);
+  if (!account) throw HttpError(404, "No account with that e-mail");
+  return *account;
+}
+
+Json signed_in(Context& ctx, const Account& account) {
+  Json out = ctx.sessions.sign_in(account).to_json();
+  out["user"] = ctx.accounts.profile(account);
+  return out;
+}
+
+}  // namespace
+
+void register_test_control_routes(Router& router, Context& ctx) {
+  const RouteOptions open{.access = Access::Public};
+  using namespace fields;
+
+  router.post("/__test/accounts", [&ctx](Call& call) {
+    Json body = call.json();
+    Account account = ctx.accounts.find_or_create(required_string(body, "name"), required_string(body, "email"));
+    auto studio = optional_string(body, "studioName");
+    if (studio || optional_bool(body, "onboardingCompleted").value_or(false))
+      ctx.accounts.complete_onboarding(account.id, studio.value_or(account.name),
+                                       optional_string(body, "studioLocation").value_or(""));
+    reply_json(call.res, 201, signed_in(ctx, *ctx.accounts.find(account.id)));
+  }, open);
+
+  router.post("/__test/sign-in", [&ctx](Call& call) {
+    reply_json(call.res, 200, signed_in(ctx, account_by_email(ctx, required_string(call.json(), "email"))));
+  }, open);
+
+  router.post("/__test/invites", [&ctx](Call& call) {
+    Json body = call.json();
+    Account owner = account_by_email(ctx, required_string(body, "ownerEmail"));
+    Invitation inv = ctx.invites.invite(owner, required_string(body, "email"),
+                                        optional_string(body, "role").value_or("editor"));
+    reply_json(call.res, 201, {{"id", inv.id}, {"token", inv.token}, {"link", inv.link}});
+  }, open);
+
+  router.post("/__test/presign", [&ctx](Call& call) {
+    Json body = call.json();
+    std::string method = required_string(body, "method"), key = required_string(body, "key");
+    if (method != "GET" && method != "PUT") throw HttpError(400, "'method' must be GET or PUT");
+    if (!is_valid_key(key)) throw HttpError(400, "'key' is not a valid storage key");
+    std::string path = ctx.presigned.sign(method, key, optional_integer(body, "expiresIn").value_or(900));
+    reply_json(call.res, 200, {{"url", ctx.base_url() + path}, {"path", path}});
+  }, open);
+
+  router.post("/__test/clock", [&ctx](Call& call) {
+    auto advance = optional_integer(call.json(), "advanceMs");
+    if (!advance || *advance < 0) throw HttpError(400, "'advanceMs' must be a whole number of at least 0");
+    ctx.clock.advance(*advance);
+    reply_json(call.res, 200, {{"now_ms", ctx.clock.now_ms()}});
+  }, open);
+
+  router.post("/__test/faults", [&ctx](Call& call) {
+    Json body = call.json();
+    FaultRule rule;
+    rule.method = optional_string(body, "method").value_or("");
+    rule.path = required_string(body, "path");
+    if (auto s = optional_integer(body, "status")) {
+      if (*s < 400 || *s > 599) throw HttpError(400, "'status' must be from 400 to 599");
+      rule.status = static_cast<int>(*s);
+    }
+    if (auto n = optional_integer(body, "dropAfterBytes")) {
+      if (*n < 0) throw HttpError(400, "'dropAfterBytes' must not be negative");
+      rule.drop_after_bytes = static_cast<std::uint64_t>(*n);
+    }
+    if (auto ms = optional_integer(body, "stallMs")) {
+      if (*ms < 0 || *ms > 600000) throw HttpError(400, "'stallMs' must be from 0 to 600000");
+      rule.stall_ms = *ms;
+    }
+    if (!rule.status && !rule.drop_after_bytes && !rule.stall_ms)
+      throw HttpError(400, "A fault needs 'status', 'dropAfterBytes' or 'stallMs'");
+    rule.times = static_cast<int>(optional_integer(body, "times").value_or(1));
+    if (rule.times < 1) throw HttpError(400, "'times' must be at least 1");
+    ctx.faults.add(std::move(rule));
+    call.res.status = 204;
+  }, open);
+
+  router.del("/__test/faults", [&ctx](Call& call) {
+    ctx.faults.clear();
+    call.res.status = 204;
+  }, open);
+
+  router.post("/__test/notifications", [&ctx](Call& call) {
+    Json body = call.json();
+    Account account = account_by_email(ctx, required_string(body, "email"));
+    body.erase("email");
+    reply_json(call.res, 201, ctx.notifications.raise(account.id, body));
+  }, open);
+
+  router.post("/__test/update-feed", [&ctx](Call& call) {
+    Json body = call.json();
+    ctx.update_feed.publish({required_string(body, "version"), optional_string(body, "notes").value_or(""),
+                             optional_string(body, "pub_date").value_or(iso8601_utc(ctx.clock.now_ms())),
+                             required_string(body, "url"), required_string(body, "signature")});
+    reply_json(call.res, 200, ctx.update_feed.feed());
+  }, open);
+}
+
+}  // namespace pelgo::service

@@ -1,0 +1,81 @@
+#include "testing/faults.hpp"
+
+#include <memory>
+#include <thread>
+
+namespace pelgo::service {
+namespace {
+
+// Replaces the response body with one that announces its full length but breaks off
+// after `limit` bytes, so the client sees a connection that died mid-body.
+void truncate_body(httplib::Response& res, std::uint64_t limit) {
+  auto inner = std::move(res.content_provider_);
+  const bool chunked = res.is_chunked_content_provider_;
+  if (!inner) {
+    auto body = std::make_shared<std::string>(std::move(res.body));
+    res.body.clear();
+    inner = [body](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+      return sink.write(body->data() + offset, std::min(length, body->size() - offset));
+    };
+    res.content_length_ = body->size();
+  }
+  auto sent = std::make_shared<std::uint64_t>(0);
+  res.content_provider_ = [inner, sent, limit](std::size_t offset, std::size_t length, httplib::DataSink& outer) {
+    if (*sent >= limit) return false;
+    httplib::DataSink proxy;
+    bool cut = false;
+    proxy.write = [&](const char* data, std::size_t n) {
+      std::size_t allowed = static_cast<std::size_t>(std::min<std::uint64_t>(n, limit - *sent));
+      if (allowed > 0 && !outer.write(data, allowed)) return false;
+      *sent += allowed;
+      if (allowed < n) cut = true;
+      return !cut;
+    };
+    proxy.done = [&] { outer.done(); };
+    proxy.is_writable = [&] { return outer.is_writable(); };
+    return inner(offset, length, proxy) && !cut;
+  };
+  res.is_chunked_content_provider_ = chunked;
+}
+
+}  // namespace
+
+void FaultControl::add(FaultRule rule) {
+  std::lock_guard lock(mutex_);
+  rules_.push_back(std::move(rule));
+}
+
+void FaultControl::clear() {
+  std::lock_guard lock(mutex_);
+  rules_.clear();
+}
+
+std::optional<FaultRule> FaultControl::take(const httplib::Request& req) {
+  if (req.path.rfind("/__test/", 0) == 0) return std::nullopt;  // the control interface itself is never faulted
+  std::lock_guard lock(mutex_);
+  for (auto it = rules_.begin(); it != rules_.end(); ++it) {
+    if ((!it->method.empty() && it->method != req.method) || req.path.rfind(it->path, 0) != 0) continue;
+    FaultRule rule = *it;
+    if (--it->times <= 0) rules_.erase(it);
+    return rule;
+  }
+  return std::nullopt;
+}
+
+Interception FaultControl::intercept(const httplib::Request& req, httplib::Response& res) {
+  Interception out;
+  auto rule = take(req);
+  if (!rule) return out;
+  if (rule->stall_ms) std::this_thread::sleep_for(std::chrono::milliseconds(*rule->stall_ms));
+  if (rule->status) {
+    reply_error(res, HttpError(*rule->status, "Injected fault"));
+    out.answered = true;
+  }
+  if (rule->drop_after_bytes) {
+    std::uint64_t limit = *rule->drop_after_bytes;
+    out.finish = [limit](httplib::Response& r) { truncate_body(r, limit); };
+  }
+  return out;
+}
+
+}  // namespace pelgo::service

@@ -1,0 +1,38 @@
+#pragma once
+// Faults injected on the next matching request(s): answer a status, drop the connection
+// after N bytes of the response body, or stall before handling. Set through the test
+// control interface only.
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "http/router.hpp"
+
+namespace pelgo::service {
+
+struct FaultRule {
+  std::string method;  // empty: any
+  std::string path;    // prefix of the request path
+  std::optional<int> status;
+  std::optional<std::uint64_t> drop_after_bytes;
+  std::optional<std::int64_t> stall_ms;
+  int times = 1;
+};
+
+class FaultControl {
+ public:
+  void add(FaultRule rule);
+  void clear();
+  // The router's interceptor.
+  Interception intercept(const httplib::Request& req, httplib::Response& res);
+
+ private:
+  std::optional<FaultRule> take(const httplib::Request& req);
+
+  std::mutex mutex_;
+  std::vector<FaultRule> rules_;
+};
+
+}  // namespace pelgo::service
