@@ -1,0 +1,56 @@
+#pragma once
+// One decoder per raster container, each over the whole file held in memory, plus the JPEG
+// encoder. Decoders return 3 (RGB) or 4 (RGBA) channels as asked and throw MediaError.
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "media/image.hpp"
+
+namespace pelgo::media {
+
+using Bytes = std::span<const std::uint8_t>;
+
+// Given the full stored size, the smallest decoded size the caller can still use; a zero size
+// asks for full resolution.
+using ShrinkRule = std::function<ImageSize(ImageSize full)>;
+
+// A decoded picture and the size stored in the file, which differ when it shrank on load.
+struct Decoded {
+  Image image;
+  ImageSize full;
+};
+
+// JPEG may shrink on load (DCT scaling by 1/2, 1/4 or 1/8) while staying within the rule.
+Decoded decode_jpeg(Bytes data, int channels, const ShrinkRule& rule);
+ImageSize jpeg_size(Bytes data);
+// Baseline JPEG with the standard tables scaled for `quality` (already within 1..100).
+std::vector<std::uint8_t> encode_jpeg(const Image& rgb, int quality);
+
+Image decode_png(Bytes data, int channels);
+ImageSize png_size(Bytes data);
+
+Image decode_tiff(Bytes data, int channels);
+ImageSize tiff_size(Bytes data);
+
+Image decode_webp(Bytes data, int channels);
+ImageSize webp_size(Bytes data);
+
+Image decode_gif(Bytes data, int channels);
+ImageSize gif_size(Bytes data);
+
+Image decode_heif(Bytes data, int channels);
+ImageSize heif_size(Bytes data);
+
+Image decode_farbfeld(Bytes data, int channels);
+ImageSize farbfeld_size(Bytes data);
+
+// BMP, TGA, PNM and Radiance HDR.
+Image decode_stb(Bytes data, int channels);
+ImageSize stb_size(Bytes data);
+
+// Drops or adds alpha (opaque) to reach `channels`.
+Image convert_channels(Image img, int channels);
+
+}  // namespace pelgo::media

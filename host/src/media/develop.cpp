@@ -1,0 +1,33 @@
+#include "media/develop.hpp"
+
+#include "media/file_bytes.hpp"
+#include "media/raster_format.hpp"
+#include "media/raw_develop.hpp"
+#include "media/resample.hpp"
+#include "media/size_rules.hpp"
+
+namespace pelgo::media {
+
+Decoded develop_source(const std::filesystem::path& path, Bytes data, const ShrinkRule& rule) {
+  if (auto raw = develop_raw(data)) {
+    ImageSize full{raw->width, raw->height};
+    return {std::move(*raw), full};
+  }
+  auto format = format_from_extension(path);
+  if (!format) {
+    if (data.empty()) throw MediaError("file is empty");
+    throw MediaError("the file extension is not a supported image format");
+  }
+  Decoded d = decode_raster(data, *format, 3, rule);
+  return d;
+}
+
+Image develop(const std::filesystem::path& path, std::uint32_t max_width) {
+  const auto data = read_file_bytes(path);
+  Decoded d = develop_source(path, data, [max_width](ImageSize full) { return width_bound_size(full, max_width); });
+  const ImageSize target = width_bound_size(d.full, max_width);
+  if (target == ImageSize{d.image.width, d.image.height}) return std::move(d.image);
+  return resize_area(d.image, target);
+}
+
+}  // namespace pelgo::media

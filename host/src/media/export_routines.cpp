@@ -1,0 +1,126 @@
+#include "media/export_routines.hpp"
+
+#include "media/codecs.hpp"
+#include "media/develop.hpp"
+#include "media/exif_reader.hpp"
+#include "media/file_bytes.hpp"
+#include "media/orientation.hpp"
+#include "media/raster_format.hpp"
+#include "media/resample.hpp"
+#include "media/size_rules.hpp"
+#include "media/watermark.hpp"
+
+namespace pelgo::media {
+
+namespace {
+
+std::string quoted(const std::string& path) { return "'" + path + "'"; }
+
+[[noreturn]] void open_failed(const std::string& path, const std::exception& e) {
+  throw MediaError("Failed to open image " + quoted(path) + ": " + e.what());
+}
+
+void check_buffer(const Image& img, const std::string& path) {
+  if (img.pixels.size() < std::size_t(img.width) * img.height * 3)
+    throw MediaError("Decoded buffer size mismatch for " + quoted(path));
+}
+
+EncodedJpeg encode_checked(const Image& img, int quality, const std::string& path) {
+  EncodedJpeg out{{}, img.width, img.height};
+  try {
+    out.bytes = encode_jpeg(img, clamp_quality(quality));
+  } catch (const MediaError& e) {
+    throw MediaError("JPEG encode failed for " + quoted(path) + " (" + std::to_string(img.width) + "x" +
+                     std::to_string(img.height) + "): " + e.what());
+  }
+  if (out.bytes.empty()) throw MediaError("JPEG encode produced empty buffer for " + quoted(path));
+  return out;
+}
+
+Image fit_long_edge(Image img, ImageSize full, std::uint32_t bound) {
+  const ImageSize target = long_edge_fit_size(full, bound);
+  if (target == ImageSize{img.width, img.height}) return img;
+  return resize_triangle(img, target);
+}
+
+ShrinkRule long_edge_rule(std::uint32_t bound) {
+  return [bound](ImageSize full) { return long_edge_fit_size(full, bound); };
+}
+
+// Sniffed format first, then the extension; the EXIF orientation is applied. HEIF is left as
+// decoded because libheif already applies the container's rotation.
+Decoded decode_upright(const std::string& path, Bytes data, const ShrinkRule& rule) {
+  const auto by_ext = format_from_extension(path);
+  auto format = format_from_signature(data);
+  // Camera RAW files (CR2, NEF, ARW, DNG) are TIFF inside; read as TIFF they would give the
+  // embedded preview, so they go to the RAW developer instead.
+  if (format == RasterFormat::Tiff && by_ext != RasterFormat::Tiff) throw MediaError("TIFF-based camera file");
+  if (!format) format = by_ext;
+  if (!format) throw MediaError("unknown image format");
+  Decoded d = decode_raster(data, *format, 3, rule);
+  const int orientation = *format == RasterFormat::Heif ? 1 : read_exif(data).orientation;
+  if (orientation >= 5) std::swap(d.full.width, d.full.height);
+  d.image = apply_orientation(std::move(d.image), orientation);
+  return d;
+}
+
+}  // namespace
+
+EncodedJpeg export_photo(const std::string& path, std::uint32_t max_width, int quality,
+                         const std::optional<std::string>& label, bool show_logo) {
+  Image img;
+  try {
+    img = develop(path, max_width);
+  } catch (const MediaError& e) {
+    open_failed(path, e);
+  }
+  check_buffer(img, path);
+  if (label) apply_watermark(img, *label, show_logo);
+  return encode_checked(img, quality, path);
+}
+
+EncodedJpeg make_proof(const std::string& path) {
+  Decoded d;
+  try {
+    const auto data = read_file_bytes(path);
+    d = develop_source(path, data, long_edge_rule(kProofLongEdge));
+  } catch (const MediaError& e) {
+    open_failed(path, e);
+  }
+  check_buffer(d.image, path);
+  return encode_checked(fit_long_edge(std::move(d.image), d.full, kProofLongEdge), kProofQuality, path);
+}
+
+std::vector<Rendition> make_renditions(const std::string& path) {
+  const ShrinkRule rule = long_edge_rule(kRenditions[0].long_edge);
+  Decoded d;
+  try {
+    const auto data = read_file_bytes(path);
+    try {
+      d = decode_upright(path, data, rule);
+    } catch (const MediaError&) {
+      d = develop_source(path, data, rule);
+    }
+  } catch (const MediaError& e) {
+    open_failed(path, e);
+  }
+  check_buffer(d.image, path);
+
+  std::vector<Rendition> out;
+  Image work = std::move(d.image);
+  ImageSize size = d.full;
+  for (const RenditionSpec& spec : kRenditions) {
+    work = fit_long_edge(std::move(work), size, spec.long_edge);
+    size = {work.width, work.height};
+    Rendition r{spec.name, {}, work.width, work.height};
+    try {
+      r.jpeg = encode_jpeg(work, spec.quality);
+    } catch (const MediaError& e) {
+      throw MediaError("JPEG encode failed for " + quoted(path) + " rendition " + spec.name + ": " + e.what());
+    }
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+}  // namespace pelgo::media

@@ -1,0 +1,43 @@
+#include "media/raw_develop.hpp"
+
+#include <memory>
+#include <string>
+
+#include <libraw/libraw.h>
+
+namespace pelgo::media {
+
+namespace {
+[[noreturn]] void fail(const char* step, int rc) { throw MediaError(std::string("RAW ") + step + " failed: " + libraw_strerror(rc)); }
+}  // namespace
+
+std::optional<Image> develop_raw(Bytes data) {
+  if (data.empty()) return std::nullopt;
+  auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
+  int rc = raw->open_buffer(const_cast<std::uint8_t*>(data.data()), data.size());
+  if (rc != LIBRAW_SUCCESS) {
+    if (rc == LIBRAW_FILE_UNSUPPORTED || rc == LIBRAW_IO_ERROR || rc == LIBRAW_DATA_ERROR) return std::nullopt;
+    fail("open", rc);
+  }
+  check_pixel_limit(raw->imgdata.sizes.width, raw->imgdata.sizes.height);
+  raw->imgdata.params.output_bps = 8;
+  if ((rc = raw->unpack()) != LIBRAW_SUCCESS) fail("unpack", rc);
+  if ((rc = raw->dcraw_process()) != LIBRAW_SUCCESS) fail("development", rc);
+  // The memory image carries the file's flip (rotation and mirroring) already applied.
+  std::unique_ptr<libraw_processed_image_t, void (*)(libraw_processed_image_t*)> mem(raw->dcraw_make_mem_image(&rc),
+                                                                                      LibRaw::dcraw_clear_mem);
+  if (!mem) fail("output", rc);
+  if (mem->type != LIBRAW_IMAGE_BITMAP || mem->bits != 8 || (mem->colors != 3 && mem->colors != 1))
+    throw MediaError("RAW development produced an unexpected pixel layout");
+  Image img = Image::blank(mem->width, mem->height, 3);
+  const std::uint8_t* s = mem->data;
+  std::uint8_t* d = img.pixels.data();
+  for (std::size_t i = 0, n = std::size_t(mem->width) * mem->height; i < n; ++i, d += 3, s += mem->colors) {
+    d[0] = s[0];
+    d[1] = s[mem->colors == 3 ? 1 : 0];
+    d[2] = s[mem->colors == 3 ? 2 : 0];
+  }
+  return img;
+}
+
+}  // namespace pelgo::media

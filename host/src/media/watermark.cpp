@@ -1,0 +1,107 @@
+#include "media/watermark.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include "media/compositing.hpp"
+#include "media/product_logo.hpp"
+#include "media/resample.hpp"
+#include "media/watermark_font.hpp"
+
+namespace pelgo::media {
+
+namespace {
+
+constexpr double kTextPx = 34;
+constexpr double kSpacing = 60;
+constexpr int kRows = 6;
+constexpr double kRowShift = 90;
+constexpr std::uint8_t kTextColour[4] = {255, 255, 255, 70};
+
+void draw_text(Image& layer, const TextRun& run, int x, int y) {
+  for (const PlacedGlyph& g : run.glyphs) {
+    for (int gy = 0; gy < g.height; ++gy) {
+      const long ly = long(y) + g.top + gy;
+      if (ly < 0 || ly >= long(layer.height)) continue;
+      std::uint8_t* row = layer.row(std::uint32_t(ly));
+      for (int gx = 0; gx < g.width; ++gx) {
+        const long lx = long(x) + g.left + gx;
+        const std::uint8_t c = g.coverage[std::size_t(gy) * g.width + gx];
+        if (c == 0 || lx < 0 || lx >= long(layer.width)) continue;
+        blend_coverage(row + lx * 4, kTextColour, c);
+      }
+    }
+  }
+}
+
+std::uint32_t clamp_u32(float v) {
+  if (!(v > 0)) return 0;
+  if (v >= 4294967295.0f) return std::numeric_limits<std::uint32_t>::max();
+  return std::uint32_t(v);
+}
+
+void draw_logo(Image& layer, const Image& logo) {
+  const std::uint32_t lw = clamp_u32(std::round(float(layer.width) * 0.08f));
+  if (lw == 0) return;
+  const std::uint32_t lh = clamp_u32(std::round(float(logo.height) / float(logo.width) * float(lw)));
+  if (lh == 0) return;
+  Image small = resize_triangle(logo, {lw, lh});
+  for (std::size_t i = 3; i < small.pixels.size(); i += 4) small.pixels[i] = std::uint8_t(small.pixels[i] * 240 / 255);
+  const long m = std::lround(double(lw) * 0.5);
+  const long left = long(layer.width) - long(lw) - m, top = m;
+  for (std::uint32_t y = 0; y < lh; ++y) {
+    const long ly = top + long(y);
+    if (ly < 0 || ly >= long(layer.height)) continue;
+    for (std::uint32_t x = 0; x < lw; ++x) {
+      const long lx = left + long(x);
+      if (lx < 0 || lx >= long(layer.width)) continue;
+      composite_over(layer.row(std::uint32_t(ly)) + lx * 4, small.row(y) + std::size_t(x) * 4);
+    }
+  }
+}
+
+}  // namespace
+
+std::string watermark_label(const std::string& studio_name) {
+  const char* blanks = " \t\n\r\f\v";
+  const auto b = studio_name.find_first_not_of(blanks);
+  if (b == std::string::npos) return "PREVIEW";
+  const auto e = studio_name.find_last_not_of(blanks);
+  return "PREVIEW \u00B7 " + studio_name.substr(b, e - b + 1);
+}
+
+void apply_watermark(Image& rgb, const std::string& label, bool show_logo) {
+  const WatermarkFont* font = watermark_font();
+  if (!font || rgb.width == 0 || rgb.height == 0) return;
+  const TextRun run = font->layout(label, kTextPx);
+  const double tw = run.width, step = tw + kSpacing;
+  if (step <= 0) return;
+
+  Image layer = Image::blank(rgb.width, rgb.height, 4);
+  const long H = long(rgb.height), W = long(rgb.width);
+  const long row_step = H / kRows >= 2 ? H / kRows : 1;
+  const long top = (row_step - run.glyph_height) / 2;
+  for (int r = 0; r < kRows; ++r) {
+    const long y = r * row_step + top;
+    for (double x = -kSpacing - tw - std::fmod(r * kRowShift, step); x < double(W) + step; x += step)
+      draw_text(layer, run, int(std::floor(x)), int(y));
+  }
+  if (show_logo)
+    if (const Image* logo = product_logo()) draw_logo(layer, *logo);
+
+  // The photo is opaque, so "over" reduces to a blend by the layer's alpha.
+  for (std::uint32_t y = 0; y < rgb.height; ++y) {
+    std::uint8_t* p = rgb.row(y);
+    const std::uint8_t* l = layer.row(y);
+    for (std::uint32_t x = 0; x < rgb.width; ++x, p += 3, l += 4) {
+      if (l[3] == 0) continue;
+      std::uint8_t px[4] = {p[0], p[1], p[2], 255};
+      composite_over(px, l);
+      p[0] = px[0];
+      p[1] = px[1];
+      p[2] = px[2];
+    }
+  }
+}
+
+}  // namespace pelgo::media

@@ -1,0 +1,132 @@
+#include "test_images.hpp"
+
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+
+#include <exiv2/exiv2.hpp>
+#include <png.h>
+#include <tiffio.h>
+
+#include "media/codecs.hpp"
+#include "media/file_bytes.hpp"
+#include "support/temp_dir.hpp"
+
+namespace pelgo::media::testing {
+
+Image gradient(std::uint32_t w, std::uint32_t h) {
+  Image img = Image::blank(w, h, 3);
+  for (std::uint32_t y = 0; y < h; ++y)
+    for (std::uint32_t x = 0; x < w; ++x) {
+      std::uint8_t* p = img.row(y) + x * 3;
+      p[0] = std::uint8_t(x * 255 / (w > 1 ? w - 1 : 1));
+      p[1] = std::uint8_t(y * 255 / (h > 1 ? h - 1 : 1));
+      p[2] = 128;
+    }
+  return img;
+}
+
+Image halves(std::uint32_t w, std::uint32_t h, const std::uint8_t left[3], const std::uint8_t right[3]) {
+  Image img = Image::blank(w, h, 3);
+  for (std::uint32_t y = 0; y < h; ++y)
+    for (std::uint32_t x = 0; x < w; ++x) std::memcpy(img.row(y) + x * 3, x < w / 2 ? left : right, 3);
+  return img;
+}
+
+Image solid(std::uint32_t w, std::uint32_t h, std::uint8_t grey) {
+  Image img = Image::blank(w, h, 3);
+  std::memset(img.pixels.data(), grey, img.pixels.size());
+  return img;
+}
+
+void write_jpeg(const std::filesystem::path& path, const Image& img, int quality) {
+  auto bytes = encode_jpeg(img, quality);
+  pelgo::testing::write_file(path, std::string(bytes.begin(), bytes.end()));
+}
+
+void write_png(const std::filesystem::path& path, const Image& img) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = img.width;
+  png.height = img.height;
+  png.format = img.channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
+  if (!png_image_write_to_file(&png, path.c_str(), 0, img.pixels.data(), 0, nullptr))
+    throw std::runtime_error(std::string("png write: ") + png.message);
+}
+
+void write_tiff(const std::filesystem::path& path, const Image& img) {
+  TIFF* t = TIFFOpen(path.c_str(), "w");
+  if (!t) throw std::runtime_error("tiff open");
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, img.width);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, img.height);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, img.height);
+  for (std::uint32_t y = 0; y < img.height; ++y)
+    TIFFWriteScanline(t, const_cast<std::uint8_t*>(img.row(y)), y, 0);
+  TIFFClose(t);
+}
+
+void write_dng(const std::filesystem::path& path, std::uint32_t w, std::uint32_t h, int orientation) {
+  TIFF* t = TIFFOpen(path.c_str(), "w");
+  if (!t) throw std::runtime_error("dng open");
+  const std::uint8_t version[4] = {1, 4, 0, 0};
+  const std::uint16_t dims[2] = {2, 2};
+  const std::uint8_t pattern[4] = {0, 1, 1, 2};  // RGGB
+  const float matrix[9] = {1.0f, 0, 0, 0, 1.0f, 0, 0, 0, 1.0f};
+  const float neutral[3] = {1.0f, 1.0f, 1.0f};
+  const std::uint32_t white = 65535;
+  TIFFSetField(t, TIFFTAG_SUBFILETYPE, 0);
+  TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+  TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+  TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 16);
+  TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+  TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_CFA);
+  TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(t, TIFFTAG_ORIENTATION, orientation);
+  TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, h);
+  TIFFSetField(t, TIFFTAG_MAKE, "Pelgo");
+  TIFFSetField(t, TIFFTAG_MODEL, "Test Mosaic");
+  TIFFSetField(t, TIFFTAG_CFAREPEATPATTERNDIM, dims);
+  TIFFSetField(t, TIFFTAG_CFAPATTERN, 4, pattern);
+  TIFFSetField(t, TIFFTAG_DNGVERSION, version);
+  TIFFSetField(t, TIFFTAG_DNGBACKWARDVERSION, version);
+  TIFFSetField(t, TIFFTAG_UNIQUECAMERAMODEL, "Pelgo Test Mosaic");
+  TIFFSetField(t, TIFFTAG_COLORMATRIX1, 9, matrix);
+  TIFFSetField(t, TIFFTAG_ASSHOTNEUTRAL, 3, neutral);
+  TIFFSetField(t, TIFFTAG_CALIBRATIONILLUMINANT1, 21);
+  TIFFSetField(t, TIFFTAG_WHITELEVEL, 1, &white);
+  std::vector<std::uint16_t> row(w);
+  for (std::uint32_t y = 0; y < h; ++y) {
+    for (std::uint32_t x = 0; x < w; ++x) row[x] = x < w / 2 ? 4000 : 40000;
+    TIFFWriteScanline(t, row.data(), y, 0);
+  }
+  TIFFClose(t);
+}
+
+void write_exif(const std::filesystem::path& path, const std::map<std::string, std::string>& ascii, int orientation) {
+  auto image = Exiv2::ImageFactory::open(path.string());
+  image->readMetadata();
+  Exiv2::ExifData& exif = image->exifData();
+  for (const auto& [key, value] : ascii) exif[key] = value;
+  if (orientation) exif["Exif.Image.Orientation"] = std::uint16_t(orientation);
+  image->writeMetadata();
+}
+
+Image read_jpeg(const std::filesystem::path& path) { return decode_jpeg(read_file_bytes(path), 3, {}).image; }
+
+ImageSize jpeg_file_size(const std::filesystem::path& path) { return jpeg_size(read_file_bytes(path)); }
+
+double mean(const Image& img, std::uint32_t x0, std::uint32_t y0, std::uint32_t x1, std::uint32_t y1) {
+  double sum = 0;
+  std::size_t n = 0;
+  for (std::uint32_t y = y0; y < y1; ++y)
+    for (std::uint32_t x = x0; x < x1; ++x)
+      for (int c = 0; c < img.channels && c < 3; ++c, ++n) sum += img.row(y)[x * img.channels + c];
+  return n ? sum / n : 0;
+}
+
+}  // namespace pelgo::media::testing
