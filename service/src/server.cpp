@@ -6,7 +6,10 @@
 #include <thread>
 
 #include "api/accounts.hpp"
+#include "api/booking_requests.hpp"
+#include "api/memberships.hpp"
 #include "api/notifications.hpp"
+#include "api/payment_settings.hpp"
 #include "api/session.hpp"
 #include "api/team_invites.hpp"
 #include "api/update_feed.hpp"
@@ -57,6 +60,9 @@ struct Server::Impl {
     register_sign_in_pages(router, context);
     register_notification_routes(router, context);
     register_team_invite_routes(router, context);
+    register_membership_routes(router, context);
+    register_booking_request_routes(router, context);
+    register_payment_settings_routes(router, context);
     register_update_feed_routes(router, context);
     register_object_routes(router, context);
     register_image_routes(router, context);

@@ -1,0 +1,131 @@
+// Request handling common to every route: error bodies, bad input, injected faults, the
+// update feed, and the test control interface being off by default.
+#include <gtest/gtest.h>
+
+#include "support/test_service.hpp"
+
+namespace pelgo::service::testing {
+namespace {
+
+class HttpTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ada = svc.account("Ada", "ada@example.com"); }
+  void expect_error(const Reply& r, int status, const std::string& context) {
+    EXPECT_EQ(r.status, status) << context << ": " << r.body;
+    Json body = r.json();
+    EXPECT_TRUE(body.is_object() && body["error"].is_string() && !body["error"].get<std::string>().empty())
+        << context << ": " << r.body;
+  }
+  TestService svc;
+  Session ada;
+};
+
+TEST_F(HttpTest, UnknownRoutesAndMethodsAnswerWithTheErrorBody) {
+  expect_error(svc.get("/no/such/route", ada.token), 404, "GET");
+  expect_error(svc.request("POST", "/no/such/route", "{}", ada.token), 404, "POST");
+  expect_error(svc.request("DELETE", "/me", "", ada.token), 405, "DELETE /me");
+  expect_error(svc.request("PUT", "/notifications/read-all", "{}", ada.token), 405, "PUT read-all");
+}
+
+TEST_F(HttpTest, MalformedOrMistypedBodiesAreA400NamingTheProblem) {
+  struct Case {
+    std::string path, body, message_part;
+  } cases[] = {
+      {"/auth/refresh", "{not json", "valid JSON"},
+      {"/auth/refresh", "", "JSON body"},
+      {"/auth/refresh", "[1,2]", "object"},
+      {"/auth/refresh", R"({"refresh_token": 42})", "'refresh_token'"},
+      {"/auth/refresh", R"({})", "'refresh_token'"},
+      {"/auth/exchange", R"({"code": ["a"]})", "'code'"},
+      {"/team-members/invites/accept", R"({"token": {"a": 1}})", "'token'"},
+  };
+  for (const auto& c : cases) {
+    auto r = svc.request("POST", c.path, c.body, ada.token);
+    expect_error(r, 400, c.path + " " + c.body);
+    EXPECT_NE(r.json().value("error", "").find(c.message_part), std::string::npos) << r.body;
+  }
+  expect_error(svc.request("PATCH", "/notifications/preferences", "{\"desktop\":", ada.token), 400, "truncated");
+}
+
+TEST_F(HttpTest, OversizedBodiesAreRefusedAndTheServiceCarriesOn) {
+  std::string big = "{\"refresh_token\":\"" + std::string(2 << 20, 'a') + "\"}";
+  expect_error(svc.request("POST", "/auth/refresh", big), 413, "declared length");
+  // Without a declared length the limit holds while reading.
+  auto c = svc.client();
+  auto chunked = c.Post(
+      "/auth/refresh",
+      [&](std::size_t offset, httplib::DataSink& sink) {
+        if (offset >= big.size()) {
+          sink.done();
+          return true;
+        }
+        return sink.write(big.data() + offset, std::min<std::size_t>(64 * 1024, big.size() - offset));
+      },
+      "application/json");
+  ASSERT_TRUE(chunked);
+  EXPECT_EQ(chunked->status, 413);
+  EXPECT_EQ(svc.get("/me", ada.token).status, 200);
+}
+
+TEST_F(HttpTest, InjectedFaultsHitOnlyTheNextMatchingRequest) {
+  ASSERT_EQ(svc.json_request("POST", "/__test/faults", {{"method", "GET"}, {"path", "/me"}, {"status", 503}}).status,
+            204);
+  expect_error(svc.get("/me", ada.token), 503, "injected");
+  EXPECT_EQ(svc.get("/me", ada.token).status, 200);
+
+  ASSERT_EQ(svc.json_request("POST", "/__test/faults", {{"path", "/updater/"}, {"dropAfterBytes", 10}}).status, 204);
+  auto c = svc.client();
+  std::string partial;
+  auto cut = c.Get("/updater/latest.json", [&](const char* d, std::size_t n) {
+    partial.append(d, n);
+    return true;
+  });
+  EXPECT_FALSE(cut);  // the connection died mid-body
+  EXPECT_LE(partial.size(), 10u);
+  EXPECT_EQ(svc.get("/updater/latest.json").status, 200);
+
+  ASSERT_EQ(svc.json_request("POST", "/__test/faults", {{"path", "/me"}, {"stallMs", 20}, {"times", 2}}).status, 204);
+  EXPECT_EQ(svc.get("/me", ada.token).status, 200);
+  EXPECT_EQ(svc.get("/me", ada.token).status, 200);
+
+  ASSERT_EQ(svc.json_request("POST", "/__test/faults", {{"path", "/me"}, {"status", 500}}).status, 204);
+  ASSERT_EQ(svc.request("DELETE", "/__test/faults").status, 204);
+  EXPECT_EQ(svc.get("/me", ada.token).status, 200);
+
+  for (Json bad : {Json{{"path", "/me"}}, Json{{"path", "/me"}, {"status", 200}}, Json{{"status", 500}},
+                   Json{{"path", "/me"}, {"status", 500}, {"times", 0}}, Json{{"path", "/me"}, {"stallMs", -1}}})
+    expect_error(svc.json_request("POST", "/__test/faults", bad), 400, bad.dump());
+}
+
+TEST_F(HttpTest, UpdateFeedAnnouncesTheRunningVersionUntilAReleaseIsPublished) {
+  Json feed = svc.get("/updater/latest.json").json();
+  EXPECT_EQ(feed["version"], "0.5.3");
+  EXPECT_TRUE(feed["notes"].is_string());
+  EXPECT_TRUE(feed["pub_date"].is_string());
+  EXPECT_FALSE(feed["platforms"].contains("linux-x86_64"));
+
+  Json release{{"version", "0.6.0"}, {"notes", "Faster uploads"}, {"url", svc.url() + "/pkg"}, {"signature", "c2ln"}};
+  ASSERT_EQ(svc.json_request("POST", "/__test/update-feed", release).status, 200);
+  feed = svc.get("/updater/latest.json").json();
+  EXPECT_EQ(feed["version"], "0.6.0");
+  EXPECT_EQ(feed["notes"], "Faster uploads");
+  EXPECT_EQ(feed["platforms"]["linux-x86_64"], (Json{{"url", svc.url() + "/pkg"}, {"signature", "c2ln"}}));
+  expect_error(svc.json_request("POST", "/__test/update-feed", {{"version", "1.0.0"}}), 400, "incomplete release");
+}
+
+TEST(TestControlTest, IsAbsentUnlessAskedFor) {
+  TempDir dir;
+  Options o;
+  o.data_dir = dir.path();
+  Server server(o);
+  server.start();
+  httplib::Client c("127.0.0.1", server.port());
+  for (std::string path : {"/__test/accounts", "/__test/clock", "/__test/faults"}) {
+    auto r = c.Post(path, R"({"name":"A","email":"a@example.com","advanceMs":1})", "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 404) << path;
+  }
+}
+
+}  // namespace
+}  // namespace pelgo::service::testing

@@ -22,17 +22,16 @@ std::vector<std::string> split_path(const std::string& path) {
 // the unread bytes would be taken for the next request.
 void close_after(httplib::Response& res) { res.set_header("Connection", "close"); }
 
+// Bodies over the limit are still read and dropped up to this much, so that the client,
+// which is usually still sending, gets to see the 413 instead of a reset connection.
+constexpr std::uint64_t kDrainLimit = 64ull << 20;
+
 void read_buffered(const httplib::Request& req, const httplib::ContentReader& reader, std::size_t limit, Call& call) {
-  std::size_t total = 0;
-  bool too_large = false;
+  std::uint64_t total = 0;
   auto take = [&](std::string& into, const char* data, std::size_t n) {
     total += n;
-    if (total > limit) {
-      too_large = true;
-      return false;
-    }
-    into.append(data, n);
-    return true;
+    if (total <= limit) into.append(data, n);
+    return total <= kDrainLimit;
   };
   bool ok;
   if (req.is_multipart_form_data()) {
@@ -45,14 +44,9 @@ void read_buffered(const httplib::Request& req, const httplib::ContentReader& re
   } else {
     ok = reader([&](const char* data, std::size_t n) { return take(call.body, data, n); });
   }
-  if (too_large) {
-    close_after(call.res);
-    throw HttpError(413, "Request body is too large");
-  }
-  if (!ok) {
-    close_after(call.res);
-    throw HttpError(400, "Could not read the request body");
-  }
+  if (!ok) close_after(call.res);
+  if (total > limit) throw HttpError(413, "Request body is too large");
+  if (!ok) throw HttpError(400, "Could not read the request body");
 }
 
 }  // namespace
@@ -151,7 +145,7 @@ void Router::dispatch(const Route& route, Call& call) {
   if (route.options.access == Access::Bearer) call.user = authenticate_(call.req);
   if (route.options.body == Body::Buffered && call.reader) {
     if (call.req.has_header("Content-Length") &&
-        call.req.get_header_value<std::uint64_t>("Content-Length") > route.options.max_body) {
+        call.req.get_header_value<std::uint64_t>("Content-Length") > kDrainLimit) {
       close_after(call.res);
       throw HttpError(413, "Request body is too large");
     }
