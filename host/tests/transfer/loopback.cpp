@@ -69,6 +69,9 @@ void RawListener::serve() {
     std::size_t got = 0;
     char buf[4096];
     while (got < drop_after_) {
+      // A short request (a HEAD) that stops sending is dropped too.
+      pollfd in{c, POLLIN, 0};
+      if (::poll(&in, 1, 200) <= 0) break;
       ssize_t n = ::recv(c, buf, std::min(sizeof buf, drop_after_ - got), 0);
       if (n <= 0) break;
       got += static_cast<std::size_t>(n);

@@ -31,7 +31,7 @@ class LoopbackServer {
 };
 
 // A raw TCP listener. kSilent accepts connections and never answers; kDropAfter reads the
-// given number of request bytes and then closes the connection.
+// given number of request bytes (or until the client goes quiet) and then resets the connection.
 class RawListener {
  public:
   enum class Mode { kSilent, kDropAfter };
