@@ -12,11 +12,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Export = MediaCommands;
+using MediaExport = MediaCommands;
 
 ImageSize exported_size(const Json& result) { return jpeg_file_size(result["temp_path"].get<std::string>()); }
 
-TEST_F(Export, WidthBoundOnLargeJpegAndKeepsSmallerOnes) {
+TEST_F(MediaExport, WidthBoundOnLargeJpegAndKeepsSmallerOnes) {
   write_jpeg(file("big.jpg"), gradient(6000, 4000));
   write_jpeg(file("tall.jpg"), gradient(2000, 3000));
   struct Case {
@@ -34,7 +34,7 @@ TEST_F(Export, WidthBoundOnLargeJpegAndKeepsSmallerOnes) {
   }
 }
 
-TEST_F(Export, ShrunkOnLoadResultMatchesTheSourceContent) {
+TEST_F(MediaExport, ShrunkOnLoadResultMatchesTheSourceContent) {
   // The 1/2-scale decode must still show the source: a ramp from 0 to 255 left to right.
   write_jpeg(file("ramp.jpg"), gradient(6000, 4000));
   Image out = read_jpeg(ok("compress_to_temp", export_args(file("ramp.jpg")))["temp_path"].get<std::string>());
@@ -43,7 +43,7 @@ TEST_F(Export, ShrunkOnLoadResultMatchesTheSourceContent) {
   EXPECT_NEAR(out.row(800)[1200 * 3 + 1], 128, 6);
 }
 
-TEST_F(Export, FileNamingInTheExportFolder) {
+TEST_F(MediaExport, FileNamingInTheExportFolder) {
   write_jpeg(file("IMG_0001.jpg"), gradient(64, 48));
   Json r = ok("compress_to_temp", export_args(file("IMG_0001.jpg")));
   const fs::path temp = r["temp_path"].get<std::string>();
@@ -55,7 +55,7 @@ TEST_F(Export, FileNamingInTheExportFolder) {
                                std::regex(R"(IMG_0001_proof_\d{13}\.jpg)")));
 }
 
-TEST_F(Export, ExifOrientationIgnoredForExportAppliedForRenditions) {
+TEST_F(MediaExport, ExifOrientationIgnoredForExportAppliedForRenditions) {
   const std::uint8_t red[3] = {250, 0, 0}, blue[3] = {0, 0, 250};
   write_jpeg(file("sideways.jpg"), halves(300, 200, red, blue));
   write_exif(file("sideways.jpg"), {}, 6);  // shown rotated 90 degrees clockwise
@@ -75,7 +75,7 @@ TEST_F(Export, ExifOrientationIgnoredForExportAppliedForRenditions) {
   EXPECT_GT(display.row(290)[100 * 3 + 2], 200);
 }
 
-TEST_F(Export, RenditionChainFromLargeSource) {
+TEST_F(MediaExport, RenditionChainFromLargeSource) {
   write_jpeg(file("wide.jpg"), gradient(6000, 4000));
   Json r = ok("make_renditions_to_temp", {{"filePath", file("wide.jpg")}});
   ASSERT_EQ(r.size(), 4u);
@@ -98,7 +98,7 @@ TEST_F(Export, RenditionChainFromLargeSource) {
   }
 }
 
-TEST_F(Export, SmallAndThinRenditionSources) {
+TEST_F(MediaExport, SmallAndThinRenditionSources) {
   write_png(file("small.png"), gradient(500, 300));
   write_png(file("thin.png"), gradient(1, 4000));
   Json small = ok("make_renditions_to_temp", {{"filePath", file("small.png")}});
@@ -116,7 +116,7 @@ TEST_F(Export, SmallAndThinRenditionSources) {
   EXPECT_EQ(last.height, 520u);
 }
 
-TEST_F(Export, RawFileDevelopsUprightWithItsOrientation) {
+TEST_F(MediaExport, RawFileDevelopsUprightWithItsOrientation) {
   // Stored 1500 x 1000, dark left half; orientation 6 turns it to 1000 x 1500, dark on top.
   write_dng(file("IMG_0001.CR3"), 1500, 1000, 6);
   Json r = ok("compress_to_temp", export_args(file("IMG_0001.CR3"), 800));
@@ -140,7 +140,7 @@ TEST_F(Export, RawFileDevelopsUprightWithItsOrientation) {
   EXPECT_EQ(display.height, 1500u);
 }
 
-TEST_F(Export, WatermarkChangesPixelsOnlyWhenAsked) {
+TEST_F(MediaExport, WatermarkChangesPixelsOnlyWhenAsked) {
   write_png(file("flat.png"), solid(600, 400, 60));
   auto pixels = [&](bool watermark, const char* studio, bool logo) {
     Json args = export_args(file("flat.png"), 2400, 100, watermark, logo);
@@ -155,7 +155,7 @@ TEST_F(Export, WatermarkChangesPixelsOnlyWhenAsked) {
   EXPECT_EQ(pixels(true, "   ", false), marked);            // a blank name is no name
 }
 
-TEST_F(Export, QualityIsClamped) {
+TEST_F(MediaExport, QualityIsClamped) {
   write_png(file("q.png"), gradient(200, 100));
   auto bytes = [&](int q) { return read_file_bytes(ok("compress_to_temp", export_args(file("q.png"), 0, q))["temp_path"].get<std::string>()); };
   EXPECT_EQ(bytes(0), bytes(1));
@@ -163,7 +163,7 @@ TEST_F(Export, QualityIsClamped) {
   EXPECT_NE(bytes(1), bytes(100));
 }
 
-TEST_F(Export, OtherRasterFormats) {
+TEST_F(MediaExport, OtherRasterFormats) {
   write_tiff(file("scan.tiff"), gradient(300, 200));
   write_png(file("alpha.png"), Image{2, 1, 4, {10, 20, 30, 0, 40, 50, 60, 255}});
   EXPECT_EQ(exported_size(ok("compress_to_temp", export_args(file("scan.tiff"), 150))).height, 100u);

@@ -12,7 +12,7 @@ namespace pelgo::media::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using Failures = MediaCommands;
+using MediaFailures = MediaCommands;
 
 std::string png_chunk(const std::string& type, const std::string& data) {
   auto be32 = [](std::uint32_t v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
@@ -53,7 +53,7 @@ std::string absurd_tiff() {
   return t;
 }
 
-TEST_F(Failures, HostileInputsGiveClearErrors) {
+TEST_F(MediaFailures, HostileInputsGiveClearErrors) {
   write_jpeg(file("whole.jpg"), gradient(400, 300));
   const std::string whole = pelgo::testing::read_file(file("whole.jpg"));
   struct Case {
@@ -81,7 +81,7 @@ TEST_F(Failures, HostileInputsGiveClearErrors) {
   EXPECT_FALSE(fs::exists(dir / "pelgo_uploads")) << "no file is written before the export succeeds";
 }
 
-TEST_F(Failures, OpenErrorsNameTheFile) {
+TEST_F(MediaFailures, OpenErrorsNameTheFile) {
   const std::string missing = file("missing.jpg");
   EXPECT_EQ(fails("compress_to_temp", export_args(missing)),
             "Compression failed for '" + missing + "': Failed to open image '" + missing + "': No such file or directory");
@@ -94,7 +94,7 @@ TEST_F(Failures, OpenErrorsNameTheFile) {
             "Failed to open image '" + missing + "': No such file or directory");
 }
 
-TEST_F(Failures, TempFolderAndWriteFailures) {
+TEST_F(MediaFailures, TempFolderAndWriteFailures) {
   write_png(file("ok.png"), gradient(20, 10));
   // The temp folder's parent is a file: the folder cannot be made.
   pelgo::testing::write_file(dir / "blocker", "x");
@@ -113,14 +113,14 @@ TEST_F(Failures, TempFolderAndWriteFailures) {
   EXPECT_EQ(fails("make_renditions_to_temp", {{"filePath", file("ok.png")}}).rfind("Failed to write rendition temp '", 0), 0u);
 }
 
-TEST_F(Failures, ArgumentsAreChecked) {
+TEST_F(MediaFailures, ArgumentsAreChecked) {
   EXPECT_FALSE(call("compress_to_temp", {{"filePath", "x.jpg"}}).ok);
   EXPECT_FALSE(call("compress_to_temp", export_args("x.jpg", 10, 300)).ok);  // quality is 8-bit
   EXPECT_FALSE(call("make_renditions_to_temp", Json::object()).ok);
   EXPECT_FALSE(call("read_image_metadata_cmd", {{"filePath", 5}}).ok);
 }
 
-TEST_F(Failures, VideoCommandsAnswerWithTheirFixedErrors) {
+TEST_F(MediaFailures, VideoCommandsAnswerWithTheirFixedErrors) {
   EXPECT_EQ(fails("generate_video_poster", {{"filePath", file("nowhere.mp4")}}), "Video poster generation is only available on macOS");
   EXPECT_EQ(fails("generate_video_poster", {{"filePath", file("nowhere.mp4")}, {"watermarkLabel", "PREVIEW"}}),
             "Video poster generation is only available on macOS");

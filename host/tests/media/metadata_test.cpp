@@ -5,9 +5,9 @@
 namespace pelgo::media::testing {
 namespace {
 
-using Metadata = MediaCommands;
+using MediaMetadata = MediaCommands;
 
-TEST_F(Metadata, ExifFieldsOfAJpeg) {
+TEST_F(MediaMetadata, ExifFieldsOfAJpeg) {
   write_jpeg(file("canon.jpg"), gradient(300, 200));
   write_exif(file("canon.jpg"),
              {{"Exif.Image.Make", "Canon"},
@@ -29,13 +29,13 @@ TEST_F(Metadata, ExifFieldsOfAJpeg) {
   EXPECT_EQ(nikon["camera_id"], "NIKON CORPORATION NIKON Z 6_2");
 }
 
-TEST_F(Metadata, PngWithoutExif) {
+TEST_F(MediaMetadata, PngWithoutExif) {
   write_png(file("square.png"), solid(800, 800, 10));
   EXPECT_EQ(ok("read_image_metadata_cmd", {{"filePath", file("square.png")}}),
             (Json{{"width", 800}, {"height", 800}, {"orientation", "square"}, {"captured_at", nullptr}, {"camera_id", nullptr}}));
 }
 
-TEST_F(Metadata, RawAndBrokenFilesFail) {
+TEST_F(MediaMetadata, RawAndBrokenFilesFail) {
   write_dng(file("IMG_1.CR3"), 64, 48, 1);
   write_dng(file("IMG_2.dng"), 64, 48, 1);
   pelgo::testing::write_file(dir / "broken.png", "\x89PNG\r\n\x1A\nnope");

@@ -24,7 +24,7 @@ struct SizeCase {
   ImageSize out;
 };
 
-TEST(SizeRules, WidthBound) {
+TEST(MediaSizeRules, WidthBound) {
   const SizeCase cases[] = {
       {{6000, 4000}, 2400, {2400, 1600}},  // bounded
       {{2000, 3000}, 2400, {2000, 3000}},  // narrower than the bound: kept, height unbounded
@@ -40,7 +40,7 @@ TEST(SizeRules, WidthBound) {
   }
 }
 
-TEST(SizeRules, LongEdgeFitAndRenditionChain) {
+TEST(MediaSizeRules, LongEdgeFitAndRenditionChain) {
   const SizeCase cases[] = {
       {{6000, 4000}, 1280, {1280, 853}},
       {{1, 4000}, 520, {1, 520}},
@@ -62,7 +62,7 @@ TEST(SizeRules, LongEdgeFitAndRenditionChain) {
   }
 }
 
-TEST(Resample, AreaReductionAveragesFootprint) {
+TEST(MediaResample, AreaReductionAveragesFootprint) {
   // 4x2 -> 2x1: each output pixel is the mean of a 2x2 block.
   Image src = Image::blank(4, 2, 3);
   const std::uint8_t v[2][4] = {{0, 100, 200, 200}, {50, 50, 10, 30}};
@@ -82,7 +82,7 @@ TEST(Resample, AreaReductionAveragesFootprint) {
   EXPECT_EQ(two.pixels[3], 150);  // (90*0.5 + 180*1)/1.5
 }
 
-TEST(Resample, FlatImagesStayFlatAndSizesAreExact) {
+TEST(MediaResample, FlatImagesStayFlatAndSizesAreExact) {
   Image grey = testing::solid(1001, 777, 93);
   for (const auto& out : {resize_area(grey, {300, 233}), resize_triangle(grey, {300, 233}), resize_triangle(grey, {1, 1})}) {
     ASSERT_EQ(out.pixels.size(), std::size_t(out.width) * out.height * 3);
@@ -93,7 +93,7 @@ TEST(Resample, FlatImagesStayFlatAndSizesAreExact) {
   EXPECT_LT(small.pixels[0], small.pixels[(99) * 3]);  // the ramp survives
 }
 
-TEST(Orientation, EightExifCases) {
+TEST(MediaOrientation, EightExifCases) {
   // 3x2 picture, pixel value = index: [0 1 2 / 3 4 5]. Each case lists the upright rows.
   Image src = Image::blank(3, 2, 3);
   for (int i = 0; i < 6; ++i) src.pixels[i * 3] = std::uint8_t(i);
@@ -115,7 +115,7 @@ TEST(Orientation, EightExifCases) {
   }
 }
 
-TEST(Watermark, CoverageBlendAndOverByHand) {
+TEST(MediaWatermark, CoverageBlendAndOverByHand) {
   const std::uint8_t white70[4] = {255, 255, 255, 70};
   std::uint8_t px[4] = {0, 0, 0, 0};
   blend_coverage(px, white70, 128);  // c = 128/255
@@ -141,7 +141,7 @@ TEST(Watermark, CoverageBlendAndOverByHand) {
   EXPECT_EQ(clear[3], 120);
 }
 
-TEST(Watermark, LabelText) {
+TEST(MediaWatermark, LabelText) {
   const std::pair<std::string, std::string> cases[] = {
       {"", "PREVIEW"},
       {"   \t ", "PREVIEW"},
@@ -151,7 +151,7 @@ TEST(Watermark, LabelText) {
   for (const auto& [name, label] : cases) EXPECT_EQ(watermark_label(name), label) << "'" << name << "'";
 }
 
-TEST(Watermark, TextPixelsFollowTheBlendOnAFlatPhoto) {
+TEST(MediaWatermark, TextPixelsFollowTheBlendOnAFlatPhoto) {
   // On fresh transparent black, coverage c gives the layer pixel (255c, 255c, 255c, 70c), both
   // truncated; over grey 100 that is L * a/255 + 100 * (1 - a/255), rounded. Full coverage:
   // 255 * 70/255 + 100 * 185/255 = 142.55 -> 143. Partial coverage darkens the edge a little.
@@ -172,7 +172,7 @@ TEST(Watermark, TextPixelsFollowTheBlendOnAFlatPhoto) {
   EXPECT_GT(changed, full);
 }
 
-TEST(Watermark, LogoSitsTopRightHalfItsWidthFromTheEdges) {
+TEST(MediaWatermark, LogoSitsTopRightHalfItsWidthFromTheEdges) {
   // 500 wide: logo 40 x 40 at (440, 20).
   Image plain = testing::solid(500, 300, 0), with_logo = plain;
   apply_watermark(plain, "PREVIEW", false);
@@ -188,7 +188,7 @@ TEST(Watermark, LogoSitsTopRightHalfItsWidthFromTheEdges) {
   EXPECT_GT(inside, 100);
 }
 
-TEST(Watermark, TenPixelHighImageKeepsClippedRows) {
+TEST(MediaWatermark, TenPixelHighImageKeepsClippedRows) {
   Image img = testing::solid(400, 10, 100);
   apply_watermark(img, "PREVIEW", true);
   int changed = 0;
@@ -196,7 +196,7 @@ TEST(Watermark, TenPixelHighImageKeepsClippedRows) {
   EXPECT_GT(changed, 0);
 }
 
-TEST(Metadata, CapturedAtTable) {
+TEST(MediaMetadataRules, CapturedAtTable) {
   const std::pair<std::string, std::optional<std::string>> cases[] = {
       {"2024:05:17 14:03:22", "2024-05-17T14:03:22.000Z"},
       {"2024:05:17", std::nullopt},
@@ -207,7 +207,7 @@ TEST(Metadata, CapturedAtTable) {
   for (const auto& [in, out] : cases) EXPECT_EQ(captured_at_from(in), out) << in;
 }
 
-TEST(Metadata, CameraIdTable) {
+TEST(MediaMetadataRules, CameraIdTable) {
   using O = std::optional<std::string>;
   struct Case {
     O make, model, serial, id;
@@ -224,7 +224,7 @@ TEST(Metadata, CameraIdTable) {
   for (const auto& c : cases) EXPECT_EQ(camera_id_from(c.make, c.model, c.serial), c.id) << c.make.value_or("-") << "/" << c.model.value_or("-");
 }
 
-TEST(TempFiles, StemRules) {
+TEST(MediaTempFiles, StemRules) {
   const std::pair<std::string, std::string> cases[] = {
       {"/photos/IMG_0001.CR3", "IMG_0001"}, {"/photos/a.b.jpg", "a.b"}, {"noext", "noext"},
       {"/photos/", "img"}, {"", "img"}, {"/photos/..", "img"}, {"/photos/\xff\xfe.jpg", "img"},
@@ -232,7 +232,7 @@ TEST(TempFiles, StemRules) {
   for (const auto& [path, stem] : cases) EXPECT_EQ(file_stem(path), stem) << path;
 }
 
-TEST(Quality, ClampedToEncoderRange) {
+TEST(MediaQuality, ClampedToEncoderRange) {
   EXPECT_EQ(clamp_quality(0), 1);
   EXPECT_EQ(clamp_quality(1), 1);
   EXPECT_EQ(clamp_quality(97), 97);
