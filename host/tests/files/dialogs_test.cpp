@@ -192,14 +192,15 @@ TEST_F(FileDialogs, ConcurrentRequestsOpenExactlyOneDialog) {
     }));
   go.set_value();
   // Every caller but the one holding the dialog is refused at once, before the dialog closes.
+  // (The deadline only keeps a broken guard from hanging the test.)
   int refused = 0;
   std::vector<std::future<Outcome>*> pending;
   for (auto& c : calls) pending.push_back(&c);
-  while (refused < kCallers - 1) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (refused < kCallers - 1 && std::chrono::steady_clock::now() < deadline) {
     for (auto it = pending.begin(); it != pending.end();) {
       if ((*it)->wait_for(std::chrono::milliseconds(1)) == std::future_status::ready) {
-        auto out = (*it)->get();
-        EXPECT_EQ(out.error(), "A file/folder dialog is already open");
+        EXPECT_EQ((*it)->get().error(), "A file/folder dialog is already open");
         ++refused;
         it = pending.erase(it);
       } else {
@@ -207,6 +208,7 @@ TEST_F(FileDialogs, ConcurrentRequestsOpenExactlyOneDialog) {
       }
     }
   }
+  EXPECT_EQ(refused, kCallers - 1);
   release.set_value();
   ASSERT_EQ(pending.size(), 1u);
   EXPECT_EQ(pending[0]->get().value, "/x");

@@ -61,6 +61,10 @@ TEST_F(FileCommands, StatFileFollowsLinksAndKeepsThePathAsGiven) {
   EXPECT_EQ(out.value["name"], "link.cr3");
   EXPECT_EQ(out.value["size"], 1234);
 
+  out = call("stat_file", {{"path", "/dev/null"}});
+  ASSERT_TRUE(out.ok);
+  EXPECT_EQ(out.value, (Json{{"name", "null"}, {"path", "/dev/null"}, {"size", 0}}));
+
   out = call("stat_file", {{"path", p("missing.jpg")}});
   EXPECT_FALSE(out.ok);
   EXPECT_EQ(out.error(), "No such file or directory");
