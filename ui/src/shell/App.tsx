@@ -1,6 +1,7 @@
 // The root of every window: the fragment picks the view, and the main window gates on the session.
 import { useEffect, useState } from "react";
 import { localGet } from "../service/store";
+import { FORCE_ONBOARDING_KEY } from "./prefs";
 import { AuthProvider, useAuth } from "./auth/AuthProvider";
 import { CurrencyProvider } from "./CurrencyProvider";
 import { MainShell } from "./MainShell";
@@ -14,8 +15,6 @@ import { ToastHost } from "./Toast";
 import { AppUpdaterProvider } from "./updates/AppUpdaterProvider";
 import { WorkspaceProvider, useWorkspace } from "./workspace/WorkspaceProvider";
 import { EditorPlaceholder } from "./EditorPlaceholder";
-
-const FORCE_ONBOARDING_KEY = "pelgo_force_onboarding";
 
 function Workspaces() {
   const ws = useWorkspace();

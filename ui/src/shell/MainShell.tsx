@@ -2,6 +2,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { events, listen, windows } from "../host";
 import { cacheKeys, dataCache } from "../service/cache";
+import { localGet } from "../service/store";
 import { listSharedBookings } from "../service/endpoints/bookings";
 import type { AppNotification } from "../service/endpoints/notifications";
 import { MOD_PREFIX, badgeText } from "../lib/plural";
@@ -14,7 +15,8 @@ import { useNotifications } from "./notifications/NotificationsProvider";
 import { GALLERIES_RELOAD_EVENT } from "./notifications/controller";
 import { targetOf } from "./notifications/model";
 import { EmptySection, SettingsPane, StudioSettings } from "./panes";
-import { moneyFiguresHidden, sidebarCollapsed, useTheme } from "./prefs";
+import { SetupChecklist, useSetupProgress } from "./SetupChecklist";
+import { FORCE_ONBOARDING_KEY, moneyFiguresHidden, sidebarCollapsed, useTheme } from "./prefs";
 import { SECTIONS, allowedSections, resolveView, sectionLabel, type PaneId, type SectionId, type View } from "./sections";
 import { UpdateBanner, WhatsNew } from "./updates/UpdateBanner";
 import { OWN, useWorkspace } from "./workspace/WorkspaceProvider";
@@ -267,7 +269,9 @@ export function MainShell() {
           </div>
         </header>
         <main className="content">
-          {shown.kind === "section" ? (
+          {shown.kind === "section" && shown.id === "home" ? (
+            <Home />
+          ) : shown.kind === "section" ? (
             <EmptySection id={shown.id} note={note} />
           ) : shown.id === "studio" ? (
             <StudioSettings onOpen={openPane} />
@@ -285,3 +289,14 @@ export function MainShell() {
   );
 }
 
+
+function Home() {
+  const auth = useAuth();
+  const progress = useSetupProgress(auth.user);
+  return (
+    <>
+      <SetupChecklist progress={progress} forcedOnboarding={localGet(FORCE_ONBOARDING_KEY) === "1"} />
+      <EmptySection id="home" />
+    </>
+  );
+}

@@ -7,6 +7,8 @@ export const SIDEBAR_KEY = "pelgo_sidebar_collapsed";
 export const FIGURES_HIDDEN_KEY = "pelgo_money_figures_hidden";
 export const SIDEBAR_EVENT = "sidebar:collapsed-changed";
 export const FIGURES_EVENT = "money:figures-hidden-changed";
+/** "1" shows the onboarding screens even to a studio that finished them (design review). */
+export const FORCE_ONBOARDING_KEY = "pelgo_force_onboarding";
 
 const prefersLightQuery = () =>
   typeof window.matchMedia === "function" ? window.matchMedia("(prefers-color-scheme: light)") : null;

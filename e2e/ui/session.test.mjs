@@ -1,0 +1,119 @@
+// The interface in the real program on its embedded service: sign-in through the browser
+// pages and a pelgo link, a live notification, tray sign-out, and a session kept across a restart.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { Desktop, waitFor } from '../lib/desktop.mjs';
+
+const home = mkdtempSync(join(tmpdir(), 'pelgo-e2e-ui-'));
+const args = ['--service-test-control'];
+const person = { name: 'Ada Obi', email: 'ada@lumen.test', studioName: 'Lumen Studio' };
+let desktop;
+let service;
+
+async function post(path, body, type = 'application/json') {
+  const res = await fetch(`${service}${path}`, {
+    method: 'POST',
+    headers: { 'content-type': type },
+    body: type === 'application/json' ? JSON.stringify(body) : new URLSearchParams(body).toString(),
+  });
+  return { status: res.status, text: await res.text() };
+}
+
+const text = (selector) =>
+  desktop.exec('const el = document.querySelector(arguments[0]); return el ? el.textContent : null;', [selector]);
+const waitForText = (selector, expected, what) =>
+  waitFor(async () => (await text(selector)) === expected, what ?? `${selector} to read "${expected}"`);
+const click = (selector) =>
+  desktop.exec('const el = document.querySelector(arguments[0]); if (!el) return false; el.click(); return true;', [selector]);
+const clickButton = (label) =>
+  desktop.exec(`const b = [...document.querySelectorAll('button')].find((x) => x.textContent.trim() === arguments[0]);
+    if (!b) return false; b.click(); return true;`, [label]);
+
+// Keeps the system browser closed: records the addresses the interface asks the host to open.
+const captureOpenedUrls = () =>
+  desktop.exec(`if (!window.__opened) {
+      window.__opened = [];
+      const real = window.__PELGO__.invoke.bind(window.__PELGO__);
+      const patched = (cmd, a) => cmd === 'shell:opener.openUrl' ? (window.__opened.push(a.url), Promise.resolve(null)) : real(cmd, a);
+      Object.defineProperty(window.__PELGO__, 'invoke', { value: patched, configurable: true, writable: true });
+    }
+    return window.__PELGO__.invoke !== undefined;`);
+
+// What the browser does with the service's sign-in page: fill it in, follow the pelgo link.
+async function signInThroughBrowser() {
+  await captureOpenedUrls();
+  assert.ok(await clickButton('Continue with Google'));
+  const [start] = await waitFor(async () => {
+    const opened = await desktop.exec('return window.__opened || []');
+    return opened.length ? opened : null;
+  }, 'the sign-in page to be opened');
+  assert.equal(start, `${service}/auth/google/start?redirect_scheme=pelgo`);
+  assert.equal(await text('.btn.provider.google'), 'Opening Google…');
+  const page = await fetch(start);
+  assert.equal(page.status, 200);
+  const done = await post('/auth/google/complete', { redirect_scheme: 'pelgo', name: person.name, email: person.email },
+    'application/x-www-form-urlencoded');
+  assert.equal(done.status, 200);
+  const link = /id="open-app" href="([^"]+)"/.exec(done.text)?.[1]?.replaceAll('&amp;', '&');
+  assert.match(link ?? '', /^pelgo:\/\/auth\?code=/);
+  const second = desktop.runSecond([link]);
+  assert.equal(second.status, 0, second.stderr);
+}
+
+before(async () => {
+  desktop = await Desktop.start({ args, home });
+  service = (await desktop.invoke('shell:app.config')).value.service_url;
+  // The studio exists and finished onboarding; signing in finds it by e-mail.
+  assert.equal((await post('/__test/accounts', { ...person, studioLocation: 'Lagos', onboardingCompleted: true })).status, 201);
+});
+
+after(async () => {
+  await desktop?.stop();
+  rmSync(home, { recursive: true, force: true });
+});
+
+test('a signed-out start shows the sign-in screen, painted before the bundle runs', async () => {
+  await waitFor(() => desktop.exec('return !!document.querySelector(".signin")'), 'the sign-in screen');
+  assert.equal(await text('.tagline'), 'The business operating system for modern light artistes.');
+  assert.equal(await desktop.exec('return document.documentElement.dataset.theme'), 'light');
+  await desktop.screenshot('ui-sign-in');
+});
+
+test('signing in through the browser and a pelgo link shows the studio name', async () => {
+  await signInThroughBrowser();
+  await waitForText('[data-testid=user-name]', 'Lumen Studio');
+  const tokens = await desktop.invoke('shell:store.get', { key: 'auth_tokens' });
+  assert.equal(typeof tokens.value.token, 'string');
+  assert.equal(typeof tokens.value.refreshToken, 'string');
+  await desktop.screenshot('ui-dashboard-light');
+});
+
+test('a notification raised by the service arrives live with the unread badge', async () => {
+  const raised = await post('/__test/notifications', {
+    email: person.email, type: 'payment.received', title: 'Payment received', body: 'Tolu paid ₦150,000 for the Ikoyi wedding.',
+  });
+  assert.equal(raised.status, 201);
+  await waitForText('[data-testid=unread-badge]', '1', 'the unread badge');
+  assert.ok(await click('[data-testid=bell]'));
+  await waitFor(async () => (await text('[data-testid=notification-item] .notif-title')) === 'Payment received', 'the item');
+  await desktop.screenshot('ui-notifications');
+  assert.ok(await click('.drawer-backdrop'));
+});
+
+test('Sign Out in the tray returns to the sign-in screen and forgets the session', async () => {
+  await desktop.invoke('shell:automation.tray', { action: 'sign_out' });
+  await waitFor(async () => (await text('.signin-card h1')) === 'Welcome to Pelgo', 'the sign-in screen');
+  assert.deepEqual(await desktop.invoke('shell:store.get', { key: 'auth_tokens' }), { ok: true, value: null });
+});
+
+test('a restart keeps the session', async () => {
+  await signInThroughBrowser();
+  await waitForText('[data-testid=user-name]', 'Lumen Studio');
+  await desktop.stop();
+  desktop = await Desktop.start({ args, home });
+  await waitForText('[data-testid=user-name]', 'Lumen Studio', 'the restored session');
+  assert.equal(await text('.signin'), null);
+});
