@@ -18,13 +18,15 @@ Decoded develop_source(const std::filesystem::path& path, Bytes data, const Shri
     if (data.empty()) throw MediaError("file is empty");
     throw MediaError("the file extension is not a supported image format");
   }
-  Decoded d = decode_raster(data, *format, 3, rule);
-  return d;
+  return decode_raster(data, *format, 3, rule);
 }
 
 Image develop(const std::filesystem::path& path, std::uint32_t max_width) {
-  const auto data = read_file_bytes(path);
-  Decoded d = develop_source(path, data, [max_width](ImageSize full) { return width_bound_size(full, max_width); });
+  Decoded d = [&] {
+    // The file's bytes go as soon as they are decoded, before the reduction allocates.
+    const auto data = read_file_bytes(path);
+    return develop_source(path, data, [max_width](ImageSize full) { return width_bound_size(full, max_width); });
+  }();
   const ImageSize target = width_bound_size(d.full, max_width);
   if (target == ImageSize{d.image.width, d.image.height}) return std::move(d.image);
   return resize_area(d.image, target);
