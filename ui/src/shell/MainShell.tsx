@@ -11,7 +11,7 @@ import { CommandPalette, type PaletteCommand } from "./CommandPalette";
 import { Icon } from "./icons";
 import { LogoMark } from "./Logo";
 import { NotificationPanel } from "./notifications/NotificationPanel";
-import { useNotifications } from "./notifications/NotificationsProvider";
+import { COLLAB_CHANGED_EVENT, useNotifications } from "./notifications/NotificationsProvider";
 import { GALLERIES_RELOAD_EVENT } from "./notifications/controller";
 import { targetOf } from "./notifications/model";
 import { EmptySection, SettingsPane, StudioSettings } from "./panes";
@@ -113,6 +113,16 @@ export function MainShell() {
     },
     [nc.centre, go],
   );
+
+  // An answered team invitation changes the memberships and the pending count.
+  useEffect(() => {
+    const onCollab = () => {
+      void ws.reload();
+      void auth.refreshUser();
+    };
+    window.addEventListener(COLLAB_CHANGED_EVENT, onCollab);
+    return () => window.removeEventListener(COLLAB_CHANGED_EVENT, onCollab);
+  }, [ws, auth]);
 
   // Host menu and tray commands.
   useEffect(() => {
