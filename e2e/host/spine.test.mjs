@@ -3,7 +3,8 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
-import { Desktop } from '../lib/desktop.mjs';
+import { spawnSync } from 'node:child_process';
+import { Desktop, waitFor } from '../lib/desktop.mjs';
 
 let desktop;
 before(async () => {
@@ -67,6 +68,16 @@ test('the tray toggles the main window and signs out through it', async () => {
   await desktop.invoke('shell:automation.tray', { action: 'sign_out' });
   await desktop.waitForEvents('tray-sign-out', 1);
   assert.deepEqual(await desktop.events('menu-sign-out'), []);
+});
+
+test('a real click on the tray icon toggles the main window', async () => {
+  // trayer sits in the bottom-right corner of the 1280 × 800 screen with our icon in it.
+  const click = () => spawnSync('xdotool', ['mousemove', '1264', '784', 'click', '1']);
+  const visible = async () => (await desktop.invoke('shell:automation.window', { label: 'main' })).value.visible;
+  click();
+  await waitFor(async () => !(await visible()), 'the window to hide');
+  click();
+  await waitFor(() => visible(), 'the window to show');
 });
 
 test('a second start hands its pelgo link to the running program, even from the tray', async () => {

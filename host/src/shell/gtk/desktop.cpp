@@ -72,7 +72,7 @@ std::string write_tray_icon() {
     out.write(it->second.data(), static_cast<std::streamsize>(it->second.size()));
     gtk_window_set_default_icon_from_file((dir / "pelgo-tray.png").c_str(), nullptr);
   }
-  return dir.string();
+  return (dir / "pelgo-tray.png").string();
 }
 
 class Desktop final : public MainWindowControl {
