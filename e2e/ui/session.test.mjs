@@ -2,7 +2,7 @@
 // pages and a pelgo link, a live notification, tray sign-out, and a session kept across a restart.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Desktop, waitFor } from '../lib/desktop.mjs';
@@ -32,26 +32,27 @@ const clickButton = (label) =>
   desktop.exec(`const b = [...document.querySelectorAll('button')].find((x) => x.textContent.trim() === arguments[0]);
     if (!b) return false; b.click(); return true;`, [label]);
 
-// Keeps the system browser closed: records the addresses the interface asks the host to open.
-const captureOpenedUrls = () =>
-  desktop.exec(`if (!window.__opened) {
-      window.__opened = [];
-      const real = window.__PELGO__.invoke.bind(window.__PELGO__);
-      const patched = (cmd, a) => cmd === 'shell:opener.openUrl' ? (window.__opened.push(a.url), Promise.resolve(null)) : real(cmd, a);
-      Object.defineProperty(window.__PELGO__, 'invoke', { value: patched, configurable: true, writable: true });
-    }
-    return window.__PELGO__.invoke !== undefined;`);
+// The "system browser" of this home: a handler for http links that only writes them down.
+const openedFile = join(home, 'opened-urls.txt');
+function installRecordingBrowser() {
+  const script = join(home, 'record-url.sh');
+  writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${openedFile}'\n`, { mode: 0o755 });
+  mkdirSync(join(home, 'data', 'applications'), { recursive: true });
+  mkdirSync(join(home, 'config'), { recursive: true });
+  writeFileSync(join(home, 'data', 'applications', 'pelgo-e2e-browser.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Recording browser\nExec=${script} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\nNoDisplay=true\n`);
+  writeFileSync(join(home, 'config', 'mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/http=pelgo-e2e-browser.desktop\nx-scheme-handler/https=pelgo-e2e-browser.desktop\n');
+}
+const openedUrls = () => (existsSync(openedFile) ? readFileSync(openedFile, 'utf8').split('\n').filter(Boolean) : []);
 
 // What the browser does with the service's sign-in page: fill it in, follow the pelgo link.
 async function signInThroughBrowser() {
-  await captureOpenedUrls();
+  const before = openedUrls().length;
   assert.ok(await clickButton('Continue with Google'));
-  const [start] = await waitFor(async () => {
-    const opened = await desktop.exec('return window.__opened || []');
-    return opened.length ? opened : null;
-  }, 'the sign-in page to be opened');
-  assert.equal(start, `${service}/auth/google/start?redirect_scheme=pelgo`);
   assert.equal(await text('.btn.provider.google'), 'Opening Google…');
+  const start = await waitFor(() => openedUrls()[before], 'the sign-in page to be opened in the browser');
+  assert.equal(start, `${service}/auth/google/start?redirect_scheme=pelgo`);
   const page = await fetch(start);
   assert.equal(page.status, 200);
   const done = await post('/auth/google/complete', { redirect_scheme: 'pelgo', name: person.name, email: person.email },
@@ -64,6 +65,7 @@ async function signInThroughBrowser() {
 }
 
 before(async () => {
+  installRecordingBrowser();
   desktop = await Desktop.start({ args, home });
   service = (await desktop.invoke('shell:app.config')).value.service_url;
   // The studio exists and finished onboarding; signing in finds it by e-mail.
