@@ -42,7 +42,7 @@ async function waitFor(check, what, timeoutMs = 20000) {
 
 // One program instance with its own data, config and cache folders.
 export class Desktop {
-  static async start({ args = [], env = {}, home } = {}) {
+  static async start({ args = [], env = {}, home, binary = pelgoBinary } = {}) {
     const desktop = new Desktop();
     desktop.home = home ?? mkdtempSync(join(tmpdir(), 'pelgo-e2e-'));
     desktop.ownsHome = !home;
@@ -55,6 +55,7 @@ export class Desktop {
       ...env,
     };
     for (const dir of ['data', 'config', 'cache']) mkdirSync(join(desktop.home, dir), { recursive: true });
+    desktop.binary = binary;
     desktop.port = await freePort();
     desktop.log = [];
     desktop.driver = spawn('WebKitWebDriver', [`--port=${desktop.port}`], { env: desktop.env, stdio: ['ignore', 'pipe', 'pipe'] });
@@ -66,7 +67,7 @@ export class Desktop {
     const created = await desktop.#request('POST', '/session', {
       capabilities: {
         alwaysMatch: {
-          'webkitgtk:browserOptions': { binary: pelgoBinary, args: ['--automation', ...args] },
+          'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] },
         },
       },
     });
@@ -126,7 +127,7 @@ export class Desktop {
 
   // Starts the program a second time with these arguments, as a user or the browser would.
   runSecond(args) {
-    return spawnSync(pelgoBinary, args, { env: this.env, encoding: 'utf8', timeout: 20000 });
+    return spawnSync(this.binary, args, { env: this.env, encoding: 'utf8', timeout: 20000 });
   }
 
   async screenshot(name) {

@@ -24,9 +24,12 @@ void print_help() {
       "  --version        print the product name and version\n"
       "  --help           this text\n"
       "  --automation     allow a WebDriver session to drive the windows (tests)\n"
-      "  --hidden         start with the main window hidden in the tray\n\n"
+      "  --hidden         start with the main window hidden in the tray\n"
+      "  --service-test-control  open the embedded service's test-control interface (tests)\n\n"
       "environment:\n"
-      "  PELGO_SERVICE_URL   studio service address; unset: the embedded service on loopback\n",
+      "  PELGO_SERVICE_URL   studio service address; unset: the embedded service on loopback\n"
+      "  PELGO_GALLERY_SITE_URL, PELGO_IMAGE_HOST_URL, PELGO_VIDEO_URL   the other addresses (default: the service)\n"
+      "  PELGO_UPDATE_ENDPOINT   update feed address (default: the service's /updater/latest.json)\n",
       pelgo::config::kProductName.data(), pelgo::config::kVersion.data());
 }
 
