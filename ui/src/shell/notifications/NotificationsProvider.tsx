@@ -1,6 +1,5 @@
 // Runs the notification centre while signed in and offers its actions to the shell.
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from "react";
-import { showDesktopNotification } from "../../host";
 import { ApiError } from "../../service/errors";
 import { invalidateBooking } from "../../service/cache";
 import type { AppNotification } from "../../service/endpoints/notifications";
@@ -8,20 +7,11 @@ import * as notificationsApi from "../../service/endpoints/notifications";
 import * as team from "../../service/endpoints/team";
 import * as bookings from "../../service/endpoints/bookings";
 import { useToast } from "../Toast";
-import { alertText } from "./alertText";
-import { playChime, prepareChime } from "./chime";
+import { giveAlert } from "./alert";
+import { prepareChime } from "./chime";
 import { NotificationCentre, defaultStream, type CentreState } from "./controller";
 
 export const COLLAB_CHANGED_EVENT = "notifications:collab-changed";
-
-function alertFor(n: AppNotification): void {
-  if (document.visibilityState === "visible" && document.hasFocus()) {
-    playChime();
-    return;
-  }
-  const { title, body } = alertText(n);
-  void showDesktopNotification(title, body).catch((e: unknown) => console.warn("[notifications] desktop alert failed", e));
-}
 
 export interface Notifications extends CentreState {
   centre: NotificationCentre;
@@ -58,7 +48,7 @@ export function NotificationsProvider({ children }: { children: ReactNode }) {
       new NotificationCentre({
         api: notificationsApi,
         openStream: defaultStream,
-        alert: alertFor,
+        alert: (n) => giveAlert(n),
         setTimer: (fn, ms) => setTimeout(fn, ms),
         clearTimer: (t) => clearTimeout(t as ReturnType<typeof setTimeout>),
       }),
