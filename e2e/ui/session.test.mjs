@@ -105,6 +105,30 @@ test('a notification raised by the service arrives live with the unread badge', 
   assert.ok(await click('.drawer-backdrop'));
 });
 
+async function setWindowSize(width, height) {
+  const res = await fetch(`${desktop.base}/session/${desktop.session}/window/rect`, {
+    method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify({ width, height }),
+  });
+  assert.equal(res.status, 200, await res.text());
+}
+
+test('the shell reads in both themes, at the default and the minimum size', async () => {
+  const theme = () => desktop.exec('return document.documentElement.dataset.theme');
+  // light → system → dark
+  for (let i = 0; i < 2; i++) assert.ok(await click('button[aria-label^="Theme:"]'));
+  assert.equal(await theme(), 'dark');
+  assert.equal((await desktop.invoke('shell:store.get', { key: 'pelgo_theme' })).value, 'dark');
+  await desktop.screenshot('ui-dashboard-dark');
+  await setWindowSize(720, 480);
+  await desktop.screenshot('ui-min-size-dark');
+  assert.ok(await click('button[aria-label^="Theme:"]'));
+  assert.equal(await theme(), 'light');
+  assert.ok(await click('.search-btn'));
+  await desktop.screenshot('ui-min-size-palette');
+  assert.ok(await click('.modal-backdrop'));
+  await setWindowSize(1100, 720);
+});
+
 test('Sign Out in the tray returns to the sign-in screen and forgets the session', async () => {
   await desktop.invoke('shell:automation.tray', { action: 'sign_out' });
   await waitFor(async () => (await text('.signin-card h1')) === 'Welcome to Pelgo', 'the sign-in screen');

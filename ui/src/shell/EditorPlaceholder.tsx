@@ -3,7 +3,6 @@ import { LogoMark } from "./Logo";
 export function EditorPlaceholder({ title, detail }: { title: string; detail: string }) {
   return (
     <div className="editor-placeholder">
-      <div className="titlebar-drag" />
       <LogoMark size={44} />
       <h1>{title}</h1>
       <p className="muted">{detail}</p>

@@ -70,7 +70,7 @@ export function MainShell() {
   );
   const shown = resolveView(view, allowed, own);
   useEffect(() => {
-    if (shown !== view) setView(shown);
+    if (shown.kind !== view.kind || shown.id !== view.id) setView(shown);
   }, [shown, view]);
 
   // A workspace switch closes panes and starts over on the workspace's home.
@@ -246,7 +246,6 @@ export function MainShell() {
 
       <div className="main">
         <header className="topbar">
-          <div className="titlebar-drag" />
           <h1 className="topbar-title">{title}</h1>
           <button className="search-btn" onClick={() => setPaletteOpen(true)}>
             <Icon name="search" size={16} />

@@ -56,7 +56,6 @@ export function Onboarding({ forced, onDone }: { forced: boolean; onDone: () => 
 
   return (
     <div className="onboarding">
-      <div className="titlebar-drag" />
       <aside className="onboarding-steps">
         <LogoMark size={36} />
         <ol>

@@ -30,7 +30,6 @@ export function SignIn() {
 
   return (
     <div className="signin">
-      <div className="titlebar-drag" />
       <div className="signin-art" aria-hidden="true">
         <div className="art-frame f1" />
         <div className="art-frame f2" />

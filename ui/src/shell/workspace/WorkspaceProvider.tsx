@@ -90,6 +90,7 @@ export function WorkspaceProvider({ children }: { children: ReactNode }) {
   const value = useMemo<Workspace>(() => {
     const list = memberships ?? [];
     const activeMembership = active === OWN ? null : (list.find((m) => m.id === active) ?? null);
+    // Set while rendering, so that lists loaded by the children already read the right studio.
     setActiveMembership(activeMembership?.id ?? null);
     return {
       memberships: list,
