@@ -114,6 +114,8 @@ void Server::start() {
   s.port = s.options.port == 0 ? s.http.bind_to_any_port(s.options.bind_address)
                                : (s.http.bind_to_port(s.options.bind_address, s.options.port) ? s.options.port : -1);
   if (s.port <= 0)
+  // Small JSON answers would otherwise wait on delayed ACKs (about 40 ms each).
+  s.http.set_tcp_nodelay(true);
     throw std::runtime_error("cannot listen on " + s.options.bind_address + ":" + std::to_string(s.options.port));
   s.thread = std::thread([&s] { s.http.listen_after_bind(); });
 }
