@@ -65,7 +65,7 @@ std::optional<std::vector<std::string>> run_dialog(shell::OpenDialogOptions opti
                                                    const std::vector<std::string>& owners,
                                                    const DialogTexts& texts) {
   auto host = current_host();
-  if (!host || !host->open) throw CommandError("File and folder dialogs need the program's windows; they are not available here");
+  if (!host) throw CommandError("File and folder dialogs need the program's windows; they are not available here");
   bool expected = false;
   if (!g_dialog_open.compare_exchange_strong(expected, true)) throw CommandError("A file/folder dialog is already open");
   GuardRelease release;
