@@ -17,6 +17,7 @@
 #include "app/menu.hpp"
 #include "app/paths.hpp"
 #include "app/tray.hpp"
+#include "files/dialogs.hpp"
 #include "pelgo_service/server.hpp"
 #include "shell/gtk/asset_scheme.hpp"
 #include "shell/gtk/automation.hpp"
@@ -167,6 +168,7 @@ class Desktop final : public MainWindowControl {
     if (options.automation) restart_argv.push_back("--automation");
     platform_ = std::make_unique<GtkPlatform>(*windows_, options.links, restart_argv, [this](int code) { quit_with(code); });
 
+    files::use_platform_dialogs(*platform_);
     commands_ = build_command_registry(desktop_notifier());
     ServiceContext sc;
     sc.platform = platform_.get();
