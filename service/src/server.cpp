@@ -17,6 +17,7 @@
 #include "core/secrets.hpp"
 #include "demo/seed.hpp"
 #include "http/access_tokens.hpp"
+#include "http/cors.hpp"
 #include "http/router.hpp"
 #include "images/routes.hpp"
 #include "objects/object_store.hpp"
@@ -111,6 +112,7 @@ void Server::start() {
   s.http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   s.http.set_keep_alive_max_count(1000);
   s.router.install(s.http);
+  install_cors(s.http);
   s.port = s.options.port == 0 ? s.http.bind_to_any_port(s.options.bind_address)
                                : (s.http.bind_to_port(s.options.bind_address, s.options.port) ? s.options.port : -1);
   if (s.port <= 0)

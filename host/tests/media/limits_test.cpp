@@ -100,6 +100,27 @@ TEST_F(MediaLimits, StalledDecodeTimesOutWithTheCommandsText) {
   releaser.join();
 }
 
+TEST(MediaWorker, FailureDeathAndTimeOutAreTold) {
+  set_task_time_limit(60s);
+  auto failed = run_with_time_limit<int>([]() -> int { throw MediaError("bad pixels"); });
+  EXPECT_EQ(failed.end, TimedOutcome<int>::End::Failed);
+  EXPECT_EQ(failed.message, "bad pixels");
+  auto died = run_with_time_limit<int>([]() -> int { throw std::logic_error("index out of range"); });
+  EXPECT_EQ(died.end, TimedOutcome<int>::End::Panicked);
+  EXPECT_EQ(died.message, "index out of range");
+  EXPECT_EQ(run_with_time_limit<int>([] { return 7; }).value, 7);
+
+  set_task_time_limit(50ms);
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  auto slow = run_with_time_limit<int>([release] {
+    while (!*release) std::this_thread::sleep_for(5ms);
+    return 1;
+  });
+  EXPECT_EQ(slow.end, TimedOutcome<int>::End::TimedOut);
+  EXPECT_FALSE(slow.value);
+  *release = true;  // the abandoned worker ends on its own
+}
+
 // Stderr of `run`, read back from a file.
 template <class F>
 std::string stderr_of(const std::filesystem::path& file, F run) {
