@@ -22,7 +22,9 @@
 #include "images/routes.hpp"
 #include "objects/object_store.hpp"
 #include "objects/presigned.hpp"
+#include "objects/multipart.hpp"
 #include "objects/routes.hpp"
+#include "objects/video_upload.hpp"
 #include "site/sign_in_pages.hpp"
 #include "sse/event_hub.hpp"
 #include "store/database.hpp"
@@ -66,6 +68,8 @@ struct Server::Impl {
     register_payment_settings_routes(router, context);
     register_update_feed_routes(router, context);
     register_object_routes(router, context);
+    register_multipart_routes(router, context);
+    register_video_routes(router, context);
     register_image_routes(router, context);
     if (options.test_control) {
       register_test_control_routes(router, context);
