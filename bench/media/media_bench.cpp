@@ -83,10 +83,11 @@ void make_source(const fs::path& path) {
 int run_command(const std::string& which, const std::string& src) {
   pelgo::Registry registry;
   pelgo::media::register_commands(registry);
-  Json args = which == "compress"
-                  ? Json{{"filePath", src}, {"maxWidth", 2400}, {"quality", 97}, {"watermark", true}, {"showLogo", true}, {"studioName", "Bench Studio"}}
-                  : Json{{"filePath", src}};
-  auto out = registry.call(which == "compress" ? "compress_to_temp" : "make_renditions_to_temp", args, {});
+  const bool marked = which == "compress";
+  Json args = which == "renditions" ? Json{{"filePath", src}}
+                                    : Json{{"filePath", src}, {"maxWidth", 2400}, {"quality", 97}, {"watermark", marked},
+                                           {"showLogo", marked}, {"studioName", "Bench Studio"}};
+  auto out = registry.call(which == "renditions" ? "make_renditions_to_temp" : "compress_to_temp", args, {});
   if (!out.ok) {
     std::fprintf(stderr, "%s\n", out.error().c_str());
     return 1;
@@ -94,11 +95,16 @@ int run_command(const std::string& which, const std::string& src) {
   return 0;
 }
 
-void report(const char* task, const Sample& ours, const std::vector<std::pair<std::string, Sample>>& peers) {
-  std::printf("\n%s\n  %-22s %8.3f s  %8.1f MiB\n", task, "pelgo", ours.seconds, ours.peak_kib / 1024.0);
-  for (const auto& [name, s] : peers)
-    std::printf("  %-22s %8.3f s  %8.1f MiB   time ratio pelgo/%s = %.2f, memory ratio = %.2f\n", name.c_str(), s.seconds,
-                s.peak_kib / 1024.0, name.c_str(), ours.seconds / s.seconds, double(ours.peak_kib) / s.peak_kib);
+using Rows = std::vector<std::pair<std::string, Sample>>;
+
+void report(const char* task, const Rows& ours, const Rows& peers) {
+  std::printf("\n%s\n", task);
+  for (const Rows* rows : {&ours, &peers})
+    for (const auto& [name, s] : *rows) std::printf("  %-28s %8.3f s  %8.1f MiB peak RSS\n", name.c_str(), s.seconds, s.peak_kib / 1024.0);
+  for (const auto& [mine, m] : ours)
+    for (const auto& [peer, p] : peers)
+      std::printf("  %s / %s: time ratio %.2f, memory ratio %.2f\n", mine.c_str(), peer.c_str(), m.seconds / p.seconds,
+                  double(m.peak_kib) / p.peak_kib);
 }
 
 }  // namespace
@@ -117,19 +123,20 @@ int main(int argc, char** argv) {
   std::printf("source: 6000x4000 JPEG, %.1f MiB; median of %d runs; peak RSS is the largest seen\n",
               fs::file_size(src) / 1048576.0, runs);
 
-  const Sample ours_export = median_of(runs, {self, "--child", "compress", src});
-  // The peers do not draw a watermark; ours does, so its time includes that work too.
-  report("export: 2400 wide, quality 97 (pelgo with watermark and logo)", ours_export,
+  // The peers draw no watermark, so pelgo is measured with and without it.
+  report("export: 2400 wide, quality 97",
+         {{"pelgo (watermark and logo)", median_of(runs, {self, "--child", "compress", src})},
+          {"pelgo (no watermark)", median_of(runs, {self, "--child", "compress-plain", src})}},
          {{"vipsthumbnail", median_of(runs, {"vipsthumbnail", src, "--size", "2400x", "-o", out + "-v.jpg[Q=97]"})},
           {"convert", median_of(runs, {"/usr/bin/convert", src, "-resize", "2400x", "-quality", "97", out + "-m.jpg"})}});
 
-  const Sample ours_renditions = median_of(runs, {self, "--child", "renditions", src});
   // The same chain: each size from the previous one, at the rendition qualities.
   const std::string vips_chain = "vipsthumbnail " + src + " --size 1600x1600 -o " + out + "-1.jpg[Q=90] && vipsthumbnail " +
                                  out + "-1.jpg --size 900x900 -o " + out + "-2.jpg[Q=78] && vipsthumbnail " + out +
                                  "-2.jpg --size 800x800 -o " + out + "-3.jpg[Q=85] && vipsthumbnail " + out +
                                  "-3.jpg --size 520x520 -o " + out + "-4.jpg[Q=72]";
-  report("renditions: 1600/900/800/520 long edge, chained", ours_renditions,
+  report("renditions: 1600/900/800/520 long edge, chained",
+         {{"pelgo", median_of(runs, {self, "--child", "renditions", src})}},
          {{"vipsthumbnail", median_of(runs, {"sh", "-c", vips_chain})},
           {"convert", median_of(runs, {"/usr/bin/convert", src, "-resize", "1600x1600", "-quality", "90", "-write", out + "-m1.jpg",
                                        "-resize", "900x900", "-quality", "78", "-write", out + "-m2.jpg", "-resize", "800x800",

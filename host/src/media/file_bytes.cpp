@@ -1,6 +1,7 @@
 #include "media/file_bytes.hpp"
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -31,19 +32,27 @@ std::vector<std::uint8_t> read_file_bytes(const std::filesystem::path& path) {
   struct stat st {};
   if (::fstat(fd.fd, &st) != 0) fail_errno();
   if (S_ISDIR(st.st_mode)) throw MediaError(std::strerror(EISDIR));
+  // Read straight into the result; pipes and other streams grow it as they go.
   std::vector<std::uint8_t> out;
-  if (S_ISREG(st.st_mode)) out.reserve(std::size_t(st.st_size));
-  std::uint8_t buf[1 << 16];
+  std::size_t used = 0;
+  if (S_ISREG(st.st_mode)) {
+    if (std::uint64_t(st.st_size) > kMaxFileBytes) throw MediaError("file is larger than 2 GiB");
+    out.resize(std::size_t(st.st_size) + 1);  // one spare byte detects a file still growing
+  }
   for (;;) {
-    ssize_t n = ::read(fd.fd, buf, sizeof buf);
+    if (used == out.size()) {
+      if (out.size() >= kMaxFileBytes) throw MediaError("file is larger than 2 GiB");
+      out.resize(std::max<std::size_t>(out.size() * 2, 1 << 16));
+    }
+    const ssize_t n = ::read(fd.fd, out.data() + used, out.size() - used);
     if (n < 0) {
       if (errno == EINTR) continue;
       fail_errno();
     }
     if (n == 0) break;
-    if (out.size() + std::size_t(n) > kMaxFileBytes) throw MediaError("file is larger than 2 GiB");
-    out.insert(out.end(), buf, buf + n);
+    used += std::size_t(n);
   }
+  out.resize(used);
   return out;
 }
 

@@ -2,6 +2,10 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
+#include <mutex>
+#include <memory>
+#include <vector>
 
 #include "media/compositing.hpp"
 #include "media/product_logo.hpp"
@@ -18,7 +22,26 @@ constexpr int kRows = 6;
 constexpr double kRowShift = 90;
 constexpr std::uint8_t kTextColour[4] = {255, 255, 255, 70};
 
-void draw_text(Image& layer, const TextRun& run, int x, int y) {
+// The RGBA watermark layer, transparent black where nothing is drawn. Only rows that text or
+// the logo touch are allocated: six bands of text cover a small share of a photo, and page
+// faults on a full-size layer cost more than the drawing.
+class Layer {
+ public:
+  Layer(std::uint32_t w, std::uint32_t h) : width(w), height(h), rows_(h) {}
+  std::uint8_t* row(std::uint32_t y) {
+    auto& r = rows_[y];
+    if (!r) r = std::make_unique<std::uint8_t[]>(std::size_t(width) * 4);  // zeroed
+    return r.get();
+  }
+  const std::uint8_t* drawn_row(std::uint32_t y) const { return rows_[y].get(); }
+
+  const std::uint32_t width, height;
+
+ private:
+  std::vector<std::unique_ptr<std::uint8_t[]>> rows_;
+};
+
+void draw_text(Layer& layer, const TextRun& run, int x, int y) {
   for (const PlacedGlyph& g : run.glyphs) {
     for (int gy = 0; gy < g.height; ++gy) {
       const long ly = long(y) + g.top + gy;
@@ -40,13 +63,30 @@ std::uint32_t clamp_u32(float v) {
   return std::uint32_t(v);
 }
 
-void draw_logo(Image& layer, const Image& logo) {
+// The logo resized (triangle filter) with its alpha scaled by 240/255. Exports of one gallery
+// share a width, so the few sizes in use are kept.
+std::shared_ptr<const Image> logo_at(const Image& logo, ImageSize size) {
+  static std::mutex mutex;
+  static std::map<std::pair<std::uint32_t, std::uint32_t>, std::shared_ptr<const Image>> cache;
+  const auto key = std::make_pair(size.width, size.height);
+  {
+    std::lock_guard lock(mutex);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+  }
+  auto small = std::make_shared<Image>(resize_triangle(logo, size));
+  for (std::size_t i = 3; i < small->pixels.size(); i += 4) small->pixels[i] = std::uint8_t(small->pixels[i] * 240 / 255);
+  std::lock_guard lock(mutex);
+  if (cache.size() >= 16) cache.clear();
+  cache.emplace(key, small);
+  return small;
+}
+
+void draw_logo(Layer& layer, const Image& logo) {
   const std::uint32_t lw = clamp_u32(std::round(float(layer.width) * 0.08f));
   if (lw == 0) return;
   const std::uint32_t lh = clamp_u32(std::round(float(logo.height) / float(logo.width) * float(lw)));
   if (lh == 0) return;
-  Image small = resize_triangle(logo, {lw, lh});
-  for (std::size_t i = 3; i < small.pixels.size(); i += 4) small.pixels[i] = std::uint8_t(small.pixels[i] * 240 / 255);
+  const auto small = logo_at(logo, {lw, lh});
   const long m = std::lround(double(lw) * 0.5);
   const long left = long(layer.width) - long(lw) - m, top = m;
   for (std::uint32_t y = 0; y < lh; ++y) {
@@ -55,7 +95,7 @@ void draw_logo(Image& layer, const Image& logo) {
     for (std::uint32_t x = 0; x < lw; ++x) {
       const long lx = left + long(x);
       if (lx < 0 || lx >= long(layer.width)) continue;
-      composite_over(layer.row(std::uint32_t(ly)) + lx * 4, small.row(y) + std::size_t(x) * 4);
+      composite_over(layer.row(std::uint32_t(ly)) + lx * 4, small->row(y) + std::size_t(x) * 4);
     }
   }
 }
@@ -77,7 +117,7 @@ void apply_watermark(Image& rgb, const std::string& label, bool show_logo) {
   const double tw = run.width, step = tw + kSpacing;
   if (step <= 0) return;
 
-  Image layer = Image::blank(rgb.width, rgb.height, 4);
+  Layer layer(rgb.width, rgb.height);
   const long H = long(rgb.height), W = long(rgb.width);
   const long row_step = H / kRows >= 2 ? H / kRows : 1;
   const long top = (row_step - run.glyph_height) / 2;
@@ -91,8 +131,9 @@ void apply_watermark(Image& rgb, const std::string& label, bool show_logo) {
 
   // The photo is opaque, so "over" reduces to a blend by the layer's alpha.
   for (std::uint32_t y = 0; y < rgb.height; ++y) {
+    const std::uint8_t* l = layer.drawn_row(y);
+    if (!l) continue;
     std::uint8_t* p = rgb.row(y);
-    const std::uint8_t* l = layer.row(y);
     for (std::uint32_t x = 0; x < rgb.width; ++x, p += 3, l += 4) {
       if (l[3] == 0) continue;
       std::uint8_t px[4] = {p[0], p[1], p[2], 255};
