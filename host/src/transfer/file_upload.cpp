@@ -10,7 +10,8 @@
 namespace pelgo::transfer {
 namespace {
 
-constexpr std::size_t kFileReadSize = 4096;
+// Reads of 64 KiB fill one curl upload buffer per system call; memory stays constant.
+constexpr std::size_t kFileReadSize = 64 * 1024;
 
 // Sends the request; a rejected header value fails like any other request error.
 void send_put(Exchange& put, const PutRequest& request, std::uint64_t length, Exchange::Source source) {
