@@ -98,35 +98,36 @@ void Router::add(const std::string& method, const std::string& pattern, Handler 
   routes_.push_back(std::move(route));
 }
 
+bool Router::matches(const Route& route, const std::vector<std::string>& parts, bool& has_rest,
+                     std::map<std::string, std::string>* params) {
+  has_rest = false;
+  std::size_t i = 0;
+  for (; i < route.segments.size(); ++i) {
+    const auto& seg = route.segments[i];
+    if (i >= parts.size()) return false;
+    if (seg.kind == Segment::Rest) {
+      if (params) {
+        std::string rest = parts[i];
+        for (std::size_t j = i + 1; j < parts.size(); ++j) rest += "/" + parts[j];
+        (*params)[seg.text] = std::move(rest);
+      }
+      has_rest = true;
+      return true;
+    }
+    if (seg.kind == Segment::Literal ? seg.text != parts[i] : parts[i].empty()) return false;
+    if (params && seg.kind == Segment::Param) (*params)[seg.text] = parts[i];
+  }
+  return i == parts.size();
+}
+
 const Router::Route* Router::match(const std::string& method, const std::string& path,
                                    std::map<std::string, std::string>& params, bool& path_known) const {
   const auto parts = split_path(path);
   const Route* best = nullptr;
   std::tuple<bool, int> best_rank{};
-  std::map<std::string, std::string> best_params;
   for (const auto& route : routes_) {
-    std::map<std::string, std::string> found;
-    bool ok = true, has_rest = false;
-    std::size_t i = 0;
-    for (; ok && i < route.segments.size(); ++i) {
-      const auto& seg = route.segments[i];
-      if (seg.kind == Segment::Rest) {
-        if (i >= parts.size()) ok = false;
-        else {
-          std::string rest = parts[i];
-          for (std::size_t j = i + 1; j < parts.size(); ++j) rest += "/" + parts[j];
-          found[seg.text] = rest;
-          has_rest = true;
-          i = parts.size();
-        }
-        break;
-      }
-      if (i >= parts.size()) ok = false;
-      else if (seg.kind == Segment::Literal) ok = seg.text == parts[i];
-      else if (parts[i].empty()) ok = false;
-      else found[seg.text] = parts[i];
-    }
-    if (!ok || (!has_rest && i != parts.size())) continue;
+    bool has_rest = false;
+    if (!matches(route, parts, has_rest, nullptr)) continue;
     if (route.literals > 0) path_known = true;  // a bare catch-all does not make every path known
     if (route.method != method) continue;
     // Fixed routes win over catch-alls; among equals, more literal segments win.
@@ -134,10 +135,13 @@ const Router::Route* Router::match(const std::string& method, const std::string&
     if (!best || rank > best_rank) {
       best = &route;
       best_rank = rank;
-      best_params = std::move(found);
     }
   }
-  params = std::move(best_params);
+  if (best) {
+    bool has_rest = false;
+    params.clear();
+    matches(*best, parts, has_rest, &params);
+  }
   return best;
 }
 

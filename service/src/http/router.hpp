@@ -106,6 +106,10 @@ class Router {
     int literals = 0;
   };
 
+  // Whether `route` matches the path `parts`; fills `params` when given. Allocates nothing
+  // unless parameters are asked for, since every request tries every route.
+  static bool matches(const Route& route, const std::vector<std::string>& parts, bool& has_rest,
+                      std::map<std::string, std::string>* params);
   void handle(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* reader);
   const Route* match(const std::string& method, const std::string& path, std::map<std::string, std::string>& params,
                      bool& path_known) const;

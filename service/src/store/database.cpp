@@ -6,35 +6,34 @@
 namespace pelgo::service {
 namespace {
 
-struct StatementDeleter {
-  void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
-
 [[noreturn]] void fail(sqlite3* db, const std::string& what) {
   throw std::runtime_error(what + ": " + sqlite3_errmsg(db));
 }
 
-Statement prepare(sqlite3* db, const std::string& sql, const std::vector<Value>& args) {
-  sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK)
-    fail(db, "cannot prepare statement");
-  Statement stmt(raw);
+void bind(sqlite3* db, sqlite3_stmt* stmt, const std::vector<Value>& args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     int idx = static_cast<int>(i + 1);
     const Value& v = args[i];
     int rc = SQLITE_OK;
-    if (std::holds_alternative<std::nullptr_t>(v)) rc = sqlite3_bind_null(raw, idx);
-    else if (auto* n = std::get_if<std::int64_t>(&v)) rc = sqlite3_bind_int64(raw, idx, *n);
-    else if (auto* d = std::get_if<double>(&v)) rc = sqlite3_bind_double(raw, idx, *d);
+    if (std::holds_alternative<std::nullptr_t>(v)) rc = sqlite3_bind_null(stmt, idx);
+    else if (auto* n = std::get_if<std::int64_t>(&v)) rc = sqlite3_bind_int64(stmt, idx, *n);
+    else if (auto* d = std::get_if<double>(&v)) rc = sqlite3_bind_double(stmt, idx, *d);
     else {
       const auto& s = std::get<std::string>(v);
-      rc = sqlite3_bind_text(raw, idx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      rc = sqlite3_bind_text(stmt, idx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
     }
     if (rc != SQLITE_OK) fail(db, "cannot bind parameter");
   }
-  return stmt;
 }
+
+// Leaves a reused statement ready for the next call however this one ends.
+struct ResetOnExit {
+  sqlite3_stmt* stmt;
+  ~ResetOnExit() {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+  }
+};
 
 Value column(sqlite3_stmt* s, int i) {
   switch (sqlite3_column_type(s, i)) {
@@ -78,25 +77,46 @@ Database::Database(const std::filesystem::path& file) {
   }
   sqlite3_busy_timeout(db_, 5000);
   exec("PRAGMA journal_mode=WAL");
+  // With WAL this cannot corrupt the database; only the last moments before a power cut may be lost.
+  exec("PRAGMA synchronous=NORMAL");
   exec("PRAGMA foreign_keys=ON");
   exec("CREATE TABLE IF NOT EXISTS schema_migrations (module TEXT NOT NULL, step INTEGER NOT NULL, "
        "PRIMARY KEY (module, step))");
 }
 
-Database::~Database() { sqlite3_close(db_); }
+Database::~Database() {
+  statements_.clear();
+  sqlite3_close(db_);
+}
+
+sqlite3_stmt* Database::prepared(const std::string& sql, const std::vector<Value>& args) {
+  auto& slot = statements_[sql];
+  if (!slot) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &raw,
+                           nullptr) != SQLITE_OK) {
+      statements_.erase(sql);
+      fail(db_, "cannot prepare statement");
+    }
+    slot.reset(raw);
+  }
+  bind(db_, slot.get(), args);
+  return slot.get();
+}
 
 std::vector<Row> Database::query(const std::string& sql, const std::vector<Value>& args) {
   std::lock_guard lock(mutex_);
-  Statement stmt = prepare(db_, sql, args);
+  sqlite3_stmt* stmt = prepared(sql, args);
+  ResetOnExit reset{stmt};
   std::vector<Row> rows;
   for (;;) {
-    int rc = sqlite3_step(stmt.get());
+    int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) fail(db_, "query failed");
-    int n = sqlite3_column_count(stmt.get());
+    int n = sqlite3_column_count(stmt);
     std::vector<Value> values;
     values.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) values.push_back(column(stmt.get(), i));
+    for (int i = 0; i < n; ++i) values.push_back(column(stmt, i));
     rows.emplace_back(std::move(values));
   }
   return rows;
@@ -110,9 +130,10 @@ std::optional<Row> Database::query_one(const std::string& sql, const std::vector
 
 ExecResult Database::exec(const std::string& sql, const std::vector<Value>& args) {
   std::lock_guard lock(mutex_);
-  Statement stmt = prepare(db_, sql, args);
+  sqlite3_stmt* stmt = prepared(sql, args);
+  ResetOnExit reset{stmt};
   int rc;
-  while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
   }
   if (rc != SQLITE_DONE) fail(db_, "statement failed");
   return {sqlite3_changes(db_), sqlite3_last_insert_rowid(db_)};

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -54,8 +56,16 @@ class Database {
   void migrate(const Migration& m);
 
  private:
+  struct StatementDeleter {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+  };
+  using Statement = std::unique_ptr<sqlite3_stmt, StatementDeleter>;
+  // A prepared statement for `sql` with `args` bound, reused across calls (the lock must be held).
+  sqlite3_stmt* prepared(const std::string& sql, const std::vector<Value>& args);
+
   sqlite3* db_ = nullptr;
   std::recursive_mutex mutex_;
+  std::map<std::string, Statement> statements_;
 };
 
 }  // namespace pelgo::service
