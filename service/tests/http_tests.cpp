@@ -2,6 +2,7 @@
 // update feed, and the test control interface being off by default.
 #include <gtest/gtest.h>
 
+#include "http/paging.hpp"
 #include "support/test_service.hpp"
 
 namespace pelgo::service::testing {
@@ -111,6 +112,32 @@ TEST_F(HttpTest, UpdateFeedAnnouncesTheRunningVersionUntilAReleaseIsPublished) {
   EXPECT_EQ(feed["notes"], "Faster uploads");
   EXPECT_EQ(feed["platforms"]["linux-x86_64"], (Json{{"url", svc.url() + "/pkg"}, {"signature", "c2ln"}}));
   expect_error(svc.json_request("POST", "/__test/update-feed", {{"version", "1.0.0"}}), 400, "incomplete release");
+}
+
+TEST(PagingTest, LimitAndSkipHaveDefaultsAndBounds) {
+  struct Case {
+    std::string limit, skip;
+    bool ok;
+    std::int64_t want_limit, want_skip;
+  } cases[] = {
+      {"", "", true, 20, 0},     {"5", "10", true, 5, 10}, {"50", "0", true, 50, 0}, {"51", "", false, 0, 0},
+      {"0", "", false, 0, 0},    {"", "-1", false, 0, 0},  {"1.5", "", false, 0, 0}, {"", "ten", false, 0, 0},
+      {"5 ", "", false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    httplib::Request req;
+    if (!c.limit.empty()) req.params.emplace("limit", c.limit);
+    if (!c.skip.empty()) req.params.emplace("skip", c.skip);
+    httplib::Response res;
+    Call call(req, res);
+    if (!c.ok) {
+      EXPECT_THROW(read_page(call, 20, 50), HttpError) << c.limit << "/" << c.skip;
+      continue;
+    }
+    PageRequest page = read_page(call, 20, 50);
+    EXPECT_EQ(page.limit, c.want_limit);
+    EXPECT_EQ(page.skip, c.want_skip);
+  }
 }
 
 TEST(TestControlTest, IsAbsentUnlessAskedFor) {
