@@ -166,7 +166,12 @@ TEST_F(MediaExport, QualityIsClamped) {
 TEST_F(MediaExport, OtherRasterFormats) {
   write_tiff(file("scan.tiff"), gradient(300, 200));
   write_png(file("alpha.png"), Image{2, 1, 4, {10, 20, 30, 0, 40, 50, 60, 255}});
+  write_heif(file("phone.heic"), solid(64, 48, 180));
   EXPECT_EQ(exported_size(ok("compress_to_temp", export_args(file("scan.tiff"), 150))).height, 100u);
+  Image heic = read_jpeg(ok("compress_to_temp", export_args(file("phone.heic"), 32))["temp_path"].get<std::string>());
+  EXPECT_EQ(heic.width, 32u);
+  EXPECT_EQ(heic.height, 24u);
+  EXPECT_NEAR(mean(heic, 0, 0, 32, 24), 180, 6);
   Image a = read_jpeg(ok("compress_to_temp", export_args(file("alpha.png"), 0, 100))["temp_path"].get<std::string>());
   EXPECT_NEAR(a.pixels[0], 10, 4);  // alpha dropped, colour kept
 }

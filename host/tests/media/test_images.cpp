@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include <exiv2/exiv2.hpp>
+#include <libheif/heif.h>
 #include <png.h>
 #include <tiffio.h>
 
@@ -67,6 +68,25 @@ void write_tiff(const std::filesystem::path& path, const Image& img) {
   for (std::uint32_t y = 0; y < img.height; ++y)
     TIFFWriteScanline(t, const_cast<std::uint8_t*>(img.row(y)), y, 0);
   TIFFClose(t);
+}
+
+void write_heif(const std::filesystem::path& path, const Image& img) {
+  std::unique_ptr<heif_context, void (*)(heif_context*)> ctx(heif_context_alloc(), heif_context_free);
+  heif_encoder* raw_enc = nullptr;
+  if (heif_context_get_encoder_for_format(ctx.get(), heif_compression_HEVC, &raw_enc).code != heif_error_Ok)
+    throw std::runtime_error("no HEVC encoder");
+  std::unique_ptr<heif_encoder, void (*)(heif_encoder*)> enc(raw_enc, heif_encoder_release);
+  heif_encoder_set_lossy_quality(enc.get(), 95);
+  heif_image* raw_img = nullptr;
+  heif_image_create(int(img.width), int(img.height), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &raw_img);
+  std::unique_ptr<heif_image, void (*)(const heif_image*)> him(raw_img, heif_image_release);
+  heif_image_add_plane(raw_img, heif_channel_interleaved, int(img.width), int(img.height), 8);
+  int stride = 0;
+  std::uint8_t* plane = heif_image_get_plane(raw_img, heif_channel_interleaved, &stride);
+  for (std::uint32_t y = 0; y < img.height; ++y) std::memcpy(plane + std::size_t(y) * stride, img.row(y), img.stride());
+  if (heif_context_encode_image(ctx.get(), raw_img, enc.get(), nullptr, nullptr).code != heif_error_Ok ||
+      heif_context_write_to_file(ctx.get(), path.c_str()).code != heif_error_Ok)
+    throw std::runtime_error("heif encode");
 }
 
 void write_dng(const std::filesystem::path& path, std::uint32_t w, std::uint32_t h, int orientation) {

@@ -17,6 +17,7 @@ Image solid(std::uint32_t w, std::uint32_t h, std::uint8_t grey);
 void write_jpeg(const std::filesystem::path& path, const Image& img, int quality = 90);
 void write_png(const std::filesystem::path& path, const Image& img);
 void write_tiff(const std::filesystem::path& path, const Image& img);
+void write_heif(const std::filesystem::path& path, const Image& img);
 // A minimal DNG (16-bit RGGB mosaic) whose left half is dark and right half bright.
 void write_dng(const std::filesystem::path& path, std::uint32_t w, std::uint32_t h, int orientation);
 // EXIF ASCII fields by Exiv2 key ("Exif.Image.Make"), plus the orientation when not 0.
