@@ -37,6 +37,7 @@ TEST(CorsTest, AnswersCarryTheOriginSoTheInterfaceCanReadErrorsToo) {
   ASSERT_TRUE(me);
   EXPECT_EQ(me->status, 200);
   EXPECT_EQ(me->get_header_value("Access-Control-Allow-Origin"), "app://localhost");
+  EXPECT_EQ(me->get_header_value_count("Access-Control-Allow-Origin"), 1u);
 
   auto unauthorized = client.Get("/me", {{"Origin", "app://localhost"}});
   ASSERT_TRUE(unauthorized);

@@ -28,7 +28,8 @@ void install_cors(httplib::Server& server) {
     return httplib::Server::HandlerResponse::Handled;
   });
   server.set_post_routing_handler([](const httplib::Request& req, httplib::Response& res) {
-    if (!allowed_origin(req)) return;
+    // The library may run this more than once for one response; headers must not repeat.
+    if (!allowed_origin(req) || res.has_header("Access-Control-Allow-Origin")) return;
     res.set_header("Access-Control-Allow-Origin", kInterfaceOrigin);
     res.set_header("Vary", "Origin");
   });
