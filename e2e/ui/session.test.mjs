@@ -9,6 +9,8 @@ import { Desktop, waitFor } from '../lib/desktop.mjs';
 
 const home = mkdtempSync(join(tmpdir(), 'pelgo-e2e-ui-'));
 const args = ['--service-test-control'];
+// The web process may outlive the program for a moment; keep it from writing a shader cache.
+const env = { MESA_SHADER_CACHE_DISABLE: 'true' };
 const person = { name: 'Ada Obi', email: 'ada@lumen.test', studioName: 'Lumen Studio' };
 let desktop;
 let service;
@@ -66,15 +68,22 @@ async function signInThroughBrowser() {
 
 before(async () => {
   installRecordingBrowser();
-  desktop = await Desktop.start({ args, home });
+  desktop = await Desktop.start({ args, env, home });
   service = (await desktop.invoke('shell:app.config')).value.service_url;
   // The studio exists and finished onboarding; signing in finds it by e-mail.
   assert.equal((await post('/__test/accounts', { ...person, studioLocation: 'Lagos', onboardingCompleted: true })).status, 201);
 });
 
+// One instance per user: a next start, or removing its folders, must wait until the program
+// is gone; its embedded service stops answering when it is.
+async function stopAndWaitForExit() {
+  await desktop.stop();
+  await waitFor(() => fetch(`${service}/health`).then(() => false, () => true), 'the program to exit');
+}
+
 after(async () => {
-  await desktop?.stop();
-  rmSync(home, { recursive: true, force: true });
+  if (desktop) await stopAndWaitForExit();
+  rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
 });
 
 test('a signed-out start shows the sign-in screen, painted before the bundle runs', async () => {
@@ -138,8 +147,8 @@ test('Sign Out in the tray returns to the sign-in screen and forgets the session
 test('a restart keeps the session', async () => {
   await signInThroughBrowser();
   await waitForText('[data-testid=user-name]', 'Lumen Studio');
-  await desktop.stop();
-  desktop = await Desktop.start({ args, home });
+  await stopAndWaitForExit();
+  desktop = await Desktop.start({ args, env, home });
   await waitForText('[data-testid=user-name]', 'Lumen Studio', 'the restored session');
   assert.equal(await text('.signin'), null);
 });
