@@ -109,14 +109,14 @@ std::vector<Rendition> make_renditions(const std::string& path) {
   std::vector<Rendition> out;
   Image work = std::move(d.image);
   ImageSize size = d.full;
-  for (const RenditionSpec& spec : kRenditions) {
-    work = fit_long_edge(std::move(work), size, spec.long_edge);
+  for (const RenditionRow& row : kRenditions) {
+    work = fit_long_edge(std::move(work), size, row.long_edge);
     size = {work.width, work.height};
-    Rendition r{spec.name, {}, work.width, work.height};
+    Rendition r{row.name, {}, work.width, work.height};
     try {
-      r.jpeg = encode_jpeg(work, spec.quality);
+      r.jpeg = encode_jpeg(work, row.quality);
     } catch (const MediaError& e) {
-      throw MediaError("JPEG encode failed for " + quoted(path) + " rendition " + spec.name + ": " + e.what());
+      throw MediaError("JPEG encode failed for " + quoted(path) + " rendition " + row.name + ": " + e.what());
     }
     out.push_back(std::move(r));
   }

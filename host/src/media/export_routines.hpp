@@ -23,12 +23,12 @@ struct Rendition {
   std::uint32_t height = 0;
 };
 
-struct RenditionSpec {
+struct RenditionRow {
   const char* name;
   std::uint32_t long_edge;
   int quality;
 };
-inline constexpr RenditionSpec kRenditions[] = {
+inline constexpr RenditionRow kRenditions[] = {
     {"display", 1600, 90}, {"locked_display", 900, 78}, {"thumb", 800, 85}, {"locked_thumb", 520, 72}};
 inline constexpr std::uint32_t kProofLongEdge = 1280;
 inline constexpr int kProofQuality = 82;
