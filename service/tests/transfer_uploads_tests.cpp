@@ -6,7 +6,7 @@
 namespace pelgo::service::testing {
 namespace {
 
-class UploadEndpointsTest : public ::testing::Test {
+class TransferUploadEndpointsTest : public ::testing::Test {
  protected:
   void SetUp() override { session = svc.account("Ada", "ada@example.test"); }
   Reply post(const std::string& path, const Json& body) { return svc.json_request("POST", path, body, session.token); }
@@ -16,7 +16,7 @@ class UploadEndpointsTest : public ::testing::Test {
   Session session;
 };
 
-TEST_F(UploadEndpointsTest, MultipartSessionRefusals) {
+TEST_F(TransferUploadEndpointsTest, MultipartSessionRefusals) {
   EXPECT_EQ(svc.json_request("POST", "/multipart/initiate", {{"key", "a.jpg"}}).status, 401);
   EXPECT_EQ(post("/multipart/initiate", {{"key", "../escape.jpg"}}).status, 400);
   EXPECT_EQ(post("/multipart/nope/part-url", {{"partNumber", 1}}).json()["code"], "NoSuchUpload");
@@ -60,7 +60,7 @@ TEST_F(UploadEndpointsTest, MultipartSessionRefusals) {
   EXPECT_EQ(post("/multipart/" + id + "/abort", Json::object()).status, 404);
 }
 
-TEST_F(UploadEndpointsTest, AbortRemovesTheParts) {
+TEST_F(TransferUploadEndpointsTest, AbortRemovesTheParts) {
   const std::string id = post("/multipart/initiate", {{"key", "studios/a/x.jpg"}}).json()["upload_id"];
   const std::string url = post("/multipart/" + id + "/part-url", {{"partNumber", 1}}).json()["url"];
   ASSERT_EQ(svc.client().Put(path_of(url), "bytes", "image/jpeg")->status, 200);
@@ -69,7 +69,7 @@ TEST_F(UploadEndpointsTest, AbortRemovesTheParts) {
   EXPECT_EQ(svc.client().Put(path_of(url), "bytes", "image/jpeg")->status, 404);
 }
 
-TEST_F(UploadEndpointsTest, TusProtocolRefusals) {
+TEST_F(TransferUploadEndpointsTest, TusProtocolRefusals) {
   auto c = svc.client();
   httplib::Headers auth{{"Authorization", "Bearer " + session.token}, {"Tus-Resumable", "1.0.0"}};
   EXPECT_EQ(c.Post("/video/tus", auth, "", "text/plain")->status, 400);  // no Upload-Length
@@ -103,7 +103,7 @@ TEST_F(UploadEndpointsTest, TusProtocolRefusals) {
   EXPECT_EQ(svc.get(path_of(video["mp4_url"])).body, "0123456789");
 }
 
-TEST_F(UploadEndpointsTest, SimpleUploadRefusals) {
+TEST_F(TransferUploadEndpointsTest, SimpleUploadRefusals) {
   EXPECT_EQ(svc.json_request("POST", "/video/direct-upload", Json::object()).status, 401);
   const std::string url = post("/video/direct-upload", Json::object()).json()["upload_url"];
   auto c = svc.client();

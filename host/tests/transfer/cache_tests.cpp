@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 using testing::LoopbackServer;
 using testing::TempDir;
 
-TEST(CacheKey, SipHash13WithZeroKeysAndTheStringTerminator) {
+TEST(TransferCacheKey, SipHash13WithZeroKeysAndTheStringTerminator) {
   // Reference values from an independent SipHash-1-3 implementation.
   const std::pair<const char*, const char*> cases[] = {
       {"", "30406ea523c53def"},
@@ -29,7 +29,7 @@ TEST(CacheKey, SipHash13WithZeroKeysAndTheStringTerminator) {
   for (auto [key, hash] : cases) EXPECT_EQ(cache_key_hash(key), hash) << key;
 }
 
-class CacheTest : public ::testing::Test {
+class TransferCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
     server.http().Get(R"(/img/(\d+)\.jpg)", [this](const httplib::Request& req, httplib::Response& res) {
@@ -63,7 +63,7 @@ class CacheTest : public ::testing::Test {
   LoopbackServer server;
 };
 
-TEST_F(CacheTest, SecondCallReusesEveryFile) {
+TEST_F(TransferCacheTest, SecondCallReusesEveryFile) {
   std::vector<CacheImageItem> items{image(1), image(2), image(3)};
   auto first = cache_album_images(dir.path(), items);
   ASSERT_EQ(first.size(), 3u);
@@ -82,7 +82,7 @@ TEST_F(CacheTest, SecondCallReusesEveryFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "album_images"), fs::directory_iterator()), 3);
 }
 
-TEST_F(CacheTest, EmptyCachedFileIsFetchedAgain) {
+TEST_F(TransferCacheTest, EmptyCachedFileIsFetchedAgain) {
   testing::write_file(album_path("album-1/5"), "");
   auto r = cache_album_images(dir.path(), {image(5)});
   ASSERT_EQ(r.size(), 1u);
@@ -90,7 +90,7 @@ TEST_F(CacheTest, EmptyCachedFileIsFetchedAgain) {
   EXPECT_EQ(fs::file_size(r[0].path), 20'005u);
 }
 
-TEST_F(CacheTest, OneFailingItemAmongTwentyFailsTheCallButKeepsTheOthers) {
+TEST_F(TransferCacheTest, OneFailingItemAmongTwentyFailsTheCallButKeepsTheOthers) {
   std::vector<CacheImageItem> items;
   for (int n = 1; n <= 20; ++n) items.push_back(image(n));
   try {
@@ -107,7 +107,7 @@ TEST_F(CacheTest, OneFailingItemAmongTwentyFailsTheCallButKeepsTheOthers) {
   EXPECT_EQ(requests, 1);
 }
 
-TEST_F(CacheTest, EmptyBodyIsAFailure) {
+TEST_F(TransferCacheTest, EmptyBodyIsAFailure) {
   const std::string url = server.url("/empty.jpg");
   try {
     cache_album_images(dir.path(), {{url, "k", "s"}});
@@ -118,7 +118,7 @@ TEST_F(CacheTest, EmptyBodyIsAFailure) {
   EXPECT_FALSE(fs::exists(album_path("k")));
 }
 
-TEST_F(CacheTest, CacheFolderThatCannotBeCreated) {
+TEST_F(TransferCacheTest, CacheFolderThatCannotBeCreated) {
   testing::write_file(dir / "blocked" / "album_images", "a file where the folder belongs");
   testing::write_file(dir / "blocked" / "gallery_music_preview", "a file where the folder belongs");
   try {
@@ -135,7 +135,7 @@ TEST_F(CacheTest, CacheFolderThatCannotBeCreated) {
   }
 }
 
-TEST(MediaCache, UrlCheckTable) {
+TEST(TransferMediaCache, UrlCheckTable) {
   EXPECT_EQ(checked_preview_url("  https://x.test/a.mp3 \n"), "https://x.test/a.mp3");
   EXPECT_EQ(checked_preview_url("http://x.test/a"), "http://x.test/a");
   const std::pair<const char*, const char*> failures[] = {
@@ -155,7 +155,7 @@ TEST(MediaCache, UrlCheckTable) {
   }
 }
 
-TEST(MediaCache, MediaExtensionTable) {
+TEST(TransferMediaCache, MediaExtensionTable) {
   const std::pair<const char*, const char*> cases[] = {
       {"https://x.test/music/track.MP3?sig=abc#t=10", "mp3"},
       {"https://x.test/music/track", "mp4"},
@@ -173,7 +173,7 @@ TEST(MediaCache, MediaExtensionTable) {
   for (auto [url, ext] : cases) EXPECT_EQ(media_extension(url), ext) << url;
 }
 
-TEST_F(CacheTest, RemoteMediaIsCachedOnceUnderItsExtension) {
+TEST_F(TransferCacheTest, RemoteMediaIsCachedOnceUnderItsExtension) {
   const std::string url = server.url("/media/track.MP3?sig=1#x");
   fs::path first = cache_remote_media(dir.path(), "  " + url + "  ");
   EXPECT_EQ(first, dir / "gallery_music_preview" / (cache_key_hash(url) + ".mp3"));
@@ -183,7 +183,7 @@ TEST_F(CacheTest, RemoteMediaIsCachedOnceUnderItsExtension) {
   EXPECT_EQ(requests, 1);
 }
 
-TEST_F(CacheTest, VideoMusicUsesAnMp3SiblingOnlyWhenOneIsThere) {
+TEST_F(TransferCacheTest, VideoMusicUsesAnMp3SiblingOnlyWhenOneIsThere) {
   const std::string url = server.url("/media/clip.mp4");
   fs::path video = extract_gallery_music_audio(dir.path(), url);
   EXPECT_EQ(video.extension(), ".mp4");

@@ -9,7 +9,7 @@
 namespace pelgo::transfer {
 namespace {
 
-class CommandsTest : public ::testing::Test {
+class TransferCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override { register_commands(registry); }
   Outcome call(const std::string& name, const Json& args) { return registry.call(name, args, {"main"}); }
@@ -17,14 +17,14 @@ class CommandsTest : public ::testing::Test {
   testing::TempDir dir;
 };
 
-TEST_F(CommandsTest, AllTenAreRegistered) {
+TEST_F(TransferCommandsTest, AllTenAreRegistered) {
   for (const char* name : {"upload_file", "upload_file_part", "upload_video_tus", "upload_video_simple", "download_files",
                            "cancel_download", "fetch_http_bytes", "cache_album_images", "cache_remote_media",
                            "extract_gallery_music_audio"})
     EXPECT_TRUE(registry.has(name)) << name;
 }
 
-TEST_F(CommandsTest, ArgumentsAreChecked) {
+TEST_F(TransferCommandsTest, ArgumentsAreChecked) {
   EXPECT_FALSE(call("upload_file", {{"url", "http://127.0.0.1:1/x"}, {"filePath", "/x"}, {"fileId", "f"}}).ok);
   EXPECT_FALSE(call("upload_file_part", {{"url", "u"}, {"filePath", "/x"}, {"fileId", "f"}, {"contentType", "a/b"},
                                          {"offset", -1}, {"length", 1}}).ok);
@@ -37,7 +37,7 @@ TEST_F(CommandsTest, ArgumentsAreChecked) {
   EXPECT_EQ(call("extract_gallery_music_audio", {{"url", "ftp://x/a.mp3"}}).error(), "Preview URL must be http or https");
 }
 
-TEST_F(CommandsTest, ResultShapes) {
+TEST_F(TransferCommandsTest, ResultShapes) {
   testing::LoopbackServer server;
   server.http().Put("/put", [](const httplib::Request&, httplib::Response& res) {
     res.set_header("ETag", "\"abc\"");

@@ -25,7 +25,7 @@ std::vector<std::string> folder_names(const fs::path& folder) {
   return names;
 }
 
-class DownloadTest : public ::testing::Test {
+class TransferDownloadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     server.http().Get(R"(/files/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
@@ -82,7 +82,7 @@ class DownloadTest : public ::testing::Test {
   testing::EventScope events;
 };
 
-TEST_F(DownloadTest, OneMissingAmongFive) {
+TEST_F(TransferDownloadTest, OneMissingAmongFive) {
   std::vector<DownloadItem> items;
   for (int i = 0; i < 5; ++i)
     items.push_back(i == 2 ? item("/missing", "gone.jpg") : item("/files/" + std::to_string(i), "p" + std::to_string(i) + ".jpg"));
@@ -100,7 +100,7 @@ TEST_F(DownloadTest, OneMissingAmongFive) {
   }
 }
 
-TEST_F(DownloadTest, NamesAreReservedInItemOrder) {
+TEST_F(TransferDownloadTest, NamesAreReservedInItemOrder) {
   testing::write_file(dir / "out" / "a.jpg", "already here");
   // The first item is slow, so the second finishes first; names still follow item order.
   DownloadSummary s = download_files(download_client(), "job-names", dir / "out",
@@ -115,7 +115,7 @@ TEST_F(DownloadTest, NamesAreReservedInItemOrder) {
   EXPECT_EQ(fs::file_size(dir / "out" / "e"), 0u);
 }
 
-TEST_F(DownloadTest, FaultsFailTheirItemAndLeaveNoPartFile) {
+TEST_F(TransferDownloadTest, FaultsFailTheirItemAndLeaveNoPartFile) {
   ClientSettings client = download_client();
   client.read_timeout = std::chrono::milliseconds(300);
   std::string closed;
@@ -133,7 +133,7 @@ TEST_F(DownloadTest, FaultsFailTheirItemAndLeaveNoPartFile) {
   EXPECT_EQ(folder_names(dir / "out"), std::vector<std::string>{"ok.jpg"});
 }
 
-TEST_F(DownloadTest, CancellationMidJobKeepsSavedFilesAndRemovesPartFiles) {
+TEST_F(TransferDownloadTest, CancellationMidJobKeepsSavedFilesAndRemovesPartFiles) {
   const std::string job = "job-cancel";
   std::vector<DownloadItem> items{item("/files/1", "first.jpg")};
   for (int i = 0; i < 9; ++i) items.push_back(item("/slow/" + std::to_string(i), "slow" + std::to_string(i) + ".jpg"));
@@ -150,7 +150,7 @@ TEST_F(DownloadTest, CancellationMidJobKeepsSavedFilesAndRemovesPartFiles) {
   EXPECT_FALSE(download_files(download_client(), job, dir / "again", {item("/files/2", "b.jpg")}).cancelled);
 }
 
-TEST_F(DownloadTest, UncreatableFolderFailsTheCall) {
+TEST_F(TransferDownloadTest, UncreatableFolderFailsTheCall) {
   testing::write_file(dir / "plain-file", "x");
   try {
     download_files(download_client(), "job-folder", dir / "plain-file" / "sub", {item("/files/1", "a.jpg")});
@@ -161,7 +161,7 @@ TEST_F(DownloadTest, UncreatableFolderFailsTheCall) {
   EXPECT_TRUE(events->events().empty());
 }
 
-TEST(FileNames, SanitizingTable) {
+TEST(TransferFileNames, SanitizingTable) {
   const std::pair<const char*, const char*> cases[] = {
       {"../x:y?.jpg", "-x-y-.jpg"},
       {"..", "file"},
@@ -177,7 +177,7 @@ TEST(FileNames, SanitizingTable) {
   for (auto [in, out] : cases) EXPECT_EQ(sanitize_file_name(in), out) << in;
 }
 
-TEST(FileNames, ReservationsAndPartFiles) {
+TEST(TransferFileNames, ReservationsAndPartFiles) {
   TempDir dir;
   fs::create_directories(dir / "photo");  // a folder counts as taken too
   NameReservations names(dir.path());
@@ -189,7 +189,7 @@ TEST(FileNames, ReservationsAndPartFiles) {
   EXPECT_EQ(part_file_path(dir / "photo"), dir / "photo.part");
 }
 
-TEST_F(DownloadTest, FetchBytesTable) {
+TEST_F(TransferDownloadTest, FetchBytesTable) {
   EXPECT_TRUE(fetch_bytes(server.url("/files/4")) == testing::pattern_bytes(50'004, 4));
   const std::pair<std::string, std::string> failures[] = {
       {server.url("/empty"), "Empty response for '" + server.url("/empty") + "'"},

@@ -46,7 +46,7 @@ std::uint64_t peak_growth(const std::function<void()>& run) {
   return peak > before ? peak - before : 0;
 }
 
-class MemoryTest : public ::testing::Test {
+class TransferMemoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* heavy = std::getenv("PELGO_HEAVY_TESTS");
@@ -71,7 +71,7 @@ class MemoryTest : public ::testing::Test {
   testing::LoopbackServer server;
 };
 
-TEST_F(MemoryTest, TwoGibUploadStreamsFromDisk) {
+TEST_F(TransferMemoryTest, TwoGibUploadStreamsFromDisk) {
   const auto file = dir / "big.bin";
   int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kSize)), 0);  // sparse: no disk space needed
@@ -83,7 +83,7 @@ TEST_F(MemoryTest, TwoGibUploadStreamsFromDisk) {
   EXPECT_LT(growth, kAllowedGrowth) << "grew by " << (growth >> 20) << " MiB";
 }
 
-TEST_F(MemoryTest, TwoGibDownloadStreamsToDisk) {
+TEST_F(TransferMemoryTest, TwoGibDownloadStreamsToDisk) {
   testing::EventScope events;
   DownloadSummary summary;
   std::uint64_t growth =

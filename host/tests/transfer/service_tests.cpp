@@ -18,7 +18,7 @@ using pelgo::testing::TempDir;
 using service::testing::Json;
 using service::testing::TestService;
 
-class ServiceTransferTest : public ::testing::Test {
+class TransferServiceTest : public ::testing::Test {
  protected:
   void SetUp() override { session = svc.account("Ada", "ada@example.test"); }
   std::string presign(const std::string& method, const std::string& key, std::int64_t ttl = 900) {
@@ -45,7 +45,7 @@ class ServiceTransferTest : public ::testing::Test {
   ClientSettings downloads = own_pool(download_client());
 };
 
-TEST_F(ServiceTransferTest, MultipartPartsCompleteIntoOneObject) {
+TEST_F(TransferServiceTest, MultipartPartsCompleteIntoOneObject) {
   const std::string bytes = pelgo::testing::pattern_bytes(2'500'000);
   pelgo::testing::write_file(dir / "big.jpg", bytes);
   const std::string id = post("/multipart/initiate", {{"key", "studios/a/big.jpg"}, {"contentType", "image/jpeg"}})["upload_id"];
@@ -71,7 +71,7 @@ TEST_F(ServiceTransferTest, MultipartPartsCompleteIntoOneObject) {
   EXPECT_TRUE(get.body == bytes);
 }
 
-TEST_F(ServiceTransferTest, ExpiredOrFaultyStorageAddressesBecomeResults) {
+TEST_F(TransferServiceTest, ExpiredOrFaultyStorageAddressesBecomeResults) {
   pelgo::testing::write_file(dir / "a.jpg", pelgo::testing::pattern_bytes(300'000));
   std::string expired = presign("PUT", "studios/a/a.jpg", 60);
   svc.advance_clock_ms(120'000);
@@ -86,7 +86,7 @@ TEST_F(ServiceTransferTest, ExpiredOrFaultyStorageAddressesBecomeResults) {
   EXPECT_TRUE(r.error && r.error->starts_with("HTTP 500 Internal Server Error: ")) << r.error.value_or("");
 }
 
-TEST_F(ServiceTransferTest, TusUploadResumesAtTheServersOffsetAndTheVideoBecomesReady) {
+TEST_F(TransferServiceTest, TusUploadResumesAtTheServersOffsetAndTheVideoBecomesReady) {
   const std::string bytes = pelgo::testing::pattern_bytes(3'000'000, 7);
   pelgo::testing::write_file(dir / "clip.mp4", bytes);
   Json created = post("/video/direct-upload", {{"size", bytes.size()}});
@@ -121,7 +121,7 @@ TEST_F(ServiceTransferTest, TusUploadResumesAtTheServersOffsetAndTheVideoBecomes
   EXPECT_TRUE(mp4.body == bytes);
 }
 
-TEST_F(ServiceTransferTest, SimpleVideoUploadMakesTheVideoReady) {
+TEST_F(TransferServiceTest, SimpleVideoUploadMakesTheVideoReady) {
   pelgo::testing::write_file(dir / "short.mov", "tiny movie");
   Json created = post("/video/direct-upload", Json::object());
   UploadResult r = upload_video_simple({created["upload_url"], dir / "short.mov", "v"}, "video/quicktime");
@@ -134,7 +134,7 @@ TEST_F(ServiceTransferTest, SimpleVideoUploadMakesTheVideoReady) {
   EXPECT_TRUE(again.error && again.error->starts_with("HTTP 409 Conflict: ")) << again.error.value_or("");
 }
 
-TEST_F(ServiceTransferTest, DownloadJobFromPresignedAddressesWithFaults) {
+TEST_F(TransferServiceTest, DownloadJobFromPresignedAddressesWithFaults) {
   for (int i = 0; i < 4; ++i)
     svc.request("PUT", svc.presign("PUT", "studios/a/p" + std::to_string(i) + ".jpg"),
                 pelgo::testing::pattern_bytes(400'000, i), {}, "image/jpeg");

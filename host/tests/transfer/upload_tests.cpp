@@ -22,7 +22,7 @@ struct Received {
   std::string body;
 };
 
-class UploadTest : public ::testing::Test {
+class TransferUploadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     server.http().Put("/ok", [this](const httplib::Request& req, httplib::Response& res) {
@@ -64,7 +64,7 @@ class UploadTest : public ::testing::Test {
   Received received;
 };
 
-TEST_F(UploadTest, WholeFileArrivesWithItsLengthAndType) {
+TEST_F(TransferUploadTest, WholeFileArrivesWithItsLengthAndType) {
   const std::string bytes = testing::pattern_bytes(300'000);
   testing::write_file(dir / "a.jpg", bytes);
   UploadResult r = upload_file(upload_client(), request("/ok", dir / "a.jpg"));
@@ -77,7 +77,7 @@ TEST_F(UploadTest, WholeFileArrivesWithItsLengthAndType) {
   EXPECT_EQ(to_json(r, false), (Json{{"file_id", "f-1"}, {"success", true}, {"error", nullptr}}));
 }
 
-TEST_F(UploadTest, EmptyFileSendsContentLengthZero) {
+TEST_F(TransferUploadTest, EmptyFileSendsContentLengthZero) {
   testing::write_file(dir / "empty.bin", "");
   UploadResult r = upload_file(upload_client(), request("/ok", dir / "empty.bin"));
   EXPECT_TRUE(r.success);
@@ -86,7 +86,7 @@ TEST_F(UploadTest, EmptyFileSendsContentLengthZero) {
   EXPECT_TRUE(received.body.empty());
 }
 
-TEST_F(UploadTest, LocalFileFailuresRejectTheCommand) {
+TEST_F(TransferUploadTest, LocalFileFailuresRejectTheCommand) {
   const auto missing = dir / "missing.jpg";
   try {
     upload_file(upload_client(), request("/ok", missing));
@@ -103,7 +103,7 @@ TEST_F(UploadTest, LocalFileFailuresRejectTheCommand) {
   EXPECT_EQ(received.requests, 0);
 }
 
-TEST_F(UploadTest, PartSendsExactlyItsRangeAndReportsTheEtag) {
+TEST_F(TransferUploadTest, PartSendsExactlyItsRangeAndReportsTheEtag) {
   const std::string bytes = testing::pattern_bytes(10'000);
   testing::write_file(dir / "big.bin", bytes);
   UploadResult r = upload_file_part(upload_client(), request("/ok", dir / "big.bin"), 2'500, 5'000);
@@ -115,14 +115,14 @@ TEST_F(UploadTest, PartSendsExactlyItsRangeAndReportsTheEtag) {
   EXPECT_EQ(to_json(r, true).size(), 4u);
 }
 
-TEST_F(UploadTest, PartOfLengthZeroSendsAnEmptyBody) {
+TEST_F(TransferUploadTest, PartOfLengthZeroSendsAnEmptyBody) {
   testing::write_file(dir / "small.bin", "abc");
   UploadResult r = upload_file_part(upload_client(), request("/ok", dir / "small.bin"), 3, 0);
   EXPECT_TRUE(r.success);
   EXPECT_EQ(received.content_length, "0");
 }
 
-TEST_F(UploadTest, PartBeyondTheEndIsRefusedBeforeSending) {
+TEST_F(TransferUploadTest, PartBeyondTheEndIsRefusedBeforeSending) {
   testing::write_file(dir / "small.bin", std::string(100, 'x'));
   const std::string prefix = "Failed to read part from '" + (dir / "small.bin").string() + "': ";
   for (auto [offset, length] : {std::pair<std::uint64_t, std::uint64_t>{50, 51}, {100, 1}, {200, 0},
@@ -137,7 +137,7 @@ TEST_F(UploadTest, PartBeyondTheEndIsRefusedBeforeSending) {
   EXPECT_EQ(received.requests, 0);
 }
 
-TEST_F(UploadTest, EtagHeaderTable) {
+TEST_F(TransferUploadTest, EtagHeaderTable) {
   testing::write_file(dir / "p.bin", "part");
   const std::optional<std::string> expected[] = {"5d41402abc4b2a76b9719d911017c592", "W/\"abc", std::nullopt, "plain",
                                                  "x", std::nullopt};
@@ -148,7 +148,7 @@ TEST_F(UploadTest, EtagHeaderTable) {
   }
 }
 
-TEST_F(UploadTest, StatusFailuresCarryStatusAndBody) {
+TEST_F(TransferUploadTest, StatusFailuresCarryStatusAndBody) {
   testing::write_file(dir / "a.jpg", "data");
   UploadResult whole = upload_file(upload_client(), request("/expired", dir / "a.jpg"));
   EXPECT_FALSE(whole.success);
@@ -160,7 +160,7 @@ TEST_F(UploadTest, StatusFailuresCarryStatusAndBody) {
   EXPECT_EQ(to_json(part, true)["etag"], nullptr);
 }
 
-TEST_F(UploadTest, TransportFailuresAreRequestFailedResults) {
+TEST_F(TransferUploadTest, TransportFailuresAreRequestFailedResults) {
   testing::write_file(dir / "a.jpg", testing::pattern_bytes(2'000'000));
   auto expect_request_failed = [](const UploadResult& r, const std::string& what) {
     EXPECT_FALSE(r.success) << what;
@@ -192,7 +192,7 @@ TEST_F(UploadTest, TransportFailuresAreRequestFailedResults) {
       "dropped part");
 }
 
-TEST_F(UploadTest, ServerThatNeverAnswersTimesOut) {
+TEST_F(TransferUploadTest, ServerThatNeverAnswersTimesOut) {
   // The same client settings as the shared upload client, with a read time-out short enough for a test.
   ClientSettings client = upload_client();
   client.read_timeout = std::chrono::milliseconds(300);
@@ -205,7 +205,7 @@ TEST_F(UploadTest, ServerThatNeverAnswersTimesOut) {
   EXPECT_EQ(part.error, "Request failed: operation timed out: no response data for 300 ms");
 }
 
-TEST(StatusText, ReasonPhrases) {
+TEST(TransferStatusText, ReasonPhrases) {
   EXPECT_EQ(status_text(403), "403 Forbidden");
   EXPECT_EQ(status_text(404), "404 Not Found");
   EXPECT_EQ(status_text(409), "409 Conflict");

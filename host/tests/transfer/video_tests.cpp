@@ -56,7 +56,7 @@ struct TusEndpoint {
   }
 };
 
-class TusTest : public ::testing::Test {
+class TransferTusTest : public ::testing::Test {
  protected:
   void SetUp() override {
     tus.mount(server.http());
@@ -93,7 +93,7 @@ class TusTest : public ::testing::Test {
   testing::EventScope events;
 };
 
-TEST_F(TusTest, FreshUploadSendsThreeChunksAndFourEvents) {
+TEST_F(TransferTusTest, FreshUploadSendsThreeChunksAndFourEvents) {
   UploadResult r = upload_video_tus(upload(big_file()));
   EXPECT_TRUE(r.success) << r.error.value_or("");
   using P = std::pair<std::uint64_t, std::size_t>;
@@ -103,7 +103,7 @@ TEST_F(TusTest, FreshUploadSendsThreeChunksAndFourEvents) {
   EXPECT_EQ(events->events().back().payload["total_bytes"], 2 * kTusChunkSize + 1000);
 }
 
-TEST_F(TusTest, ResumesAtTheServersOffset) {
+TEST_F(TransferTusTest, ResumesAtTheServersOffset) {
   tus.head_offset = kTusChunkSize;
   tus.offset = kTusChunkSize;
   tus.checksum = fnv1a(kFnvStart, std::string_view(*big_bytes).substr(0, kTusChunkSize));
@@ -115,7 +115,7 @@ TEST_F(TusTest, ResumesAtTheServersOffset) {
   EXPECT_EQ(sent_events(), (std::vector<std::uint64_t>{kTusChunkSize, 2 * kTusChunkSize, 2 * kTusChunkSize + 1000}));
 }
 
-TEST_F(TusTest, NothingToSendSucceedsWithoutEvents) {
+TEST_F(TransferTusTest, NothingToSendSucceedsWithoutEvents) {
   testing::write_file(dir / "empty.mp4", "");
   testing::write_file(dir / "done.mp4", "0123456789");
   tus.head_offset = 10;
@@ -126,7 +126,7 @@ TEST_F(TusTest, NothingToSendSucceedsWithoutEvents) {
   EXPECT_TRUE(events->events().empty());
 }
 
-TEST_F(TusTest, UnusableOffsetStartsFromZero) {
+TEST_F(TransferTusTest, UnusableOffsetStartsFromZero) {
   EXPECT_EQ(parse_upload_offset("+52428800"), 52428800u);
   EXPECT_EQ(parse_upload_offset("18446744073709551615"), UINT64_MAX);
   for (const char* bad : {"", "+", "-1", "12a", "1 2", "0x10", "18446744073709551616", "caf\xC3\xA9"})
@@ -145,7 +145,7 @@ TEST_F(TusTest, UnusableOffsetStartsFromZero) {
   EXPECT_TRUE(r.error->starts_with("Request failed at offset 0: ")) << *r.error;
 }
 
-TEST_F(TusTest, RejectedChunkNamesItsOffset) {
+TEST_F(TransferTusTest, RejectedChunkNamesItsOffset) {
   testing::write_file(dir / "a.mp4", testing::pattern_bytes(2500));
   tus.conflict_at = 1000;
   UploadResult r = upload_video_tus(upload(dir / "a.mp4"), 1000);
@@ -154,7 +154,7 @@ TEST_F(TusTest, RejectedChunkNamesItsOffset) {
   EXPECT_EQ(sent_events(), (std::vector<std::uint64_t>{0, 1000}));
 }
 
-TEST_F(TusTest, DroppedConnectionMidChunkIsARequestFailure) {
+TEST_F(TransferTusTest, DroppedConnectionMidChunkIsARequestFailure) {
   testing::write_file(dir / "a.mp4", testing::pattern_bytes(3'000'000));
   testing::RawListener dropper(testing::RawListener::Mode::kDropAfter, 100'000);
   UploadResult r = upload_video_tus({dropper.url("/video"), dir / "a.mp4", "v-1"});
@@ -162,7 +162,7 @@ TEST_F(TusTest, DroppedConnectionMidChunkIsARequestFailure) {
   EXPECT_TRUE(r.error->starts_with("Request failed at offset 0: ")) << *r.error;
 }
 
-TEST_F(TusTest, LocalFileFailuresReject) {
+TEST_F(TransferTusTest, LocalFileFailuresReject) {
   const auto missing = dir / "missing.mp4";
   try {
     upload_video_tus(upload(missing));
@@ -172,7 +172,7 @@ TEST_F(TusTest, LocalFileFailuresReject) {
   }
 }
 
-class SimpleVideoTest : public ::testing::Test {
+class TransferSimpleVideoTest : public ::testing::Test {
  protected:
   void SetUp() override {
     server.http().Post("/direct", [this](const httplib::Request& req, httplib::Response& res) {
@@ -201,7 +201,7 @@ class SimpleVideoTest : public ::testing::Test {
   LoopbackServer server;
 };
 
-TEST_F(SimpleVideoTest, PostsOneStreamedPartNamedFile) {
+TEST_F(TransferSimpleVideoTest, PostsOneStreamedPartNamedFile) {
   const std::string bytes = testing::pattern_bytes(200'000);
   testing::write_file(dir / "holiday clip.mp4", bytes);
   UploadResult r = upload_video_simple({server.url("/direct"), dir / "holiday clip.mp4", "v-2"}, "video/mp4");
@@ -212,7 +212,7 @@ TEST_F(SimpleVideoTest, PostsOneStreamedPartNamedFile) {
   EXPECT_FALSE(content_length.empty());  // the total length is declared, not chunked
 }
 
-TEST_F(SimpleVideoTest, NonUnicodeFileNameBecomesVideo) {
+TEST_F(TransferSimpleVideoTest, NonUnicodeFileNameBecomesVideo) {
   const auto odd = dir / std::string("clip\xFF\xFE.mp4");
   testing::write_file(odd, "movie");
   UploadResult r = upload_video_simple({server.url("/direct"), odd, "v-2"}, "video/quicktime");
@@ -221,7 +221,7 @@ TEST_F(SimpleVideoTest, NonUnicodeFileNameBecomesVideo) {
   EXPECT_EQ(part.content, "movie");
 }
 
-TEST_F(SimpleVideoTest, FailuresAreResultsOrRejections) {
+TEST_F(TransferSimpleVideoTest, FailuresAreResultsOrRejections) {
   testing::write_file(dir / "a.mp4", "movie");
   UploadResult refused = upload_video_simple({server.url("/full"), dir / "a.mp4", "v-2"}, "video/mp4");
   EXPECT_EQ(refused.error, "HTTP 413 Payload Too Large: too big");
@@ -245,7 +245,7 @@ TEST_F(SimpleVideoTest, FailuresAreResultsOrRejections) {
   EXPECT_EQ(posts, 0);
 }
 
-TEST(MediaType, ValidAndInvalidTable) {
+TEST(TransferMediaType, ValidAndInvalidTable) {
   for (const char* ok : {"video/mp4", "video/quicktime", "application/octet-stream", "video/mp4; codecs=avc1",
                          "text/plain;charset=\"utf-8\"", "application/vnd.ms-asf"})
     EXPECT_EQ(media_type_error(ok), std::nullopt) << ok;
