@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <unistd.h>
 
+#include "demo/sample_photo.hpp"
 #include "support/test_service.hpp"
 
 namespace pelgo::service::testing {
@@ -147,10 +148,23 @@ TEST_F(StorageTest, BodyCutShortLeavesNoObject) {
   EXPECT_EQ(svc.get(svc.presign("GET", "cut/short.jpg")).status, 404);
 }
 
-TEST_F(StorageTest, ImageHostServesStoredImagesOnly) {
-  std::string image = "\xFF\xD8\xFF\xE0 generated test image bytes";
+// Width and height of a JPEG from its first start-of-frame marker.
+std::pair<int, int> jpeg_size(const std::string& jpeg) {
+  for (std::size_t i = 2; i + 9 < jpeg.size();) {
+    auto at = [&](std::size_t k) { return static_cast<unsigned char>(jpeg[k]); };
+    if (at(i) != 0xFF) return {0, 0};
+    unsigned marker = at(i + 1);
+    if (marker >= 0xC0 && marker <= 0xC3) return {at(i + 7) << 8 | at(i + 8), at(i + 5) << 8 | at(i + 6)};
+    i += 2 + (at(i + 2) << 8 | at(i + 3));
+  }
+  return {0, 0};
+}
+
+TEST_F(StorageTest, ImageHostResizesStoredImagesOnly) {
+  std::string image = sample_photo_jpeg(1200, 800, 7);
   ASSERT_EQ(put_bytes(svc.presign("PUT", "studios/a/cover.jpg"), image).status, 200);
   ASSERT_EQ(put_bytes(svc.presign("PUT", "studios/a/notes.pdf"), "%PDF", "application/pdf").status, 200);
+  ASSERT_EQ(put_bytes(svc.presign("PUT", "studios/a/broken.jpg"), "\xFF\xD8\xFF\xE0 not really").status, 200);
 
   auto plain = svc.get("/studios/a/cover.jpg");
   ASSERT_EQ(plain.status, 200);
@@ -159,8 +173,13 @@ TEST_F(StorageTest, ImageHostServesStoredImagesOnly) {
   for (std::string address : {svc.url() + "/studios/a/cover.jpg", std::string("studios/a/cover.jpg")}) {
     auto r = svc.get("/cdn-cgi/image/width=400,quality=80,format=auto/" + address);
     EXPECT_EQ(r.status, 200) << address;
-    EXPECT_EQ(r.body, image);
+    EXPECT_EQ(r.header("Content-Type"), "image/jpeg");
+    EXPECT_EQ(jpeg_size(r.body), std::make_pair(400, 266)) << address;
   }
+  // Never enlarged.
+  EXPECT_EQ(jpeg_size(svc.get("/cdn-cgi/image/width=4000,quality=80,format=auto/studios/a/cover.jpg").body),
+            std::make_pair(1200, 800));
+  EXPECT_EQ(svc.get("/cdn-cgi/image/width=400,quality=80,format=auto/studios/a/broken.jpg").status, 422);
 
   struct Case {
     std::string path;

@@ -1,6 +1,6 @@
 #pragma once
-// The image host's one resizing step: an image no wider than `width`, encoded at
-// `quality`. For now the stored bytes are served unchanged; real resampling plugs in here.
+// The image host's one resizing step: a JPEG no wider than `width` at `quality`, made with
+// the desktop host's own media code so the service shows what the program would.
 #include <string>
 #include <string_view>
 
@@ -11,6 +11,7 @@ struct WebImage {
   std::string content_type;
 };
 
-WebImage resize_for_web(std::string_view bytes, const std::string& content_type, int width, int quality);
+// Throws HttpError 422 when the stored bytes are not a readable image.
+WebImage resize_for_web(std::string_view bytes, int width, int quality);
 
 }  // namespace pelgo::service

@@ -87,7 +87,7 @@ void register_image_routes(Router& router, Context& ctx) {
     if (info.size > kMaxResizeInput) throw HttpError(413, "The image is too large to resize");
     std::ifstream in(info.file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    WebImage out = resize_for_web(bytes, info.content_type, o.width, o.quality);
+    WebImage out = resize_for_web(bytes, o.width, o.quality);
     call.res.status = 200;
     call.res.set_header("Cache-Control", "public, max-age=86400");
     call.res.set_content(out.bytes, out.content_type);
