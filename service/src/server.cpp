@@ -115,13 +115,13 @@ void Server::start() {
   // The library takes ownership of the queue it is handed.
   s.http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   s.http.set_keep_alive_max_count(1000);
+  // Small JSON answers would otherwise wait on delayed ACKs (about 40 ms each).
+  s.http.set_tcp_nodelay(true);
   s.router.install(s.http);
   install_cors(s.http);
   s.port = s.options.port == 0 ? s.http.bind_to_any_port(s.options.bind_address)
                                : (s.http.bind_to_port(s.options.bind_address, s.options.port) ? s.options.port : -1);
   if (s.port <= 0)
-  // Small JSON answers would otherwise wait on delayed ACKs (about 40 ms each).
-  s.http.set_tcp_nodelay(true);
     throw std::runtime_error("cannot listen on " + s.options.bind_address + ":" + std::to_string(s.options.port));
   s.thread = std::thread([&s] { s.http.listen_after_bind(); });
 }
