@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pelgo::config {
 
@@ -15,6 +16,10 @@ inline constexpr std::string_view kDeepLinkScheme = "pelgo";
 inline constexpr std::string_view kContentSecurityPolicy =
     "default-src 'self'; img-src 'self' asset: https: data: blob:; media-src 'self' asset: https: blob: data:; "
     "connect-src 'self' http: https:; style-src 'self' 'unsafe-inline'";
+
+// The policy the pages run under. Origins of `http` addresses (the embedded service on
+// loopback) are added to the image and media sources, which otherwise allow only https.
+std::string content_security_policy(const std::vector<std::string>& service_addresses);
 
 struct WindowSpec {
   std::string label;

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "app/config.hpp"
 #include "app/menu.hpp"
 #include "app/tray.hpp"
 
@@ -106,6 +107,20 @@ TEST(TrayTest, MenuItemsActOnTheMainWindowAndNothingWithoutOne) {
   tray::on_click(gone);
   tray::on_menu_item(gone, "quit");
   EXPECT_EQ(gone.log, (std::vector<std::string>{"quit"}));
+}
+
+}  // namespace
+}  // namespace pelgo
+
+namespace pelgo {
+namespace {
+
+TEST(ContentPolicyTest, LoopbackServiceOriginsAreAddedToImagesAndMediaOnly) {
+  EXPECT_EQ(config::content_security_policy({"https://api.pelgo.app", ""}), config::kContentSecurityPolicy);
+  EXPECT_EQ(config::content_security_policy({"http://127.0.0.1:5123", "http://127.0.0.1:5123/img", "http://x';y"}),
+            "default-src 'self'; img-src 'self' asset: https: data: blob: http://127.0.0.1:5123; "
+            "media-src 'self' asset: https: blob: data: http://127.0.0.1:5123; connect-src 'self' http: https:; "
+            "style-src 'self' 'unsafe-inline'");
 }
 
 }  // namespace

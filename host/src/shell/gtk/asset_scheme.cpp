@@ -1,6 +1,7 @@
 #include "shell/gtk/asset_scheme.hpp"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -30,7 +31,7 @@ const char* mime_for(const std::string& path) {
   return "application/octet-stream";
 }
 
-void serve(WebKitURISchemeRequest* request, gpointer) {
+void serve(WebKitURISchemeRequest* request, gpointer policy) {
   const char* raw = webkit_uri_scheme_request_get_path(request);
   std::string path = (raw && *raw && std::string_view(raw) != "/") ? raw : "/" + std::string(config::kEntryPage);
   const auto& table = pelgo::embedded::ui_table();
@@ -48,7 +49,7 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
   webkit_uri_scheme_response_set_status(response, 200, "OK");
   webkit_uri_scheme_response_set_content_type(response, mime_for(path));
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Security-Policy", std::string(config::kContentSecurityPolicy).c_str());
+  soup_message_headers_append(headers, "Content-Security-Policy", static_cast<std::string*>(policy)->c_str());
   soup_message_headers_append(headers, "Cache-Control", "no-cache");
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, response);
@@ -58,8 +59,10 @@ void serve(WebKitURISchemeRequest* request, gpointer) {
 
 }  // namespace
 
-void register_asset_scheme(WebKitWebContext* context) {
-  webkit_web_context_register_uri_scheme(context, "app", serve, nullptr, nullptr);
+void register_asset_scheme(WebKitWebContext* context, std::string content_policy) {
+  webkit_web_context_register_uri_scheme(context, "app", serve,
+                                         std::make_unique<std::string>(std::move(content_policy)).release(),
+                                         [](gpointer p) { std::unique_ptr<std::string>(static_cast<std::string*>(p)); });
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, "app");
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "app");

@@ -153,7 +153,8 @@ class Desktop final : public MainWindowControl {
         (paths::cache_dir() / "webview").c_str(), nullptr);
     context_ = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
-    register_asset_scheme(context_);
+    register_asset_scheme(context_, config::content_security_policy(
+                                        {addresses.service, addresses.image_host, addresses.video}));
 
     state_ = std::make_unique<WindowStateFile>(paths::config_dir() / ".window-state.json");
     windows_ = std::make_shared<WindowManager>(app_, context_, options.automation, *state_);
