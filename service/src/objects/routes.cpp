@@ -7,27 +7,13 @@
 
 #include "core/context.hpp"
 #include "objects/presigned.hpp"
+#include "objects/storage_errors.hpp"
 
 namespace pelgo::service {
 namespace {
 
-std::string escape_xml(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else out += c;
-  }
-  return out;
-}
-
-void reply_xml_error(httplib::Response& res, int status, const std::string& code, const std::string& message,
-                     const std::string& details = {}) {
-  res.status = status;
-  res.set_content("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Error><Code>" + code + "</Code><Message>" +
-                      escape_xml(message) + "</Message>" + details + "</Error>",
-                  "application/xml");
+void reply_xml_error(httplib::Response& res, int status, const std::string& code, const std::string& message) {
+  reply_storage_error(res, {status, code, message});
 }
 
 // Checks the address; answers the error and returns false when it does not allow `method`.
@@ -36,24 +22,7 @@ bool authorised(Call& call, Context& ctx, const std::string& method, const std::
     reply_xml_error(call.res, 400, "InvalidArgument", "The storage key is not valid");
     return false;
   }
-  auto expires = call.query("X-Pelgo-Expires"), signature = call.query("X-Pelgo-Signature");
-  if (!expires || !signature) {
-    reply_xml_error(call.res, 403, "AccessDenied", "Request is not signed");
-    return false;
-  }
-  switch (ctx.presigned.check(method, key, *expires, *signature)) {
-    case PresignCheck::Valid: return true;
-    case PresignCheck::Expired:
-      reply_xml_error(call.res, 403, "AccessDenied", "Request has expired",
-                      "<X-Pelgo-Expires>" + escape_xml(*expires) + "</X-Pelgo-Expires><ServerTime>" +
-                          iso8601_utc(ctx.clock.now_ms()) + "</ServerTime>");
-      return false;
-    case PresignCheck::BadSignature:
-      reply_xml_error(call.res, 403, "SignatureDoesNotMatch",
-                      "The request signature we calculated does not match the signature you provided");
-      return false;
-  }
-  return false;
+  return authorise_presigned(call, ctx, method, key);
 }
 
 void put_object(Call& call, Context& ctx) {

@@ -37,7 +37,8 @@ bool authorise_presigned(Call& call, Context& ctx, const std::string& method, co
     case PresignCheck::Valid: return true;
     case PresignCheck::Expired:
       reply_storage_error(call.res, {403, "AccessDenied", "Request has expired"},
-                          "<X-Pelgo-Expires>" + escape_xml(*expires) + "</X-Pelgo-Expires>");
+                          "<X-Pelgo-Expires>" + escape_xml(*expires) + "</X-Pelgo-Expires><ServerTime>" +
+                              iso8601_utc(ctx.clock.now_ms()) + "</ServerTime>");
       return false;
     case PresignCheck::BadSignature: break;
   }
