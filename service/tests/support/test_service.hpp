@@ -11,22 +11,13 @@
 #include <string>
 
 #include "pelgo_service/server.hpp"
+#include "support/temp_dir.hpp"
 
 namespace pelgo::service::testing {
 
 using Json = nlohmann::json;
 
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using pelgo::testing::TempDir;
 
 struct Reply {
   int status = 0;  // 0: no answer (connection failed)
