@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "app/args.hpp"
-#include "files/utf8.hpp"
+#include "app/utf8.hpp"
 
 namespace pelgo::files {
 namespace {
@@ -74,7 +74,7 @@ std::optional<std::vector<std::string>> run_dialog(shell::OpenDialogOptions opti
     options.parent_window = first_open(host->window_labels ? host->window_labels() : std::vector<std::string>{}, owners);
     auto picked = host->open(options);
     if (!picked || picked->empty()) return std::nullopt;
-    for (auto& path : *picked) path = utf8_lossy(path);
+    for (auto& path : *picked) path = utf8::lossy(path);
     return picked;
   } catch (const std::future_error& e) {
     if (e.code() == std::future_errc::broken_promise) throw CommandError("main thread dropped without sending");

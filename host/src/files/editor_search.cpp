@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "files/utf8.hpp"
+#include "app/utf8.hpp"
 
 namespace fs = std::filesystem;
 
@@ -64,7 +64,7 @@ std::vector<Candidate> installation_folders(const EditorDescriptor& editor, cons
   for (const auto& root : roots) {
     fs::path folder = editor.vendor_folder.empty() ? root : root / editor.vendor_folder;
     for (const auto& name : list_names(folder)) {
-      if (!is_utf8(name) || !ascii_lower(name, false).starts_with(editor.folder_prefix)) continue;
+      if (!utf8::is_valid(name) || !ascii_lower(name, false).starts_with(editor.folder_prefix)) continue;
       fs::path path = folder / name;
       struct stat st {};
       if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
@@ -121,7 +121,7 @@ std::vector<fs::path> program_roots() {
 std::optional<fs::path> find_program(const EditorDescriptor& editor, const std::vector<fs::path>& roots) {
   for (const auto& candidate : installation_folders(editor, roots)) {
     for (const auto& name : list_names(candidate.folder)) {
-      if (!is_utf8(name)) continue;
+      if (!utf8::is_valid(name)) continue;
       std::string key = ascii_lower(name, true);
       if (!key.starts_with(editor.program_prefix)) continue;
       fs::path path = candidate.folder / name;

@@ -5,7 +5,7 @@
 
 #include "app/args.hpp"
 #include "files/process_launch.hpp"
-#include "files/utf8.hpp"
+#include "app/utf8.hpp"
 
 namespace pelgo::files {
 namespace {
@@ -35,7 +35,7 @@ std::string launch_editor(const EditorDescriptor& editor, const std::vector<std:
                           const EditorSettings& settings) {
   auto program = find_program(editor, settings.roots());
   if (!program) throw CommandError(std::string(editor.display_name) + " not found. Make sure it's installed.");
-  std::string shown = "\"" + utf8_lossy(program->native()) + "\"";
+  std::string shown = "\"" + utf8::lossy(program->native()) + "\"";
   std::string arg_list = format_arg_list(args);
   std::fprintf(stderr, "[external_apps] spawning: %s %s\n", shown.c_str(), arg_list.c_str());
   try {

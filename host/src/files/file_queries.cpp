@@ -6,7 +6,7 @@
 
 #include "app/args.hpp"
 #include "files/posix_text.hpp"
-#include "files/utf8.hpp"
+#include "app/utf8.hpp"
 
 namespace pelgo::files {
 namespace {
@@ -27,7 +27,7 @@ FileEntry stat_file(const std::string& path) {
   struct stat st {};
   if (!query(path, st)) throw CommandError(system_error_text(errno));
   auto name = last_component(path);
-  return {name && is_utf8(*name) ? std::string(*name) : std::string(), path, static_cast<std::uint64_t>(st.st_size)};
+  return {name && utf8::is_valid(*name) ? std::string(*name) : std::string(), path, static_cast<std::uint64_t>(st.st_size)};
 }
 
 bool path_exists(const std::string& path) {

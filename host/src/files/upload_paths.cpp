@@ -11,7 +11,7 @@
 
 #include "files/posix_text.hpp"
 #include "files/unique_fd.hpp"
-#include "files/utf8.hpp"
+#include "app/utf8.hpp"
 
 namespace pelgo::files {
 namespace {
@@ -46,7 +46,7 @@ std::string join(const std::string& folder, std::string_view name) {
 
 // The name rules of an uploadable file: text, not hidden, with a known extension.
 bool wanted_name(std::string_view name) {
-  if (name.empty() || name.front() == '.' || !is_utf8(name)) return false;
+  if (name.empty() || name.front() == '.' || !utf8::is_valid(name)) return false;
   auto dot = name.rfind('.');
   return dot != std::string_view::npos && is_upload_extension(name.substr(dot + 1));
 }
@@ -83,7 +83,7 @@ void walk(const std::string& root, std::vector<FileEntry>& out) {
       if (type == DT_LNK || !wanted_name(name)) continue;
       struct stat st {};
       std::uint64_t size = ::fstatat(dfd, entry->d_name, &st, 0) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-      out.push_back({std::string(name), utf8_lossy(join(folder, name)), size});
+      out.push_back({std::string(name), utf8::lossy(join(folder, name)), size});
     }
   }
 }

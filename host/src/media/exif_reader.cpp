@@ -4,7 +4,7 @@
 
 #include <exiv2/exiv2.hpp>
 
-#include "media/utf8.hpp"
+#include "app/utf8.hpp"
 
 namespace pelgo::media {
 
@@ -28,7 +28,7 @@ std::optional<std::string> ascii_field(const Exiv2::ExifData& exif, const char* 
   std::string raw(it->size(), '\0');
   it->copy(reinterpret_cast<Exiv2::byte*>(raw.data()), Exiv2::littleEndian);
   if (auto nul = raw.find('\0'); nul != std::string::npos) raw.resize(nul);
-  if (!valid_utf8(raw)) return std::nullopt;
+  if (!utf8::is_valid(raw)) return std::nullopt;
   const char* blanks = " \t\n\r\f\v";
   auto b = raw.find_first_not_of(blanks);
   if (b == std::string::npos) return std::nullopt;

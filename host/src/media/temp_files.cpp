@@ -8,7 +8,7 @@
 
 #include "app/args.hpp"
 #include "app/paths.hpp"
-#include "media/utf8.hpp"
+#include "app/utf8.hpp"
 
 namespace pelgo::media {
 
@@ -25,7 +25,7 @@ std::string file_stem(const std::string& file_path) {
   const std::string name = p.filename().string();
   if (name.empty() || name == "." || name == "..") return "img";
   const std::string stem = p.stem().string();
-  if (stem.empty() || !valid_utf8(stem)) return "img";
+  if (stem.empty() || !utf8::is_valid(stem)) return "img";
   return stem;
 }
 

@@ -9,6 +9,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "app/utf8.hpp"
 #include "media/file_bytes.hpp"
 #include "media/image.hpp"
 
@@ -21,19 +22,6 @@ std::string ft_error_text(FT_Error err) {
   return s ? s : "FreeType error " + std::to_string(err);
 }
 
-std::vector<char32_t> code_points(const std::string& s) {
-  std::vector<char32_t> out;
-  for (std::size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    int n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : 3;
-    char32_t cp = n == 0 ? c : n == 1 ? (c & 0x1F) : n == 2 ? (c & 0x0F) : (c & 0x07);
-    for (int k = 1; k <= n && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    out.push_back(cp);
-    i += std::size_t(n) + 1;
-  }
-  return out;
-}
-
 class FreeTypeFont final : public WatermarkFont {
  public:
   FreeTypeFont(FT_Library lib, FT_Face face, std::vector<std::uint8_t> bytes)
@@ -43,7 +31,7 @@ class FreeTypeFont final : public WatermarkFont {
     FT_Done_FreeType(lib_);
   }
 
-  TextRun layout(const std::string& utf8, double px) const override {
+  TextRun layout(const std::string& text, double px) const override {
     // A FreeType face is not safe for concurrent glyph loading; a label is a dozen glyphs.
     std::lock_guard lock(mutex_);
     const double units = double(face_->ascender - face_->descender);
@@ -55,7 +43,7 @@ class FreeTypeFont final : public WatermarkFont {
     TextRun run;
     double pen = 0;
     FT_UInt prev = 0;
-    for (char32_t cp : code_points(utf8)) {
+    for (char32_t cp : utf8::decode(utf8::lossy(text)).value_or(U"")) {
       const FT_UInt index = FT_Get_Char_Index(face_, cp);
       if (prev && index && FT_HAS_KERNING(face_)) {
         FT_Vector k{};

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "transfer/utf8.hpp"
+#include "app/utf8.hpp"
 
 namespace pelgo::transfer {
 namespace {

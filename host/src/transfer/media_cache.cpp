@@ -14,7 +14,7 @@
 #include "transfer/cache_key.hpp"
 #include "transfer/fetch.hpp"
 #include "transfer/transfer_queue.hpp"
-#include "transfer/utf8.hpp"
+#include "app/utf8.hpp"
 
 namespace pelgo::transfer {
 namespace {

@@ -8,7 +8,7 @@
 #include "transfer/http_status.hpp"
 #include "transfer/input_file.hpp"
 #include "transfer/media_type.hpp"
-#include "transfer/utf8.hpp"
+#include "app/utf8.hpp"
 
 namespace pelgo::transfer {
 namespace {
