@@ -1,6 +1,5 @@
 #include "shell/updater.hpp"
 
-#include <curl/curl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include "app/config.hpp"
 #include "app/events.hpp"
 #include "shell/minisign.hpp"
+#include "transfer/http_client.hpp"
 
 namespace pelgo::shell::updater {
 namespace {
@@ -43,30 +43,20 @@ Parsed parse_version(std::string v) {
   return p;
 }
 
-using Curl = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
-
-Curl make_curl(const std::string& url) {
-  Curl c(curl_easy_init(), curl_easy_cleanup);
-  if (!c) throw std::runtime_error("cannot start an HTTP request");
-  curl_easy_setopt(c.get(), CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c.get(), CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c.get(), CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c.get(), CURLOPT_CONNECTTIMEOUT, 30L);
-  curl_easy_setopt(c.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c.get(), CURLOPT_LOW_SPEED_TIME, 60L);
-  curl_easy_setopt(c.get(), CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c.get(), CURLOPT_FAILONERROR, 1L);
-  return c;
+// Downloads go through the transfer area's client: http and https only, redirects followed.
+transfer::ClientSettings client_settings() {
+  transfer::ClientSettings settings;
+  settings.connect_timeout = std::chrono::seconds(30);
+  settings.read_timeout = std::chrono::seconds(60);
+  settings.follow_redirects = true;
+  return settings;
 }
 
-void perform(CURL* c, const std::string& what) {
-  CURLcode rc = curl_easy_perform(c);
-  if (rc != CURLE_OK) throw std::runtime_error("could not fetch the " + what + ": " + curl_easy_strerror(rc));
-}
-
-size_t append_to_string(char* p, size_t size, size_t n, void* out) {
-  static_cast<std::string*>(out)->append(p, size * n);
-  return size * n;
+void perform(transfer::Exchange& exchange, const std::string& what) {
+  exchange.perform();
+  if (!exchange.ok()) throw std::runtime_error("could not fetch the " + what + ": " + exchange.error_text());
+  if (exchange.status() >= 400)
+    throw std::runtime_error("could not fetch the " + what + ": HTTP " + std::to_string(exchange.status()));
 }
 
 }  // namespace
@@ -80,11 +70,9 @@ int compare_versions(const std::string& a, const std::string& b) {
 
 std::optional<Release> check(const std::string& endpoint, const std::string& current) {
   if (endpoint.empty()) throw std::runtime_error("no update feed is configured");
-  auto c = make_curl(endpoint);
-  std::string body;
-  curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, append_to_string);
-  curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &body);
-  perform(c.get(), "update feed");
+  transfer::Exchange exchange(endpoint, client_settings());
+  perform(exchange, "update feed");
+  const std::string& body = exchange.body();
   auto feed = nlohmann::json::parse(body, nullptr, false);
   if (!feed.is_object() || !feed.contains("version") || !feed["version"].is_string())
     throw std::runtime_error("the update feed is not valid");
@@ -117,34 +105,26 @@ void download_and_install(const Release& release, const std::string& public_key,
     }
   } removal{tmpl};
 
-  struct Sink {
-    FILE* file;
-    Progress progress;
-    const std::function<void(const Progress&)>* notify;
-  } sink{out.get(), {}, &on_progress};
-  auto c = make_curl(release.url);
-  curl_easy_setopt(c.get(), CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(c.get(), CURLOPT_WRITEFUNCTION, +[](char* p, size_t size, size_t n, void* ud) -> size_t {
-    auto* s = static_cast<Sink*>(ud);
-    size_t written = fwrite(p, size, n, s->file) * size;
-    s->progress.received += written;
-    if (*s->notify) (*s->notify)(s->progress);
-    return written;
-  });
-  curl_easy_setopt(c.get(), CURLOPT_HEADERDATA, &sink);
-  curl_easy_setopt(c.get(), CURLOPT_HEADERFUNCTION, +[](char* p, size_t size, size_t n, void* ud) -> size_t {
-    auto* s = static_cast<Sink*>(ud);
-    std::string line(p, size * n);
-    const std::string key = "content-length:";
-    if (line.size() > key.size() && strncasecmp(line.c_str(), key.c_str(), key.size()) == 0) {
-      try {
-        s->progress.total = std::stoull(line.substr(key.size()));
-      } catch (...) {
+  Progress progress;
+  transfer::Exchange exchange(release.url, client_settings());
+  exchange.set_sink([&](std::string_view chunk, std::string& error) {
+    if (std::fwrite(chunk.data(), 1, chunk.size(), out.get()) != chunk.size()) {
+      error = "cannot write the update";
+      return false;
+    }
+    progress.received += chunk.size();
+    if (!progress.total) {
+      if (auto length = exchange.header("content-length")) {
+        try {
+          progress.total = std::stoull(*length);
+        } catch (...) {
+        }
       }
     }
-    return size * n;
+    if (on_progress) on_progress(progress);
+    return true;
   });
-  perform(c.get(), "update package");
+  perform(exchange, "update package");
   if (fflush(out.get()) != 0 || fsync(fileno(out.get())) != 0) throw std::runtime_error("cannot write the update");
   out.reset();
 
