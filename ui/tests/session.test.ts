@@ -100,6 +100,6 @@ describe("apiRequest headers", () => {
       "content-type": "text/plain",
       "x-app-version": "0.5.3",
     });
-    expect(seen[0]?.headers["x-app-platform"]).toMatch(/^desktop-(windows|macos)$/);
+    expect(seen[0]?.headers["x-app-platform"]).toMatch(/^desktop-(windows|macos|linux)$/);
   });
 });

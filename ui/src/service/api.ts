@@ -14,10 +14,17 @@ function appVersion(): Promise<string | null> {
   return versionPromise;
 }
 
+/** The "X-App-Platform" value for a navigator platform name ("Win32", "MacIntel", "Linux x86_64", …). */
+export function appPlatform(platform: string): "desktop-windows" | "desktop-macos" | "desktop-linux" {
+  const name = platform.toLowerCase();
+  if (name.startsWith("win")) return "desktop-windows";
+  if (name.startsWith("mac")) return "desktop-macos";
+  return "desktop-linux";
+}
+
 function platformHeader(): string {
   const nav = navigator as Navigator & { userAgentData?: { platform?: string } };
-  const platform = nav.userAgentData?.platform ?? navigator.platform ?? "";
-  return platform.toLowerCase().startsWith("win") ? "desktop-windows" : "desktop-macos";
+  return appPlatform(nav.userAgentData?.platform ?? navigator.platform ?? "");
 }
 
 async function readText(res: Response): Promise<string> {
