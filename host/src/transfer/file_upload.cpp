@@ -66,6 +66,17 @@ UploadResult upload_file(const ClientSettings& client, const PutRequest& request
         filled += *got;
         remaining -= *got;
       }
+      // Bytes past the declared length mean the file grew while it was sent: stop before the
+      // last chunk goes out, so the storage never completes a cut-short object.
+      if (remaining == 0) {
+        char extra = 0;
+        auto more = file.read_some(&extra, 1, err);
+        if (!more) return std::nullopt;
+        if (*more != 0) {
+          err = "'" + path + "' grew past its declared length of " + std::to_string(length) + " bytes while it was sent";
+          return std::nullopt;
+        }
+      }
       return filled;
     });
     if (!put.ok()) error = put.error_text();

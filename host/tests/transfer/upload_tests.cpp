@@ -1,6 +1,8 @@
 // Whole-file and ranged PUT uploads over loopback HTTP.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "app/args.hpp"
 #include "support/temp_dir.hpp"
 #include "transfer/file_upload.hpp"
@@ -190,6 +192,43 @@ TEST_F(TransferUploadTest, TransportFailuresAreRequestFailedResults) {
   expect_request_failed(
       upload_file_part(upload_client(), {dropper.url("/x"), dir / "a.jpg", "f", "image/jpeg"}, 0, 1'000'000),
       "dropped part");
+}
+
+TEST_F(TransferUploadTest, FileThatChangesSizeWhileSentFails) {
+  // Larger than loopback socket buffers, so most of the body is still unread when the server
+  // changes the file after the request head.
+  constexpr std::size_t kSize = 32u << 20;
+  const auto file = dir / "changing.bin";
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"grows", [&] { std::ofstream(file, std::ios::binary | std::ios::app) << std::string(1000, 'g'); }},
+      {"shrinks", [&] { std::filesystem::resize_file(file, kSize / 2); }},
+  };
+  std::function<void()> change;
+  std::size_t body_bytes = 0;
+  LoopbackServer changing;
+  changing.http().Put("/changing", [&](const httplib::Request&, httplib::Response& res,
+                                       const httplib::ContentReader& read) {
+    change();
+    body_bytes = 0;
+    read([&](const char*, std::size_t n) {
+      body_bytes += n;
+      return true;
+    });
+    res.status = 200;
+  });
+  changing.start();
+  for (const auto& c : cases) {
+    testing::write_file(file, testing::pattern_bytes(kSize));
+    change = c.change;
+    UploadResult r = upload_file(upload_client(), {changing.url("/changing"), file, "f-1", "image/jpeg"});
+    EXPECT_FALSE(r.success) << c.name;
+    ASSERT_TRUE(r.error) << c.name;
+    EXPECT_TRUE(r.error->starts_with("Request failed: ")) << c.name << ": " << *r.error;
+    EXPECT_LT(body_bytes, kSize) << c.name << ": the whole declared body was sent";
+  }
 }
 
 TEST_F(TransferUploadTest, ServerThatNeverAnswersTimesOut) {
