@@ -15,6 +15,8 @@ namespace {
 constexpr std::size_t kKeyIdBytes = 8;
 
 std::optional<std::vector<unsigned char>> base64(const std::string& text) {
+  // libsodium wants a real output buffer even for empty input.
+  if (text.empty()) return std::nullopt;
   std::vector<unsigned char> out(text.size());
   std::size_t len = 0;
   if (sodium_base642bin(out.data(), out.size(), text.data(), text.size(), " \r\n\t", &len, nullptr,
@@ -34,12 +36,15 @@ std::vector<std::string> lines_of(const std::string& text) {
   return out;
 }
 
-// Accepts a file's text directly, or the Base64 of it (how update feeds carry them).
+// Accepts a file's text directly, or the Base64 of it (how update feeds carry them). A bare
+// key line is itself valid Base64, so decoded text counts as a file only when it has the
+// comment line a file starts with.
 std::vector<std::string> file_lines(const std::string& text) {
   if (text.find("comment:") != std::string::npos) return lines_of(text);
   auto decoded = base64(text);
   if (!decoded) return lines_of(text);
-  return lines_of(std::string(decoded->begin(), decoded->end()));
+  std::string file(decoded->begin(), decoded->end());
+  return lines_of(file.find("comment:") != std::string::npos ? file : text);
 }
 
 struct PublicKey {
@@ -114,6 +119,8 @@ std::array<unsigned char, crypto_generichash_BYTES_MAX> blake2b_of(const std::fi
 }  // namespace
 
 void verify_file(const std::filesystem::path& file, const std::string& signature, const std::string& public_key) {
+  if (public_key.empty()) throw VerifyError("the update key is empty");
+  if (signature.empty()) throw VerifyError("the signature is empty");
   if (sodium_init() < 0) throw VerifyError("the crypto library could not start");
   PublicKey pk = parse_public_key(public_key);
   Signature s = parse_signature(signature);

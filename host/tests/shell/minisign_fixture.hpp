@@ -30,13 +30,16 @@ struct KeyPair {
     randombytes_buf(id.data(), id.size());
   }
 
-  // The Base64 of the two-line public key file: how the build carries its update key.
-  std::string public_key_setting() const {
+  // The public key file's second line ("RW…").
+  std::string key_line() const {
     std::vector<unsigned char> raw = {'E', 'd'};
     raw.insert(raw.end(), id.begin(), id.end());
     raw.insert(raw.end(), pk.begin(), pk.end());
-    return b64("untrusted comment: minisign public key\n" + b64(raw.data(), raw.size()) + "\n");
+    return b64(raw.data(), raw.size());
   }
+  std::string public_key_file() const { return "untrusted comment: minisign public key\n" + key_line() + "\n"; }
+  // The Base64 of the two-line public key file: how the build carries its update key.
+  std::string public_key_setting() const { return b64(public_key_file()); }
 
   // The signature file's text for `bytes`, prehashed (the default) or legacy.
   std::string sign(const std::string& bytes, bool prehashed = true,

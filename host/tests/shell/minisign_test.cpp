@@ -35,6 +35,19 @@ TEST_F(MinisignTest, AGoodSignatureIsAcceptedPlainOrBase64PrehashedOrLegacy) {
   EXPECT_EQ(refusal(key.sign(bytes, false), key.public_key_setting()), "accepted");
 }
 
+// The key may come as the whole file, its Base64, or the bare "RW…" line alone.
+TEST_F(MinisignTest, EveryFormOfThePublicKeyIsAccepted) {
+  for (const std::string& form : {key.public_key_file(), key.public_key_setting(), key.key_line(),
+                                  key.key_line() + "\n", "  " + key.key_line() + "\r\n"})
+    EXPECT_EQ(refusal(key.sign(bytes), form), "accepted") << form;
+}
+
+TEST_F(MinisignTest, EmptyKeyOrSignatureIsRefusedBeforeAnyDecoding) {
+  EXPECT_EQ(refusal(key.sign(bytes), ""), "the update key is empty");
+  EXPECT_EQ(refusal("", key.public_key_setting()), "the signature is empty");
+  EXPECT_EQ(refusal("", ""), "the update key is empty");
+}
+
 TEST_F(MinisignTest, TamperedPackageWrongKeyAndMalformedSignaturesAreRefused) {
   std::string good = key.sign(bytes);
   KeyPair other;
@@ -49,7 +62,7 @@ TEST_F(MinisignTest, TamperedPackageWrongKeyAndMalformedSignaturesAreRefused) {
   EXPECT_EQ(refusal(good, same_id_other_key.public_key_setting()), "the signature does not match the file");
   EXPECT_EQ(refusal(comment_changed, key.public_key_setting()), "the signature's trusted comment does not match");
   EXPECT_NE(refusal(flipped, key.public_key_setting()), "accepted");
-  for (const std::string& malformed : {std::string(), std::string("garbage"), good.substr(0, good.size() / 2),
+  for (const std::string& malformed : {std::string("garbage"), good.substr(0, good.size() / 2),
                                        std::string("untrusted comment: x\nAAAA\ntrusted comment: y\nAAAA\n")})
     EXPECT_EQ(refusal(malformed, key.public_key_setting()), "the signature is malformed");
   EXPECT_EQ(refusal(good, "bm90IGEga2V5"), "the update key is not a minisign public key");
