@@ -46,6 +46,14 @@ ImageSize heif_size(Bytes data);
 Image decode_farbfeld(Bytes data, int channels);
 ImageSize farbfeld_size(Bytes data);
 
+// Windows icons: the largest picture of the directory (PNG or BMP).
+Image decode_ico(Bytes data, int channels);
+ImageSize ico_size(Bytes data);
+bool looks_like_ico(Bytes data);
+
+Image decode_exr(Bytes data, int channels);
+ImageSize exr_size(Bytes data);
+
 // BMP, TGA, PNM and Radiance HDR.
 Image decode_stb(Bytes data, int channels);
 ImageSize stb_size(Bytes data);

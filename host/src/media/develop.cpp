@@ -8,8 +8,18 @@
 
 namespace pelgo::media {
 
+namespace {
+// LibRaw also knows some headerless sensor dumps by their byte count alone, so an ordinary
+// picture of such a size would be developed as noise. Camera files are TIFF-based or have
+// containers of their own, so a file whose first bytes name another raster format is not one.
+bool may_be_raw(Bytes data) {
+  const auto format = format_from_signature(data);
+  return !format || *format == RasterFormat::Tiff;
+}
+}  // namespace
+
 Decoded develop_source(const std::filesystem::path& path, Bytes data, const ShrinkRule& rule) {
-  if (auto raw = develop_raw(data)) {
+  if (auto raw = may_be_raw(data) ? develop_raw(data) : std::nullopt) {
     ImageSize full{raw->width, raw->height};
     return {std::move(*raw), full};
   }

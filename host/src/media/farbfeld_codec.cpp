@@ -16,9 +16,10 @@ ImageSize farbfeld_size(Bytes data) {
 // 16-bit big-endian RGBA samples; the high byte is the 8-bit value.
 Image decode_farbfeld(Bytes data, int channels) {
   ImageSize size = farbfeld_size(data);
-  check_pixel_limit(size.width, size.height);
+  check_declared_size(size.width, size.height, data.size(), 1);
   const std::uint64_t need = 16 + std::uint64_t(size.width) * size.height * 8;
   if (data.size() < need) throw MediaError("truncated farbfeld image");
+  check_decode_memory(size.width, size.height, std::uint64_t(channels));
   Image img = Image::blank(size.width, size.height, channels);
   const std::uint8_t* s = data.data() + 16;
   std::uint8_t* d = img.pixels.data();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,27 @@ struct Fd {
   ~Fd() { ::close(fd); }
 };
 }  // namespace
+
+MappedFile::MappedFile(const std::filesystem::path& path) {
+  int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (raw < 0) fail_errno();
+  Fd fd{raw};
+  struct stat st {};
+  if (::fstat(fd.fd, &st) != 0) fail_errno();
+  if (S_ISDIR(st.st_mode)) throw MediaError(std::strerror(EISDIR));
+  if (!S_ISREG(st.st_mode)) throw MediaError("not a regular file");
+  size_ = std::size_t(st.st_size);
+  if (size_ == 0) return;
+  addr_ = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd.fd, 0);
+  if (addr_ == MAP_FAILED) {
+    addr_ = nullptr;
+    fail_errno();
+  }
+}
+
+MappedFile::~MappedFile() {
+  if (addr_) ::munmap(addr_, size_);
+}
 
 std::vector<std::uint8_t> read_file_bytes(const std::filesystem::path& path) {
   int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

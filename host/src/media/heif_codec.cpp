@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,6 +11,11 @@ namespace pelgo::media {
 
 namespace {
 
+// libheif's own bound on each side of any picture it builds, grid canvases included: the
+// handle reports the grid's declared size, which a forged file can set far below the canvas it
+// then decodes. 16384 covers phone panoramas and every camera's HEIF.
+constexpr int kMaxSide = 16384;
+
 void check(heif_error err, const char* what) {
   if (err.code != heif_error_Ok) throw MediaError(std::string(what) + ": " + err.message);
 }
@@ -20,6 +26,7 @@ struct Primary {
 
   explicit Primary(Bytes data) {
     if (data.empty()) throw MediaError("file is empty");
+    heif_context_set_maximum_image_size_limit(ctx.get(), kMaxSide);
     check(heif_context_read_from_memory_without_copy(ctx.get(), data.data(), data.size(), nullptr), "not a readable HEIF image");
     heif_image_handle* h = nullptr;
     check(heif_context_get_primary_image_handle(ctx.get(), &h), "HEIF image without a primary picture");
@@ -36,8 +43,11 @@ ImageSize heif_size(Bytes data) {
 
 Image decode_heif(Bytes data, int channels) {
   Primary p(data);
-  check_pixel_limit(std::uint32_t(heif_image_handle_get_width(p.handle.get())),
-                    std::uint32_t(heif_image_handle_get_height(p.handle.get())));
+  const auto declared_w = std::uint32_t(std::max(heif_image_handle_get_width(p.handle.get()), 0));
+  const auto declared_h = std::uint32_t(std::max(heif_image_handle_get_height(p.handle.get()), 0));
+  // HEVC frames hold a flat picture in very few bytes, so only the memory is bounded here:
+  // libheif's planes (up to 16-bit 4:4:4 with alpha) and ours.
+  check_decode_memory(declared_w, declared_h, 8 + std::uint64_t(channels));
   heif_image* raw = nullptr;
   check(heif_decode_image(p.handle.get(), &raw, heif_colorspace_RGB,
                           channels == 4 ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr),
@@ -48,6 +58,9 @@ Image decode_heif(Bytes data, int channels) {
   int w = heif_image_get_width(raw, heif_channel_interleaved);
   int h = heif_image_get_height(raw, heif_channel_interleaved);
   if (!plane || w <= 0 || h <= 0) throw MediaError("corrupt HEIF image: no pixel plane");
+  if (std::uint32_t(w) != declared_w || std::uint32_t(h) != declared_h)
+    throw MediaError("corrupt HEIF image: decoded " + std::to_string(w) + "x" + std::to_string(h) + " pixels where " +
+                     std::to_string(declared_w) + "x" + std::to_string(declared_h) + " were declared");
   Image img = Image::blank(std::uint32_t(w), std::uint32_t(h), channels);
   for (int y = 0; y < h; ++y) std::memcpy(img.row(std::uint32_t(y)), plane + std::size_t(y) * stride, img.stride());
   return img;

@@ -35,15 +35,40 @@ class MediaError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Decoders refuse pictures above this many pixels before allocating them, so a forged header
-// (a PNG declaring 100000 x 100000) costs nothing. 200 MP covers every camera sold today.
-inline constexpr std::uint64_t kMaxDecodedPixels = 200'000'000;
+// Decoding limits. A forged header (a PNG declaring 100000 x 100000 over a few bytes) must be
+// refused before anything is allocated, while real panoramas and medium-format RAW files of
+// several hundred megapixels go through. Two checks do this:
+// - density: the file must be large enough to hold the pixels it declares. Each format has a
+//   ceiling of pixels per file byte that no real encoder reaches on a photograph; small pictures
+//   (up to kFreePixels) are always let through, so tiny test images and icons never trip it;
+// - memory: what will actually be decoded (after shrink-on-load) times the bytes per pixel the
+//   decoder holds at its peak must stay within kMaxDecodeBytes.
+inline constexpr std::uint64_t kMaxDecodeBytes = 4ull << 30;
+inline constexpr std::uint64_t kFreePixels = 16'000'000;
 
-inline void check_pixel_limit(std::uint64_t width, std::uint64_t height) {
+inline std::string pixel_text(std::uint64_t width, std::uint64_t height) {
+  return std::to_string(width) + "x" + std::to_string(height) + " pixels (" +
+         std::to_string(width * height / 1'000'000) + " megapixels)";
+}
+
+// `bytes_per_pixel` is the decoder's peak holding per decoded pixel (its own buffer plus ours).
+inline void check_decode_memory(std::uint64_t width, std::uint64_t height, std::uint64_t bytes_per_pixel) {
   if (width == 0 || height == 0) throw MediaError("image has no pixels (" + std::to_string(width) + "x" + std::to_string(height) + ")");
-  if (width * height > kMaxDecodedPixels)
-    throw MediaError("image of " + std::to_string(width) + "x" + std::to_string(height) +
-                     " pixels exceeds the limit of " + std::to_string(kMaxDecodedPixels / 1'000'000) + " megapixels");
+  // Each side fits in 32 bits, so the product cannot overflow 64 bits.
+  if (width > 0xFFFFFFFFu || height > 0xFFFFFFFFu || width * height > kMaxDecodeBytes / bytes_per_pixel)
+    throw MediaError("image of " + pixel_text(width, height) + " exceeds the decoding limit of " +
+                     std::to_string(kMaxDecodeBytes >> 20) + " MiB");
+}
+
+// The declared full size against the file's length, before anything is allocated.
+inline void check_declared_size(std::uint64_t width, std::uint64_t height, std::uint64_t file_bytes,
+                                std::uint64_t max_pixels_per_byte) {
+  if (width == 0 || height == 0) throw MediaError("image has no pixels (" + std::to_string(width) + "x" + std::to_string(height) + ")");
+  if (width > 0xFFFFFFFFu || height > 0xFFFFFFFFu) throw MediaError("image of " + pixel_text(width, height) + " is not a real picture");
+  const std::uint64_t pixels = width * height;
+  if (pixels > kFreePixels && pixels / max_pixels_per_byte > file_bytes)
+    throw MediaError("image of " + pixel_text(width, height) + " cannot be held in a file of " +
+                     std::to_string(file_bytes) + " bytes: truncated or forged");
 }
 
 }  // namespace pelgo::media

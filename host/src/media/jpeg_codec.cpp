@@ -33,6 +33,36 @@ Header read_header(void* h, Bytes data) {
   return {w, ht};
 }
 
+// Progressive (and arithmetic-coded progressive) frames keep every coefficient of the full
+// picture in memory, whatever the output scale.
+bool is_progressive(Bytes data) {
+  std::size_t at = 2;
+  while (at + 4 <= data.size()) {
+    if (data[at] != 0xFF) return false;
+    const std::uint8_t marker = data[at + 1];
+    if (marker == 0xFF) {
+      ++at;
+      continue;
+    }
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+      return marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+    at += 2 + (std::size_t(data[at + 2]) << 8 | data[at + 3]);
+  }
+  return false;
+}
+
+// A flat picture coded with optimised tables still spends about a bit per 8x8 block and
+// component; 1024 pixels a byte is several times beyond any real photograph.
+constexpr std::uint64_t kMaxPixelsPerByte = 1024;
+
+// libjpeg's warnings that still leave the whole picture: stray bytes between markers and
+// unusual but readable headers or colour profiles. Any other warning means data was missing or made up.
+bool harmless_warning(const std::string& why) {
+  for (const char* ok : {"extraneous bytes before marker", "JFIF revision", "Adobe color transform", "bad ICC marker"})
+    if (why.find(ok) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace
 
 ImageSize jpeg_size(Bytes data) {
@@ -44,7 +74,8 @@ ImageSize jpeg_size(Bytes data) {
 Decoded decode_jpeg(Bytes data, int channels, const ShrinkRule& rule) {
   auto h = decompressor();
   auto hd = read_header(h.get(), data);
-  check_pixel_limit(hd.width, hd.height);
+  check_declared_size(std::uint32_t(hd.width), std::uint32_t(hd.height), data.size(), kMaxPixelsPerByte);
+  if (is_progressive(data)) check_decode_memory(std::uint32_t(hd.width), std::uint32_t(hd.height), 6);
   const ImageSize full{std::uint32_t(hd.width), std::uint32_t(hd.height)};
   const ImageSize at_least = rule ? rule(full) : ImageSize{};
 
@@ -59,14 +90,13 @@ Decoded decode_jpeg(Bytes data, int channels, const ShrinkRule& rule) {
       }
     }
   }
+  check_decode_memory(std::uint32_t(TJSCALED(hd.width, chosen)), std::uint32_t(TJSCALED(hd.height, chosen)), std::uint64_t(channels));
   Image img = Image::blank(TJSCALED(hd.width, chosen), TJSCALED(hd.height, chosen), channels);
   int rc = tjDecompress2(h.get(), data.data(), static_cast<unsigned long>(data.size()), img.pixels.data(),
                          int(img.width), 0, int(img.height), channels == 4 ? TJPF_RGBX : TJPF_RGB, 0);
   if (rc != 0) {
-    std::string why = tjGetErrorStr2(h.get());
-    // Harmless warnings (stray bytes between markers) still give a whole picture; a file cut
-    // short does not.
-    if (tjGetErrorCode(h.get()) == TJERR_FATAL || why.find("Premature end") != std::string::npos)
+    const std::string why = tjGetErrorStr2(h.get());
+    if (tjGetErrorCode(h.get()) == TJERR_FATAL || !harmless_warning(why))
       throw MediaError("corrupt or truncated JPEG: " + why);
   }
   if (channels == 4)

@@ -44,9 +44,9 @@ ImageMetadata read_image_metadata(const std::filesystem::path& path) {
   auto format = format_from_extension(path);
   ImageSize size;
   {
-    const auto data = read_file_bytes(path);
+    const MappedFile file(path);
     if (!format) throw MediaError("the file extension is not a supported image format");
-    size = raster_size(data, *format);
+    size = raster_size(file.bytes(), *format);
   }
   ImageMetadata m;
   m.width = size.width;

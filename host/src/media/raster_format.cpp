@@ -17,7 +17,7 @@ std::optional<RasterFormat> format_from_extension(const std::filesystem::path& p
       {"tga", RasterFormat::Tga},   {"icb", RasterFormat::Tga},   {"vda", RasterFormat::Tga},
       {"vst", RasterFormat::Tga},   {"pbm", RasterFormat::Pnm},   {"pgm", RasterFormat::Pnm},
       {"ppm", RasterFormat::Pnm},   {"pnm", RasterFormat::Pnm},   {"hdr", RasterFormat::Hdr},
-      {"ff", RasterFormat::Farbfeld}};
+      {"ff", RasterFormat::Farbfeld}, {"ico", RasterFormat::Ico},   {"exr", RasterFormat::Exr}};
   std::string ext = path.extension().string();
   if (ext.size() < 2) return std::nullopt;
   ext.erase(0, 1);
@@ -46,6 +46,8 @@ std::optional<RasterFormat> format_from_signature(Bytes d) {
   }
   if (starts(0, "farbfeld")) return RasterFormat::Farbfeld;
   if (starts(0, "#?RADIANCE") || starts(0, "#?RGBE")) return RasterFormat::Hdr;
+  if (starts(0, "\x76\x2F\x31\x01")) return RasterFormat::Exr;
+  if (looks_like_ico(d)) return RasterFormat::Ico;
   if (starts(0, "BM")) return RasterFormat::Bmp;
   if (d.size() >= 2 && d[0] == 'P' && d[1] >= '1' && d[1] <= '6') return RasterFormat::Pnm;
   return std::nullopt;
@@ -61,6 +63,8 @@ Image decode_full(Bytes data, RasterFormat format, int channels) {
     case RasterFormat::Gif: return decode_gif(data, channels);
     case RasterFormat::Heif: return decode_heif(data, channels);
     case RasterFormat::Farbfeld: return decode_farbfeld(data, channels);
+    case RasterFormat::Ico: return decode_ico(data, channels);
+    case RasterFormat::Exr: return decode_exr(data, channels);
     case RasterFormat::Bmp:
     case RasterFormat::Tga:
     case RasterFormat::Pnm:
@@ -86,6 +90,8 @@ ImageSize raster_size(Bytes data, RasterFormat format) {
     case RasterFormat::Gif: return gif_size(data);
     case RasterFormat::Heif: return heif_size(data);
     case RasterFormat::Farbfeld: return farbfeld_size(data);
+    case RasterFormat::Ico: return ico_size(data);
+    case RasterFormat::Exr: return exr_size(data);
     case RasterFormat::Bmp:
     case RasterFormat::Tga:
     case RasterFormat::Pnm:

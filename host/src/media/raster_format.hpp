@@ -7,7 +7,7 @@
 
 namespace pelgo::media {
 
-enum class RasterFormat { Jpeg, Png, Tiff, Webp, Gif, Heif, Bmp, Tga, Pnm, Hdr, Farbfeld };
+enum class RasterFormat { Jpeg, Png, Tiff, Webp, Gif, Heif, Bmp, Tga, Pnm, Hdr, Farbfeld, Ico, Exr };
 
 std::optional<RasterFormat> format_from_extension(const std::filesystem::path& path);
 std::optional<RasterFormat> format_from_signature(Bytes data);

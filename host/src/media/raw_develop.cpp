@@ -19,7 +19,8 @@ std::optional<Image> develop_raw(Bytes data) {
     if (rc == LIBRAW_FILE_UNSUPPORTED || rc == LIBRAW_IO_ERROR || rc == LIBRAW_DATA_ERROR) return std::nullopt;
     fail("open", rc);
   }
-  check_pixel_limit(raw->imgdata.sizes.width, raw->imgdata.sizes.height);
+  // LibRaw's mosaic (16-bit) and working image (4 x 16-bit), its 8-bit output and our copy.
+  check_decode_memory(raw->imgdata.sizes.width, raw->imgdata.sizes.height, 16);
   raw->imgdata.params.output_bps = 8;
   if ((rc = raw->unpack()) != LIBRAW_SUCCESS) fail("unpack", rc);
   if ((rc = raw->dcraw_process()) != LIBRAW_SUCCESS) fail("development", rc);

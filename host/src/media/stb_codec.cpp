@@ -20,13 +20,127 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <optional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "media/codecs.hpp"
 
 namespace pelgo::media {
+
+namespace {
+
+// Uncompressed BMP and PNM hold at least a bit a pixel; TGA runs of 128 pixels cost two bytes
+// at the least; Radiance runs cost about two bytes per 127 samples of a component.
+constexpr std::uint64_t kMaxPixelsPerByte = 64;
+
+bool starts_with(Bytes d, std::string_view magic) {
+  return d.size() >= magic.size() && std::memcmp(d.data(), magic.data(), magic.size()) == 0;
+}
+
+// Walks the scanlines of a Radiance file as stb reads them and refuses one that ends early or
+// holds an empty run: stb would fill missing bytes with zeros and, on an empty run, never end.
+void check_radiance_scanlines(Bytes d, ImageSize size) {
+  const std::string_view text(reinterpret_cast<const char*>(d.data()), d.size());
+  const std::size_t blank = text.find("\n\n");
+  if (blank == std::string_view::npos) throw MediaError("truncated Radiance HDR image: no end of header");
+  const std::size_t line_end = text.find('\n', blank + 2);
+  if (line_end == std::string_view::npos) throw MediaError("truncated Radiance HDR image: no resolution line");
+  std::size_t at = line_end + 1;
+  const std::size_t w = size.width;
+  auto need = [&](std::size_t n) {
+    if (d.size() - at < n) throw MediaError("truncated Radiance HDR image");
+  };
+  for (std::uint32_t y = 0; y < size.height; ++y) {
+    need(4);
+    const bool rle = w >= 8 && w < 32768 && d[at] == 2 && d[at + 1] == 2 && !(d[at + 2] & 0x80);
+    if (!rle) {
+      // Not run-length coded: stb reads the whole picture flat, four bytes a pixel, from here.
+      need(std::size_t(size.height) * w * 4);
+      return;
+    }
+    if ((std::size_t(d[at + 2]) << 8 | d[at + 3]) != w) throw MediaError("corrupt Radiance HDR image: scanline width");
+    at += 4;
+    for (int component = 0; component < 4; ++component)
+      for (std::size_t filled = 0; filled < w;) {
+        need(1);
+        std::size_t count = d[at++];
+        const bool run = count > 128;
+        if (run) count -= 128;
+        if (count == 0 || count > w - filled) throw MediaError("corrupt Radiance HDR image: bad run length");
+        need(run ? 1 : count);
+        at += run ? 1 : count;
+        filled += count;
+      }
+  }
+}
+
+// Binary PNM header: magic, width, height and maximum value, with '#' comments between them,
+// then one white-space byte before the samples.
+struct PnmHeader {
+  int channels = 0;
+  std::uint64_t width = 0, height = 0, maxval = 0;
+  std::size_t data_at = 0;
+};
+
+std::optional<PnmHeader> binary_pnm_header(Bytes d) {
+  if (d.size() < 3 || d[0] != 'P' || (d[1] != '5' && d[1] != '6')) return std::nullopt;
+  PnmHeader h;
+  h.channels = d[1] == '5' ? 1 : 3;
+  std::size_t at = 2;
+  std::uint64_t* fields[] = {&h.width, &h.height, &h.maxval};
+  for (std::uint64_t* field : fields) {
+    while (at < d.size() && (std::isspace(d[at]) || d[at] == '#')) {
+      if (d[at] == '#')
+        while (at < d.size() && d[at] != '\n') ++at;
+      else
+        ++at;
+    }
+    if (at == d.size() || !std::isdigit(d[at])) return std::nullopt;
+    for (; at < d.size() && std::isdigit(d[at]) && *field < (1u << 20); ++at) *field = *field * 10 + (d[at] - '0');
+  }
+  h.data_at = at + 1;
+  return h;
+}
+
+// stb 2.27 keeps 16-bit PNM samples in file (big-endian) order and converts them as if they
+// were 8-bit when asked for another channel count, so those files are read here.
+Image decode_deep_pnm(Bytes d, const PnmHeader& h, int channels) {
+  const std::uint64_t samples = h.width * h.height * std::uint64_t(h.channels);
+  if (h.data_at > d.size() || (d.size() - h.data_at) / 2 < samples) throw MediaError("truncated PNM image");
+  Image img = Image::blank(std::uint32_t(h.width), std::uint32_t(h.height), channels);
+  const std::uint8_t* s = d.data() + h.data_at;
+  std::uint8_t* out = img.pixels.data();
+  auto sample = [&](std::size_t i) {
+    const std::uint64_t v = std::min<std::uint64_t>(std::uint64_t(s[2 * i]) << 8 | s[2 * i + 1], h.maxval);
+    return std::uint8_t((v * 255 + h.maxval / 2) / h.maxval);
+  };
+  for (std::size_t px = 0, n = std::size_t(h.width * h.height); px < n; ++px, out += channels) {
+    for (int c = 0; c < 3; ++c) out[c] = sample(px * std::size_t(h.channels) + std::size_t(h.channels == 3 ? c : 0));
+    if (channels == 4) out[3] = 255;
+  }
+  return img;
+}
+
+// stb's own channel count, widened to RGB or RGBA here.
+Image widen(const stbi_uc* px, ImageSize size, int n, int channels) {
+  Image img = Image::blank(size.width, size.height, channels);
+  std::uint8_t* d = img.pixels.data();
+  for (std::size_t i = 0, count = std::size_t(size.width) * size.height; i < count; ++i, px += n, d += channels) {
+    const bool grey = n < 3;
+    d[0] = px[0];
+    d[1] = grey ? px[0] : px[1];
+    d[2] = grey ? px[0] : px[2];
+    if (channels == 4) d[3] = n == 2 ? px[1] : n == 4 ? px[3] : 255;
+  }
+  return img;
+}
+
+}  // namespace
 
 ImageSize stb_size(Bytes data) {
   if (data.empty()) throw MediaError("file is empty");
@@ -37,15 +151,18 @@ ImageSize stb_size(Bytes data) {
 }
 
 Image decode_stb(Bytes data, int channels) {
-  ImageSize size = stb_size(data);
-  check_pixel_limit(size.width, size.height);
+  const ImageSize size = stb_size(data);
+  check_declared_size(size.width, size.height, data.size(), kMaxPixelsPerByte);
+  // stb's buffer (16-bit or float samples at most, four of them) and ours.
+  check_decode_memory(size.width, size.height, 16 + std::uint64_t(channels));
+  if (starts_with(data, "#?")) check_radiance_scanlines(data, size);
+  if (const auto pnm = binary_pnm_header(data); pnm && pnm->maxval > 255) return decode_deep_pnm(data, *pnm, channels);
   int w = 0, h = 0, n = 0;
-  std::unique_ptr<stbi_uc, void (*)(void*)> px(stbi_load_from_memory(data.data(), int(data.size()), &w, &h, &n, channels),
+  std::unique_ptr<stbi_uc, void (*)(void*)> px(stbi_load_from_memory(data.data(), int(data.size()), &w, &h, &n, 0),
                                                stbi_image_free);
   if (!px) throw MediaError(std::string("corrupt image: ") + stbi_failure_reason());
-  Image img{std::uint32_t(w), std::uint32_t(h), channels, {}};
-  img.pixels.assign(px.get(), px.get() + std::size_t(w) * h * channels);
-  return img;
+  if (w != int(size.width) || h != int(size.height) || n < 1 || n > 4) throw MediaError("corrupt image: inconsistent header");
+  return widen(px.get(), size, n, channels);
 }
 
 }  // namespace pelgo::media

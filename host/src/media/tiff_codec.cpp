@@ -63,6 +63,13 @@ std::unique_ptr<TIFF, TiffCloser> open_tiff(MemoryFile& f) {
   return tif;
 }
 
+// Uncompressed 1-bit pictures pack 8 pixels a byte; compressed strips are allowed far more.
+std::uint64_t max_pixels_per_byte(TIFF* tif) {
+  std::uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  return compression == COMPRESSION_NONE ? 8 : 8192;
+}
+
 ImageSize dimensions(TIFF* tif) {
   std::uint32_t w = 0, h = 0;
   TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
@@ -82,7 +89,9 @@ Image decode_tiff(Bytes data, int channels) {
   MemoryFile f{data};
   auto tif = open_tiff(f);
   ImageSize size = dimensions(tif.get());
-  check_pixel_limit(size.width, size.height);
+  check_declared_size(size.width, size.height, data.size(), max_pixels_per_byte(tif.get()));
+  // libtiff's RGBA raster and our copy.
+  check_decode_memory(size.width, size.height, 4 + std::uint64_t(channels));
   std::vector<std::uint32_t> raster(std::size_t(size.width) * size.height);
   if (!TIFFReadRGBAImageOriented(tif.get(), size.width, size.height, raster.data(), ORIENTATION_TOPLEFT, 0))
     throw MediaError("corrupt TIFF: " + (f.error.empty() ? std::string("cannot read pixels") : f.error));

@@ -4,6 +4,11 @@
 
 namespace pelgo::media {
 
+namespace {
+// Lossless frames can code long runs in a few bits; no photograph comes near this.
+constexpr std::uint64_t kMaxPixelsPerByte = 4096;
+}  // namespace
+
 ImageSize webp_size(Bytes data) {
   int w = 0, h = 0;
   if (data.empty()) throw MediaError("file is empty");
@@ -13,7 +18,9 @@ ImageSize webp_size(Bytes data) {
 
 Image decode_webp(Bytes data, int channels) {
   ImageSize size = webp_size(data);
-  check_pixel_limit(size.width, size.height);
+  check_declared_size(size.width, size.height, data.size(), kMaxPixelsPerByte);
+  // Lossless frames keep a 32-bit copy of the picture besides our buffer.
+  check_decode_memory(size.width, size.height, 4 + std::uint64_t(channels));
   Image img = Image::blank(size.width, size.height, channels);
   auto* ok = channels == 4 ? WebPDecodeRGBAInto(data.data(), data.size(), img.pixels.data(), img.pixels.size(), int(img.stride()))
                            : WebPDecodeRGBInto(data.data(), data.size(), img.pixels.data(), img.pixels.size(), int(img.stride()));

@@ -1,6 +1,6 @@
 // The request wrapper: every REST call of the interface goes through `apiRequest`.
 import { app } from "../host";
-import { errorForStatus, failureText, isAlbumPath } from "./errors";
+import { errorForStatus, isAlbumPath } from "./errors";
 import { getAccessToken } from "./session";
 import { settings } from "./settings";
 import { clearTokenRecord, dispatchSessionExpired } from "./token";
@@ -103,58 +103,18 @@ export async function apiRequestLong(
   }
 }
 
-/** Requests with a body that is not JSON or their own error rule: bearer token only, no app headers. */
-async function rawAuthorized(path: string, init: RequestInit): Promise<{ res: Response; text: string }> {
+/**
+ * Requests with a body that is not JSON or with their own error rule: bearer token only, no
+ * app headers. Answers every status; a 401 still ends the session.
+ */
+export async function apiRequestRaw(path: string, init: RequestInit): Promise<{ res: Response; text: string }> {
   const token = await requireToken();
-  const res = await fetch(`${settings().serviceUrl}${path}`, {
-    ...init,
-    cache: "no-store",
-    headers: (() => {
-      const h = new Headers(init.headers);
-      h.set("Authorization", `Bearer ${token}`);
-      return h;
-    })(),
-  });
+  const headers = new Headers(init.headers);
+  headers.set("Authorization", `Bearer ${token}`);
+  const res = await fetch(`${settings().serviceUrl}${path}`, { ...init, cache: "no-store", headers });
   const text = res.ok ? "" : await readText(res);
   if (res.status === 401) await expireSession();
   return { res, text };
-}
-
-export async function completeOnboarding(studioName: string, studioLocation: string): Promise<void> {
-  const form = new FormData();
-  form.append("studioName", studioName.trim());
-  form.append("studioLocation", studioLocation.trim());
-  const { res, text } = await rawAuthorized("/onboarding/complete", { method: "POST", body: form });
-  if (!res.ok) throw new Error(failureText(res.status, text));
-}
-
-export async function extractRateCard(files: Blob[] | File[]): Promise<unknown> {
-  if (files.length === 0) throw new Error("No file to upload");
-  const form = new FormData();
-  for (const f of files) form.append("file", f);
-  const { res, text } = await rawAuthorized("/extract/rate-card", { method: "POST", body: form });
-  if (!res.ok) throw new Error(failureText(res.status, text));
-  return res.json();
-}
-
-export async function publishBooking(bookingId: string): Promise<unknown> {
-  const { res, text } = await rawAuthorized(`/bookings/${bookingId}/publish`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-  });
-  if (res.status === 400) {
-    let body: Record<string, unknown> | null = null;
-    try {
-      body = JSON.parse(text) as Record<string, unknown>;
-    } catch {
-      body = null;
-    }
-    const pick = (v: unknown) => (typeof v === "string" && v ? v : null);
-    throw new Error((body && (pick(body.message) ?? pick(body.error))) || text);
-  }
-  if (!res.ok) throw new Error(`API error ${res.status}: ${text}`);
-  const body = await readText(res);
-  return body ? (JSON.parse(body) as unknown) : null;
 }
 
 /** Parses a JSON answer; a 204 or empty body gives null. */

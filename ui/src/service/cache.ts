@@ -81,6 +81,8 @@ export const cacheKeys = {
   homeIntegrations: "home:integrations",
   homeIntegrationChannels: "home:integrationChannels",
   homeLeadCapture: "home:leadCapture",
+  /** Whether one step of the setup checklist is done. */
+  homeSetupStep: (step: string) => `home:setup:${step}`,
 } as const;
 
 export function invalidateBooking(id?: string, opts: { retainDetail?: boolean } = {}): void {

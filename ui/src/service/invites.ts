@@ -1,5 +1,5 @@
 // A team invitation that arrived as a link waits in local storage until it is accepted.
-import { apiRequest } from "./api";
+import { acceptInviteByToken } from "./endpoints/team";
 import { localGet, localRemove, localSet } from "./store";
 
 export const PENDING_INVITE_KEY = "pelgo_pending_invite_token";
@@ -12,7 +12,7 @@ export async function acceptPendingInvite(): Promise<void> {
   const token = localGet(PENDING_INVITE_KEY);
   if (!token) return;
   try {
-    await apiRequest("/team-members/invites/accept", { method: "POST", body: JSON.stringify({ token }) });
+    await acceptInviteByToken(token);
     localRemove(PENDING_INVITE_KEY);
   } catch (e) {
     const message = e instanceof Error ? e.message : String(e);

@@ -1,5 +1,5 @@
 // The signed-in user's profile ("/me") and what the shell derives from it.
-import { apiRequest, json } from "./api";
+import { getProfile } from "./endpoints/session";
 import { imageUrl } from "./images";
 import { displayNameFromToken } from "./token";
 
@@ -36,14 +36,10 @@ export function profileAvatar(p: Profile): string | null {
   return imageUrl(p.logoUrl || p.avatarUrl || null);
 }
 
-export async function fetchProfile(): Promise<Profile> {
-  return json<Profile>(await apiRequest("/me"));
-}
-
 /** Loads "/me"; when it fails, the display name falls back to the token's payload. */
 export async function loadProfile(token: string | null): Promise<LoadedProfile> {
   try {
-    const profile = await fetchProfile();
+    const profile = await getProfile();
     return { profile, displayName: profileDisplayName(profile), avatarUrl: profileAvatar(profile) };
   } catch {
     return { profile: null, displayName: displayNameFromToken(token), avatarUrl: null };

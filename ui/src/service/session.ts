@@ -1,10 +1,9 @@
 // A valid access token on demand, with at most one refresh in flight per window.
-import { settings } from "./settings";
+import { refreshTokens } from "./endpoints/auth";
 import {
   clearTokenRecord,
   dispatchSessionExpired,
   isTokenExpired,
-  readTokenPair,
   readTokenRecord,
   storeTokenPair,
 } from "./token";
@@ -17,14 +16,7 @@ async function refresh(): Promise<string | null> {
     if (!record) return null;
     // Another caller (or window) may have refreshed meanwhile.
     if (!isTokenExpired(record.token)) return record.token;
-    const res = await fetch(`${settings().serviceUrl}/auth/refresh`, {
-      method: "POST",
-      headers: { "Content-Type": "application/json" },
-      body: JSON.stringify({ refresh_token: record.refreshToken }),
-      cache: "no-store",
-    });
-    if (!res.ok) throw new Error("Refresh failed");
-    const pair = readTokenPair(await res.json(), "Refresh failed");
+    const pair = await refreshTokens(record.refreshToken);
     await storeTokenPair(pair);
     return pair.token;
   } catch {

@@ -1,4 +1,6 @@
 // The membership whose data the lists read while another studio's workspace is active.
+import { membershipPath } from "./endpoints/request";
+
 let activeMembershipId: string | null = null;
 
 export function setActiveMembership(id: string | null): void {
@@ -11,5 +13,5 @@ export function activeMembership(): string | null {
 
 /** "/bookings" in the own studio, the membership's bookings otherwise. */
 export function bookingsListPath(): string {
-  return activeMembershipId ? `/team-members/memberships/${activeMembershipId}/bookings` : "/bookings";
+  return activeMembershipId ? membershipPath(activeMembershipId, "bookings") : "/bookings";
 }

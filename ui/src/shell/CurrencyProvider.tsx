@@ -37,7 +37,7 @@ export function useCurrency(): Currency {
 export async function loadCurrencyCode(): Promise<string> {
   try {
     const s = await getPaymentSettings();
-    const raw = s.currencyCode ?? s.data?.currencyCode;
+    const raw = s.currencyCode;
     const code = typeof raw === "string" && raw.trim() ? raw.trim().toUpperCase() : DEFAULT_CURRENCY;
     setCurrencyCode(code);
   } catch {

@@ -1,6 +1,6 @@
 // First-run setup for a photographer's studio.
 import { useMemo, useState } from "react";
-import { completeOnboarding } from "../service/api";
+import { completeOnboarding } from "../service/endpoints/session";
 import { useAuth } from "./auth/AuthProvider";
 import { LogoMark } from "./Logo";
 

@@ -1,7 +1,10 @@
 // "Finish setting up your studio" on the Dashboard, until every step is done or it is dismissed.
 import { useEffect, useState } from "react";
-import { apiRequest, json } from "../service/api";
+import { cacheKeys, homeCache } from "../service/cache";
+import { listClients } from "../service/endpoints/clients";
+import { galleryGroups, listGalleries } from "../service/endpoints/galleries";
 import { getPaymentSettings } from "../service/endpoints/money";
+import { listServices } from "../service/endpoints/rateCard";
 import type { Profile } from "../service/profile";
 import { storeGet, storeSet } from "../service/store";
 import { Icon } from "./icons";
@@ -66,35 +69,31 @@ export function SetupChecklist({ progress, forcedOnboarding }: { progress: Setup
   );
 }
 
-/** True when a list answer (a list, or an object holding one) has an entry. */
-function hasEntries(body: unknown): boolean {
-  if (Array.isArray(body)) return body.length > 0;
-  if (typeof body === "object" && body !== null) return Object.values(body).some((v) => Array.isArray(v) && v.length > 0);
-  return false;
-}
+type StepCheck = { step: Exclude<keyof SetupProgress, "bookings">; done: () => Promise<boolean> };
 
-async function exists(path: string): Promise<boolean> {
-  try {
-    return hasEntries(await json(await apiRequest(path)));
-  } catch {
-    return false;
-  }
+// Each step's answer is kept in the home cache: the Dashboard shows the last known state at
+// once and brings it up to date, and concurrent loads share one request.
+const STEP_CHECKS: StepCheck[] = [
+  { step: "rateCard", done: async () => (await listServices()).length > 0 },
+  { step: "clients", done: async () => (await listClients({ limit: 1 })).length > 0 },
+  { step: "galleries", done: async () => galleryGroups(await listGalleries({ status: "delivered", limit: 1 })).length > 0 },
+  { step: "payments", done: async () => (await getPaymentSettings()).configured },
+];
+
+function knownSteps(ownBookings: boolean): SetupProgress {
+  const p: SetupProgress = { rateCard: false, clients: false, bookings: ownBookings, galleries: false, payments: false };
+  for (const c of STEP_CHECKS) p[c.step] = homeCache.peek<boolean>(cacheKeys.homeSetupStep(c.step)) === true;
+  return p;
 }
 
 export function useSetupProgress(profile: Profile | null): SetupProgress {
-  const [progress, setProgress] = useState<SetupProgress>({
-    rateCard: false, clients: false, bookings: false, galleries: false, payments: false,
-  });
   const ownBookings = (profile?.owned_booking_count ?? 0) > 0;
+  const [progress, setProgress] = useState<SetupProgress>(() => knownSteps(ownBookings));
   useEffect(() => {
     let live = true;
-    void Promise.all([
-      exists("/services?limit=100"),
-      exists("/clients?limit=1"),
-      exists("/selections?status=delivered&limit=1"),
-      getPaymentSettings().then((s) => (s.configured ?? s.data?.configured) === true).catch(() => false),
-    ]).then(([rateCard, clients, galleries, payments]) => {
-      if (live) setProgress({ rateCard, clients, galleries, payments, bookings: ownBookings });
+    const checks = STEP_CHECKS.map((c) => homeCache.fetch(cacheKeys.homeSetupStep(c.step), c.done).catch(() => false));
+    void Promise.all(checks).then(() => {
+      if (live) setProgress(knownSteps(ownBookings));
     });
     return () => {
       live = false;

@@ -1,5 +1,9 @@
-import { apiRequest, json } from "../api";
-import { buildQuery } from "../query";
+import { getAccessToken } from "../session";
+import { settings } from "../settings";
+import { readEventStream, type SseEvent } from "../sse";
+import { field, text } from "../normalize";
+import { asRecord, listIn, recordIn } from "./answers";
+import { getJson, send } from "./request";
 
 export interface NotificationHref {
   tab?: string;
@@ -45,29 +49,47 @@ export interface NotificationPage {
 }
 
 export async function listNotifications(p: { cursor?: string; limit?: number; since?: string }): Promise<NotificationPage> {
-  const body = await json<Partial<NotificationPage>>(
-    await apiRequest(`/notifications${buildQuery({ cursor: p.cursor, limit: p.limit, since: p.since })}`),
-  );
-  return { notifications: body?.notifications ?? [], next_cursor: body?.next_cursor ?? null };
+  const body = asRecord(await getJson("/notifications", { cursor: p.cursor, limit: p.limit, since: p.since }));
+  return { notifications: listIn<AppNotification>(body, "notifications"), next_cursor: text(field(body, "nextCursor")) ?? null };
 }
 
 export async function unreadCount(): Promise<number> {
-  const body = await json<{ count?: number }>(await apiRequest("/notifications/unread-count"));
-  return typeof body?.count === "number" ? body.count : 0;
+  const count = asRecord(await getJson("/notifications/unread-count")).count;
+  return typeof count === "number" ? count : 0;
 }
 
+/** The updated notification, answered bare or under `notification`; null when neither. */
 export async function markRead(id: string): Promise<AppNotification | null> {
-  const body = await json<{ notification?: AppNotification } & Partial<AppNotification>>(
-    await apiRequest(`/notifications/${id}/read`, { method: "POST" }),
-  );
-  if (!body) return null;
-  return body.notification ?? (typeof body.id === "string" ? (body as AppNotification) : null);
+  const n = recordIn(await send("POST", `/notifications/${id}/read`), "notification");
+  return typeof n.id === "string" ? (n as unknown as AppNotification) : null;
 }
 
 export async function markAllRead(): Promise<void> {
-  await apiRequest("/notifications/read-all", { method: "POST" });
+  await send("POST", "/notifications/read-all");
 }
 
 export async function deleteNotification(id: string): Promise<void> {
-  await apiRequest(`/notifications/${id}`, { method: "DELETE" });
+  await send("DELETE", `/notifications/${id}`);
+}
+
+/** Reads the live stream until it ends or `signal` aborts; nothing when signed out. */
+export async function openNotificationStream(
+  signal: AbortSignal,
+  onOpen: () => void,
+  onEvent: (e: SseEvent) => void,
+): Promise<void> {
+  const token = await getAccessToken();
+  if (!token) return;
+  await readEventStream(`${settings().serviceUrl}/notifications/stream`, token, signal, onOpen, onEvent);
+}
+
+/** The preferences pane's switches; the service decides which keys exist. */
+export type NotificationPreferences = Record<string, boolean | string | number | null>;
+
+export function getNotificationPreferences(): Promise<NotificationPreferences> {
+  return getJson<NotificationPreferences>("/notifications/preferences");
+}
+
+export function updateNotificationPreferences(changes: NotificationPreferences): Promise<NotificationPreferences> {
+  return send<NotificationPreferences>("PATCH", "/notifications/preferences", changes);
 }

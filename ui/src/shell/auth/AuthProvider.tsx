@@ -5,6 +5,7 @@ import { listen } from "../../host";
 import { setAlbumHistoryUser } from "../../service/albumHistoryUser";
 import { clearResponseCaches } from "../../service/cache";
 import { parseDeepLink } from "../../service/deeplink";
+import { exchangeCode, signInStartUrl } from "../../service/endpoints/auth";
 import { acceptPendingInvite, rememberInvite } from "../../service/invites";
 import { loadProfile, needsPhotographerOnboarding, type Profile } from "../../service/profile";
 import { getAccessToken } from "../../service/session";
@@ -13,7 +14,6 @@ import {
   SESSION_EXPIRED_EVENT,
   clearTokenRecord,
   isTokenExpired,
-  readTokenPair,
   readTokenRecord,
   storeTokenPair,
 } from "../../service/token";
@@ -52,20 +52,6 @@ export function useAuth(): Auth {
   const a = useContext(AuthContext);
   if (!a) throw new Error("useAuth outside AuthProvider");
   return a;
-}
-
-async function exchangeCode(code: string): Promise<{ token: string; refresh_token: string }> {
-  const res = await fetch(`${settings().serviceUrl}/auth/exchange`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify({ code }),
-    cache: "no-store",
-  });
-  if (!res.ok) {
-    const text = await res.text().catch(() => "");
-    throw new Error(`Code exchange failed: ${res.status} ${text}`);
-  }
-  return readTokenPair(await res.json(), "Authentication failed");
 }
 
 async function signedInState(token: string | null): Promise<AuthState> {
@@ -182,8 +168,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
 
   const startSignIn = useCallback(async (provider: "google" | "apple") => {
     setState((s) => ({ ...s, error: null }));
-    const scheme = encodeURIComponent(settings().deepLinkScheme);
-    await opener.openUrl(`${settings().serviceUrl}/auth/${provider}/start?redirect_scheme=${scheme}`);
+    await opener.openUrl(signInStartUrl(provider, settings().deepLinkScheme));
   }, []);
 
   const signOut = useCallback(async () => {

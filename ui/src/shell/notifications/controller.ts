@@ -1,7 +1,5 @@
 // The notification centre's state: first page, live stream with reconnection, optimistic changes.
-import { getAccessToken } from "../../service/session";
-import { settings } from "../../service/settings";
-import { readEventStream, type SseEvent } from "../../service/sse";
+import type { SseEvent } from "../../service/sse";
 import * as api from "../../service/endpoints/notifications";
 import type { AppNotification } from "../../service/endpoints/notifications";
 import { invalidateBooking, invalidateLeads, invalidateMoney } from "../../service/cache";
@@ -29,11 +27,7 @@ export interface CentreDeps {
   clearTimer: (t: unknown) => void;
 }
 
-export const defaultStream: CentreDeps["openStream"] = async (signal, onOpen, onEvent) => {
-  const token = await getAccessToken();
-  if (!token) return;
-  await readEventStream(`${settings().serviceUrl}/notifications/stream`, token, signal, onOpen, onEvent);
-};
+export const defaultStream: CentreDeps["openStream"] = api.openNotificationStream;
 
 function applySideEffects(n: AppNotification): void {
   const fx = sideEffectsOf(n);

@@ -1,0 +1,145 @@
+// Small hostile files: each is refused without a crash and within a 256 MB memory budget.
+#include <cstring>
+
+#include <zlib.h>
+
+#include "contained.hpp"
+#include "media/develop.hpp"
+#include "media/file_bytes.hpp"
+#include "media_fixture.hpp"
+#include "test_images.hpp"
+
+namespace pelgo::media::testing {
+namespace {
+
+constexpr std::uint64_t kBudget = 256ull << 20;
+
+std::string le16(unsigned v) { return {char(v & 0xFF), char(v >> 8)}; }
+std::string le32(std::uint32_t v) { return le16(v & 0xFFFF) + le16(v >> 16); }
+std::string be32(std::uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+
+std::string png_chunk(const std::string& type, const std::string& data, std::uint32_t declared) {
+  const std::string body = type + data;
+  return be32(declared) + body + be32(std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+}
+std::string png_ihdr(std::uint32_t w, std::uint32_t h) {
+  const std::string ihdr = be32(w) + be32(h) + std::string{8, 2, 0, 0, 0};
+  return std::string("\x89PNG\r\n\x1A\n", 8) + png_chunk("IHDR", ihdr, 13);
+}
+
+// A GIF whose only frame is 0 pixels wide.
+std::string gif_zero_width() {
+  return std::string("GIF89a") + le16(10) + le16(10) + std::string{char(0x80), 0, 0} + std::string(6, '\0') + "," +
+         le16(0) + le16(0) + le16(0) + le16(10) + std::string{0, 2, 2, 0x4C, 1, 0, 0x3B};
+}
+
+// A run-length Radiance scanline that ends after a few bytes.
+std::string hdr_truncated() {
+  return std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 4 +X 16\n") + std::string{2, 2, 0, 16, 5, 'a', 'b'};
+}
+
+std::string bmp_header(std::uint32_t w, std::uint32_t h) {
+  return "BM" + le32(54) + le32(0) + le32(54) + le32(40) + le32(w) + le32(h) + le16(1) + le16(24) + le32(0) + le32(0) +
+         le32(0) + le32(0) + le32(0) + le32(0);
+}
+
+std::string tga_header(unsigned w, unsigned h) { return std::string{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0} + le16(w) + le16(h) + std::string{24, 0}; }
+
+std::string webp_lossless_header(std::uint32_t w, std::uint32_t h) {
+  const std::uint32_t bits = (w - 1) | (h - 1) << 14;
+  const std::string vp8l = "VP8L" + le32(5) + std::string{0x2F} + le32(bits) + std::string(1, '\0');
+  return "RIFF" + le32(std::uint32_t(4 + vp8l.size())) + "WEBP" + vp8l;
+}
+
+std::string tiff_header(std::uint32_t w, std::uint32_t h) {
+  std::string t("II*\0\x08\0\0\0", 8);
+  const std::uint32_t data_at = 8 + 2 + 8 * 12 + 4;
+  const std::tuple<unsigned, unsigned, std::uint32_t> entries[] = {{256, 4, w}, {257, 4, h}, {258, 3, 8}, {262, 3, 1},
+                                                                   {273, 4, data_at}, {277, 3, 1}, {278, 4, h}, {279, 4, 16}};
+  t += le16(8);
+  for (auto [tag, type, value] : entries) t += le16(tag) + le16(type) + le32(1) + (type == 3 ? le16(value) + le16(0) : le32(value));
+  return t + le32(0) + std::string(16, '\0');
+}
+
+// A real small JPEG whose frame header is changed to declare `w` x `h`.
+std::string jpeg_declaring(std::uint16_t w, std::uint16_t h) {
+  auto bytes = encode_jpeg(gradient(64, 48), 80);
+  std::string s(bytes.begin(), bytes.end());
+  const auto sof = s.find("\xFF\xC0");
+  s[sof + 5] = char(h >> 8), s[sof + 6] = char(h & 0xFF), s[sof + 7] = char(w >> 8), s[sof + 8] = char(w & 0xFF);
+  return s.substr(0, 310);
+}
+
+class HostileFiles : public ::testing::Test {
+ protected:
+  pelgo::testing::TempDir dir;
+
+  // The develop step on the file, in a child held to the budget.
+  std::string develop_contained(const std::string& name, const std::string& bytes) {
+    pelgo::testing::write_file(dir / name, bytes);
+    const auto path = dir / name;
+    return contained(
+        [&] {
+          const auto data = read_file_bytes(path);
+          const Decoded d = develop_source(path, data);
+          return "decoded " + std::to_string(d.image.width) + "x" + std::to_string(d.image.height);
+        },
+        kBudget);
+  }
+};
+
+TEST_F(HostileFiles, AreRefusedWithinTheMemoryBudget) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"zero_width.gif", gif_zero_width()},
+      {"truncated.hdr", hdr_truncated()},
+      {"declared.bmp", bmp_header(14000, 14000)},
+      {"declared.ppm", "P6\n14000 14000\n255\n"},
+      {"declared.tga", tga_header(14000, 14000)},
+      {"declared.jpg", jpeg_declaring(14000, 14000)},
+      {"header.png", png_ihdr(14000, 14000) + png_chunk("IEND", "", 0)},
+      {"text_bomb.png", png_ihdr(16, 12) + png_chunk("tEXt", "Comment\0x", 1u << 30)},
+      {"header.webp", webp_lossless_header(14000, 14000)},
+      {"header.tif", tiff_header(14000, 14000)},
+  };
+  for (const Case& c : cases) {
+    const std::string answer = develop_contained(c.name, c.bytes);
+    EXPECT_EQ(answer.rfind("refused: ", 0), 0u) << c.name << " (" << c.bytes.size() << " bytes): " << answer;
+  }
+}
+
+// LibRaw knows some sensor dumps by their byte count alone; ordinary pictures of such a size
+// must still decode as themselves.
+TEST_F(HostileFiles, PicturesOfARawDumpsSizeAreNotDevelopedAsRaw) {
+  const auto png = [] {
+    pelgo::testing::TempDir tmp;
+    write_png(tmp / "p.png", gradient(16, 12));
+    return pelgo::testing::read_file(tmp / "p.png");
+  }();
+  const auto jpeg_bytes = encode_jpeg(gradient(16, 12), 90);
+  for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"padded.png", png},
+                                    {"padded.jpg", std::string(jpeg_bytes.begin(), jpeg_bytes.end())}}) {
+    std::string padded = bytes;
+    padded.resize(614'400, '\0');
+    EXPECT_EQ(develop_contained(name, padded), "decoded 16x12") << name;
+  }
+}
+
+TEST_F(HostileFiles, SixteenBitPnmKeepsItsOwnSamples) {
+  // Grey 0x8040 and 0xFFFF, then the RGB samples of one pixel, scaled from 0..65535 to 0..255.
+  const std::string pgm = std::string("P5\n2 1\n65535\n") + std::string{char(0x80), 0x40, char(0xFF), char(0xFF)};
+  const std::string ppm = std::string("P6\n1 1\n65535\n") + std::string{0x10, 0x01, 0x20, 0x02, 0x30, 0x03};
+  pelgo::testing::write_file(dir / "deep.pgm", pgm);
+  pelgo::testing::write_file(dir / "deep.ppm", ppm);
+  const Decoded grey = develop_source(dir / "deep.pgm", read_file_bytes(dir / "deep.pgm"));
+  ASSERT_EQ(grey.image.pixels.size(), 6u);
+  EXPECT_EQ(grey.image.pixels, (std::vector<std::uint8_t>{0x80, 0x80, 0x80, 0xFF, 0xFF, 0xFF}));
+  const Decoded rgb = develop_source(dir / "deep.ppm", read_file_bytes(dir / "deep.ppm"));
+  EXPECT_EQ(rgb.image.pixels, (std::vector<std::uint8_t>{0x10, 0x20, 0x30}));
+}
+
+}  // namespace
+}  // namespace pelgo::media::testing

@@ -1,0 +1,280 @@
+// Galleries: the studio-wide list ("/selections") and the collections inside a booking ("/bookings/{id}/events").
+import { apiRequestRaw, json } from "../api";
+import { failureText } from "../errors";
+import { settings } from "../settings";
+import { bool, field, num } from "../normalize";
+import { asRecord, listIn, withId } from "./answers";
+import { enc, getJson, membershipPath, send } from "./request";
+
+export type GalleryStatus = "new" | "pending" | "ready" | "edited" | "delivered";
+
+export interface GalleryListQuery {
+  status?: string;
+  q?: string;
+  limit?: number;
+  skip?: number;
+}
+
+export interface GalleryListEntry {
+  id: string;
+  name: string;
+  total_photos?: number;
+  selected_count?: number;
+  status?: GalleryStatus | string;
+  delivered_at?: string | null;
+  selection_limit?: number;
+  selection_locked?: boolean;
+  selection_submitted_at?: string | null;
+  updated_at?: string;
+}
+
+export interface GalleryGroup {
+  booking: {
+    id: string;
+    name?: string;
+    date?: string;
+    booking_code?: string;
+    client_name?: string;
+    client_avatar_url?: string;
+    is_shared?: boolean;
+    owner_name?: string;
+  };
+  events: GalleryListEntry[];
+}
+
+/** A page of groups, or the plain list of groups that older services answer (filtered and paged by the caller). */
+export type GalleryList = { items: GalleryGroup[]; total: number; has_more: boolean } | GalleryGroup[];
+
+export interface GalleryFile {
+  file_id: string;
+  file_name: string;
+  storage_key: string;
+  proof_storage_key?: string;
+  selected?: boolean;
+  media_type?: "video" | "image";
+  poster_storage_key?: string;
+  stream_uid?: string;
+  stream_status?: string;
+  stream_mp4_url?: string;
+  stream_mp4_ready?: boolean;
+  duration_seconds?: number;
+  cover_start_seconds?: number;
+  captured_at?: string;
+  renditions_version?: number;
+  export_storage_key?: string;
+}
+
+export interface GalleryCover {
+  storage_key?: string;
+  stream_uid?: string;
+  focal_x?: number;
+  focal_y?: number;
+  start_seconds?: number;
+}
+
+export interface GalleryDesign {
+  color_theme?: string;
+  custom_colors?: { background: string; text: string; accent: string };
+  font?: "classic" | "elegant" | "editorial" | "modern";
+  cover_template?: "classic" | "split" | "label" | "framed";
+  cover_date?: string;
+  spacing?: "compact" | "standard" | "spacious";
+  roundness?: "flat" | "rounded" | "extra";
+  thumbnail_size?: "regular" | "large";
+  /** null removes the gallery's music. */
+  music_source?: string | null;
+  music_track_id?: string;
+  music_start_seconds?: number;
+  music_end_seconds?: number;
+}
+
+export interface Gallery extends GalleryDesign {
+  _id: string;
+  booking_id?: string;
+  booking_name?: string;
+  booking_code?: string;
+  client_name?: string;
+  client_avatar_url?: string;
+  event_title?: string;
+  selection_status?: GalleryStatus | string;
+  selection_submitted_at?: string | null;
+  delivered_at?: string | null;
+  selection_limit?: number;
+  selection_locked?: boolean;
+  total_photos?: number;
+  selected_count?: number;
+  skipped_count?: number;
+  total_file_size?: number;
+  total_files_delivered?: number;
+  files?: GalleryFile[];
+  edited_files?: GalleryFile[];
+  extra_files?: GalleryFile[];
+  selection_by_email?: Record<string, string[]>;
+  liked_by_email?: Record<string, string[]>;
+  download_activity?: unknown[];
+  album_cover?: GalleryCover;
+  cover_storage_key?: string;
+  cover_focal_x?: number;
+  cover_focal_y?: number;
+  is_standalone?: boolean;
+  intended_for_album?: boolean;
+}
+
+/** One setting at a time. */
+export type GallerySettingChange = { selection_limit: number } | { locked: boolean } | { intended_for_album: boolean };
+
+export interface GalleryDefaults {
+  selection_disclaimer: string | null;
+  selection_disclaimer_enabled?: boolean;
+}
+
+/** A collection as listed inside its booking, with the payment lock fields. */
+export interface Collection {
+  id: string;
+  title?: string;
+  eventDate?: string;
+  eventTime?: string;
+  sortOrder?: number;
+  client_gallery_payment_locked?: boolean;
+  client_gallery_payment_lock_eligible?: boolean;
+  deliverables_payment_override?: boolean;
+  outstanding_balance?: number;
+}
+
+export interface NewCollection {
+  title: string;
+  eventDate?: string;
+  eventTime?: string;
+}
+
+export type CollectionChange = { title: string } | { deliverables_payment_override: boolean };
+
+export interface StandaloneCollection {
+  eventId: string;
+  bookingId: string;
+  eventTitle: string;
+}
+
+export interface BookingGallerySettings {
+  requireDownloadPin: boolean;
+  downloadPin?: string;
+  download_pin_masked?: string;
+}
+
+/** The gallery site's public booking page: the booking with the studio's payment information. */
+export interface PublicBookingPage {
+  booking: Record<string, unknown>;
+}
+
+function readGalleryList(body: unknown): GalleryList {
+  if (Array.isArray(body)) return body as GalleryGroup[];
+  const o = asRecord(body);
+  return { items: listIn(o, "items"), total: num(o.total) ?? 0, has_more: bool(field(o, "hasMore")) === true };
+}
+
+/** The groups of either answer form. */
+export function galleryGroups(list: GalleryList): GalleryGroup[] {
+  return Array.isArray(list) ? list : list.items;
+}
+
+export async function listGalleries(q: GalleryListQuery): Promise<GalleryList> {
+  return readGalleryList(await getJson("/selections", { status: q.status, q: q.q, limit: q.limit, skip: q.skip }));
+}
+
+/** The same list in another studio while its workspace is active. */
+export async function listMembershipGalleries(membershipId: string, q: Omit<GalleryListQuery, "status">): Promise<GalleryList> {
+  return readGalleryList(await getJson(membershipPath(membershipId, "events"), { q: q.q, limit: q.limit, skip: q.skip }));
+}
+
+export function getGallery(id: string): Promise<Gallery> {
+  return getJson<Gallery>(`/selections/${id}`);
+}
+
+export function updateGallerySetting(id: string, change: GallerySettingChange): Promise<Partial<Gallery>> {
+  return send<Partial<Gallery>>("PATCH", `/selections/${id}/settings`, change);
+}
+
+export function updateGalleryDesign(id: string, design: GalleryDesign): Promise<Gallery | null> {
+  return send<Gallery | null>("PATCH", `/selections/${id}/design`, design);
+}
+
+export async function moveGallery(id: string, bookingId: string): Promise<void> {
+  await send("PATCH", `/selections/${id}/booking`, { booking_id: bookingId });
+}
+
+export async function setGalleryCover(id: string, cover: GalleryCover): Promise<void> {
+  await send("PATCH", `/selections/${id}/cover`, cover);
+}
+
+/** The whole order, by file name. */
+export async function reorderGalleryFiles(id: string, fileNames: string[]): Promise<void> {
+  await send("PATCH", `/selections/${id}/files/order`, { file_names: fileNames });
+}
+
+export function getGalleryDefaults(): Promise<GalleryDefaults> {
+  return getJson<GalleryDefaults>("/selections/gallery-defaults");
+}
+
+export function updateGalleryDefaults(change: Partial<GalleryDefaults>): Promise<GalleryDefaults> {
+  return send<GalleryDefaults>("PATCH", "/selections/gallery-defaults", change);
+}
+
+/** The booking's collections, each with its id whether sent as `_id` or `id`. */
+export async function listCollections(bookingId: string): Promise<Collection[]> {
+  const body = await getJson<unknown>(`/bookings/${bookingId}/events`);
+  return listIn(body, "events").map((c) => withId<Collection>(c));
+}
+
+export async function createCollection(bookingId: string, c: NewCollection): Promise<Collection> {
+  return withId<Collection>(await send("POST", `/bookings/${bookingId}/events`, c));
+}
+
+export async function updateCollection(bookingId: string, galleryId: string, change: CollectionChange): Promise<void> {
+  await send("PATCH", `/bookings/${bookingId}/events/${galleryId}`, change);
+}
+
+export async function deleteCollection(bookingId: string, galleryId: string): Promise<void> {
+  await send("DELETE", `/bookings/${bookingId}/events/${galleryId}`);
+}
+
+export async function deleteCollectionFile(bookingId: string, galleryId: string, fileId: string): Promise<void> {
+  await send("DELETE", `/bookings/${bookingId}/events/${galleryId}/files/${fileId}`);
+}
+
+/** A gallery with a hidden booking of its own; `clientId` only when a client is chosen. */
+export function createStandaloneCollection(c: { title: string; clientId?: string }): Promise<StandaloneCollection> {
+  return send<StandaloneCollection>("POST", "/bookings/standalone-collection", c);
+}
+
+export function getBookingGallerySettings(bookingId: string): Promise<BookingGallerySettings> {
+  return getJson<BookingGallerySettings>(`/bookings/${bookingId}/gallery-settings`);
+}
+
+export function updateBookingGallerySettings(bookingId: string, change: { requireDownloadPin: boolean }): Promise<BookingGallerySettings> {
+  return send<BookingGallerySettings>("PATCH", `/bookings/${bookingId}/gallery-settings`, change);
+}
+
+/**
+ * Publishing reads its own errors: a 400 shows the service's message, else its error, else the
+ * raw text; any other failure "API error {status}: {text}".
+ */
+export async function publishBooking(bookingId: string): Promise<unknown> {
+  const { res, text } = await apiRequestRaw(`/bookings/${bookingId}/publish`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+  });
+  if (res.status === 400) throw new Error(failureText(res.status, text));
+  if (!res.ok) throw new Error(`API error ${res.status}: ${text}`);
+  return json<unknown>(res);
+}
+
+export async function unpublishBooking(bookingId: string): Promise<void> {
+  await send("POST", `/bookings/${bookingId}/unpublish`);
+}
+
+/** The gallery site's public page of a booking; no token, and on the gallery site, not the service. */
+export async function getPublicBookingPage(bookingCode: string): Promise<PublicBookingPage> {
+  const res = await fetch(`${settings().gallerySiteUrl}/b/${enc(bookingCode)}`, { cache: "no-store" });
+  if (!res.ok) throw new Error(`Request failed (${res.status})`);
+  return (await res.json()) as PublicBookingPage;
+}
