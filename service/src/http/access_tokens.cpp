@@ -5,7 +5,12 @@
 namespace pelgo::service {
 namespace {
 const std::string kHeader = crypto::base64url(R"({"alg":"HS256","typ":"JWT"})");
+
+bool string_or_absent(const Json& object, const char* key) {
+  auto it = object.find(key);
+  return it == object.end() || it->is_string();
 }
+}  // namespace
 
 std::string AccessTokens::issue(const AccessClaims& claims) const {
   std::int64_t now = clock_.now_seconds();
@@ -35,9 +40,10 @@ Principal AccessTokens::verify(std::string_view token) const {
   } catch (const std::exception&) {
     throw invalid;
   }
-  if (!header.is_object() || header.value("alg", "") != "HS256" || !payload.is_object() ||
+  // Even a correctly signed token is refused unless every claim read below has its type.
+  if (!header.is_object() || header.value("alg", Json()) != "HS256" || !payload.is_object() ||
       !payload.contains("exp") || !payload["exp"].is_number_integer() || !payload.contains("sub") ||
-      !payload["sub"].is_string())
+      !payload["sub"].is_string() || !string_or_absent(payload, "email") || !string_or_absent(payload, "name"))
     throw invalid;
   if (payload["exp"].get<std::int64_t>() <= clock_.now_seconds()) throw HttpError(401, "Access token expired");
   return {payload["sub"].get<std::string>(), payload.value("email", ""), payload.value("name", "")};

@@ -184,8 +184,9 @@ void register_multipart_routes(Router& router, Context& ctx) {
     Json body = call.json();
     auto n = optional_integer(body, "partNumber");
     if (!n || *n < 1 || *n > kMaxPartNumber) throw HttpError(400, "'partNumber' must be 1 to 10000");
+    const std::int64_t ttl = requested_lifetime(body, 3600);
     std::string url = storage_errors_as_json([&] {
-      return uploads->part_address(call.param("id"), static_cast<int>(*n), optional_integer(body, "expiresIn").value_or(3600));
+      return uploads->part_address(call.param("id"), static_cast<int>(*n), ttl);
     });
     reply_json(call.res, 200, {{"url", url}, {"part_number", *n}});
   });

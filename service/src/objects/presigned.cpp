@@ -5,8 +5,17 @@
 #include <charconv>
 
 #include "core/crypto.hpp"
+#include "http/http_error.hpp"
+#include "http/json_fields.hpp"
 
 namespace pelgo::service {
+
+std::int64_t requested_lifetime(const nlohmann::json& body, std::int64_t fallback) {
+  const std::int64_t seconds = fields::optional_integer(body, "expiresIn").value_or(fallback);
+  if (seconds < 1 || seconds > kMaxPresignSeconds)
+    throw HttpError(400, "'expiresIn' must be 1 to " + std::to_string(kMaxPresignSeconds) + " seconds");
+  return seconds;
+}
 
 std::string PresignedAddresses::signature(const std::string& method, const std::string& key,
                                           const std::string& expires) const {

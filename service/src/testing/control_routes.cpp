@@ -59,7 +59,7 @@ void register_test_control_routes(Router& router, Context& ctx) {
     std::string method = required_string(body, "method"), key = required_string(body, "key");
     if (method != "GET" && method != "PUT") throw HttpError(400, "'method' must be GET or PUT");
     if (!is_valid_key(key)) throw HttpError(400, "'key' is not a valid storage key");
-    std::string path = ctx.presigned.sign(method, key, optional_integer(body, "expiresIn").value_or(900));
+    std::string path = ctx.presigned.sign(method, key, requested_lifetime(body, 900));
     reply_json(call.res, 200, {{"url", ctx.base_url() + path}, {"path", path}});
   }, open);
 
