@@ -7,6 +7,7 @@
 
 #include "app/commands.hpp"
 #include "app/config.hpp"
+#include "app/paths.hpp"
 #include "app/worker_pool.hpp"
 #include "shell/gtk/desktop.hpp"
 #include "shell/gtk/notifier.hpp"
@@ -65,6 +66,7 @@ int run_invoke(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  pelgo::paths::program_file();  // before an update can replace the file
   if (argc >= 2) {
     if (std::strcmp(argv[1], "--version") == 0) {
       std::printf("%s %s\n", pelgo::config::kProductName.data(), pelgo::config::kVersion.data());

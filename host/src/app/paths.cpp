@@ -31,4 +31,13 @@ std::filesystem::path temp_dir() {
   return (t && *t) ? std::filesystem::path(t) : std::filesystem::path("/tmp");
 }
 
+const std::filesystem::path& program_file() {
+  static const std::filesystem::path file = [] {
+    std::error_code ec;
+    auto resolved = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : resolved;
+  }();
+  return file;
+}
+
 }  // namespace pelgo::paths

@@ -118,7 +118,8 @@ std::array<unsigned char, crypto_generichash_BYTES_MAX> blake2b_of(const std::fi
 
 }  // namespace
 
-void verify_file(const std::filesystem::path& file, const std::string& signature, const std::string& public_key) {
+std::string verify_file(const std::filesystem::path& file, const std::string& signature,
+                        const std::string& public_key) {
   if (public_key.empty()) throw VerifyError("the update key is empty");
   if (signature.empty()) throw VerifyError("the signature is empty");
   if (sodium_init() < 0) throw VerifyError("the crypto library could not start");
@@ -139,6 +140,7 @@ void verify_file(const std::filesystem::path& file, const std::string& signature
   global.insert(global.end(), s.trusted_comment.begin(), s.trusted_comment.end());
   if (crypto_sign_verify_detached(s.global_sig.data(), global.data(), global.size(), pk.key.data()) != 0)
     throw VerifyError("the signature's trusted comment does not match");
+  return s.trusted_comment;
 }
 
 }  // namespace pelgo::shell::minisign

@@ -13,8 +13,9 @@ class VerifyError : public std::runtime_error {
 
 // `public_key` is either the key line ("RW…") or the Base64 text of the whole two-line
 // public key file; `signature` is the signature file's text or its Base64 text.
-// Returns normally only when the file carries a valid signature by that key, including the
-// signature over the trusted comment; throws VerifyError saying what failed otherwise.
-void verify_file(const std::filesystem::path& file, const std::string& signature, const std::string& public_key);
+// Returns the trusted comment only when the file carries a valid signature by that key,
+// including the signature over that comment; throws VerifyError saying what failed otherwise.
+std::string verify_file(const std::filesystem::path& file, const std::string& signature,
+                        const std::string& public_key);
 
 }  // namespace pelgo::shell::minisign

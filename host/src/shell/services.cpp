@@ -201,7 +201,7 @@ Registry build_services(ServiceContext c) {
   add_store_services(r, c.store);
   add_window_services(r, c.platform);
   add_desktop_services(r, c.platform);
-  add_updater_services(r, c.platform, c.addresses);
+  add_updater_services(r, c.platform, c.addresses, c.update_public_key);
   return r;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/addresses.hpp"
+#include "app/config.hpp"
 #include "app/registry.hpp"
 #include "shell/platform.hpp"
 #include "shell/store.hpp"
@@ -14,6 +15,7 @@ struct ServiceContext {
   Platform* platform = nullptr;  // null in `pelgo invoke`: services that need windows refuse
   std::shared_ptr<KeyValueStore> store;
   Addresses addresses;
+  std::string update_public_key{config::update_public_key()};  // signs update packages
 };
 
 Registry build_services(ServiceContext context);

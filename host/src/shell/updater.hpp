@@ -26,7 +26,8 @@ struct Release {
 // -1, 0, 1 comparing dotted versions ("v" prefix and a "-pre" suffix allowed; a pre-release is older).
 int compare_versions(const std::string& a, const std::string& b);
 
-// Reads the feed; nullopt when it offers nothing newer than `current`. Throws std::runtime_error.
+// Reads the feed (https, or http on loopback); nullopt when it offers nothing newer than
+// `current`. Throws std::runtime_error.
 std::optional<Release> check(const std::string& endpoint, const std::string& current);
 
 struct Progress {
@@ -34,15 +35,20 @@ struct Progress {
   std::optional<std::uint64_t> total;
 };
 
-// Downloads the package beside `target`, refuses it unless its signature verifies against
-// `public_key`, then replaces `target` with it (executable, by rename). Nothing is
+// Downloads the package beside `target` and replaces `target` with it (executable, by rename).
+// Refused unless the release is newer than `current`, the feed and package come over https
+// (http only on loopback, never a redirect down to it), the signature verifies against
+// `public_key`, and its trusted comment names the release's version ("version:X"). Nothing is
 // installed on any failure. Throws std::runtime_error.
-void download_and_install(const Release& release, const std::string& public_key, const std::filesystem::path& target,
+void download_and_install(const Release& release, const std::string& current, const std::string& public_key,
+                          const std::filesystem::path& target,
                           const std::function<void(const Progress&)>& on_progress);
 
 }  // namespace pelgo::shell::updater
 
 namespace pelgo::shell {
 // "shell:updater.check" and "shell:updater.downloadAndInstall" (progress as "updater://progress").
-void add_updater_services(Registry& registry, Platform* platform, const Addresses& addresses);
+// Installs over the program file resolved at start; `public_key` signs the packages.
+void add_updater_services(Registry& registry, Platform* platform, const Addresses& addresses,
+                          const std::string& public_key);
 }  // namespace pelgo::shell

@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -138,9 +139,11 @@ class Desktop final : public MainWindowControl {
         service::Options so;
         so.data_dir = paths::data_dir() / "service";
         so.test_control = options.service_test_control;
+        so.launch_key = service::make_launch_key();
         service_ = std::make_unique<service::Server>(so);
         service_->start();
         addresses = Addresses::from_base(service_->base_url());
+        addresses.launch_key = so.launch_key;
         std::fprintf(stderr, "[service] embedded studio service on %s\n", addresses.service.c_str());
       } catch (const std::exception& e) {
         std::fprintf(stderr, "[service] the embedded studio service did not start: %s\n", e.what());
@@ -175,6 +178,9 @@ class Desktop final : public MainWindowControl {
     sc.platform = platform_.get();
     sc.store = std::make_shared<KeyValueStore>(paths::data_dir() / "pelgo-data.json");
     sc.addresses = addresses;
+    // End-to-end tests sign their own update packages; only an automated run may name the key.
+    if (const char* key = std::getenv("PELGO_UPDATE_PUBKEY"); options.automation && key && *key)
+      sc.update_public_key = key;
     shell_ = build_services(sc);
     tray_ = std::make_unique<TrayIcon>(*this, write_tray_icon());
     if (options.automation) {

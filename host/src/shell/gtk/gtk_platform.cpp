@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/paths.hpp"
 #include "shell/gtk/main_thread.hpp"
 
 namespace pelgo::shell::gtk {
@@ -166,8 +167,9 @@ void GtkPlatform::restart() {
   std::vector<char*> argv;
   for (auto& a : restart_argv_) argv.push_back(a.data());
   argv.push_back(nullptr);
-  // The session bus name goes with the old image (its socket closes on exec).
-  ::execv("/proc/self/exe", argv.data());
+  // The session bus name goes with the old image (its socket closes on exec). The file
+  // resolved at start is the one an update replaced; /proc/self/exe still names the old one.
+  ::execv(paths::program_file().c_str(), argv.data());
   throw PlatformError("could not restart the program");
 }
 
