@@ -5,9 +5,27 @@ export interface CacheEntry<T = unknown> {
   ts: number;
 }
 
+/** "set": new data under the key; "drop": the entry (or its load in flight) is gone. */
+export interface CacheChange {
+  key: string;
+  kind: "set" | "drop";
+}
+
+interface Inflight {
+  promise: Promise<unknown>;
+  controller: AbortController;
+  /** Callers that can still use the answer; Infinity once a caller came without a signal. */
+  holders: number;
+}
+
+function abortError(): DOMException {
+  return new DOMException("The operation was aborted.", "AbortError");
+}
+
 export class ResponseCache {
   private readonly entries = new Map<string, CacheEntry>();
-  private readonly inflight = new Map<string, Promise<unknown>>();
+  private readonly inflight = new Map<string, Inflight>();
+  private readonly listeners = new Set<(change: CacheChange) => void>();
 
   get<T>(key: string): CacheEntry<T> | undefined {
     return this.entries.get(key) as CacheEntry<T> | undefined;
@@ -19,6 +37,7 @@ export class ResponseCache {
 
   set<T>(key: string, data: T): void {
     this.entries.set(key, { data, ts: Date.now() });
+    this.notify({ key, kind: "set" });
   }
 
   has(key: string): boolean {
@@ -26,37 +45,76 @@ export class ResponseCache {
   }
 
   invalidate(key: string): void {
-    this.entries.delete(key);
-    this.inflight.delete(key);
+    const had = this.entries.delete(key);
+    if (this.inflight.delete(key) || had) this.notify({ key, kind: "drop" });
   }
 
   invalidatePrefix(prefix: string): void {
-    for (const map of [this.entries, this.inflight] as const) {
-      for (const k of [...map.keys()]) if (k.startsWith(prefix)) map.delete(k);
-    }
+    const keys = new Set([...this.entries.keys(), ...this.inflight.keys()].filter((k) => k.startsWith(prefix)));
+    for (const k of keys) this.invalidate(k);
   }
 
   clear(): void {
-    this.entries.clear();
-    this.inflight.clear();
+    for (const k of new Set([...this.entries.keys(), ...this.inflight.keys()])) this.invalidate(k);
   }
 
-  fetch<T>(key: string, loader: () => Promise<T>): Promise<T> {
-    const pending = this.inflight.get(key);
-    if (pending) return pending as Promise<T>;
-    const p: Promise<T> = loader().then(
-      (data) => {
-        // A load dropped by `invalidate` while in flight must not write stale data back.
-        if (this.inflight.get(key) === p) this.set(key, data);
-        return data;
-      },
-    );
+  /** Calls `listener` on every change until the returned function is called. */
+  subscribe(listener: (change: CacheChange) => void): () => void {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  }
+
+  /**
+   * Loads `key`, sharing a load already in flight. With a `signal`, the caller may walk
+   * away: its promise rejects with an abort error, and when every caller of the load has
+   * walked away the load itself is aborted and forgotten.
+   */
+  fetch<T>(key: string, loader: (signal: AbortSignal) => Promise<T>, signal?: AbortSignal): Promise<T> {
+    if (signal?.aborted) return Promise.reject(abortError());
+    const load = this.inflight.get(key) ?? this.start(key, loader);
+    if (!signal) {
+      load.holders = Infinity;
+      return load.promise as Promise<T>;
+    }
+    load.holders += 1;
+    return new Promise<T>((resolve, reject) => {
+      const onAbort = () => {
+        load.holders -= 1;
+        if (load.holders === 0 && this.inflight.get(key) === load) {
+          this.inflight.delete(key);
+          load.controller.abort();
+        }
+        reject(abortError());
+      };
+      signal.addEventListener("abort", onAbort, { once: true });
+      load.promise.then(
+        (v) => (signal.removeEventListener("abort", onAbort), resolve(v as T)),
+        (e: unknown) => (signal.removeEventListener("abort", onAbort), reject(e instanceof Error ? e : new Error(String(e)))),
+      );
+    });
+  }
+
+  private start<T>(key: string, loader: (signal: AbortSignal) => Promise<T>): Inflight {
+    const controller = new AbortController();
+    const load: Inflight = { promise: Promise.resolve(), controller, holders: 0 };
+    load.promise = loader(controller.signal).then((data) => {
+      // A load dropped by `invalidate` while in flight must not write stale data back.
+      if (this.inflight.get(key) === load) {
+        this.inflight.delete(key);
+        this.set(key, data);
+      }
+      return data;
+    });
     const forget = () => {
-      if (this.inflight.get(key) === p) this.inflight.delete(key);
+      if (this.inflight.get(key) === load) this.inflight.delete(key);
     };
-    p.then(forget, forget);
-    this.inflight.set(key, p);
-    return p;
+    load.promise.then(forget, forget);
+    this.inflight.set(key, load);
+    return load;
+  }
+
+  private notify(change: CacheChange): void {
+    for (const l of [...this.listeners]) l(change);
   }
 }
 

@@ -106,3 +106,9 @@ export function failureText(status: number, text: string): string {
     (text !== "" ? text : `Request failed (${status})`)
   );
 }
+
+/** The service's own words about a refusal, when it gave any; null for other failures. */
+export function serviceMessage(e: unknown): string | null {
+  if (!(e instanceof ApiError)) return null;
+  return /^API error \d+/.test(e.message) ? null : e.message;
+}

@@ -1,22 +1,24 @@
 // A team invitation that arrived as a link waits in local storage until it is accepted.
 import { acceptInviteByToken } from "./endpoints/team";
+import { localKeys } from "./keys";
 import { localGet, localRemove, localSet } from "./store";
 
-export const PENDING_INVITE_KEY = "pelgo_pending_invite_token";
+/** The key's name in local storage, for tests that look into it. */
+export const PENDING_INVITE_KEY = localKeys.pendingInviteToken.name;
 
 export function rememberInvite(token: string): void {
-  localSet(PENDING_INVITE_KEY, token);
+  localSet(localKeys.pendingInviteToken, token);
 }
 
 export async function acceptPendingInvite(): Promise<void> {
-  const token = localGet(PENDING_INVITE_KEY);
+  const token = localGet(localKeys.pendingInviteToken);
   if (!token) return;
   try {
     await acceptInviteByToken(token);
-    localRemove(PENDING_INVITE_KEY);
+    localRemove(localKeys.pendingInviteToken);
   } catch (e) {
     const message = e instanceof Error ? e.message : String(e);
     // Gone for good: forget it. Anything else (offline, signed out) is retried later.
-    if (/not found|404|already/i.test(message)) localRemove(PENDING_INVITE_KEY);
+    if (/not found|404|already/i.test(message)) localRemove(localKeys.pendingInviteToken);
   }
 }

@@ -1,7 +1,9 @@
 // The token record and the few fields the client reads from an access token's payload.
+import { storeKeys } from "./keys";
 import { storeDelete, storeGet, storeSet } from "./store";
 
-export const AUTH_TOKENS_KEY = "auth_tokens";
+/** The record's name in the store file, for tests that look into it. */
+export const AUTH_TOKENS_KEY = storeKeys.authTokens.name;
 export const SESSION_EXPIRED_EVENT = "auth:session-expired";
 /** A token stays usable this long after its `exp`. */
 export const EXPIRY_GRACE_MS = 30_000;
@@ -50,18 +52,18 @@ export function displayNameFromToken(token: string | null): string | null {
 }
 
 export async function readTokenRecord(): Promise<TokenRecord | null> {
-  const r = await storeGet<Partial<TokenRecord>>(AUTH_TOKENS_KEY);
+  const r = await storeGet(storeKeys.authTokens);
   if (!r || typeof r.token !== "string" || !r.token) return null;
   return { token: r.token, refreshToken: typeof r.refreshToken === "string" ? r.refreshToken : "" };
 }
 
 /** Stores the service's wire pair (`token`, `refresh_token`) in the stored form. */
 export async function storeTokenPair(pair: { token: string; refresh_token: string }): Promise<void> {
-  await storeSet(AUTH_TOKENS_KEY, { token: pair.token, refreshToken: pair.refresh_token });
+  await storeSet(storeKeys.authTokens, { token: pair.token, refreshToken: pair.refresh_token });
 }
 
 export async function clearTokenRecord(): Promise<void> {
-  await storeDelete(AUTH_TOKENS_KEY);
+  await storeDelete(storeKeys.authTokens);
 }
 
 export function dispatchSessionExpired(): void {

@@ -1,10 +1,8 @@
 // The root of every window: the fragment picks the view, and the main window gates on the session.
-import { useEffect, useState } from "react";
-import { localGet } from "../service/store";
-import { FORCE_ONBOARDING_KEY } from "./prefs";
+import { Suspense, lazy, useEffect, useState } from "react";
+import { onboardingForced } from "./prefs";
 import { AuthProvider, useAuth } from "./auth/AuthProvider";
 import { CurrencyProvider } from "./CurrencyProvider";
-import { MainShell } from "./MainShell";
 import { NotificationsProvider } from "./notifications/NotificationsProvider";
 import { Onboarding } from "./Onboarding";
 import type { WindowRoute } from "./route";
@@ -14,14 +12,21 @@ import { StatesPreview } from "./StatesPreview";
 import { ToastHost } from "./Toast";
 import { AppUpdaterProvider } from "./updates/AppUpdaterProvider";
 import { WorkspaceProvider, useWorkspace } from "./workspace/WorkspaceProvider";
-import { EditorPlaceholder } from "./EditorPlaceholder";
+
+// The editor windows and the signed-in shell load as their own chunks, so the sign-in screen
+// and each window start with only what they draw.
+const MainShell = lazy(() => import("./main/MainShell"));
+const AlbumEditorWindow = lazy(() => import("./windows/AlbumEditorWindow"));
+const CoverEditorWindow = lazy(() => import("./windows/CoverEditorWindow"));
 
 function Workspaces() {
   const ws = useWorkspace();
   if (ws.switching) return <Splash />;
   return (
     <NotificationsProvider key={`${ws.active}`}>
-      <MainShell />
+      <Suspense fallback={<Splash />}>
+        <MainShell />
+      </Suspense>
     </NotificationsProvider>
   );
 }
@@ -34,7 +39,7 @@ function Gate() {
   }, [auth.isAuthenticated]);
   if (auth.isLoading) return <Splash />;
   if (!auth.isAuthenticated) return <SignIn />;
-  const forced = localGet(FORCE_ONBOARDING_KEY) === "1";
+  const forced = onboardingForced();
   if ((auth.needsPhotographerOnboarding || forced) && !onboardedThisRun) {
     return <Onboarding forced={forced} onDone={() => setOnboarded(true)} />;
   }
@@ -51,14 +56,18 @@ export function App({ route, statesPreview }: { route: WindowRoute; statesPrevie
   if (route.kind === "album-editor") {
     return (
       <ToastHost>
-        <EditorPlaceholder title="Album editor" detail={`Session ${route.sessionId}`} />
+        <Suspense fallback={null}>
+          <AlbumEditorWindow sessionId={route.sessionId} />
+        </Suspense>
       </ToastHost>
     );
   }
   if (route.kind === "cover-editor") {
     return (
       <ToastHost>
-        <EditorPlaceholder title="Cover editor" detail={route.params.eventTitle} />
+        <Suspense fallback={null}>
+          <CoverEditorWindow params={route.params} />
+        </Suspense>
       </ToastHost>
     );
   }

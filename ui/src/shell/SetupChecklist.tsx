@@ -6,10 +6,9 @@ import { galleryGroups, listGalleries } from "../service/endpoints/galleries";
 import { getPaymentSettings } from "../service/endpoints/money";
 import { listServices } from "../service/endpoints/rateCard";
 import type { Profile } from "../service/profile";
+import { storeKeys } from "../service/keys";
 import { storeGet, storeSet } from "../service/store";
 import { Icon } from "./icons";
-
-export const CHECKLIST_DISMISSED_KEY = "onboarding_checklist_dismissed";
 
 export interface SetupProgress {
   rateCard: boolean;
@@ -34,7 +33,7 @@ export function setupPercent(p: SetupProgress): number {
 export function SetupChecklist({ progress, forcedOnboarding }: { progress: SetupProgress; forcedOnboarding: boolean }) {
   const [dismissed, setDismissed] = useState<boolean | null>(null);
   useEffect(() => {
-    void storeGet(CHECKLIST_DISMISSED_KEY)
+    void storeGet(storeKeys.onboardingChecklistDismissed)
       .then((v) => setDismissed(v === true))
       .catch(() => setDismissed(false));
   }, []);
@@ -43,7 +42,7 @@ export function SetupChecklist({ progress, forcedOnboarding }: { progress: Setup
   const dismiss = () => {
     setDismissed(true);
     // A forced onboarding preview must not hide the real checklist for good.
-    if (!forcedOnboarding) void storeSet(CHECKLIST_DISMISSED_KEY, true).catch(() => {});
+    if (!forcedOnboarding) void storeSet(storeKeys.onboardingChecklistDismissed, true).catch(() => {});
   };
   return (
     <section className="card checklist" aria-label="Finish setting up your studio">

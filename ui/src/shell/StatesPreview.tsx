@@ -1,6 +1,7 @@
 // "?states=1": the interface's empty, loading and error states side by side, for design review.
 import { Splash } from "./Splash";
-import { EmptySection } from "./panes";
+import { section } from "./navigation/routes";
+import { SectionPlaceholder } from "./screens/SectionPlaceholder";
 import { SECTIONS } from "./sections";
 
 export function StatesPreview() {
@@ -10,7 +11,7 @@ export function StatesPreview() {
       <div className="states-grid">
         <figure><div className="frame"><Splash /></div><figcaption>Splash</figcaption></figure>
         {SECTIONS.map((s) => (
-          <figure key={s.id}><div className="frame"><EmptySection id={s.id} /></div><figcaption>{s.label} — empty</figcaption></figure>
+          <figure key={s.id}><div className="frame"><SectionPlaceholder route={section(s.id)} /></div><figcaption>{s.label} — empty</figcaption></figure>
         ))}
         <figure><div className="frame pad"><div className="error-box">Session expired. Please sign in again.</div></div><figcaption>Error</figcaption></figure>
         <figure><div className="frame pad"><div className="empty small">Loading…</div></div><figcaption>Loading</figcaption></figure>

@@ -1,31 +1,7 @@
-// Placeholders for sections whose features plug in later, and the settings panes.
-import type { PaneId, SectionId } from "./sections";
-import { sectionLabel } from "./sections";
+// Studio settings and its panes.
+import type { PaneId } from "./sections";
 import { Icon } from "./icons";
 import { useAppUpdater } from "./updates/AppUpdaterProvider";
-
-const SECTION_BLURBS: Record<SectionId, string> = {
-  home: "Your studio at a glance: today's bookings, galleries awaiting picks and money coming in.",
-  selections: "Deliver photo and video galleries to clients and see what they pick.",
-  collaboration: "Bookings, invoices and payments for every session.",
-  timesheet: "Who is shooting what, and when.",
-  clients: "Clients, leads and enquiries in one place.",
-  money: "Income, expenses and payouts for your studio.",
-  expenses: "Expenses you record for the studio you work with.",
-  album: "Design photobooks from your clients' picks.",
-};
-
-export function EmptySection({ id, note }: { id: SectionId; note?: string | null }) {
-  return (
-    <div className="empty-section" data-testid={`section-${id}`}>
-      <div className="empty-illustration"><Icon name={id} size={34} /></div>
-      <h2>{sectionLabel(id)}</h2>
-      <p className="muted">{SECTION_BLURBS[id]}</p>
-      {note && <p className="note">{note}</p>}
-      <p className="muted small">Nothing here yet.</p>
-    </div>
-  );
-}
 
 export const SETTINGS_CARDS: { id: PaneId; title: string; text: string }[] = [
   { id: "payouts", title: "Payments & payouts", text: "Currency setings and how you get paid" },

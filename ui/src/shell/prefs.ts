@@ -1,19 +1,18 @@
 // Interface preferences kept in the store file and mirrored in local storage.
 import { useEffect, useState } from "react";
+import { localKeys, storeKeys, type StorageKey, type StoreKey } from "../service/keys";
 import { storeGet, storeSet, localGet, localSet } from "../service/store";
-import { THEME_KEY, isThemeChoice, resolveTheme, type ThemeChoice } from "../lib/theme";
+import { isThemeChoice, resolveTheme, type ThemeChoice } from "../lib/theme";
 
-export const SIDEBAR_KEY = "pelgo_sidebar_collapsed";
-export const FIGURES_HIDDEN_KEY = "pelgo_money_figures_hidden";
 export const SIDEBAR_EVENT = "sidebar:collapsed-changed";
 export const FIGURES_EVENT = "money:figures-hidden-changed";
 /** "1" shows the onboarding screens even to a studio that finished them (design review). */
-export const FORCE_ONBOARDING_KEY = "pelgo_force_onboarding";
+export const onboardingForced = (): boolean => localGet(localKeys.forceOnboarding) === "1";
 
 const prefersLightQuery = () =>
   typeof window.matchMedia === "function" ? window.matchMedia("(prefers-color-scheme: light)") : null;
 
-let themeChoice: ThemeChoice = isThemeChoice(localGet(THEME_KEY)) ? (localGet(THEME_KEY) as ThemeChoice) : "light";
+let themeChoice: ThemeChoice = isThemeChoice(localGet(localKeys.theme)) ? (localGet(localKeys.theme) as ThemeChoice) : "light";
 let stopSystemFollow: (() => void) | null = null;
 
 function paint(choice: ThemeChoice): void {
@@ -37,32 +36,32 @@ export function applyTheme(choice: ThemeChoice, persist = true): void {
     stopSystemFollow = () => q.removeEventListener("change", onChange);
   }
   if (persist) {
-    localSet(THEME_KEY, choice);
-    void storeSet(THEME_KEY, choice).catch(() => {});
+    localSet(localKeys.theme, choice);
+    void storeSet(storeKeys.theme, choice).catch(() => {});
   }
   window.dispatchEvent(new CustomEvent("theme:changed", { detail: choice }));
 }
 
 /** The store's value wins over local storage; then the theme is applied (and follows the system). */
 export async function loadThemeFromStore(): Promise<void> {
-  const stored = await storeGet(THEME_KEY).catch(() => null);
+  const stored = await storeGet(storeKeys.theme).catch(() => null);
   const choice = isThemeChoice(stored) ? stored : themeChoice;
   applyTheme(choice, false);
-  localSet(THEME_KEY, choice);
+  localSet(localKeys.theme, choice);
 }
 
-function boolPref(key: string, eventName: string, fallback: boolean) {
+function boolPref(key: StorageKey, stored: StoreKey<boolean>, eventName: string, fallback: boolean) {
   const read = (): boolean => {
     const v = localGet(key);
     return v === null ? fallback : v === "true";
   };
   const write = (value: boolean) => {
     localSet(key, String(value));
-    void storeSet(key, value).catch(() => {});
+    void storeSet(stored, value).catch(() => {});
     window.dispatchEvent(new CustomEvent(eventName, { detail: value }));
   };
   const sync = async () => {
-    const v = await storeGet(key).catch(() => null);
+    const v = await storeGet(stored).catch(() => null);
     if (typeof v === "boolean" && v !== read()) {
       localSet(key, String(v));
       window.dispatchEvent(new CustomEvent(eventName, { detail: v }));
@@ -80,8 +79,8 @@ function boolPref(key: string, eventName: string, fallback: boolean) {
   return { read, write, sync, useValue };
 }
 
-export const sidebarCollapsed = boolPref(SIDEBAR_KEY, SIDEBAR_EVENT, true);
-export const moneyFiguresHidden = boolPref(FIGURES_HIDDEN_KEY, FIGURES_EVENT, false);
+export const sidebarCollapsed = boolPref(localKeys.sidebarCollapsed, storeKeys.sidebarCollapsed, SIDEBAR_EVENT, true);
+export const moneyFiguresHidden = boolPref(localKeys.moneyFiguresHidden, storeKeys.moneyFiguresHidden, FIGURES_EVENT, false);
 
 export function useTheme(): [ThemeChoice, (t: ThemeChoice) => void] {
   const [t, setT] = useState(themeChoice);

@@ -1,10 +1,10 @@
 // Which sections a workspace shows, and where a section that is not allowed falls back to.
 import type { Profile } from "../service/profile";
 import type { Membership } from "../service/endpoints/team";
+import { section, type Route } from "./navigation/routes";
 
 export type SectionId = "home" | "selections" | "collaboration" | "timesheet" | "clients" | "money" | "expenses" | "album";
 export type PaneId = "studio" | "ratecard" | "scheduling" | "payouts" | "gallery" | "team" | "notifications" | "profile";
-export type View = { kind: "section"; id: SectionId } | { kind: "pane"; id: PaneId };
 
 export const SECTIONS: { id: SectionId; label: string }[] = [
   { id: "home", label: "Dashboard" },
@@ -68,12 +68,9 @@ export function allowedSections({ profile, membership, sharedBookingsCount }: Ac
   return allowed;
 }
 
-/** The view to show instead of `view` when it is not allowed; the same view when it is. */
-export function resolveView(view: View, allowed: Set<SectionId>, own: boolean): View {
-  const pick = (...ids: SectionId[]): View => {
-    const id = ids.find((i) => allowed.has(i)) ?? ids[ids.length - 1] ?? "selections";
-    return { kind: "section", id };
-  };
+/** The route to show instead of `view` when it is not allowed; the same route when it is. */
+export function resolveView(view: Route, allowed: ReadonlySet<SectionId>, own: boolean): Route {
+  const pick = (...ids: SectionId[]): Route => section(ids.find((i) => allowed.has(i)) ?? ids[ids.length - 1] ?? "selections");
   if (view.kind === "pane") return own ? view : pick("selections", "timesheet");
   if (allowed.has(view.id)) return view;
   switch (view.id) {

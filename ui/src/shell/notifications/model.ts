@@ -1,5 +1,6 @@
 // Pure rules of the notification list: merging, categories, day groups and side effects.
 import type { AppNotification } from "../../service/endpoints/notifications";
+import { section, type SectionRoute } from "../navigation/routes";
 
 export type Category = "Bookings" | "Payments" | "Leads" | "Galleries" | "Team" | "Other";
 export const CATEGORIES: Category[] = ["Bookings", "Payments", "Leads", "Galleries", "Team", "Other"];
@@ -62,45 +63,42 @@ export function sideEffectsOf(n: AppNotification): SideEffects {
 }
 
 export interface NotificationTarget {
-  section: "album" | "selections" | "money" | "clients" | "collaboration";
-  /** Album to focus in the editor window when it is open. */
-  albumId?: string;
-  bookingId?: string;
-  galleryId?: string;
-  leadId?: string;
-  tab?: "feedback" | "moments" | "activity" | "notes";
-  highlightFile?: string;
-  spreadKey?: string;
-  commentId?: string;
+  route: SectionRoute;
+  /** The album to focus in the editor window instead, when that window is open. */
+  editorAlbum?: { albumId: string; spreadKey?: string; commentId?: string };
 }
 
 const ALBUM_FEEDBACK = new Set(["album.commented", "album.approved", "album.changes_requested"]);
 
-/** Where opening a notification leads. */
+/** Where opening a notification leads: the thing it is about, not only its section. */
 export function targetOf(n: AppNotification): NotificationTarget {
   const meta = n.meta ?? {};
   const href = n.href ?? {};
   const bookingId = n.bookingId ?? href.bookingId ?? undefined;
   if (ALBUM_FEEDBACK.has(n.type) && meta.albumId) {
-    return { section: "album", albumId: meta.albumId, bookingId, tab: "feedback", spreadKey: meta.spreadKey, commentId: meta.commentId };
+    const { albumId, spreadKey, commentId } = meta;
+    return {
+      route: section("album", { albumId, bookingId, tab: "feedback", spreadKey, commentId }),
+      editorAlbum: { albumId, spreadKey, commentId },
+    };
   }
-  if (n.type === "album.moments_submitted") return { section: "album", bookingId, tab: "moments" };
+  if (n.type === "album.moments_submitted") return { route: section("album", { bookingId, tab: "moments" }) };
   const galleryId = n.eventId ?? href.eventId ?? undefined;
   const galleryTypes = n.type === "selection.submitted" || n.type === "gallery.downloaded" || n.type === "gallery.liked";
   if ((galleryTypes || href.tab === "selections") && galleryId) {
     const activity = n.type === "gallery.downloaded" || n.type === "gallery.liked";
     return {
-      section: "selections",
-      galleryId,
-      bookingId,
-      tab: activity ? "activity" : (meta.notesCount ?? 0) > 0 ? "notes" : undefined,
-      highlightFile: activity ? (meta.fileName ?? meta.fileNames?.[0]) : undefined,
+      route: section("selections", {
+        galleryId,
+        view: activity ? "activity" : (meta.notesCount ?? 0) > 0 ? "notes" : undefined,
+        highlightFile: activity ? (meta.fileName ?? meta.fileNames?.[0]) : undefined,
+      }),
     };
   }
-  if (n.type === "money" || n.type === "payment.received") return { section: "money", bookingId };
+  if (n.type === "money" || n.type === "payment.received") return { route: section("money", { bookingId }) };
   if (n.type === "clients" || n.type.startsWith("lead.")) {
     const leadId = href.leadId ?? meta.leadId ?? (n.entityType === "lead" ? n.entityId : undefined);
-    return { section: "clients", leadId };
+    return { route: section("clients", { leadId }) };
   }
-  return { section: "collaboration", bookingId };
+  return { route: section("collaboration", { bookingId: bookingId ?? (n.entityType === "booking" ? n.entityId : undefined) }) };
 }

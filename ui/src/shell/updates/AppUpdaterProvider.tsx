@@ -2,10 +2,10 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { app, processControl, updater } from "../../host";
 import { settings } from "../../service/settings";
+import { localKeys } from "../../service/keys";
 import { localGet, localSet } from "../../service/store";
 
 export const CHECK_INTERVAL_MS = 14_400_000;
-export const SEEN_NOTES_KEY = "pelgo_seen_release_notes";
 
 export type UpdateStatus = "idle" | "checking" | "available" | "downloading" | "ready" | "error";
 
@@ -87,7 +87,7 @@ export function AppUpdaterProvider({ children }: { children: ReactNode }) {
       const current = await app.version().catch(() => null);
       if (!current) return;
       set({ currentVersion: current });
-      if (localGet(SEEN_NOTES_KEY) !== current) {
+      if (localGet(localKeys.seenReleaseNotes) !== current) {
         const notes = await fetchReleaseNotes(current);
         if (notes) set({ releaseNotes: notes });
       }
@@ -143,7 +143,7 @@ export function AppUpdaterProvider({ children }: { children: ReactNode }) {
       later: () => set({ offerHidden: true }),
       restart: () => processControl.restart(),
       dismissNotes: () => {
-        if (state.releaseNotes) localSet(SEEN_NOTES_KEY, state.releaseNotes.version);
+        if (state.releaseNotes) localSet(localKeys.seenReleaseNotes, state.releaseNotes.version);
         set({ releaseNotes: null });
       },
     }),

@@ -3,13 +3,12 @@ import { createContext, useCallback, useContext, useEffect, useMemo, useState, t
 import { setAlbumHistoryUser } from "../../service/albumHistoryUser";
 import { clearResponseCaches } from "../../service/cache";
 import { listMemberships, type Membership } from "../../service/endpoints/team";
+import { localKeys } from "../../service/keys";
 import { localGet, localRemove, localSet } from "../../service/store";
 import { setActiveMembership } from "../../service/workspace";
 import { useAuth } from "../auth/AuthProvider";
 
 export const OWN = "own";
-const LEGACY_KEY = "pelgo_workspace_id";
-const keyFor = (userId: string) => `${LEGACY_KEY}:${userId}`;
 export const WORKSPACE_SWITCHED_EVENT = "workspace:switched";
 
 export interface Workspace {
@@ -36,12 +35,12 @@ export function membershipLabel(m: Membership): string {
 }
 
 function readStoredChoice(userId: string): string {
-  const stored = localGet(keyFor(userId));
+  const stored = localGet(localKeys.workspaceId(userId));
   if (stored) return stored;
-  const legacy = localGet(LEGACY_KEY);
+  const legacy = localGet(localKeys.legacyWorkspaceId);
   if (legacy) {
-    localRemove(LEGACY_KEY);
-    localSet(keyFor(userId), legacy);
+    localRemove(localKeys.legacyWorkspaceId);
+    localSet(localKeys.workspaceId(userId), legacy);
     return legacy;
   }
   return OWN;
@@ -80,7 +79,7 @@ export function WorkspaceProvider({ children }: { children: ReactNode }) {
       clearResponseCaches();
       setAlbumHistoryUser(null);
       window.dispatchEvent(new CustomEvent(WORKSPACE_SWITCHED_EVENT, { detail: id }));
-      if (userId) localSet(keyFor(userId), id);
+      if (userId) localSet(localKeys.workspaceId(userId), id);
       setActive(id);
       setEpoch((e) => e + 1);
     },

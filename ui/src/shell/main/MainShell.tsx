@@ -1,0 +1,91 @@
+// The main window while signed in: sidebar, top bar, the section shown, palette, inbox, updates.
+import { useCallback, useEffect, useMemo, useState } from "react";
+import { useAuth } from "../auth/AuthProvider";
+import { CommandPalette } from "../CommandPalette";
+import { NavigationProvider, useNavigation } from "../navigation/NavigationProvider";
+import { section } from "../navigation/routes";
+import { NotificationPanel } from "../notifications/NotificationPanel";
+import { COLLAB_CHANGED_EVENT, useNotifications } from "../notifications/NotificationsProvider";
+import { sidebarCollapsed } from "../prefs";
+import type { SectionId } from "../sections";
+import { UpdateBanner, WhatsNew } from "../updates/UpdateBanner";
+import { useWorkspace } from "../workspace/WorkspaceProvider";
+import { albumEditorOpen, raiseAlbumEditor } from "./albumEditor";
+import { paletteCommands } from "./paletteCommands";
+import { SectionOutlet } from "./SectionOutlet";
+import { Sidebar } from "./Sidebar";
+import { TopBar } from "./TopBar";
+import { useAccess } from "./useAccess";
+import { useHostMenu } from "./useHostMenu";
+import { useOpenNotification } from "./useOpenNotification";
+import { useShortcuts } from "./useShortcuts";
+
+export default function MainShell() {
+  const ws = useWorkspace();
+  const { own, allowed } = useAccess();
+  // A workspace switch starts over on the workspace's first page with nothing open.
+  return (
+    <NavigationProvider key={ws.workspaceEpoch} own={own} allowed={allowed}>
+      <Shell own={own} />
+    </NavigationProvider>
+  );
+}
+
+function Shell({ own }: { own: boolean }) {
+  const auth = useAuth();
+  const ws = useWorkspace();
+  const nc = useNotifications();
+  const { navigate, allowed } = useNavigation();
+  const [collapsed] = sidebarCollapsed.useValue();
+  const [paletteOpen, setPaletteOpen] = useState(false);
+  const [inboxOpen, setInboxOpen] = useState(false);
+
+  const signOut = useCallback(() => void auth.signOut(), [auth]);
+  const openPalette = useCallback(() => setPaletteOpen(true), []);
+  const togglePalette = useCallback(() => setPaletteOpen((o) => !o), []);
+  const openInbox = useCallback(() => setInboxOpen(true), []);
+  const closeInbox = useCallback(() => setInboxOpen(false), []);
+
+  const focusAlbumEditor = useCallback(() => {
+    void albumEditorOpen().then((open) => {
+      if (open) void raiseAlbumEditor();
+      else if (allowed.has("album")) navigate(section("album", { note: "No album is open — pick one to start editing" }));
+    });
+  }, [allowed, navigate]);
+
+  // An answered team invitation changes the memberships and the pending count.
+  useEffect(() => {
+    const onCollab = () => {
+      void ws.reload();
+      void auth.refreshUser();
+    };
+    window.addEventListener(COLLAB_CHANGED_EVENT, onCollab);
+    return () => window.removeEventListener(COLLAB_CHANGED_EVENT, onCollab);
+  }, [ws, auth]);
+
+  useHostMenu({ own, signOut, openPalette });
+  useShortcuts({ paletteOpen, togglePalette, focusAlbumEditor, own });
+  const openNotification = useOpenNotification(closeInbox);
+
+  const commands = useMemo(
+    () => paletteCommands({ own, allowed, navigate, focusAlbumEditor, openInbox, signOut }),
+    [own, allowed, navigate, focusAlbumEditor, openInbox, signOut],
+  );
+  const badges: Partial<Record<SectionId, number>> = {
+    collaboration: own ? (auth.user?.pending_invite_count ?? 0) : 0,
+  };
+
+  return (
+    <div className={`app ${collapsed ? "collapsed" : ""}`}>
+      <Sidebar badges={badges} />
+      <div className="main">
+        <TopBar own={own} unread={nc.unread} openPalette={openPalette} openInbox={openInbox} />
+        <SectionOutlet />
+      </div>
+      <UpdateBanner />
+      <WhatsNew />
+      {inboxOpen && <NotificationPanel onClose={closeInbox} onOpen={(n) => void openNotification(n)} />}
+      {paletteOpen && <CommandPalette commands={commands} onClose={() => setPaletteOpen(false)} />}
+    </div>
+  );
+}

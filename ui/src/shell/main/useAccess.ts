@@ -1,0 +1,23 @@
+// Which sections the active workspace shows; loads the shared bookings only when the
+// profile leaves the Bookings rule to them.
+import { useMemo } from "react";
+import { cacheKeys } from "../../service/cache";
+import { useServiceData } from "../../service/data/useServiceData";
+import { listSharedBookings } from "../../service/endpoints/bookings";
+import { useAuth } from "../auth/AuthProvider";
+import { allowedSections, type SectionId } from "../sections";
+import { OWN, useWorkspace } from "../workspace/WorkspaceProvider";
+
+export function useAccess(): { own: boolean; allowed: ReadonlySet<SectionId> } {
+  const { user } = useAuth();
+  const ws = useWorkspace();
+  const own = ws.active === OWN;
+  const needShared = own && user?.show_shared_tab === undefined;
+  const shared = useServiceData(needShared ? cacheKeys.bookingsShared : null, () => listSharedBookings());
+  const sharedCount = shared.data?.length;
+  const allowed = useMemo(
+    () => allowedSections({ profile: user, membership: ws.activeMembership, sharedBookingsCount: sharedCount }),
+    [user, ws.activeMembership, sharedCount],
+  );
+  return { own, allowed };
+}

@@ -1,0 +1,42 @@
+// The main window's keyboard: palette, open album, sections and settings.
+import { useEffect } from "react";
+import { pane, section } from "../navigation/routes";
+import { useNavigation } from "../navigation/NavigationProvider";
+import { isTypingTarget, sectionShortcuts } from "./shortcuts";
+
+export interface ShortcutActions {
+  paletteOpen: boolean;
+  togglePalette: () => void;
+  focusAlbumEditor: () => void;
+  own: boolean;
+}
+
+export function useShortcuts({ paletteOpen, togglePalette, focusAlbumEditor, own }: ShortcutActions): void {
+  const { navigate, allowed } = useNavigation();
+  useEffect(() => {
+    const keys = new Map([...sectionShortcuts(allowed)].map(([id, key]) => [key, id]));
+    const onKey = (e: KeyboardEvent) => {
+      const mod = e.ctrlKey || e.metaKey;
+      if (!mod) return;
+      const key = e.key.toLowerCase();
+      if (!e.shiftKey && key === "k") {
+        e.preventDefault();
+        togglePalette();
+        return;
+      }
+      if (e.shiftKey && !e.altKey && key === "a") {
+        e.preventDefault();
+        focusAlbumEditor();
+        return;
+      }
+      if (paletteOpen || isTypingTarget(e.target)) return;
+      const id = keys.get(key);
+      if (id) navigate(section(id));
+      else if (key === "," && own) navigate(pane("studio"));
+      else return;
+      e.preventDefault();
+    };
+    window.addEventListener("keydown", onKey);
+    return () => window.removeEventListener("keydown", onKey);
+  }, [allowed, navigate, own, paletteOpen, togglePalette, focusAlbumEditor]);
+}

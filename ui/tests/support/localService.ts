@@ -1,0 +1,58 @@
+/// <reference types="node" />
+// A small studio service on 127.0.0.1 for tests that go through the real request wrapper.
+import { createServer, type IncomingMessage, type Server } from "node:http";
+import type { AddressInfo } from "node:net";
+import { configureSettings } from "../../src/service/settings";
+
+export interface Call {
+  method: string;
+  path: string;
+  body: string;
+}
+
+export type Answer = { status: number; body?: unknown };
+export type Handler = (call: Call) => Answer | Promise<Answer>;
+
+export interface LocalService {
+  url: string;
+  calls: Call[];
+  /** Answers by "METHOD /path" (query included); anything else is 404. */
+  routes: Map<string, Handler>;
+  /** Points the interface's settings at this service (again, after a fake host reset them). */
+  point: () => void;
+  close: () => Promise<void>;
+}
+
+const read = (req: IncomingMessage) =>
+  new Promise<string>((resolve) => {
+    let text = "";
+    req.on("data", (c: Buffer) => (text += c.toString()));
+    req.on("end", () => resolve(text));
+  });
+
+/** Starts the service and points the interface's settings at it. */
+export async function startLocalService(): Promise<LocalService> {
+  const routes = new Map<string, Handler>();
+  const calls: Call[] = [];
+  const server: Server = createServer((req, res) => {
+    void (async () => {
+      const call = { method: req.method ?? "GET", path: req.url ?? "/", body: await read(req) };
+      calls.push(call);
+      const handler = routes.get(`${call.method} ${call.path}`);
+      const answer = handler ? await handler(call) : { status: 404, body: { error: "not here" } };
+      res.writeHead(answer.status, { "Content-Type": "application/json" });
+      res.end(answer.body === undefined ? "" : JSON.stringify(answer.body));
+    })();
+  });
+  await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const url = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
+  const point = () => configureSettings({ serviceUrl: url, imageHostUrl: "http://127.0.0.1:9", gallerySiteUrl: url, videoUrl: url });
+  point();
+  return {
+    url,
+    calls,
+    routes,
+    point,
+    close: () => new Promise<void>((resolve) => server.close(() => resolve())),
+  };
+}
