@@ -4,7 +4,11 @@
 #include <memory>
 #include <stdexcept>
 
+#include <cstdio>
+
+#include <ImfRgbaFile.h>
 #include <exiv2/exiv2.hpp>
+#include <jpeglib.h>
 #include <libheif/heif.h>
 #include <png.h>
 #include <tiffio.h>
@@ -125,6 +129,37 @@ void write_dng(const std::filesystem::path& path, std::uint32_t w, std::uint32_t
     TIFFWriteScanline(t, row.data(), y, 0);
   }
   TIFFClose(t);
+}
+
+void write_large_jpeg(const std::filesystem::path& path, std::uint32_t w, std::uint32_t h) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(path.c_str(), "wb"), std::fclose);
+  if (!out) throw std::runtime_error("jpeg open");
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  jpeg_stdio_dest(&c, out.get());
+  c.image_width = w;
+  c.image_height = h;
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 90, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<JSAMPLE> row(std::size_t(w) * 3);
+  for (std::uint32_t x = 0; x < w; ++x) std::memset(&row[std::size_t(x) * 3], x < w / 2 ? 40 : 200, 3);
+  JSAMPROW rows[1] = {row.data()};
+  for (std::uint32_t y = 0; y < h; ++y) jpeg_write_scanlines(&c, rows, 1);
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+}
+
+void write_exr(const std::filesystem::path& path, std::uint32_t w, std::uint32_t h, const std::vector<float>& rgba) {
+  std::vector<Imf::Rgba> px(std::size_t(w) * h);
+  for (std::size_t i = 0; i < px.size(); ++i) px[i] = Imf::Rgba(rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]);
+  Imf::RgbaOutputFile file(path.c_str(), int(w), int(h), Imf::WRITE_RGBA);
+  file.setFrameBuffer(px.data(), 1, w);
+  file.writePixels(int(h));
 }
 
 void write_exif(const std::filesystem::path& path, const std::map<std::string, std::string>& ascii, int orientation) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "media/image.hpp"
 
@@ -20,6 +21,11 @@ void write_tiff(const std::filesystem::path& path, const Image& img);
 void write_heif(const std::filesystem::path& path, const Image& img);
 // A minimal DNG (16-bit RGGB mosaic) whose left half is dark and right half bright.
 void write_dng(const std::filesystem::path& path, std::uint32_t w, std::uint32_t h, int orientation);
+// A JPEG written a row at a time, left half grey 40 and right half grey 200, so pictures far
+// larger than memory allows in one piece can be made.
+void write_large_jpeg(const std::filesystem::path& path, std::uint32_t w, std::uint32_t h);
+// OpenEXR of linear half-float RGBA, row-major.
+void write_exr(const std::filesystem::path& path, std::uint32_t w, std::uint32_t h, const std::vector<float>& rgba);
 // EXIF ASCII fields by Exiv2 key ("Exif.Image.Make"), plus the orientation when not 0.
 void write_exif(const std::filesystem::path& path, const std::map<std::string, std::string>& ascii, int orientation = 0);
 
