@@ -2,123 +2,197 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <thread>
 #include <vector>
 
 namespace pelgo::media {
 
 namespace {
 
-// For each output index, the first source index and the normalised weights of the sources it
-// reads, flattened with a fixed number of taps.
+enum class Filter { Area, Triangle };
+
+// Weights are integers summing to exactly 1 << kWeightBits, so flat areas stay flat. The
+// vertical pass keeps kMidBits of fraction in 16 bits (255 << 7 fits), which leaves the
+// horizontal sum within 32 bits.
+constexpr int kWeightBits = 14;
+constexpr int kMidBits = 7;
+constexpr int kVerticalShift = kWeightBits - kMidBits;
+constexpr int kFinalShift = kWeightBits + kMidBits;
+
+// For each output index, the first source index, how many sources it reads and their weights
+// (padded to `stride` per output).
 struct Taps {
   std::vector<int> first;
-  std::vector<float> weights;
-  int count = 0;
-  const float* of(std::size_t i) const { return weights.data() + i * std::size_t(count); }
+  std::vector<int> count;
+  std::vector<std::int16_t> weights;
+  int stride = 0;
+  const std::int16_t* of(std::size_t i) const { return weights.data() + i * std::size_t(stride); }
 };
 
-Taps area_taps(std::uint32_t in, std::uint32_t out) {
-  const double ratio = double(in) / out;
-  Taps t;
-  t.count = int(std::ceil(ratio)) + 1;
-  t.first.resize(out);
-  t.weights.assign(std::size_t(out) * t.count, 0.f);
-  for (std::uint32_t i = 0; i < out; ++i) {
-    const double lo = i * ratio, hi = std::min<double>(in, (i + 1) * ratio);
-    const int j0 = int(std::floor(lo));
-    t.first[i] = j0;
-    float* w = t.weights.data() + std::size_t(i) * t.count;
-    for (int k = 0; k < t.count && j0 + k < int(in); ++k) {
-      const double a = std::max(lo, double(j0 + k)), b = std::min(hi, double(j0 + k + 1));
-      if (b > a) w[k] = float((b - a) / (hi - lo));
-    }
+// Turns real weights into integers with the exact total, the rounding error going to the
+// largest weight, and trims zero weights at both ends. At least one weight is positive.
+void store(Taps& t, std::uint32_t i, int first, const std::vector<double>& w) {
+  double sum = 0;
+  for (double v : w) sum += v;
+  int lo = 0, hi = int(w.size());
+  while (w[lo] <= 0) ++lo;
+  while (w[hi - 1] <= 0) --hi;
+  std::int16_t* out = t.weights.data() + std::size_t(i) * t.stride;
+  int total = 0, largest = lo;
+  for (int k = lo; k < hi; ++k) {
+    out[k - lo] = std::int16_t(std::lround(w[k] / sum * (1 << kWeightBits)));
+    total += out[k - lo];
+    if (w[k] > w[largest]) largest = k;
   }
-  return t;
+  out[largest - lo] = std::int16_t(out[largest - lo] + ((1 << kWeightBits) - total));
+  t.first[i] = first + lo;
+  t.count[i] = hi - lo;
 }
 
-Taps triangle_taps(std::uint32_t in, std::uint32_t out) {
+Taps make_taps(std::uint32_t in, std::uint32_t out, Filter filter) {
   const double ratio = double(in) / out;
   const double support = std::max(ratio, 1.0);
   Taps t;
-  t.count = int(std::ceil(2 * support)) + 3;
+  t.stride = filter == Filter::Area ? int(std::ceil(ratio)) + 1 : int(std::ceil(2 * support)) + 3;
   t.first.resize(out);
-  t.weights.assign(std::size_t(out) * t.count, 0.f);
+  t.count.resize(out);
+  t.weights.assign(std::size_t(out) * t.stride, 0);
+  std::vector<double> w(std::size_t(t.stride));
   for (std::uint32_t i = 0; i < out; ++i) {
-    const double center = (i + 0.5) * ratio;
-    const int j0 = std::max(0, int(std::floor(center - support)));
-    const int j1 = std::min(int(in) - 1, int(std::ceil(center + support)));
-    const int first = j0;
-    t.first[i] = first;
-    float* w = t.weights.data() + std::size_t(i) * t.count;
-    double sum = 0;
-    for (int j = j0; j <= j1 && j - first < t.count; ++j) {
-      const double v = std::max(0.0, 1.0 - std::abs((j + 0.5 - center) / support));
-      w[j - first] = float(v);
-      sum += v;
+    std::fill(w.begin(), w.end(), 0.0);
+    int first = 0;
+    if (filter == Filter::Area) {
+      const double lo = i * ratio, hi = std::min<double>(in, (i + 1) * ratio);
+      first = int(std::floor(lo));
+      for (int k = 0; k < t.stride && first + k < int(in); ++k) {
+        const double a = std::max(lo, double(first + k)), b = std::min(hi, double(first + k + 1));
+        if (b > a) w[k] = b - a;
+      }
+    } else {
+      // The source pixel under the centre is always within the support, so no row is empty.
+      const double center = (i + 0.5) * ratio;
+      first = std::max(0, int(std::floor(center - support)));
+      const int last = std::min(int(in) - 1, int(std::ceil(center + support)));
+      for (int j = first; j <= last && j - first < t.stride; ++j)
+        w[j - first] = std::max(0.0, 1.0 - std::abs((j + 0.5 - center) / support));
     }
-    if (sum > 0)
-      for (int k = 0; k < t.count; ++k) w[k] = float(w[k] / sum);
-    else
-      w[std::clamp(int(center) - first, 0, t.count - 1)] = 1.f;
+    store(t, i, first, w);
   }
   return t;
 }
 
+// The two inner loops, written so the compiler vectorises them; built once more for AVX2,
+// chosen at load time on processors that have it.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define PELGO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define PELGO_VECTOR_CLONES
+#endif
+
+PELGO_VECTOR_CLONES
+void weigh(const std::uint8_t* src, std::int32_t w, std::size_t len, std::int32_t* acc) {
+  for (std::size_t i = 0; i < len; ++i) acc[i] = w * src[i];
+}
+
+PELGO_VECTOR_CLONES
+void accumulate(const std::uint8_t* src, std::int32_t w, std::size_t len, std::int32_t* acc) {
+  for (std::size_t i = 0; i < len; ++i) acc[i] += w * src[i];
+}
+
+// One pixel's four lanes as a single value, so each horizontal tap is one load, multiply and add.
+using Lanes = std::int32_t __attribute__((vector_size(16)));
+using LaneBytes = std::uint8_t __attribute__((vector_size(16)));
+using Bytes4 = std::uint8_t __attribute__((vector_size(4)));
+
+// The vertical result goes to four lanes a pixel whatever the channel count.
 template <int C>
-void horizontal(const std::uint8_t* src, std::uint32_t src_w, const Taps& t, std::uint32_t out_w, float* out) {
-  for (std::uint32_t x = 0; x < out_w; ++x) {
-    const float* w = t.of(x);
-    const int first = t.first[x];
-    const int n = std::min(t.count, int(src_w) - first);
-    float acc[C] = {};
-    const std::uint8_t* s = src + std::size_t(first) * C;
-    for (int k = 0; k < n; ++k, s += C)
-      for (int c = 0; c < C; ++c) acc[c] += w[k] * s[c];
-    for (int c = 0; c < C; ++c) out[std::size_t(x) * C + c] = acc[c];
+PELGO_VECTOR_CLONES void narrow(const std::int32_t* acc, std::uint32_t width, Lanes* out) {
+  for (std::size_t x = 0; x < width; ++x)
+    for (int c = 0; c < 4; ++c) out[x][c] = c < C ? (acc[x * C + c] + (1 << (kVerticalShift - 1))) >> kVerticalShift : 0;
+}
+
+// Weights are non-negative and sum to one, so every result is already within 0..255. The
+// tables are read through locals: stores to the output bytes could alias them otherwise.
+template <int C>
+[[gnu::always_inline]] inline void horizontal_pixels(const Lanes* src, const Taps& t, std::uint32_t out_w, std::uint8_t* out) {
+  const int* first = t.first.data();
+  const int* count = t.count.data();
+  const std::int16_t* w = t.weights.data();
+  const std::size_t stride = std::size_t(t.stride);
+  for (std::uint32_t x = 0; x < out_w; ++x, out += C, w += stride) {
+    const Lanes* s = src + first[x];
+    Lanes acc = {};
+    acc += 1 << (kFinalShift - 1);
+    for (int k = 0, n = count[x]; k < n; ++k) acc += std::int32_t(w[k]) * s[k];
+    const LaneBytes b = reinterpret_cast<LaneBytes>(acc >> kFinalShift);  // the low byte of each lane
+    const Bytes4 px = __builtin_shufflevector(b, b, 0, 4, 8, 12);
+    std::memcpy(out, &px, C);
   }
 }
 
-// Rows are filtered horizontally once each into a ring of as many rows as one output row
-// reads, so the only full-size buffers are the source and the result.
+PELGO_VECTOR_CLONES
+void horizontal(const Lanes* src, const Taps& t, std::uint32_t out_w, int channels, std::uint8_t* out) {
+  if (channels == 4)
+    horizontal_pixels<4>(src, t, out_w, out);
+  else
+    horizontal_pixels<3>(src, t, out_w, out);
+}
+
+// Output rows [begin, end) of one reduction, with their own scratch rows so that two bands can
+// run at once.
 template <int C>
-Image resample(const Image& src, ImageSize to, const Taps& tx, const Taps& ty) {
-  Image out = Image::blank(to.width, to.height, C);
-  const std::size_t row_len = std::size_t(to.width) * C;
-  const int ring = ty.count;
-  std::vector<float> rows(row_len * ring);
-  std::vector<long> held(ring, -1);
-  std::vector<float> acc(row_len);
-  for (std::uint32_t y = 0; y < to.height; ++y) {
-    const float* w = ty.of(y);
-    const int first = ty.first[y];
-    const int n = std::min(ty.count, int(src.height) - first);
-    std::fill(acc.begin(), acc.end(), 0.f);
-    for (int k = 0; k < n; ++k) {
-      const long j = first + k;
-      float* row = rows.data() + std::size_t(j % ring) * row_len;
-      if (held[j % ring] != j) {
-        horizontal<C>(src.row(std::uint32_t(j)), src.width, tx, to.width, row);
-        held[j % ring] = j;
-      }
-      if (w[k] == 0.f) continue;
-      const float wk = w[k];
-      for (std::size_t i = 0; i < row_len; ++i) acc[i] += wk * row[i];
+class Band {
+ public:
+  Band(const Image& src, Image& out, const Taps& tx, const Taps& ty, std::uint32_t begin, std::uint32_t end)
+      : src_(src), out_(out), tx_(tx), ty_(ty), begin_(begin), end_(end), acc_(src.stride()), mid_(src.width) {}
+
+  void run() {
+    for (std::uint32_t y = begin_; y < end_; ++y) {
+      const std::int16_t* w = ty_.of(y);
+      const std::uint8_t* first = src_.row(std::uint32_t(ty_.first[y]));
+      weigh(first, w[0], acc_.size(), acc_.data());
+      for (int k = 1; k < ty_.count[y]; ++k) accumulate(first + k * src_.stride(), w[k], acc_.size(), acc_.data());
+      narrow<C>(acc_.data(), src_.width, mid_.data());
+      horizontal(mid_.data(), tx_, out_.width, C, out_.row(y));
     }
-    std::uint8_t* d = out.row(y);
-    for (std::size_t i = 0; i < row_len; ++i) d[i] = std::uint8_t(std::clamp(acc[i] + 0.5f, 0.f, 255.f));
   }
+
+ private:
+  const Image& src_;
+  Image& out_;
+  const Taps &tx_, &ty_;
+  std::uint32_t begin_, end_;
+  std::vector<std::int32_t> acc_;
+  std::vector<Lanes> mid_;
+};
+
+// Below this many source samples a second thread costs more than it saves.
+constexpr std::size_t kSplitSamples = 1 << 20;
+
+template <int C>
+Image resample(const Image& src, ImageSize to, Filter filter) {
+  const Taps tx = make_taps(src.width, to.width, filter), ty = make_taps(src.height, to.height, filter);
+  Image out = Image::blank(to.width, to.height, C);
+  if (src.pixels.size() < kSplitSamples || to.height < 2) {
+    Band<C>(src, out, tx, ty, 0, to.height).run();
+    return out;
+  }
+  // Both bands allocate here, so nothing on the second thread can throw.
+  Band<C> top(src, out, tx, ty, 0, to.height / 2), bottom(src, out, tx, ty, to.height / 2, to.height);
+  std::jthread helper([&top] { top.run(); });
+  bottom.run();
   return out;
 }
 
-Image run(const Image& src, ImageSize to, Taps (*taps)(std::uint32_t, std::uint32_t)) {
+Image run(const Image& src, ImageSize to, Filter filter) {
   if (src.width == to.width && src.height == to.height) return src;
-  Taps tx = taps(src.width, to.width), ty = taps(src.height, to.height);
-  return src.channels == 4 ? resample<4>(src, to, tx, ty) : resample<3>(src, to, tx, ty);
+  return src.channels == 4 ? resample<4>(src, to, filter) : resample<3>(src, to, filter);
 }
 
 }  // namespace
 
-Image resize_area(const Image& src, ImageSize to) { return run(src, to, area_taps); }
-Image resize_triangle(const Image& src, ImageSize to) { return run(src, to, triangle_taps); }
+Image resize_area(const Image& src, ImageSize to) { return run(src, to, Filter::Area); }
+Image resize_triangle(const Image& src, ImageSize to) { return run(src, to, Filter::Triangle); }
 
 }  // namespace pelgo::media

@@ -1,5 +1,6 @@
 #pragma once
-// Our own separable resampler for 3- and 4-channel 8-bit images.
+// Our own separable resampler for 3- and 4-channel 8-bit images, in fixed point; large pictures
+// are reduced in two bands at once.
 #include "media/image.hpp"
 
 namespace pelgo::media {
