@@ -92,6 +92,8 @@ class Router {
 
   // Sends every request of `server` through this router.
   void install(httplib::Server& server);
+  // Answers one request; `reader` is set when its body has not been read yet.
+  void handle(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* reader);
 
  private:
   struct Segment {
@@ -110,7 +112,6 @@ class Router {
   // unless parameters are asked for, since every request tries every route.
   static bool matches(const Route& route, const std::vector<std::string>& parts, bool& has_rest,
                       std::map<std::string, std::string>* params);
-  void handle(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* reader);
   const Route* match(const std::string& method, const std::string& path, std::map<std::string, std::string>& params,
                      bool& path_known) const;
   void dispatch(const Route& route, Call& call);
