@@ -22,7 +22,7 @@ const settle = () => act(async () => { for (let i = 0; i < 10; i++) await new Pr
 async function mount(profile: Profile | null = null) {
   shown = [];
   root = createRoot(document.createElement("div"));
-  await act(async () => root.render(<Probe profile={profile} />));
+  act(() => root.render(<Probe profile={profile} />));
   await settle();
 }
 
@@ -40,7 +40,7 @@ beforeEach(() => {
   signedInHost();
   homeCache.clear();
 });
-afterEach(() => act(async () => root.unmount()));
+afterEach(() => act(() => root.unmount()));
 
 describe("setup checklist progress", () => {
   it.each<[string, Record<string, unknown>, Partial<SetupProgress>]>([
@@ -66,7 +66,7 @@ describe("setup checklist progress", () => {
   it("shows the cached state at once on the next visit, then refreshes it", async () => {
     studio({ [SERVICES]: [{ _id: "s1" }], [CLIENTS]: [], [DELIVERED]: [], [PAYMENTS]: {} });
     await mount({ _id: "u1", owned_booking_count: 2 });
-    await act(async () => root.unmount());
+    act(() => root.unmount());
     const sent = studio({ [SERVICES]: [], [CLIENTS]: [{ _id: "c1" }], [DELIVERED]: [], [PAYMENTS]: {} });
     await mount({ _id: "u1", owned_booking_count: 2 });
     expect(shown[0]).toMatchObject({ rateCard: true, clients: false, bookings: true });

@@ -19,7 +19,7 @@ function readBody(body: BodyInit | null | undefined): unknown {
   if (body instanceof FormData) {
     return [...body.entries()].map(([k, v]) => [k, typeof v === "string" ? v : v.name]);
   }
-  throw new Error(`unexpected body ${String(body)}`);
+  throw new Error(`unexpected body of type ${typeof body}`);
 }
 
 /**
@@ -28,8 +28,8 @@ function readBody(body: BodyInit | null | undefined): unknown {
  */
 export function recordRequests(answer: (r: Sent) => Response | Promise<Response> = () => jsonResponse(200, {})): Sent[] {
   const sent: Sent[] = [];
-  globalThis.fetch = (async (input: RequestInfo | URL, init: RequestInit = {}) => {
-    const url = String(input);
+  globalThis.fetch = async (input: RequestInfo | URL, init: RequestInit = {}) => {
+    const url = input instanceof Request ? input.url : input.toString();
     const r: Sent = {
       method: init.method ?? "GET",
       path: url.startsWith(SERVICE) ? url.slice(SERVICE.length) : url,
@@ -40,7 +40,7 @@ export function recordRequests(answer: (r: Sent) => Response | Promise<Response>
     };
     sent.push(r);
     return answer(r);
-  }) as typeof fetch;
+  };
   return sent;
 }
 

@@ -190,7 +190,8 @@ export interface GenerationRequest {
 }
 
 export interface GenerationJob {
-  status: "queued" | "running" | "completed" | "failed" | string;
+  /** "completed" and "failed" end a job; "running" and anything else mean it is still going. */
+  status: string;
   error?: string;
   album?: AlbumRecord;
   photos?: GeneratedPhoto[];

@@ -290,7 +290,7 @@ export async function updateBooking(id: string, changes: Partial<BookingDraft>):
 export async function moveBookingToGroup(id: string, group: BookingGroup): Promise<{ booking: Booking; status: string }> {
   const body = asRecord(await send("PATCH", `/bookings/${id}/status`, { group }));
   const booking = bookingIn(body);
-  return { booking, status: String(body.status ?? booking.status ?? "") };
+  return { booking, status: text(body.status) ?? booking.status ?? "" };
 }
 
 export async function cancelBooking(id: string): Promise<Booking> {
@@ -398,9 +398,9 @@ function extraInvoiceIn(body: unknown): ExtraDeliverableInvoice {
 export async function listBookingMembers(id: string): Promise<BookingMember[]> {
   return listIn<Raw>(await getJson(`/bookings/${id}/members`), "members").map((m) => ({
     ...(m as Partial<BookingMember>),
-    id: String(m.id ?? ""),
-    team_member_id: String(m.team_member_id ?? ""),
-    role: String(m.role ?? ""),
+    id: readId(m.id) ?? "",
+    team_member_id: readId(m.team_member_id) ?? "",
+    role: text(m.role) ?? "",
     permissions: readPermissions(m.permissions),
     allowed_event_ids: Array.isArray(m.allowed_event_ids) ? (m.allowed_event_ids as string[]) : [],
   }));

@@ -6,8 +6,6 @@ import { bool, field, num } from "../normalize";
 import { asRecord, listIn, withId } from "./answers";
 import { enc, getJson, membershipPath, send } from "./request";
 
-export type GalleryStatus = "new" | "pending" | "ready" | "edited" | "delivered";
-
 export interface GalleryListQuery {
   status?: string;
   q?: string;
@@ -20,7 +18,8 @@ export interface GalleryListEntry {
   name: string;
   total_photos?: number;
   selected_count?: number;
-  status?: GalleryStatus | string;
+  /** "new", "pending", "ready", "edited" or "delivered". */
+  status?: string;
   delivered_at?: string | null;
   selection_limit?: number;
   selection_locked?: boolean;
@@ -96,7 +95,8 @@ export interface Gallery extends GalleryDesign {
   client_name?: string;
   client_avatar_url?: string;
   event_title?: string;
-  selection_status?: GalleryStatus | string;
+  /** As a list entry's `status`. */
+  selection_status?: string;
   selection_submitted_at?: string | null;
   delivered_at?: string | null;
   selection_limit?: number;

@@ -10,7 +10,8 @@ export interface TeamMember {
   invite_email?: string;
   display_name?: string;
   avatar_url?: string;
-  status: "pending" | "active" | string;
+  /** "pending" until the invitation is accepted, "active" after. */
+  status: string;
   default_role?: string;
   default_permissions: PermissionFlags;
   all_bookings_access?: boolean;
