@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "app/unique_fd.hpp"
 #include "files/posix_text.hpp"
-#include "files/unique_fd.hpp"
 
 extern char** environ;
 

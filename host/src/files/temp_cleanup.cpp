@@ -7,9 +7,9 @@
 #include <optional>
 #include <system_error>
 
-#include "app/paths.hpp"
+#include "app/export_folder.hpp"
+#include "app/unique_fd.hpp"
 #include "files/posix_text.hpp"
-#include "files/unique_fd.hpp"
 
 namespace fs = std::filesystem;
 
@@ -46,7 +46,13 @@ void remove_one(const std::string& text, const fs::path& root) {
 
 }  // namespace
 
-fs::path export_temp_dir() { return paths::temp_dir() / "pelgo_uploads"; }
+fs::path export_temp_dir() {
+  try {
+    return export_folder::path();
+  } catch (const std::runtime_error&) {
+    return {};  // no usable folder holds no files of ours
+  }
+}
 
 void cleanup_temp_files(const std::vector<std::string>& paths, const fs::path& temp_root) {
   std::error_code ec;

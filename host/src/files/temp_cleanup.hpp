@@ -6,7 +6,8 @@
 
 namespace pelgo::files {
 
-// `pelgo_uploads` in the system's temporary folder; the export commands write there.
+// The private export folder the export commands write to (app/export_folder.hpp); empty
+// when there is none to use.
 std::filesystem::path export_temp_dir();
 
 // Deletes each path that lies inside `temp_root` once `..` and links in its folders are

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <memory>
 
-#include "files/posix_text.hpp"
-#include "files/unique_fd.hpp"
+#include "app/unique_fd.hpp"
 #include "app/utf8.hpp"
+#include "files/posix_text.hpp"
 
 namespace pelgo::files {
 namespace {

@@ -9,8 +9,8 @@
 #include <system_error>
 
 #include "app/args.hpp"
+#include "app/unique_fd.hpp"
 #include "files/posix_text.hpp"
-#include "files/unique_fd.hpp"
 
 namespace pelgo::files {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/export_folder.hpp"
 #include "media/export_limiter.hpp"
 #include "media/export_routines.hpp"
 #include "media/metadata.hpp"
@@ -65,8 +66,8 @@ Json compress_to_temp(const Args& args, const CallContext&) {
   std::fprintf(stderr, "[compress_to_temp] Compressed '%s' to %ux%u, %zu bytes\n", path.c_str(), jpeg.width, jpeg.height,
                jpeg.bytes.size());
 
-  const auto temp = ensure_export_dir() / (file_stem(path) + "_" + std::to_string(now_millis()) + ".jpg");
-  if (auto err = write_whole_file(temp, jpeg.bytes); !err.empty())
+  const auto temp = ensure_export_dir() / (file_stem(path) + "_" + std::to_string(unique_millis()) + ".jpg");
+  if (auto err = export_folder::write_new_file(temp, jpeg.bytes); !err.empty())
     throw CommandError("Failed to write temp file " + quoted(temp.string()) + ": " + err);
   return export_result(temp, jpeg.bytes.size(), path);
 }
@@ -79,8 +80,8 @@ Json compress_proof_to_temp(const Args& args, const CallContext&) {
                    {"Proof compression timed out for ", "Proof compression task panicked for ", "Proof compression failed for "});
   std::fprintf(stderr, "[compress_proof_to_temp] '%s' \u2192 %ux%u, %zu bytes\n", path.c_str(), jpeg.width, jpeg.height,
                jpeg.bytes.size());
-  const auto temp = ensure_export_dir() / (file_stem(path) + "_proof_" + std::to_string(now_millis()) + ".jpg");
-  if (auto err = write_whole_file(temp, jpeg.bytes); !err.empty())
+  const auto temp = ensure_export_dir() / (file_stem(path) + "_proof_" + std::to_string(unique_millis()) + ".jpg");
+  if (auto err = export_folder::write_new_file(temp, jpeg.bytes); !err.empty())
     throw CommandError("Failed to write proof temp " + quoted(temp.string()) + ": " + err);
   return export_result(temp, jpeg.bytes.size(), path);
 }
@@ -91,11 +92,11 @@ Json make_renditions_to_temp(const Args& args, const CallContext&) {
   auto renditions = take(run_with_time_limit<std::vector<Rendition>>([=] { return make_renditions(path); }), path,
                          {"Rendition generation timed out for ", "Rendition task panicked for ", nullptr});
   const auto dir = ensure_export_dir();
-  const std::string prefix = file_stem(path) + "_" + std::to_string(now_millis()) + "_r-";
+  const std::string prefix = file_stem(path) + "_" + std::to_string(unique_millis()) + "_r-";
   Json out = Json::array();
   for (const Rendition& r : renditions) {
     const auto temp = dir / (prefix + r.name + ".jpg");
-    if (auto err = write_whole_file(temp, r.jpeg); !err.empty())
+    if (auto err = export_folder::write_new_file(temp, r.jpeg); !err.empty())
       throw CommandError("Failed to write rendition temp " + quoted(temp.string()) + ": " + err);
     out.push_back({{"name", r.name}, {"temp_path", temp.string()}, {"size", std::uint64_t(r.jpeg.size())}});
   }

@@ -1,23 +1,21 @@
 #include "media/temp_files.hpp"
 
-#include <cerrno>
+#include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
-#include <memory>
 
 #include "app/args.hpp"
-#include "app/paths.hpp"
+#include "app/export_folder.hpp"
 #include "app/utf8.hpp"
 
 namespace pelgo::media {
 
 std::filesystem::path ensure_export_dir() {
-  const auto dir = paths::temp_dir() / "pelgo_uploads";
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec) throw CommandError("Failed to create temp dir: " + ec.message());
-  return dir;
+  try {
+    return export_folder::path();
+  } catch (const std::runtime_error& e) {
+    throw CommandError(std::string("Failed to create temp dir: ") + e.what());
+  }
 }
 
 std::string file_stem(const std::string& file_path) {
@@ -29,17 +27,14 @@ std::string file_stem(const std::string& file_path) {
   return stem;
 }
 
-std::uint64_t now_millis() {
+std::uint64_t unique_millis() {
+  static std::atomic<std::uint64_t> last{0};
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-  return ms < 0 ? 0 : std::uint64_t(ms);
-}
-
-std::string write_whole_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "wb"), std::fclose);
-  if (!f) return std::strerror(errno);
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f.get()) != bytes.size()) return std::strerror(errno);
-  if (std::fflush(f.get()) != 0) return std::strerror(errno);
-  return {};
+  std::uint64_t now = ms < 0 ? 0 : std::uint64_t(ms);
+  std::uint64_t prev = last.load();
+  while (!last.compare_exchange_weak(prev, std::max(now, prev + 1))) {
+  }
+  return std::max(now, prev + 1);
 }
 
 }  // namespace pelgo::media

@@ -3,22 +3,20 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 namespace pelgo::media {
 
-// `pelgo_uploads` in the system temp folder, created on demand; throws CommandError
-// "Failed to create temp dir: …".
+// The private export folder (app/export_folder.hpp), created on demand; throws CommandError
+// "Failed to create temp dir: …". Write files into it with export_folder::write_new_file.
 std::filesystem::path ensure_export_dir();
 
 // Last path component without its final extension, or "img" when there is none or it is not
 // valid UTF-8.
 std::string file_stem(const std::string& file_path);
 
-// Milliseconds since the Unix epoch (0 before it).
-std::uint64_t now_millis();
-
-// Replaces the file; returns the system's error text, empty on success.
-std::string write_whole_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+// Milliseconds since the Unix epoch (0 before it) for a temp file's name; never the same value
+// twice in this process, since temp files are created exclusively and two exports can start
+// in the same millisecond.
+std::uint64_t unique_millis();
 
 }  // namespace pelgo::media

@@ -78,6 +78,8 @@ TEST_F(TempCleanup, CommandUsesTheSystemTemporaryFolderAndReturnsNull) {
   const char* old = std::getenv("TMPDIR");
   std::string saved = old ? old : "";
   ::setenv("TMPDIR", tmp_.path().c_str(), 1);
+  // Only a folder private to the user is the export folder.
+  fs::permissions(root_, fs::perms::owner_all, fs::perm_options::replace);
   EXPECT_EQ(export_temp_dir(), root_);
 
   Registry registry;

@@ -1,6 +1,11 @@
 // Error texts of the media commands and hostile inputs: each a clear error, never a crash.
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <zlib.h>
 
@@ -96,21 +101,35 @@ TEST_F(MediaFailures, OpenErrorsNameTheFile) {
 
 TEST_F(MediaFailures, TempFolderAndWriteFailures) {
   write_png(file("ok.png"), gradient(20, 10));
-  // The temp folder's parent is a file: the folder cannot be made.
+  // The temp folder's parent is a file, and there is no runtime folder: no folder can be made.
   pelgo::testing::write_file(dir / "blocker", "x");
   ::setenv("TMPDIR", file("blocker").c_str(), 1);
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::optional<std::string> saved_runtime = runtime ? std::optional<std::string>(runtime) : std::nullopt;
+  ::unsetenv("XDG_RUNTIME_DIR");
   const std::string mkdir_err = fails("compress_to_temp", export_args(file("ok.png")));
   EXPECT_EQ(mkdir_err.rfind("Failed to create temp dir: ", 0), 0u) << mkdir_err;
   EXPECT_EQ(fails("make_renditions_to_temp", {{"filePath", file("ok.png")}}).rfind("Failed to create temp dir: ", 0), 0u);
 
-  // The temp folder exists but takes no files (even for root).
-  fs::create_directories(dir / "ro");
-  fs::create_directory_symlink("/proc/self", dir / "ro" / "pelgo_uploads");
-  ::setenv("TMPDIR", file("ro").c_str(), 1);
+  if (saved_runtime) ::setenv("XDG_RUNTIME_DIR", saved_runtime->c_str(), 1);
+
+  // The temp folder takes no bytes (even for root): files may not grow past one byte.
+  fs::create_directories(dir / "small");
+  ::setenv("TMPDIR", file("small").c_str(), 1);
+  struct rlimit saved_limit {};
+  ::getrlimit(RLIMIT_FSIZE, &saved_limit);
+  auto saved_signal = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit tiny = saved_limit;
+  tiny.rlim_cur = 1;
+  ::setrlimit(RLIMIT_FSIZE, &tiny);
   const std::string write_err = fails("compress_to_temp", export_args(file("ok.png")));
-  EXPECT_EQ(write_err.rfind("Failed to write temp file '" + file("ro") + "/pelgo_uploads/ok_", 0), 0u) << write_err;
-  EXPECT_EQ(fails("compress_proof_to_temp", {{"filePath", file("ok.png")}}).rfind("Failed to write proof temp '", 0), 0u);
-  EXPECT_EQ(fails("make_renditions_to_temp", {{"filePath", file("ok.png")}}).rfind("Failed to write rendition temp '", 0), 0u);
+  const std::string proof_err = fails("compress_proof_to_temp", {{"filePath", file("ok.png")}});
+  const std::string rendition_err = fails("make_renditions_to_temp", {{"filePath", file("ok.png")}});
+  ::setrlimit(RLIMIT_FSIZE, &saved_limit);
+  std::signal(SIGXFSZ, saved_signal);
+  EXPECT_EQ(write_err.rfind("Failed to write temp file '" + file("small") + "/pelgo_uploads/ok_", 0), 0u) << write_err;
+  EXPECT_EQ(proof_err.rfind("Failed to write proof temp '", 0), 0u) << proof_err;
+  EXPECT_EQ(rendition_err.rfind("Failed to write rendition temp '", 0), 0u) << rendition_err;
 }
 
 TEST_F(MediaFailures, ArgumentsAreChecked) {
