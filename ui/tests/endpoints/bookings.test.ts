@@ -57,20 +57,21 @@ describe("booking rows", () => {
 
 describe("client, lead and inquiry rows", () => {
   const lead = { name: "Ada", handle: "ada.shoots" };
+  const typed = { ...lead, email: "", phone: "", notes: "  " };
   catalogueTable([
     row(() => c.listClients({ limit: 20, skip: 40 }), "GET", "/clients?limit=20&skip=40"),
     row(() => c.listClients(), "GET", "/clients"),
-    row(() => c.createClient({ name: "Ada", phone: "+234 800" }), "POST", "/clients", { name: "Ada", phone: "+234 800" }),
+    row(() => c.createClient({ name: "Ada", email: " ", phone: "+234 800" }), "POST", "/clients", { name: "Ada", phone: "+234 800" }),
     row(() => c.createMembershipClient("ms1", { name: "Ada" }), "POST", "/team-members/memberships/ms1/clients", { name: "Ada" }),
     row(() => c.getClient("c1"), "GET", "/clients/c1"),
-    row(() => c.updateClient("c1", { name: "Ada", email: null, phone: null, instagramHandle: "ada" }), "PATCH", "/clients/c1",
+    row(() => c.updateClient("c1", { name: "Ada", email: "", phone: " ", instagramHandle: "ada" }), "PATCH", "/clients/c1",
       { name: "Ada", email: null, phone: null, instagramHandle: "ada" }),
     row(() => c.deleteClient("c1"), "DELETE", "/clients/c1"),
     row(() => c.listClientBookings("c1", { limit: 50, q: "wedding" }), "GET", "/clients/c1/bookings?limit=50&q=wedding"),
     row(() => c.listLeads({ status: "active", channel: "instagram", limit: 100, skip: 0 }), "GET",
       "/leads?status=active&channel=instagram&limit=100&skip=0"),
-    row(() => c.createLead(lead), "POST", "/leads", lead),
-    row(() => c.createMembershipLead("ms1", lead), "POST", "/team-members/memberships/ms1/leads", lead),
+    row(() => c.createLead(typed), "POST", "/leads", lead),
+    row(() => c.createMembershipLead("ms1", typed), "POST", "/team-members/memberships/ms1/leads", lead),
     row(() => c.getLead("ig:17/84"), "GET", "/leads/ig%3A17%2F84"),
     row(() => c.setLeadStatus("ig:17/84", "lost"), "PATCH", "/leads/ig%3A17%2F84", { status: "lost" }),
     row(() => c.listLeadMessages("ig:17/84", 1767225600), "GET", "/leads/ig%3A17%2F84/messages?before=1767225600"),

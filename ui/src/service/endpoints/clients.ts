@@ -2,7 +2,7 @@
 import { bool, field, id as readId, text } from "../normalize";
 import { asRecord, listIn, recordIn, type Raw } from "./answers";
 import { normalizeBooking, type Booking } from "./bookings";
-import { enc, getJson, membershipPath, send } from "./request";
+import { enc, filledIn, getJson, membershipPath, send } from "./request";
 
 /** A client with `avatarUrl` and `isShared` folded from either spelling. */
 export interface Client {
@@ -26,12 +26,11 @@ export interface NewClient {
   phone?: string;
 }
 
-/** Empty fields are sent as null so that they clear. */
 export interface ClientChange {
   name: string;
-  email: string | null;
-  phone: string | null;
-  instagramHandle: string | null;
+  email: string;
+  phone: string;
+  instagramHandle: string;
 }
 
 export type LeadStatus = "new" | "active" | "lost" | "spam";
@@ -71,7 +70,6 @@ export interface Lead {
   whatDrawsYou?: string;
 }
 
-/** Empty fields are left out. */
 export interface NewLead {
   name?: string;
   handle?: string;
@@ -115,20 +113,23 @@ export async function listClients(q: { limit?: number; skip?: number } = {}): Pr
 }
 
 export async function createClient(c: NewClient): Promise<Client> {
-  return clientIn(await send("POST", "/clients", c));
+  return clientIn(await send("POST", "/clients", filledIn(c)));
 }
 
 /** A client in another studio the user works for. */
 export async function createMembershipClient(membershipId: string, c: NewClient): Promise<Client> {
-  return clientIn(await send("POST", membershipPath(membershipId, "clients"), c));
+  return clientIn(await send("POST", membershipPath(membershipId, "clients"), filledIn(c)));
 }
 
 export async function getClient(id: string): Promise<Client> {
   return clientIn(await getJson(`/clients/${id}`));
 }
 
+/** Blank contact fields are sent as null so that they clear. */
 export async function updateClient(id: string, c: ClientChange): Promise<Client> {
-  return clientIn(await send("PATCH", `/clients/${id}`, c));
+  const orNull = (v: string) => (v.trim() === "" ? null : v);
+  const body = { name: c.name, email: orNull(c.email), phone: orNull(c.phone), instagramHandle: orNull(c.instagramHandle) };
+  return clientIn(await send("PATCH", `/clients/${id}`, body));
 }
 
 /** Answers 204 or JSON; either is fine. */
@@ -147,11 +148,11 @@ export async function listLeads(q: { status?: LeadStatus; channel?: string; limi
 }
 
 export async function createLead(l: NewLead): Promise<Lead> {
-  return leadIn(await send("POST", "/leads", l));
+  return leadIn(await send("POST", "/leads", filledIn(l)));
 }
 
 export async function createMembershipLead(membershipId: string, l: NewLead): Promise<Lead> {
-  return leadIn(await send("POST", membershipPath(membershipId, "leads"), l));
+  return leadIn(await send("POST", membershipPath(membershipId, "leads"), filledIn(l)));
 }
 
 export async function getLead(id: string): Promise<Lead> {

@@ -3,7 +3,7 @@
 import { apiRequestRaw, json } from "../api";
 import { failureText } from "../errors";
 import { listIn, recordIn } from "./answers";
-import { enc, getJson, send } from "./request";
+import { enc, filledIn, getJson, send } from "./request";
 
 export interface RateCardService {
   _id: string;
@@ -131,8 +131,7 @@ export async function listRateCardShares(): Promise<RateCardShare[]> {
 }
 
 export function createRateCardShare(share: NewRateCardShare): Promise<{ share_url: string }> {
-  const { title, ...rest } = share;
-  return send("POST", "/me/rate-card-shares", title?.trim() ? { title, ...rest } : rest);
+  return send("POST", "/me/rate-card-shares", filledIn(share));
 }
 
 export function setRateCardSharePrices(publicId: string, pricesVisible: boolean): Promise<RateCardShare> {

@@ -12,6 +12,11 @@ export function membershipPath(membershipId: string, list: string): string {
   return `/team-members/memberships/${membershipId}/${list}`;
 }
 
+/** A body without its blank text fields: new records leave out what the user left empty. */
+export function filledIn<T extends object>(fields: T): Partial<T> {
+  return Object.fromEntries(Object.entries(fields).filter(([, v]) => !(typeof v === "string" && v.trim() === ""))) as Partial<T>;
+}
+
 function jsonInit(method: Method | "GET", body: unknown, init: RequestInit): RequestInit {
   return { ...init, method, ...(body === undefined ? {} : { body: JSON.stringify(body) }) };
 }
