@@ -6,7 +6,12 @@
 #include <arpa/inet.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "demo/sample_photo.hpp"
+#include "objects/object_store.hpp"
+#include "objects/storage_errors.hpp"
+#include "store/database.hpp"
 #include "support/test_service.hpp"
 
 namespace pelgo::service::testing {
@@ -201,6 +206,97 @@ TEST_F(StorageTest, ImageHostResizesStoredImagesOnly) {
     EXPECT_EQ(r.status, c.status) << c.path;
     EXPECT_TRUE(r.json().contains("error")) << c.path;
   }
+}
+
+// Whatever a client declares, only allow-listed types are answered as themselves; the rest
+// is an opaque download, and every answer forbids sniffing and runs sandboxed.
+TEST_F(StorageTest, StoredBytesNeverRunAsPagesOnThisOrigin) {
+  const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg'><script>alert(1)</script></svg>";
+  struct Case {
+    std::string key, declared, served;
+  } cases[] = {
+      {"studios/a/evil.svg", "image/svg+xml", "application/octet-stream"},
+      {"studios/a/evil.html", "text/html", "application/octet-stream"},
+      {"studios/a/photo.jpg", "text/html; charset=utf-8", "application/octet-stream"},
+      {"studios/a/app.js", "application/javascript", "application/octet-stream"},
+      {"studios/a/IMG_1.CR3", "application/octet-stream", "application/octet-stream"},
+      {"studios/a/cover.jpg", "IMAGE/JPEG; q=1", "image/jpeg"},
+      {"studios/a/clip.mov", "video/quicktime", "video/quicktime"},
+      {"studios/a/song.m4a", "audio/mp4", "audio/mp4"},
+      {"studios/a/invoice.pdf", "application/pdf", "application/pdf"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(put_bytes(svc.presign("PUT", c.key), svg, c.declared).status, 200) << c.key;
+    auto get = svc.get(svc.presign("GET", c.key));
+    EXPECT_EQ(get.status, 200) << c.key;
+    EXPECT_EQ(get.header("Content-Type"), c.served) << c.key;
+    EXPECT_EQ(get.header("Content-Disposition"), c.served == "application/octet-stream" ? "attachment" : "") << c.key;
+    EXPECT_EQ(get.header("X-Content-Type-Options"), "nosniff") << c.key;
+    EXPECT_EQ(get.header("Content-Security-Policy"), "sandbox") << c.key;
+  }
+  // The image host serves only images; every one of its answers is sandboxed too.
+  for (std::string path : {"/studios/a/evil.svg", "/studios/a/cover.jpg", "/studios/a/missing.jpg",
+                           "/cdn-cgi/image/width=10,format=auto/studios/a/evil.svg"}) {
+    auto r = svc.get(path);
+    EXPECT_EQ(r.status, path == "/studios/a/cover.jpg" ? 200 : 404) << path;
+    EXPECT_EQ(r.header("X-Content-Type-Options"), "nosniff") << path;
+    EXPECT_EQ(r.header("Content-Security-Policy"), "sandbox") << path;
+  }
+  auto refused = svc.get("/storage/studios/a/evil.svg");
+  EXPECT_EQ(refused.status, 403);
+  EXPECT_EQ(refused.header("X-Content-Type-Options"), "nosniff");
+}
+
+TEST_F(StorageTest, AKeyCanBeBothAnObjectAndAFolder) {
+  for (std::string key : {"studios/a/x", "studios/a/x/y.jpg", "studios/a/x/y.jpg/z.jpg"})
+    ASSERT_EQ(put_bytes(svc.presign("PUT", key), "body of " + key).status, 200) << key;
+  for (std::string key : {"studios/a/x", "studios/a/x/y.jpg", "studios/a/x/y.jpg/z.jpg"})
+    EXPECT_EQ(svc.get(svc.presign("GET", key)).body, "body of " + key);
+}
+
+// A data directory written before objects had owners and digest-named files: its objects
+// are served as before, owned by the account of their prefix.
+TEST(StorageMigrationTest, EarlierDataDirectoriesKeepTheirObjects) {
+  TempDir dir;
+  {
+    Database db(dir.path() / "service.db");
+    db.migrate({"objects",
+                {"CREATE TABLE objects (key TEXT PRIMARY KEY, size INTEGER NOT NULL, etag TEXT NOT NULL, "
+                 "content_type TEXT NOT NULL, updated_at INTEGER NOT NULL)"}});
+    for (std::string key : {"studios/u1/galleries/g/a.jpg", "bench/b.bin"}) {
+      db.exec("INSERT INTO objects VALUES (?, 3, 'etag', 'image/jpeg', 0)", {key});
+      std::filesystem::create_directories((dir.path() / "objects/data" / key).parent_path());
+      std::ofstream(dir.path() / "objects/data" / key) << "old";
+    }
+  }
+  {
+    TestService svc(dir.path());
+    for (std::string key : {"studios/u1/galleries/g/a.jpg", "bench/b.bin"}) {
+      auto r = svc.get(svc.presign("GET", key));
+      EXPECT_EQ(r.status, 200) << key;
+      EXPECT_EQ(r.body, "old") << key;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "objects/data"));
+  Database db(dir.path() / "service.db");
+  EXPECT_EQ(db.query_one("SELECT owner_id FROM objects WHERE key = 'studios/u1/galleries/g/a.jpg'")->text(0), "u1");
+  EXPECT_EQ(db.query_one("SELECT owner_id FROM objects WHERE key = 'bench/b.bin'")->text(0), "");
+}
+
+TEST(ObjectOwnershipTest, AnotherAccountCannotOverwriteAnObject) {
+  TempDir dir;
+  Database db(dir.path() / "service.db");
+  Clock clock;
+  ObjectStore store(dir.path() / "objects", db, clock);
+  store.put("shared/k.jpg", "first", "image/jpeg", "ada");
+  try {
+    store.put("shared/k.jpg", "second", "image/jpeg", "bola");
+    ADD_FAILURE() << "overwritten by another account";
+  } catch (const StorageError& e) {
+    EXPECT_EQ(e.status, 403);
+  }
+  EXPECT_EQ(store.put("shared/k.jpg", "third", "image/jpeg", "ada").size, 5u);
+  EXPECT_EQ(store.stat("shared/k.jpg")->size, 5u);
 }
 
 }  // namespace

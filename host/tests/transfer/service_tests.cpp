@@ -67,7 +67,7 @@ TEST_F(TransferServiceTest, MultipartPartsCompleteIntoOneObject) {
   EXPECT_EQ(refused.json()["code"], "InvalidPart");
   Json done = post("/multipart/" + id + "/complete", {{"parts", parts}});
   EXPECT_EQ(done["size"], bytes.size());
-  auto get = svc.get(svc.presign("GET", "studios/a/big.jpg"));
+  auto get = svc.get(svc.presign("GET", done["key"]));
   EXPECT_TRUE(get.body == bytes);
 }
 

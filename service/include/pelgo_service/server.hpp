@@ -18,6 +18,10 @@ struct Options {
   std::chrono::milliseconds sse_keepalive{15000};  // quiet time before a keep-alive comment
   std::int64_t access_token_ttl_seconds = 900;
   std::size_t worker_threads = 64;      // each open event stream holds one
+  // Storage ceilings (tests lower them). The object ceiling also bounds a tus Upload-Length.
+  std::uint64_t max_part_bytes = 5ull << 30;
+  std::uint64_t max_object_bytes = 50ull << 30;
+  std::uint64_t min_free_disk_bytes = 256ull << 20;  // uploads answer 507 rather than fill the disk
 };
 
 class Server {

@@ -37,11 +37,11 @@ void seed_demo(Context& ctx) {
 
   std::uint32_t seed = 1;
   for (const auto& g : kGalleries) {
-    std::string prefix = "studios/" + owner.id + "/galleries/" + g.slug + "/";
+    std::string prefix = account_key(owner.id, std::string("galleries/") + g.slug + "/");
     for (int i = 1; i <= g.photos; ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "DSC_%04d.jpg", 1000 + static_cast<int>(seed));
-      ctx.objects.put(prefix + name, sample_photo_jpeg(1200, 800, seed++), "image/jpeg");
+      ctx.objects.put(prefix + name, sample_photo_jpeg(1200, 800, seed++), "image/jpeg", owner.id);
     }
   }
 

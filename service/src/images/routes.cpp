@@ -6,6 +6,7 @@
 
 #include "core/context.hpp"
 #include "images/resizer.hpp"
+#include "objects/content_types.hpp"
 #include "objects/object_store.hpp"
 #include "objects/routes.hpp"
 
@@ -80,6 +81,7 @@ ObjectInfo stored_image(const std::string& key, Context& ctx) {
 
 void register_image_routes(Router& router, Context& ctx) {
   router.get("/cdn-cgi/image/{options}/{address*}", [&ctx](Call& call) {
+    set_sandbox_headers(call.res);
     ResizeOptions o = parse_options(call.param("options"));
     std::string key = key_of_address(call.param("address"), call, ctx);
     if (!is_valid_key(key)) throw HttpError(400, "The image address is not valid");
@@ -95,6 +97,7 @@ void register_image_routes(Router& router, Context& ctx) {
 
   // Any other GET path names a stored image by key; routes with fixed segments win.
   router.get("/{key*}", [&ctx](Call& call) {
+    set_sandbox_headers(call.res);
     if (!is_valid_key(call.param("key"))) throw HttpError(404, "Not found");
     ObjectInfo info = stored_image(call.param("key"), ctx);
     call.res.set_header("Cache-Control", "public, max-age=86400");

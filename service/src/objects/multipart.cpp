@@ -10,8 +10,10 @@
 #include "core/crypto.hpp"
 #include "core/ids.hpp"
 #include "http/json_fields.hpp"
+#include "objects/capabilities.hpp"
 #include "objects/presigned.hpp"
 #include "objects/storage_errors.hpp"
+#include "objects/upload_limits.hpp"
 #include "store/database.hpp"
 
 namespace pelgo::service {
@@ -75,45 +77,68 @@ MultipartUploads::MultipartUploads(Context& ctx, std::filesystem::path folder) :
                    {"CREATE TABLE multipart_uploads (id TEXT PRIMARY KEY, object_key TEXT NOT NULL, "
                     "content_type TEXT NOT NULL, created_ms INTEGER NOT NULL)",
                     "CREATE TABLE multipart_parts (upload_id TEXT NOT NULL, part_number INTEGER NOT NULL, "
-                    "size INTEGER NOT NULL, etag TEXT NOT NULL, PRIMARY KEY (upload_id, part_number))"}});
+                    "size INTEGER NOT NULL, etag TEXT NOT NULL, PRIMARY KEY (upload_id, part_number))",
+                    // Sessions from before owners were recorded belong to nobody and can only expire.
+                    "ALTER TABLE multipart_uploads ADD COLUMN owner_id TEXT NOT NULL DEFAULT ''",
+                    "ALTER TABLE multipart_uploads ADD COLUMN touched_ms INTEGER NOT NULL DEFAULT 0",
+                    "UPDATE multipart_uploads SET touched_ms = created_ms"}});
   std::filesystem::create_directories(folder_);
 }
 
-std::string MultipartUploads::initiate(const std::string& key, const std::string& content_type) {
-  if (!is_valid_key(key)) throw StorageError(400, "InvalidArgument", "The storage key is not valid");
+MultipartUploads::Started MultipartUploads::initiate(const std::string& owner_id, const std::string& name,
+                                                     const std::string& content_type) {
+  remove_stale();
+  const std::string key = account_key(owner_id, name);
+  if (!is_valid_key(name) || !is_valid_key(key)) throw StorageError(400, "InvalidArgument", "The storage key is not valid");
   std::string id = new_id();
-  ctx_.db.exec("INSERT INTO multipart_uploads (id, object_key, content_type, created_ms) VALUES (?, ?, ?, ?)",
-               {id, key, content_type.empty() ? content_type_for_key(key) : content_type, ctx_.clock.now_ms()});
+  const std::int64_t now = ctx_.clock.now_ms();
+  ctx_.db.exec("INSERT INTO multipart_uploads (id, object_key, content_type, created_ms, owner_id, touched_ms) "
+               "VALUES (?, ?, ?, ?, ?, ?)",
+               {id, key, content_type, now, owner_id, now});
   std::filesystem::create_directories(folder_ / id);
-  return id;
+  return {id, key};
 }
 
 MultipartUploads::Session MultipartUploads::session(const std::string& upload_id) {
-  auto row = ctx_.db.query_one("SELECT object_key, content_type FROM multipart_uploads WHERE id = ?", {upload_id});
+  auto row = ctx_.db.query_one("SELECT object_key, content_type, owner_id FROM multipart_uploads WHERE id = ?",
+                               {upload_id});
   if (!row) throw StorageError(404, "NoSuchUpload", "The specified multipart upload does not exist");
-  return {row->text(0), row->text(1)};
+  return {row->text(0), row->text(1), row->text(2)};
+}
+
+MultipartUploads::Session MultipartUploads::owned_session(const std::string& upload_id, const std::string& owner_id) {
+  Session s = session(upload_id);
+  // Told apart from an unknown session by nothing, so ids of others' uploads cannot be probed.
+  if (s.owner_id.empty() || s.owner_id != owner_id)
+    throw StorageError(404, "NoSuchUpload", "The specified multipart upload does not exist");
+  return s;
 }
 
 std::filesystem::path MultipartUploads::part_file(const std::string& upload_id, int part_number) const {
   return folder_ / upload_id / std::to_string(part_number);
 }
 
-std::string MultipartUploads::part_address(const std::string& upload_id, int part_number, std::int64_t ttl_seconds) {
-  session(upload_id);
-  const std::string signed_path =
-      ctx_.presigned.sign(kPartMethod, upload_id + "/" + std::to_string(part_number), ttl_seconds);
-  // The signer names storage paths; part addresses live under their own prefix.
-  return ctx_.base_url() + "/multipart-parts/" + signed_path.substr(std::string("/storage/").size());
+std::string MultipartUploads::part_address(const std::string& upload_id, const std::string& owner_id,
+                                           int part_number, std::int64_t ttl_seconds) {
+  owned_session(upload_id, owner_id);
+  const std::string part = upload_id + "/" + std::to_string(part_number);
+  return capability_address(ctx_, "/multipart-parts/" + part, kPartMethod, part, ttl_seconds);
 }
 
 std::string MultipartUploads::receive_part(const std::string& upload_id, int part_number,
-                                           const httplib::ContentReader* reader) {
+                                           const httplib::Request& req, const httplib::ContentReader* reader) {
   session(upload_id);
+  const std::uint64_t max = ctx_.options.max_part_bytes;
+  admit_body(ctx_.options, req, max);
   PartWriter writer(part_file(upload_id, part_number));
   crypto::Md5 md5;
   std::uint64_t size = 0;
-  bool write_failed = false;
+  bool write_failed = false, too_large = false;
   bool complete = !reader || (*reader)([&](const char* data, std::size_t n) {
+    if (size + n > max) {
+      too_large = true;
+      return false;
+    }
     md5.update(data, n);
     size += n;
     if (writer.write(data, n)) return true;
@@ -121,28 +146,37 @@ std::string MultipartUploads::receive_part(const std::string& upload_id, int par
     return false;
   });
   if (write_failed) throw StorageError(500, "InternalError", "The part could not be stored");
+  if (too_large) require_within(max + 1, max);
   if (!complete) throw StorageError(400, "IncompleteBody", "The request body ended early");
   std::string etag = md5.hex_digest();
   writer.keep();
-  ctx_.db.exec("INSERT OR REPLACE INTO multipart_parts (upload_id, part_number, size, etag) VALUES (?, ?, ?, ?)",
-               {upload_id, static_cast<std::int64_t>(part_number), static_cast<std::int64_t>(size), etag});
+  ctx_.db.transaction([&] {
+    ctx_.db.exec("INSERT OR REPLACE INTO multipart_parts (upload_id, part_number, size, etag) VALUES (?, ?, ?, ?)",
+                 {upload_id, static_cast<std::int64_t>(part_number), static_cast<std::int64_t>(size), etag});
+    ctx_.db.exec("UPDATE multipart_uploads SET touched_ms = ? WHERE id = ?", {ctx_.clock.now_ms(), upload_id});
+  });
   return etag;
 }
 
-ObjectInfo MultipartUploads::complete(const std::string& upload_id, const std::vector<CompletedPart>& parts) {
-  Session s = session(upload_id);
+ObjectInfo MultipartUploads::complete(const std::string& upload_id, const std::string& owner_id,
+                                      const std::vector<CompletedPart>& parts) {
+  Session s = owned_session(upload_id, owner_id);
   if (parts.empty()) throw StorageError(400, "MalformedXML", "The list of parts is empty");
+  std::uint64_t total = 0;
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (i > 0 && parts[i].part_number <= parts[i - 1].part_number)
       throw StorageError(400, "InvalidPartOrder", "The list of parts was not in ascending order");
-    auto row = ctx_.db.query_one("SELECT etag FROM multipart_parts WHERE upload_id = ? AND part_number = ?",
+    auto row = ctx_.db.query_one("SELECT etag, size FROM multipart_parts WHERE upload_id = ? AND part_number = ?",
                                  {upload_id, static_cast<std::int64_t>(parts[i].part_number)});
     if (!row || row->text(0) != unquoted(parts[i].etag))
       throw StorageError(400, "InvalidPart",
                          "Part " + std::to_string(parts[i].part_number) +
                              " could not be found or its entity tag does not match");
+    total += static_cast<std::uint64_t>(row->integer(1));
   }
-  auto upload = ctx_.objects.begin_upload(s.key);
+  require_within(total, ctx_.options.max_object_bytes);
+  require_free_space(ctx_.options, total);
+  auto upload = ctx_.objects.begin_upload(s.key, s.owner_id);
   std::vector<char> buf(1 << 20);
   for (const auto& part : parts) {
     int fd = ::open(part_file(upload_id, part.part_number).c_str(), O_RDONLY | O_CLOEXEC);
@@ -157,12 +191,16 @@ ObjectInfo MultipartUploads::complete(const std::string& upload_id, const std::v
     }
   }
   ObjectInfo info = upload->commit(s.content_type);
-  abort(upload_id);
+  remove(upload_id);
   return info;
 }
 
-void MultipartUploads::abort(const std::string& upload_id) {
-  session(upload_id);
+void MultipartUploads::abort(const std::string& upload_id, const std::string& owner_id) {
+  owned_session(upload_id, owner_id);
+  remove(upload_id);
+}
+
+void MultipartUploads::remove(const std::string& upload_id) {
   ctx_.db.transaction([&] {
     ctx_.db.exec("DELETE FROM multipart_parts WHERE upload_id = ?", {upload_id});
     ctx_.db.exec("DELETE FROM multipart_uploads WHERE id = ?", {upload_id});
@@ -171,14 +209,22 @@ void MultipartUploads::abort(const std::string& upload_id) {
   std::filesystem::remove_all(folder_ / upload_id, ec);
 }
 
+void MultipartUploads::remove_stale() {
+  for (const auto& row : ctx_.db.query("SELECT id FROM multipart_uploads WHERE touched_ms < ?",
+                                       {ctx_.clock.now_ms() - kStaleUploadMs}))
+    remove(row.text(0));
+}
+
 void register_multipart_routes(Router& router, Context& ctx) {
   auto uploads = std::make_shared<MultipartUploads>(ctx, ctx.options.data_dir / "multipart");
 
   router.post("/multipart/initiate", [uploads](Call& call) {
     Json body = call.json();
     std::string key = required_string(body, "key");
-    std::string id = storage_errors_as_json([&] { return uploads->initiate(key, optional_string(body, "contentType").value_or("")); });
-    reply_json(call.res, 201, {{"upload_id", id}, {"key", key}});
+    auto started = storage_errors_as_json([&] {
+      return uploads->initiate(call.principal().user_id, key, optional_string(body, "contentType").value_or(""));
+    });
+    reply_json(call.res, 201, {{"upload_id", started.upload_id}, {"key", started.key}});
   });
   router.post("/multipart/{id}/part-url", [uploads](Call& call) {
     Json body = call.json();
@@ -186,7 +232,7 @@ void register_multipart_routes(Router& router, Context& ctx) {
     if (!n || *n < 1 || *n > kMaxPartNumber) throw HttpError(400, "'partNumber' must be 1 to 10000");
     const std::int64_t ttl = requested_lifetime(body, 3600);
     std::string url = storage_errors_as_json([&] {
-      return uploads->part_address(call.param("id"), static_cast<int>(*n), ttl);
+      return uploads->part_address(call.param("id"), call.principal().user_id, static_cast<int>(*n), ttl);
     });
     reply_json(call.res, 200, {{"url", url}, {"part_number", *n}});
   });
@@ -199,12 +245,12 @@ void register_multipart_routes(Router& router, Context& ctx) {
       if (!n) throw HttpError(400, "every part needs 'partNumber' and 'etag'");
       parts.push_back({static_cast<int>(*n), required_string(p, "etag")});
     }
-    ObjectInfo info = storage_errors_as_json([&] { return uploads->complete(call.param("id"), parts); });
+    ObjectInfo info = storage_errors_as_json([&] { return uploads->complete(call.param("id"), call.principal().user_id, parts); });
     reply_json(call.res, 200, {{"key", info.key}, {"size", info.size}, {"etag", info.etag}});
   });
   router.post("/multipart/{id}/abort", [uploads](Call& call) {
     storage_errors_as_json([&] {
-      uploads->abort(call.param("id"));
+      uploads->abort(call.param("id"), call.principal().user_id);
       return 0;
     });
     reply_json(call.res, 200, {{"aborted", true}});
@@ -214,7 +260,7 @@ void register_multipart_routes(Router& router, Context& ctx) {
     const std::string& part = call.param("part");
     if (!authorise_presigned(call, ctx, kPartMethod, id + "/" + part)) return;
     try {
-      std::string etag = uploads->receive_part(id, part_number_of(part), call.reader);
+      std::string etag = uploads->receive_part(id, part_number_of(part), call.req, call.reader);
       call.reader = nullptr;
       call.res.status = 200;
       call.res.set_header("ETag", "\"" + etag + "\"");

@@ -6,56 +6,70 @@
 #include <memory>
 
 #include "core/context.hpp"
+#include "objects/content_types.hpp"
 #include "objects/presigned.hpp"
 #include "objects/storage_errors.hpp"
+#include "objects/upload_limits.hpp"
 
 namespace pelgo::service {
 namespace {
 
-void reply_xml_error(httplib::Response& res, int status, const std::string& code, const std::string& message) {
-  reply_storage_error(res, {status, code, message});
-}
-
 // Checks the address; answers the error and returns false when it does not allow `method`.
 bool authorised(Call& call, Context& ctx, const std::string& method, const std::string& key) {
+  set_sandbox_headers(call.res);
   if (!is_valid_key(key)) {
-    reply_xml_error(call.res, 400, "InvalidArgument", "The storage key is not valid");
+    reply_storage_error(call.res, {400, "InvalidArgument", "The storage key is not valid"});
     return false;
   }
   return authorise_presigned(call, ctx, method, key);
 }
 
-void put_object(Call& call, Context& ctx) {
-  const std::string& key = call.param("key");
-  if (!authorised(call, ctx, "PUT", key)) return;
-  auto upload = ctx.objects.begin_upload(key);
-  bool write_failed = false;
-  bool complete = !call.reader || (*call.reader)([&](const char* data, std::size_t n) {
+ObjectInfo receive_object(Call& call, Context& ctx, const std::string& key) {
+  const std::uint64_t max = ctx.options.max_object_bytes;
+  admit_body(ctx.options, call.req, max);
+  // An address signed for a key under an account's prefix speaks for that account.
+  auto upload = ctx.objects.begin_upload(key, owner_of_key(key));
+  bool write_failed = false, too_large = false;
+  const httplib::ContentReader* reader = call.reader;
+  call.reader = nullptr;
+  bool complete = !reader || (*reader)([&](const char* data, std::size_t n) {
+    if (upload->size() + n > max) {
+      too_large = true;
+      return false;
+    }
     if (upload->write(data, n)) return true;
     write_failed = true;
     return false;
   });
-  call.reader = nullptr;
   if (write_failed) {
     std::fprintf(stderr, "[storage] cannot write an object body to disk\n");
-    call.res.set_header("Connection", "close");
-    return reply_xml_error(call.res, 500, "InternalError", "The object could not be stored");
+    throw StorageError(500, "InternalError", "The object could not be stored");
   }
-  if (!complete) {
+  if (too_large) require_within(max + 1, max);
+  if (!complete) throw StorageError(400, "IncompleteBody", "The request body ended early");
+  return upload->commit(call.req.get_header_value("Content-Type"));
+}
+
+void put_object(Call& call, Context& ctx) {
+  const std::string& key = call.param("key");
+  if (!authorised(call, ctx, "PUT", key)) return;
+  try {
+    ObjectInfo info = receive_object(call, ctx, key);
+    call.res.status = 200;
+    call.res.set_header("ETag", "\"" + info.etag + "\"");
+  } catch (const StorageError& e) {
+    // The rest of a refused body is not read; the connection cannot be reused.
+    call.reader = nullptr;
     call.res.set_header("Connection", "close");
-    return reply_xml_error(call.res, 400, "IncompleteBody", "The request body ended early");
+    reply_storage_error(call.res, e);
   }
-  std::string type = call.req.get_header_value("Content-Type");
-  auto info = upload->commit(type.empty() ? content_type_for_key(key) : type);
-  call.res.status = 200;
-  call.res.set_header("ETag", "\"" + info.etag + "\"");
 }
 
 void get_object(Call& call, Context& ctx) {
   const std::string& key = call.param("key");
   if (!authorised(call, ctx, "GET", key)) return;
   auto info = ctx.objects.stat(key);
-  if (!info) return reply_xml_error(call.res, 404, "NoSuchKey", "The specified key does not exist");
+  if (!info) return reply_storage_error(call.res, {404, "NoSuchKey", "The specified key does not exist"});
   stream_object(call.res, *info);
 }
 
@@ -74,9 +88,11 @@ void stream_object(httplib::Response& res, const ObjectInfo& info) {
   if (fd < 0) throw std::runtime_error("cannot open the object " + info.key);
   auto file = std::make_shared<FileHandle>(fd);
   res.status = 200;
+  set_sandbox_headers(res);
+  const std::string type = answer_type(res, info.content_type);
   res.set_header("ETag", "\"" + info.etag + "\"");
   res.set_header("Accept-Ranges", "bytes");
-  res.set_content_provider(static_cast<std::size_t>(info.size), info.content_type,
+  res.set_content_provider(static_cast<std::size_t>(info.size), type,
                            [file](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
                              char buf[64 * 1024];
                              std::size_t want = std::min(length, sizeof buf);

@@ -6,6 +6,8 @@
 #include <charconv>
 
 #include "core/context.hpp"
+#include "objects/storage_errors.hpp"
+#include "objects/upload_limits.hpp"
 
 namespace pelgo::service {
 namespace {
@@ -45,15 +47,16 @@ void create(Call& call, VideoUploads& videos) {
   require_version(call.req, call.res);
   auto length = header_number(call.req, "Upload-Length");
   if (!length) throw HttpError(400, "Upload-Length is required");
-  std::string uid = videos.create(call.principal().user_id, *length);
+  std::string uid = storage_errors_as_json([&] { return videos.create(call.principal().user_id, *length); });
   call.res.status = 201;
-  call.res.set_header("Location", videos.context().base_url() + "/video/tus/" + uid);
+  call.res.set_header("Location", videos.tus_address(uid));
 }
 
 void head(Call& call, VideoUploads& videos) {
   if (call.req.method != "HEAD") throw HttpError(405, "Method not allowed");
   tus_headers(call.res);
   require_version(call.req, call.res);
+  if (!videos.authorise_tus(call, call.param("uid"))) return;
   Video v = existing(videos, call.param("uid"));
   call.res.status = 200;
   call.res.set_header("Upload-Offset", std::to_string(v.received));
@@ -64,6 +67,7 @@ void patch(Call& call, VideoUploads& videos) {
   tus_headers(call.res);
   require_version(call.req, call.res);
   const std::string uid = call.param("uid");
+  if (!videos.authorise_tus(call, uid)) return;
   Video v = existing(videos, uid);
   if (call.req.get_header_value("Content-Type") != "application/offset+octet-stream")
     throw HttpError(415, "Content-Type must be application/offset+octet-stream");
@@ -78,8 +82,12 @@ void patch(Call& call, VideoUploads& videos) {
   v = existing(videos, uid);  // read again under the lock
   if (*offset != v.received) throw HttpError(409, "Upload-Offset " + std::to_string(*offset) + " does not match " +
                                                       std::to_string(v.received));
-  if (auto length = header_number(call.req, "Content-Length"); length && *offset + *length > *v.size)
-    throw HttpError(413, "The chunk goes past Upload-Length");
+  const auto length = header_number(call.req, "Content-Length");
+  if (length && *offset + *length > *v.size) throw HttpError(413, "The chunk goes past Upload-Length");
+  storage_errors_as_json([&] {
+    require_free_space(videos.context().options, length.value_or(*v.size - *offset));
+    return 0;
+  });
 
   int fd = ::open(videos.file(uid).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) throw std::runtime_error("cannot open the upload file");
@@ -120,10 +128,11 @@ void patch(Call& call, VideoUploads& videos) {
 }  // namespace
 
 void register_tus_routes(Router& router, std::shared_ptr<VideoUploads> videos) {
-  router.add("OPTIONS", "/video/tus", [](Call& call) {
+  router.add("OPTIONS", "/video/tus", [videos](Call& call) {
     tus_headers(call.res);
     call.res.set_header("Tus-Version", kVersion);
     call.res.set_header("Tus-Extension", "creation");
+    call.res.set_header("Tus-Max-Size", std::to_string(videos->context().options.max_object_bytes));
     call.res.status = 204;
   }, {.access = Access::Public});
   router.post("/video/tus", [videos](Call& call) { create(call, *videos); });

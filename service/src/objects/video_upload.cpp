@@ -8,27 +8,75 @@
 #include "core/context.hpp"
 #include "core/ids.hpp"
 #include "http/json_fields.hpp"
+#include "objects/capabilities.hpp"
 #include "objects/object_store.hpp"
 #include "objects/routes.hpp"
+#include "objects/storage_errors.hpp"
 #include "objects/tus.hpp"
+#include "objects/upload_limits.hpp"
 #include "store/database.hpp"
 
 namespace pelgo::service {
 using namespace fields;
+namespace {
+
+constexpr const char* kTusMethod = "TUS";
+constexpr const char* kFormMethod = "VIDEO-FORM";
+
+}  // namespace
 
 VideoUploads::VideoUploads(Context& ctx, std::filesystem::path folder) : ctx_(ctx), folder_(std::move(folder)) {
   ctx_.db.migrate({"videos",
                    {"CREATE TABLE videos (uid TEXT PRIMARY KEY, owner_id TEXT NOT NULL, size INTEGER, "
-                    "received INTEGER NOT NULL DEFAULT 0, status TEXT NOT NULL, created_ms INTEGER NOT NULL)"}});
+                    "received INTEGER NOT NULL DEFAULT 0, status TEXT NOT NULL, created_ms INTEGER NOT NULL)",
+                    "ALTER TABLE videos ADD COLUMN touched_ms INTEGER NOT NULL DEFAULT 0",
+                    "UPDATE videos SET touched_ms = created_ms"}});
   std::filesystem::create_directories(folder_);
 }
 
 std::string VideoUploads::create(const std::string& owner_id, std::optional<std::uint64_t> size) {
+  remove_stale();
+  if (size) {
+    require_within(*size, ctx_.options.max_object_bytes);
+    require_free_space(ctx_.options, *size);
+  }
   std::string uid = new_id();
-  std::vector<Value> args{uid, owner_id, nullptr, ctx_.clock.now_ms()};
+  const std::int64_t now = ctx_.clock.now_ms();
+  std::vector<Value> args{uid, owner_id, nullptr, now, now};
   if (size) args[2] = static_cast<std::int64_t>(*size);
-  ctx_.db.exec("INSERT INTO videos (uid, owner_id, size, status, created_ms) VALUES (?, ?, ?, 'pendingupload', ?)", args);
+  ctx_.db.exec("INSERT INTO videos (uid, owner_id, size, status, created_ms, touched_ms) "
+               "VALUES (?, ?, ?, 'pendingupload', ?, ?)",
+               args);
   return uid;
+}
+
+void VideoUploads::remove_stale() {
+  for (const auto& row : ctx_.db.query("SELECT uid FROM videos WHERE status != 'ready' AND touched_ms < ?",
+                                       {ctx_.clock.now_ms() - kStaleUploadMs})) {
+    const std::string uid = row.text(0);
+    // A writer still busy with it keeps it.
+    if (!try_lock(uid)) continue;
+    ctx_.db.exec("DELETE FROM videos WHERE uid = ?", {uid});
+    std::error_code ec;
+    std::filesystem::remove(file(uid), ec);
+    unlock(uid);
+  }
+}
+
+std::string VideoUploads::tus_address(const std::string& uid) const {
+  return capability_address(ctx_, "/video/tus/" + uid, kTusMethod, uid, kVideoAddressSeconds);
+}
+
+std::string VideoUploads::form_address(const std::string& uid) const {
+  return capability_address(ctx_, "/video/direct/" + uid, kFormMethod, uid, kVideoAddressSeconds);
+}
+
+bool VideoUploads::authorise_tus(Call& call, const std::string& uid) const {
+  return authorise_presigned(call, ctx_, kTusMethod, uid);
+}
+
+bool VideoUploads::authorise_form(Call& call, const std::string& uid) const {
+  return authorise_presigned(call, ctx_, kFormMethod, uid);
 }
 
 std::optional<Video> VideoUploads::find(const std::string& uid) {
@@ -40,8 +88,9 @@ std::optional<Video> VideoUploads::find(const std::string& uid) {
 }
 
 void VideoUploads::record_received(const std::string& uid, std::uint64_t received) {
-  ctx_.db.exec("UPDATE videos SET received = ?, status = CASE WHEN size = ? THEN 'ready' ELSE status END WHERE uid = ?",
-               {static_cast<std::int64_t>(received), static_cast<std::int64_t>(received), uid});
+  ctx_.db.exec("UPDATE videos SET received = ?, touched_ms = ?, "
+               "status = CASE WHEN size = ? THEN 'ready' ELSE status END WHERE uid = ?",
+               {static_cast<std::int64_t>(received), ctx_.clock.now_ms(), static_cast<std::int64_t>(received), uid});
 }
 
 void VideoUploads::record_complete(const std::string& uid, std::uint64_t size) {
@@ -75,6 +124,12 @@ Json video_json(VideoUploads& videos, const Video& v) {
 // Receives the form's "file" part straight into the video's file.
 void receive_simple_upload(Call& call, VideoUploads& videos) {
   const std::string uid = call.param("uid");
+  if (!videos.authorise_form(call, uid)) return;
+  const Options& options = videos.context().options;
+  storage_errors_as_json([&] {
+    admit_body(options, call.req, options.max_object_bytes);
+    return 0;
+  });
   auto video = videos.find(uid);
   if (!video) throw HttpError(404, "Video not found");
   if (video->ready) throw HttpError(409, "Video already uploaded");
@@ -99,7 +154,7 @@ void receive_simple_upload(Call& call, VideoUploads& videos) {
     }
   } cleanup{fd, temp};
 
-  bool in_file = false, seen_file = false, write_failed = false;
+  bool in_file = false, seen_file = false, write_failed = false, too_large = false;
   std::uint64_t size = 0;
   const httplib::ContentReader* reader = call.reader;
   call.reader = nullptr;
@@ -111,6 +166,10 @@ void receive_simple_upload(Call& call, VideoUploads& videos) {
       },
       [&](const char* data, std::size_t n) {
         if (!in_file) return true;
+        if (size + n > options.max_object_bytes) {
+          too_large = true;
+          return false;
+        }
         for (std::size_t done = 0; done < n;) {
           ssize_t w = ::write(fd, data + done, n - done);
           if (w < 0 && errno == EINTR) continue;
@@ -124,6 +183,13 @@ void receive_simple_upload(Call& call, VideoUploads& videos) {
         return true;
       });
   if (write_failed) throw std::runtime_error("cannot write the video file");
+  if (too_large) {
+    call.res.set_header("Connection", "close");
+    storage_errors_as_json([&] {
+      require_within(options.max_object_bytes + 1, options.max_object_bytes);
+      return 0;
+    });
+  }
   if (!complete) {
     call.res.set_header("Connection", "close");
     throw HttpError(400, "The request body ended early");
@@ -146,12 +212,13 @@ void register_video_routes(Router& router, Context& ctx) {
     Json body = call.json();
     auto size = optional_integer(body, "size");
     if (size && *size < 0) throw HttpError(400, "'size' must be at least 0");
-    std::string uid = videos->create(call.principal().user_id,
-                                     size ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(*size)) : std::nullopt);
-    std::string base = videos->context().base_url();
+    std::string uid = storage_errors_as_json([&] {
+      return videos->create(call.principal().user_id,
+                            size ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(*size)) : std::nullopt);
+    });
     reply_json(call.res, 201, {{"uid", uid},
-                               {"tus_url", size ? Json(base + "/video/tus/" + uid) : Json(nullptr)},
-                               {"upload_url", base + "/video/direct/" + uid}});
+                               {"tus_url", size ? Json(videos->tus_address(uid)) : Json(nullptr)},
+                               {"upload_url", videos->form_address(uid)}});
   });
   router.post("/video/direct/{uid}", [videos](Call& call) { receive_simple_upload(call, *videos); },
               {.access = Access::Public, .body = Body::Streamed});

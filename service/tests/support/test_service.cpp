@@ -12,7 +12,8 @@ std::string Reply::header(const std::string& name) const {
   return it == headers.end() ? std::string() : it->second;
 }
 
-TestService::TestService(std::optional<std::filesystem::path> data_dir, bool demo) {
+TestService::TestService(std::optional<std::filesystem::path> data_dir, bool demo,
+                         const std::function<void(Options&)>& configure) {
   if (!data_dir) {
     temp_ = std::make_unique<TempDir>();
     data_dir = temp_->path();
@@ -23,6 +24,7 @@ TestService::TestService(std::optional<std::filesystem::path> data_dir, bool dem
   o.test_control = true;
   o.demo = demo;
   o.sse_keepalive = std::chrono::milliseconds(100);
+  if (configure) configure(o);
   server_ = std::make_unique<Server>(o);
   server_->start();
 }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,8 +36,10 @@ struct Session {
 
 class TestService {
  public:
-  // Starts a service on `data_dir`, or on a fresh temporary directory.
-  explicit TestService(std::optional<std::filesystem::path> data_dir = std::nullopt, bool demo = false);
+  // Starts a service on `data_dir`, or on a fresh temporary directory; `configure` may
+  // change the options first.
+  explicit TestService(std::optional<std::filesystem::path> data_dir = std::nullopt, bool demo = false,
+                       const std::function<void(Options&)>& configure = {});
   ~TestService();
 
   Server& server() { return *server_; }
