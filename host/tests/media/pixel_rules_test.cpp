@@ -82,6 +82,37 @@ TEST(MediaResample, AreaReductionAveragesFootprint) {
   EXPECT_EQ(two.pixels[3], 150);  // (90*0.5 + 180*1)/1.5
 }
 
+TEST(MediaResample, AreaReductionMatchesExactMeansOnLargeNoise) {
+  // Noise large enough to be reduced in two bands, at ratios that split source pixels: every
+  // output pixel must be the footprint's exact mean within rounding, in both bands and at the seam.
+  struct Case {
+    ImageSize from, to;
+    int channels;
+  };
+  for (const Case& c : {Case{{1201, 901}, {500, 377}, 3}, Case{{1000, 700}, {999, 350}, 4}}) {
+    Image src = Image::blank(c.from.width, c.from.height, c.channels);
+    std::uint32_t seed = 12345;
+    for (auto& p : src.pixels) p = std::uint8_t((seed = seed * 1103515245 + 12345) >> 23);
+    const Image out = resize_area(src, c.to);
+    ASSERT_EQ(out.pixels.size(), std::size_t(c.to.width) * c.to.height * c.channels);
+    const double rx = double(c.from.width) / c.to.width, ry = double(c.from.height) / c.to.height;
+    int off = 0;
+    for (std::uint32_t y = 0; y < c.to.height; ++y)
+      for (std::uint32_t x = 0; x < c.to.width; ++x)
+        for (int ch = 0; ch < c.channels; ++ch) {
+          double sum = 0;
+          for (auto sy = std::uint32_t(y * ry); sy < std::min<double>(c.from.height, (y + 1) * ry); ++sy)
+            for (auto sx = std::uint32_t(x * rx); sx < std::min<double>(c.from.width, (x + 1) * rx); ++sx) {
+              const double wy = std::min((y + 1) * ry, sy + 1.0) - std::max(y * ry, double(sy));
+              const double wx = std::min((x + 1) * rx, sx + 1.0) - std::max(x * rx, double(sx));
+              sum += wx * wy * src.row(sy)[sx * c.channels + ch];
+            }
+          off += std::abs(out.row(y)[x * c.channels + ch] - sum / (rx * ry)) > 1.0;
+        }
+    EXPECT_EQ(off, 0) << c.from.width << "x" << c.from.height << " -> " << c.to.width << "x" << c.to.height;
+  }
+}
+
 TEST(MediaResample, FlatImagesStayFlatAndSizesAreExact) {
   Image grey = testing::solid(1001, 777, 93);
   for (const auto& out : {resize_area(grey, {300, 233}), resize_triangle(grey, {300, 233}), resize_triangle(grey, {1, 1})}) {
