@@ -4,8 +4,9 @@
 #include <system_error>
 
 #include "app/args.hpp"
-#include "files/process_launch.hpp"
 #include "app/utf8.hpp"
+#include "files/process_launch.hpp"
+#include "files/wine_launch.hpp"
 
 namespace pelgo::files {
 namespace {
@@ -38,10 +39,16 @@ std::string launch_editor(const EditorDescriptor& editor, const std::vector<std:
   std::string shown = "\"" + utf8::lossy(program->native()) + "\"";
   std::string arg_list = format_arg_list(args);
   std::fprintf(stderr, "[external_apps] spawning: %s %s\n", shown.c_str(), arg_list.c_str());
+  const std::string failed = "Failed to launch " + std::string(editor.display_name) + ": ";
   try {
-    spawn_detached(*program, args);
+    LaunchCommand command = launch_command(*program, args);
+    if (!command.env.empty())
+      std::fprintf(stderr, "[external_apps] through %s with %s\n", command.program.c_str(), command.env.front().c_str());
+    spawn_detached(command.program, command.args, command.env);
   } catch (const std::system_error& e) {
-    throw CommandError("Failed to launch " + std::string(editor.display_name) + ": " + e.code().message());
+    throw CommandError(failed + e.code().message());
+  } catch (const std::runtime_error& e) {
+    throw CommandError(failed + e.what());
   }
   return "spawned " + shown + " with " + arg_list;
 }

@@ -23,9 +23,24 @@ namespace {
   ::_exit(127);
 }
 
+// The host's environment with `changes` applied; built before fork, where allocation is unsafe.
+std::vector<std::string> environment_with(const std::vector<std::string>& changes) {
+  std::vector<std::string> out;
+  auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+  for (char** e = environ; e && *e; ++e) {
+    std::string entry = *e;
+    bool replaced = false;
+    for (const auto& change : changes) replaced = replaced || name_of(change) == name_of(entry);
+    if (!replaced) out.push_back(std::move(entry));
+  }
+  out.insert(out.end(), changes.begin(), changes.end());
+  return out;
+}
+
 }  // namespace
 
-void spawn_detached(const std::filesystem::path& program, const std::vector<std::string>& args) {
+void spawn_detached(const std::filesystem::path& program, const std::vector<std::string>& args,
+                    const std::vector<std::string>& env) {
   if (has_nul(program.native())) throw std::system_error(EINVAL, std::generic_category());
   std::vector<char*> argv;
   argv.reserve(args.size() + 2);
@@ -35,6 +50,13 @@ void spawn_detached(const std::filesystem::path& program, const std::vector<std:
     argv.push_back(const_cast<char*>(arg.c_str()));
   }
   argv.push_back(nullptr);
+  std::vector<std::string> environment = environment_with(env);
+  std::vector<char*> envp;
+  for (auto& entry : environment) {
+    if (has_nul(entry)) throw std::system_error(EINVAL, std::generic_category());
+    envp.push_back(entry.data());
+  }
+  envp.push_back(nullptr);
 
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category());
@@ -46,7 +68,7 @@ void spawn_detached(const std::filesystem::path& program, const std::vector<std:
     pid_t child = ::fork();
     if (child < 0) report_and_exit(write_end.get(), errno);
     if (child == 0) {
-      ::execve(argv[0], argv.data(), environ);
+      ::execve(argv[0], argv.data(), envp.data());
       report_and_exit(write_end.get(), errno);
     }
     ::_exit(0);

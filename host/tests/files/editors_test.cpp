@@ -14,6 +14,7 @@
 #include "app/registry.hpp"
 #include "files/commands.hpp"
 #include "files/editors.hpp"
+#include "files/wine_launch.hpp"
 #include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -187,6 +188,56 @@ TEST_F(Editors, StartFailuresNameTheEditorAndTheSystemError) {
     }
     ::testing::internal::GetCapturedStderr();
   }
+}
+
+TEST_F(Editors, WindowsProgramsInAWinePrefixRunThroughWine) {
+  // A prefix with an editor that cannot run by itself, and a fake `wine` that logs its
+  // arguments and the prefix it was given.
+  const fs::path prefix = root_ / "prefix";
+  const fs::path program = prefix / "drive_c/Program Files/Adobe/Adobe Photoshop 2024/Photoshop.exe";
+  write_file(program, "MZ not for this system");
+  const fs::path bin = root_ / "bin";
+  write_file(bin / "wine", "#!/bin/sh\nout=\"$0\nWINEPREFIX=$WINEPREFIX\"\nfor a in \"$@\"; do out=\"$out\n$a\"; done\n"
+                           "printf '%s\\n--\\n' \"$out\" >> '" + log_.string() + "'\n");
+  fs::permissions(bin / "wine", fs::perms::owner_all);
+  settings_.roots = [&] { return std::vector<fs::path>{prefix / "drive_c/Program Files"}; };
+
+  {
+    ScopedEnv path("PATH", bin.string() + ":/usr/bin:/bin");
+    ScopedEnv other_prefix("WINEPREFIX", "/somewhere/else");
+    ::testing::internal::CaptureStderr();
+    auto result = open_paths_in(kPhotoshop, {"/photos/day one/a b.jpg", "relative.jpg"}, settings_);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, "spawned \"" + program.string() + R"(" with ["/photos/day one/a b.jpg", "relative.jpg"])");
+    EXPECT_EQ(wait_for_runs(1), (Runs{{(bin / "wine").string(), "WINEPREFIX=" + prefix.string(), program.string(),
+                                       "Z:\\photos\\day one\\a b.jpg", "relative.jpg"}}));
+  }
+  {
+    ScopedEnv path("PATH", (root_ / "empty").string());
+    ::testing::internal::CaptureStderr();
+    try {
+      open_paths_in(kPhotoshop, {"/p/a.jpg"}, settings_);
+      ADD_FAILURE() << "started without Wine";
+    } catch (const CommandError& e) {
+      EXPECT_STREQ(e.what(), "Failed to launch Photoshop: Wine is not installed (no 'wine' program on PATH) to run "
+                             "Photoshop.exe");
+    }
+    ::testing::internal::GetCapturedStderr();
+  }
+}
+
+TEST(WinePaths, PrefixAndWindowsPaths) {
+  const std::pair<fs::path, std::optional<fs::path>> prefixes[] = {
+      {"/home/u/.wine/drive_c/Program Files/Capture One 23/CaptureOne.exe", fs::path("/home/u/.wine")},
+      {"/w/p/drive_c/Program Files (x86)/Adobe/X/Lightroom.EXE", fs::path("/w/p")},
+      {"/opt/Capture One 23/CaptureOne", std::nullopt},        // a native program
+      {"/opt/Capture One 23/CaptureOne.exe", std::nullopt},    // not inside a prefix
+      {"/w/p/drive_c/Program Files/X/tool.sh", std::nullopt},
+  };
+  for (const auto& [program, prefix] : prefixes) EXPECT_EQ(wine_prefix_of(program), prefix) << program;
+  EXPECT_EQ(windows_path("/a/b c/d.jpg"), "Z:\\a\\b c\\d.jpg");
+  EXPECT_EQ(windows_path("C:\\x.jpg"), "C:\\x.jpg");
+  EXPECT_EQ(windows_path(""), "");
 }
 
 TEST_F(Editors, LightroomOpensTheCatalogThenThePhotosAfterAPause) {
