@@ -5,10 +5,21 @@
 
 #include <libraw/libraw.h>
 
+#include "media/timed_task.hpp"
+
 namespace pelgo::media {
 
 namespace {
-[[noreturn]] void fail(const char* step, int rc) { throw MediaError(std::string("RAW ") + step + " failed: " + libraw_strerror(rc)); }
+[[noreturn]] void fail(const char* step, int rc) {
+  if (rc == LIBRAW_CANCELLED_BY_CALLBACK) throw MediaError("RAW development stopped: the time limit passed");
+  throw MediaError(std::string("RAW ") + step + " failed: " + libraw_strerror(rc));
+}
+
+// LibRaw asks between its stages whether to go on; a task whose command has timed out stops.
+int past_deadline(void* deadline, LibRaw_progress, int, int) {
+  const auto& d = *static_cast<const Deadline*>(deadline);
+  return d && std::chrono::steady_clock::now() >= *d ? 1 : 0;
+}
 }  // namespace
 
 std::optional<Image> develop_raw(Bytes data) {
@@ -22,6 +33,8 @@ std::optional<Image> develop_raw(Bytes data) {
   // LibRaw's mosaic (16-bit) and working image (4 x 16-bit), its 8-bit output and our copy.
   check_decode_memory(raw->imgdata.sizes.width, raw->imgdata.sizes.height, 16);
   raw->imgdata.params.output_bps = 8;
+  const Deadline deadline = task_deadline();
+  raw->set_progress_handler(past_deadline, const_cast<Deadline*>(&deadline));
   if ((rc = raw->unpack()) != LIBRAW_SUCCESS) fail("unpack", rc);
   if ((rc = raw->dcraw_process()) != LIBRAW_SUCCESS) fail("development", rc);
   // The memory image carries the file's flip (rotation and mirroring) already applied.

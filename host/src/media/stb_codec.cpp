@@ -29,6 +29,7 @@
 #include <string_view>
 
 #include "media/codecs.hpp"
+#include "media/stoppable_decode.hpp"
 
 namespace pelgo::media {
 
@@ -127,9 +128,7 @@ Image decode_deep_pnm(Bytes d, const PnmHeader& h, int channels) {
 }
 
 // stb's own channel count, widened to RGB or RGBA here.
-Image widen(const stbi_uc* px, ImageSize size, int n, int channels) {
-  Image img = Image::blank(size.width, size.height, channels);
-  std::uint8_t* d = img.pixels.data();
+void widen(const stbi_uc* px, ImageSize size, int n, int channels, std::uint8_t* d) {
   for (std::size_t i = 0, count = std::size_t(size.width) * size.height; i < count; ++i, px += n, d += channels) {
     const bool grey = n < 3;
     d[0] = px[0];
@@ -137,7 +136,6 @@ Image widen(const stbi_uc* px, ImageSize size, int n, int channels) {
     d[2] = grey ? px[0] : px[2];
     if (channels == 4) d[3] = n == 2 ? px[1] : n == 4 ? px[3] : 255;
   }
-  return img;
 }
 
 }  // namespace
@@ -153,16 +151,20 @@ ImageSize stb_size(Bytes data) {
 Image decode_stb(Bytes data, int channels) {
   const ImageSize size = stb_size(data);
   check_declared_size(size.width, size.height, data.size(), kMaxPixelsPerByte);
-  // stb's buffer (16-bit or float samples at most, four of them) and ours.
-  check_decode_memory(size.width, size.height, 16 + std::uint64_t(channels));
+  // stb's buffer (16-bit or float samples at most, four of them), the shared result and ours.
+  check_decode_memory(size.width, size.height, 16 + 2 * std::uint64_t(channels));
   if (starts_with(data, "#?")) check_radiance_scanlines(data, size);
   if (const auto pnm = binary_pnm_header(data); pnm && pnm->maxval > 255) return decode_deep_pnm(data, *pnm, channels);
-  int w = 0, h = 0, n = 0;
-  std::unique_ptr<stbi_uc, void (*)(void*)> px(stbi_load_from_memory(data.data(), int(data.size()), &w, &h, &n, 0),
-                                               stbi_image_free);
-  if (!px) throw MediaError(std::string("corrupt image: ") + stbi_failure_reason());
-  if (w != int(size.width) || h != int(size.height) || n < 1 || n > 4) throw MediaError("corrupt image: inconsistent header");
-  return widen(px.get(), size, n, channels);
+  // stb has loops no check can rule out on every hostile file; it runs where it can be stopped.
+  return decode_in_child(size, channels, [&](std::uint8_t* out) -> std::string {
+    int w = 0, h = 0, n = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> px(stbi_load_from_memory(data.data(), int(data.size()), &w, &h, &n, 0),
+                                                 stbi_image_free);
+    if (!px) return std::string("corrupt image: ") + stbi_failure_reason();
+    if (w != int(size.width) || h != int(size.height) || n < 1 || n > 4) return "corrupt image: inconsistent header";
+    widen(px.get(), size, n, channels, out);
+    return {};
+  });
 }
 
 }  // namespace pelgo::media

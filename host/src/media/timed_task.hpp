@@ -17,6 +17,25 @@ namespace pelgo::media {
 std::chrono::milliseconds task_time_limit();
 void set_task_time_limit(std::chrono::milliseconds limit);
 
+using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+
+// When the task running on this thread stops being wanted (its command has timed out); empty
+// outside a timed task. Decoders that can be stopped check it, so abandoned work ends instead
+// of keeping a core busy.
+Deadline task_deadline();
+
+// Sets this thread's task deadline for its lifetime.
+class DeadlineScope {
+ public:
+  explicit DeadlineScope(Deadline deadline);
+  ~DeadlineScope();
+  DeadlineScope(const DeadlineScope&) = delete;
+  DeadlineScope& operator=(const DeadlineScope&) = delete;
+
+ private:
+  Deadline saved_;
+};
+
 // Starts a job on the pool for blocking media work.
 void run_blocking(std::function<void()> job);
 
@@ -38,7 +57,9 @@ TimedOutcome<T> run_on_worker(std::function<T()> work, std::optional<std::chrono
   };
   auto shared = std::make_shared<Shared>();
   const auto started = std::chrono::steady_clock::now();
-  run_blocking([shared, work = std::move(work)] {
+  const Deadline deadline = limit ? Deadline(started + *limit) : std::nullopt;
+  run_blocking([shared, deadline, work = std::move(work)] {
+    DeadlineScope scope(deadline);
     TimedOutcome<T> out;
     try {
       out.value.emplace(work());

@@ -1,11 +1,15 @@
 // Small hostile files: each is refused without a crash and within a 256 MB memory budget.
+#include <chrono>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include <zlib.h>
 
 #include "contained.hpp"
 #include "media/develop.hpp"
 #include "media/file_bytes.hpp"
+#include "media/timed_task.hpp"
 #include "media_fixture.hpp"
 #include "test_images.hpp"
 
@@ -139,6 +143,46 @@ TEST_F(HostileFiles, SixteenBitPnmKeepsItsOwnSamples) {
   EXPECT_EQ(grey.image.pixels, (std::vector<std::uint8_t>{0x80, 0x80, 0x80, 0xFF, 0xFF, 0xFF}));
   const Decoded rgb = develop_source(dir / "deep.ppm", read_file_bytes(dir / "deep.ppm"));
   EXPECT_EQ(rgb.image.pixels, (std::vector<std::uint8_t>{0x10, 0x20, 0x30}));
+}
+
+// A task whose command has timed out must not go on decoding in the background: the decoders
+// that cannot be interrupted run in a child that is killed, LibRaw is told to stop.
+TEST_F(HostileFiles, AbandonedDecodesStopAtTheTimeLimit) {
+  using namespace std::chrono_literals;
+  pelgo::testing::write_file(dir / "large.bmp", bmp_header(4000, 3000) + std::string(4000 * 3000 * 3, '\x60'));
+  write_dng(dir / "large.dng", 2000, 1500, 1);
+  for (const char* name : {"large.bmp", "large.dng"}) {
+    struct Seen {
+      std::mutex mutex;
+      std::optional<std::string> text;
+    };
+    auto seen = std::make_shared<Seen>();
+    const auto path = dir / name;
+    set_task_time_limit(1ms);
+    const auto out = run_with_time_limit<int>([seen, path] {
+      std::this_thread::sleep_for(20ms);  // the command has given up by now
+      std::string text;
+      try {
+        const Decoded d = develop_source(path, read_file_bytes(path));
+        text = "decoded " + std::to_string(d.image.width) + "x" + std::to_string(d.image.height);
+      } catch (const MediaError& e) {
+        text = e.what();
+      }
+      std::lock_guard lock(seen->mutex);
+      seen->text = text;
+      return 0;
+    });
+    set_task_time_limit(60s);
+    EXPECT_EQ(out.end, TimedOutcome<int>::End::TimedOut);
+    std::optional<std::string> text;
+    for (int i = 0; i < 3000 && !text; ++i) {
+      std::this_thread::sleep_for(10ms);
+      std::lock_guard lock(seen->mutex);
+      text = seen->text;
+    }
+    ASSERT_TRUE(text) << name << ": the abandoned decode never ended";
+    EXPECT_NE(text->find("time limit"), std::string::npos) << name << ": " << *text;
+  }
 }
 
 }  // namespace

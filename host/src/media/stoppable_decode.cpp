@@ -1,0 +1,104 @@
+#include "media/stoppable_decode.hpp"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "media/timed_task.hpp"
+
+namespace pelgo::media {
+
+namespace {
+
+struct SharedPixels {
+  void* addr = MAP_FAILED;
+  std::size_t size;
+  explicit SharedPixels(std::size_t n) : size(n) {
+    addr = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (addr == MAP_FAILED) throw MediaError(std::string("cannot map decoding memory: ") + std::strerror(errno));
+  }
+  ~SharedPixels() { ::munmap(addr, size); }
+  SharedPixels(const SharedPixels&) = delete;
+  SharedPixels& operator=(const SharedPixels&) = delete;
+};
+
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Milliseconds until the deadline for poll(): -1 without one, 0 once it has passed.
+int poll_wait(const Deadline& deadline) {
+  if (!deadline) return -1;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now()).count();
+  return left <= 0 ? 0 : int(std::min<long long>(left, 60'000));
+}
+
+[[noreturn]] void child(int out, std::uint8_t* pixels, const std::function<std::string(std::uint8_t*)>& decode) {
+  std::string why;
+  try {
+    why = decode(pixels);
+  } catch (...) {
+    why = "decoder failed";
+  }
+  for (std::size_t at = 0; at < why.size();) {
+    const ssize_t n = ::write(out, why.data() + at, why.size() - at);
+    if (n <= 0) break;
+    at += std::size_t(n);
+  }
+  ::_exit(why.empty() ? 0 : 1);
+}
+
+}  // namespace
+
+Image decode_in_child(ImageSize size, int channels, const std::function<std::string(std::uint8_t* pixels)>& decode) {
+  SharedPixels shared(std::size_t(size.width) * size.height * std::size_t(channels));
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) throw MediaError(std::string("cannot start decoder: ") + std::strerror(errno));
+  Fd read_end{fds[0]}, write_end{fds[1]};
+  const pid_t pid = ::fork();
+  if (pid < 0) throw MediaError(std::string("cannot start decoder: ") + std::strerror(errno));
+  if (pid == 0) child(write_end.fd, static_cast<std::uint8_t*>(shared.addr), decode);
+  ::close(write_end.fd);
+  write_end.fd = -1;
+
+  // The child's message, until it closes its end by exiting.
+  const Deadline deadline = task_deadline();
+  std::string why;
+  for (;;) {
+    pollfd p{read_end.fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, poll_wait(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0 && deadline && std::chrono::steady_clock::now() >= *deadline) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+      throw MediaError("decoding stopped: the time limit passed");
+    }
+    if (ready <= 0) continue;
+    char buf[512];
+    const ssize_t n = ::read(read_end.fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    why.append(buf, std::size_t(n));
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(status)) throw MediaError("the decoder crashed (signal " + std::to_string(WTERMSIG(status)) + ")");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw MediaError(why.empty() ? "decoder failed" : why);
+  Image img{size.width, size.height, channels, {}};
+  const auto* px = static_cast<const std::uint8_t*>(shared.addr);
+  img.pixels.assign(px, px + shared.size);
+  return img;
+}
+
+}  // namespace pelgo::media
