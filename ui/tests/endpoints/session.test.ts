@@ -2,7 +2,9 @@ import { describe, expect, it } from "vitest";
 import * as auth from "../../src/service/endpoints/auth";
 import * as notifications from "../../src/service/endpoints/notifications";
 import * as session from "../../src/service/endpoints/session";
+import type { SseEvent } from "../../src/service/sse";
 import { AUTH_TOKENS_KEY, SESSION_EXPIRED_EVENT } from "../../src/service/token";
+import { configureSettings } from "../../src/service/settings";
 import { SERVICE } from "../support/fakeHost";
 import { catalogueTable, recordRequests, row, signedInHost } from "./recorder";
 
@@ -30,9 +32,45 @@ describe("session and notification rows", () => {
     }),
   ]);
 
-  it("sign-in pages are addresses to open, with the scheme encoded", () => {
+  it("sign-in pages are addresses to open, with the state and the embedded service's launch key", () => {
     signedInHost();
-    expect(auth.signInStartUrl("apple", "pelgo")).toBe(`${SERVICE}/auth/apple/start?redirect_scheme=pelgo`);
+    expect(auth.signInStartUrl("apple", "pelgo", "s1")).toBe(`${SERVICE}/auth/apple/start?redirect_scheme=pelgo&state=s1`);
+    configureSettings({ launchKey: "k/1" });
+    expect(auth.signInStartUrl("google", "pelgo", "s2")).toBe(
+      `${SERVICE}/auth/google/start?redirect_scheme=pelgo&state=s2&launch_key=k%2F1`,
+    );
+  });
+
+  it("the code exchange carries the launch key when the service has one", async () => {
+    signedInHost();
+    configureSettings({ launchKey: "k1" });
+    const sent = recordRequests(() => new Response(JSON.stringify(pair), { status: 200 }));
+    await auth.exchangeCode("c1");
+    expect(sent[0]?.body).toEqual({ code: "c1", launch_key: "k1" });
+  });
+});
+
+describe("the live notification stream", () => {
+  it("reads the stream with the bearer token until it ends", async () => {
+    signedInHost();
+    const sent = recordRequests(() => new Response('event: notification\ndata: {"id":"n1"}\n\n', { status: 200 }));
+    const events: SseEvent[] = [];
+    let opened = false;
+    await notifications.openNotificationStream(new AbortController().signal, () => (opened = true), (e) => events.push(e));
+    expect(sent.map((s) => [s.method, s.path, s.headers.get("Accept")])).toEqual([["GET", "/notifications/stream", "text/event-stream"]]);
+    expect(sent[0]?.headers.get("Authorization")).toMatch(/^Bearer /);
+    expect(opened).toBe(true);
+    expect(events).toEqual([{ event: "notification", data: { id: "n1" }, id: null }]);
+  });
+
+  it("opens nothing when signed out, and fails on a refused stream", async () => {
+    const host = signedInHost();
+    recordRequests(() => new Response("", { status: 502 }));
+    await expect(notifications.openNotificationStream(new AbortController().signal, () => {}, () => {})).rejects.toThrow("SSE failed (502)");
+    host.store.delete(AUTH_TOKENS_KEY);
+    const sent = recordRequests();
+    await notifications.openNotificationStream(new AbortController().signal, () => {}, () => {});
+    expect(sent).toEqual([]);
   });
 });
 
