@@ -6,6 +6,7 @@
 #include <libheif/heif.h>
 
 #include "media/codecs.hpp"
+#include "media/stoppable_decode.hpp"
 
 namespace pelgo::media {
 
@@ -41,29 +42,38 @@ ImageSize heif_size(Bytes data) {
   return {std::uint32_t(heif_image_handle_get_width(p.handle.get())), std::uint32_t(heif_image_handle_get_height(p.handle.get()))};
 }
 
+// The picture is decoded in a child held to the memory the declared size needs: a grid can
+// declare a small picture and then build a canvas of hundreds of megapixels, and that canvas
+// must fail to allocate there rather than take the machine. The child also ends at the task's
+// deadline.
 Image decode_heif(Bytes data, int channels) {
   Primary p(data);
-  const auto declared_w = std::uint32_t(std::max(heif_image_handle_get_width(p.handle.get()), 0));
-  const auto declared_h = std::uint32_t(std::max(heif_image_handle_get_height(p.handle.get()), 0));
+  const ImageSize declared{std::uint32_t(std::max(heif_image_handle_get_width(p.handle.get()), 0)),
+                           std::uint32_t(std::max(heif_image_handle_get_height(p.handle.get()), 0))};
   // HEVC frames hold a flat picture in very few bytes, so only the memory is bounded here:
-  // libheif's planes (up to 16-bit 4:4:4 with alpha) and ours.
-  check_decode_memory(declared_w, declared_h, 8 + std::uint64_t(channels));
-  heif_image* raw = nullptr;
-  check(heif_decode_image(p.handle.get(), &raw, heif_colorspace_RGB,
-                          channels == 4 ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr),
-        "corrupt HEIF image");
-  std::unique_ptr<heif_image, void (*)(const heif_image*)> decoded(raw, heif_image_release);
-  int stride = 0;
-  const std::uint8_t* plane = heif_image_get_plane_readonly(raw, heif_channel_interleaved, &stride);
-  int w = heif_image_get_width(raw, heif_channel_interleaved);
-  int h = heif_image_get_height(raw, heif_channel_interleaved);
-  if (!plane || w <= 0 || h <= 0) throw MediaError("corrupt HEIF image: no pixel plane");
-  if (std::uint32_t(w) != declared_w || std::uint32_t(h) != declared_h)
-    throw MediaError("corrupt HEIF image: decoded " + std::to_string(w) + "x" + std::to_string(h) + " pixels where " +
-                     std::to_string(declared_w) + "x" + std::to_string(declared_h) + " were declared");
-  Image img = Image::blank(std::uint32_t(w), std::uint32_t(h), channels);
-  for (int y = 0; y < h; ++y) std::memcpy(img.row(std::uint32_t(y)), plane + std::size_t(y) * stride, img.stride());
-  return img;
+  // libheif's planes (up to 16-bit 4:4:4 with alpha), the shared result and ours.
+  constexpr std::uint64_t kHeifBytesPerPixel = 8;
+  check_decode_memory(declared.width, declared.height, kHeifBytesPerPixel + 2 * std::uint64_t(channels));
+  const std::uint64_t memory =
+      std::uint64_t(declared.width) * declared.height * (kHeifBytesPerPixel + std::uint64_t(channels)) + kChildOverhead;
+  return decode_in_child(declared, channels, memory, [&](std::uint8_t* out) -> std::string {
+    heif_image* raw = nullptr;
+    const heif_error err = heif_decode_image(p.handle.get(), &raw, heif_colorspace_RGB,
+                                             channels == 4 ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr);
+    if (err.code != heif_error_Ok) return std::string("corrupt HEIF image: ") + err.message;
+    std::unique_ptr<heif_image, void (*)(const heif_image*)> decoded(raw, heif_image_release);
+    int stride = 0;
+    const std::uint8_t* plane = heif_image_get_plane_readonly(raw, heif_channel_interleaved, &stride);
+    const int w = heif_image_get_width(raw, heif_channel_interleaved);
+    const int h = heif_image_get_height(raw, heif_channel_interleaved);
+    if (!plane || w <= 0 || h <= 0) return "corrupt HEIF image: no pixel plane";
+    if (std::uint32_t(w) != declared.width || std::uint32_t(h) != declared.height)
+      return "corrupt HEIF image: decoded " + std::to_string(w) + "x" + std::to_string(h) + " pixels where " +
+             std::to_string(declared.width) + "x" + std::to_string(declared.height) + " were declared";
+    const std::size_t row = std::size_t(w) * std::size_t(channels);
+    for (int y = 0; y < h; ++y) std::memcpy(out + std::size_t(y) * row, plane + std::size_t(y) * stride, row);
+    return {};
+  });
 }
 
 }  // namespace pelgo::media

@@ -151,12 +151,14 @@ ImageSize stb_size(Bytes data) {
 Image decode_stb(Bytes data, int channels) {
   const ImageSize size = stb_size(data);
   check_declared_size(size.width, size.height, data.size(), kMaxPixelsPerByte);
-  // stb's buffer (16-bit or float samples at most, four of them), the shared result and ours.
-  check_decode_memory(size.width, size.height, 16 + 2 * std::uint64_t(channels));
+  // stb's buffer (float samples at most, four of them), the shared result and ours.
+  constexpr std::uint64_t kStbBytesPerPixel = 16;
+  check_decode_memory(size.width, size.height, kStbBytesPerPixel + 2 * std::uint64_t(channels));
   if (starts_with(data, "#?")) check_radiance_scanlines(data, size);
   if (const auto pnm = binary_pnm_header(data); pnm && pnm->maxval > 255) return decode_deep_pnm(data, *pnm, channels);
   // stb has loops no check can rule out on every hostile file; it runs where it can be stopped.
-  return decode_in_child(size, channels, [&](std::uint8_t* out) -> std::string {
+  const std::uint64_t memory = std::uint64_t(size.width) * size.height * kStbBytesPerPixel + kChildOverhead;
+  return decode_in_child(size, channels, memory, [&](std::uint8_t* out) -> std::string {
     int w = 0, h = 0, n = 0;
     std::unique_ptr<stbi_uc, void (*)(void*)> px(stbi_load_from_memory(data.data(), int(data.size()), &w, &h, &n, 0),
                                                  stbi_image_free);

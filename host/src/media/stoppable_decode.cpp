@@ -2,12 +2,14 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,7 +45,25 @@ int poll_wait(const Deadline& deadline) {
   return left <= 0 ? 0 : int(std::min<long long>(left, 60'000));
 }
 
-[[noreturn]] void child(int out, std::uint8_t* pixels, const std::function<std::string(std::uint8_t*)>& decode) {
+// The address space in use now, from /proc/self/status (0 when unreadable).
+std::uint64_t address_space() {
+  char buf[4096];
+  const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  const ssize_t n = ::read(fd, buf, sizeof buf - 1);
+  ::close(fd);
+  if (n <= 0) return 0;
+  buf[n] = '\0';
+  const char* line = std::strstr(buf, "VmSize:");
+  return line ? std::strtoull(line + 7, nullptr, 10) * 1024 : 0;
+}
+
+[[noreturn]] void child(int out, std::uint8_t* pixels, std::uint64_t memory,
+                        const std::function<std::string(std::uint8_t*)>& decode) {
+  if (const std::uint64_t now = address_space()) {
+    const rlimit limit{rlim_t(now + memory), rlim_t(now + memory)};
+    ::setrlimit(RLIMIT_AS, &limit);
+  }
   std::string why;
   try {
     why = decode(pixels);
@@ -60,14 +80,15 @@ int poll_wait(const Deadline& deadline) {
 
 }  // namespace
 
-Image decode_in_child(ImageSize size, int channels, const std::function<std::string(std::uint8_t* pixels)>& decode) {
+Image decode_in_child(ImageSize size, int channels, std::uint64_t memory,
+                      const std::function<std::string(std::uint8_t* pixels)>& decode) {
   SharedPixels shared(std::size_t(size.width) * size.height * std::size_t(channels));
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) throw MediaError(std::string("cannot start decoder: ") + std::strerror(errno));
   Fd read_end{fds[0]}, write_end{fds[1]};
   const pid_t pid = ::fork();
   if (pid < 0) throw MediaError(std::string("cannot start decoder: ") + std::strerror(errno));
-  if (pid == 0) child(write_end.fd, static_cast<std::uint8_t*>(shared.addr), decode);
+  if (pid == 0) child(write_end.fd, static_cast<std::uint8_t*>(shared.addr), memory, decode);
   ::close(write_end.fd);
   write_end.fd = -1;
 

@@ -9,8 +9,15 @@
 
 namespace pelgo::media {
 
+// Room a decoding child needs besides its picture buffers: the library's own state and a few
+// thread stacks.
+inline constexpr std::uint64_t kChildOverhead = 128ull << 20;
+
 // `decode` fills a `size` x `channels` picture and returns an empty text, or returns why it
-// could not. Throws MediaError for that text, for a child that died, or at the deadline.
-Image decode_in_child(ImageSize size, int channels, const std::function<std::string(std::uint8_t* pixels)>& decode);
+// could not. The child's address space may grow by `memory` bytes beyond the shared result; an
+// allocation past that fails there. Throws MediaError for the child's text, for a child that
+// died, or at the deadline.
+Image decode_in_child(ImageSize size, int channels, std::uint64_t memory,
+                      const std::function<std::string(std::uint8_t* pixels)>& decode);
 
 }  // namespace pelgo::media

@@ -22,7 +22,7 @@ export const app = {
   name: async (): Promise<string> => asString(await invoke("shell:app.name"), "app.name"),
   config: async (): Promise<AppConfig> => {
     const c = asRecord(await invoke("shell:app.config"));
-    const get = (k: keyof AppConfig) => (typeof c[k] === "string" ? (c[k] as string) : "");
+    const get = (k: keyof AppConfig) => (typeof c[k] === "string" ? c[k] : "");
     return {
       service_url: get("service_url"),
       gallery_site_url: get("gallery_site_url"),
@@ -162,7 +162,7 @@ export type UpdateProgress =
 export const updater = {
   check: async (): Promise<UpdateCheck> => {
     const r = asRecord(await invoke("shell:updater.check"));
-    const opt = (k: string) => (typeof r[k] === "string" ? (r[k] as string) : undefined);
+    const opt = (k: string) => (typeof r[k] === "string" ? r[k] : undefined);
     return {
       available: r.available === true,
       currentVersion: opt("current_version") ?? "",
@@ -174,7 +174,7 @@ export const updater = {
   downloadAndInstall: async (onProgress: (p: UpdateProgress) => void): Promise<void> => {
     const stop = listen("updater://progress", (payload) => {
       const p = asRecord(payload);
-      const num = (k: string) => (typeof p[k] === "number" ? (p[k] as number) : undefined);
+      const num = (k: string) => (typeof p[k] === "number" ? p[k] : undefined);
       if (p.event === "Started") onProgress({ event: "Started", total: num("total") });
       else if (p.event === "Progress") onProgress({ event: "Progress", received: num("received") ?? 0, total: num("total") });
       else if (p.event === "Finished") onProgress({ event: "Finished" });

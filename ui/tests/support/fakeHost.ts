@@ -68,7 +68,7 @@ export function routeFetch(route: (r: Recorded) => Response | Promise<Response>)
   const seen: Recorded[] = [];
   globalThis.fetch = (async (input: RequestInfo | URL, init?: RequestInit) => {
     const r: Recorded = {
-      url: String(input),
+      url: input instanceof Request ? input.url : String(input),
       method: init?.method ?? "GET",
       headers: Object.fromEntries(new Headers(init?.headers).entries()),
       body: init?.body,

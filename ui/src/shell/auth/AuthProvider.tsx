@@ -88,7 +88,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   // Start-up: a link that started the program wins over a stored session.
   useEffect(() => {
     let cancelled = false;
-    (async () => {
+    void (async () => {
       try {
         const [token, links] = await Promise.all([getAccessToken(), deepLink.getCurrent().catch(() => null)]);
         if (cancelled) return;
