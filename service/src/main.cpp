@@ -30,10 +30,12 @@ int main(int argc, char** argv) {
       options.port = static_cast<int>(port);
     }
     else if (a == "--data-dir") options.data_dir = value("--data-dir");
+    else if (a == "--public-host") options.public_hosts.push_back(value("--public-host"));
     else if (a == "--test-control") options.test_control = true;
     else if (a == "--demo") options.demo = true;
     else if (a == "--help") {
-      std::puts("usage: pelgo-service [--bind ADDR] [--port N] [--data-dir DIR] [--test-control] [--demo]");
+      std::puts("usage: pelgo-service [--bind ADDR] [--port N] [--data-dir DIR] [--public-host NAME[:PORT]]... "
+                "[--test-control] [--demo]");
       return 0;
     } else {
       std::fprintf(stderr, "pelgo-service: unknown flag %s\n", a.c_str());

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -18,7 +19,9 @@
 #include "demo/seed.hpp"
 #include "http/access_tokens.hpp"
 #include "http/cors.hpp"
+#include "http/host_check.hpp"
 #include "http/router.hpp"
+#include "http/worker_pool.hpp"
 #include "images/routes.hpp"
 #include "objects/object_store.hpp"
 #include "objects/presigned.hpp"
@@ -33,9 +36,11 @@
 
 namespace pelgo::service {
 namespace {
+// The folder holds the master key, the database and every stored object: its owner only.
 std::filesystem::path prepared(const std::filesystem::path& dir) {
   if (dir.empty()) throw std::runtime_error("the service needs a data directory");
   std::filesystem::create_directories(dir);
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
   return dir;
 }
 }  // namespace
@@ -49,8 +54,9 @@ struct Server::Impl {
         secrets(Secrets::load_or_create(data_dir)),
         db(data_dir / "service.db"),
         tokens(secrets.token_key, clock, options.access_token_ttl_seconds),
+        events(options.streams_per_account),
         accounts(db, clock),
-        sessions(db, clock, tokens),
+        sessions(db, clock, tokens, secrets.handover_key),
         notifications(db, clock, events),
         invites(db, clock, accounts, notifications),
         objects(data_dir / "objects", db, clock),
@@ -99,6 +105,7 @@ struct Server::Impl {
   UpdateFeed update_feed;
   Context context;
   Router router;
+  std::optional<HostCheck> host_check;  // known once the port is
   httplib::Server http;
   std::thread thread;
   int port = 0;
@@ -113,7 +120,7 @@ void Server::start() {
   if (s.thread.joinable()) return;
   const std::size_t threads = s.options.worker_threads;
   // The library takes ownership of the queue it is handed.
-  s.http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  s.http.new_task_queue = [threads] { return new WorkerPool(threads); };
   s.http.set_keep_alive_max_count(1000);
   // Small JSON answers would otherwise wait on delayed ACKs (about 40 ms each).
   s.http.set_tcp_nodelay(true);
@@ -123,6 +130,11 @@ void Server::start() {
                                : (s.http.bind_to_port(s.options.bind_address, s.options.port) ? s.options.port : -1);
   if (s.port <= 0)
     throw std::runtime_error("cannot listen on " + s.options.bind_address + ":" + std::to_string(s.options.port));
+  s.host_check.emplace(s.options, s.port);
+  s.http.set_pre_routing_handler([&s](const httplib::Request& req, httplib::Response& res) {
+    bool answered = s.host_check->refuse_foreign(req, res) || answer_preflight(req, res);
+    return answered ? httplib::Server::HandlerResponse::Handled : httplib::Server::HandlerResponse::Unhandled;
+  });
   s.thread = std::thread([&s] { s.http.listen_after_bind(); });
 }
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <regex>
 
 #include "support/test_service.hpp"
@@ -38,35 +41,64 @@ Json jwt_payload(const std::string& token) {
   return Json::parse(b64url_decode(token.substr(a + 1, b - a - 1)), nullptr, false);
 }
 
-// Drives the browser half of sign-in and returns the link the final page opens.
-std::string browser_sign_in(TestService& svc, const std::string& provider, const std::string& name,
-                            const std::string& email) {
-  auto start = svc.get("/auth/" + provider + "/start?redirect_scheme=pelgo");
-  EXPECT_EQ(start.status, 200);
-  EXPECT_NE(start.body.find("action=\"/auth/" + provider + "/complete\""), std::string::npos);
-  auto done = svc.request("POST", "/auth/" + provider + "/complete",
-                          form_body({{"name", name}, {"email", email}, {"redirect_scheme", "pelgo"}}), {},
-                          "application/x-www-form-urlencoded");
-  EXPECT_EQ(done.status, 200) << done.body;
+constexpr const char* kLaunchKey = "key-of-this-launch";
+
+// A service as the program runs it for itself: sign-in needs the program's launch key.
+std::unique_ptr<TestService> embedded_service() {
+  return std::make_unique<TestService>(std::nullopt, false, [](Options& o) { o.launch_key = kLaunchKey; });
+}
+
+std::map<std::string, std::string> hidden_fields(const std::string& html) {
+  std::map<std::string, std::string> out;
+  std::regex field(R"re(<input type="hidden" name="([a-z_]+)" value="([^"]*)">)re");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), field); it != std::sregex_iterator(); ++it)
+    out[(*it)[1]] = (*it)[2];
+  return out;
+}
+
+std::string link_in(const std::string& html) {
   std::smatch m;
-  if (!std::regex_search(done.body, m, std::regex("href=\"(pelgo://[^\"]+)\""))) return {};
-  return m[1];
+  if (!std::regex_search(html, m, std::regex("href=\"(pelgo://[^\"]+)\""))) return {};
+  return std::regex_replace(m[1].str(), std::regex("&amp;"), "&");
+}
+
+Reply complete(TestService& svc, const std::string& provider, std::map<std::string, std::string> form) {
+  return svc.request("POST", "/auth/" + provider + "/complete", form_body(form), {}, "application/x-www-form-urlencoded");
+}
+
+// Drives the browser half of sign-in as the page's own form does (its hidden fields
+// included) and returns the link the final page opens; empty when it did not get there.
+std::string browser_sign_in(TestService& svc, const std::string& provider, const std::string& start_query,
+                            std::map<std::string, std::string> typed) {
+  auto start = svc.get("/auth/" + provider + "/start?redirect_scheme=pelgo" + start_query);
+  EXPECT_EQ(start.status, 200) << start.body;
+  EXPECT_NE(start.body.find("action=\"/auth/" + provider + "/complete\""), std::string::npos);
+  auto form = hidden_fields(start.body);
+  form.merge(typed);
+  return link_in(complete(svc, provider, form).body);
 }
 
 std::string code_of(const std::string& link) {
-  auto at = link.find("code=");
-  return at == std::string::npos ? std::string() : link.substr(at + 5);
+  std::smatch m;
+  return std::regex_search(link, m, std::regex("[?&]code=([^&]+)")) ? m[1].str() : std::string();
 }
 
+Reply exchange_code(TestService& svc, const std::string& code, const std::string& launch_key = kLaunchKey) {
+  return svc.json_request("POST", "/auth/exchange", {{"code", code}, {"launch_key", launch_key}});
+}
+
+const std::map<std::string, std::string> kAda{{"name", "Ada Eze"}, {"email", "ada@example.com"}};
+
 TEST(SessionTest, BrowserSignInEndsInLinkWhoseCodeExchangesOnceForAWorkingSession) {
-  TestService svc;
+  auto svc = embedded_service();
   for (std::string provider : {"google", "apple"}) {
     SCOPED_TRACE(provider);
-    std::string link = browser_sign_in(svc, provider, "Ada Eze", "ada@example.com");
+    std::string link = browser_sign_in(*svc, provider, "&state=s-1.x~Y&launch_key=" + std::string(kLaunchKey), kAda);
     ASSERT_EQ(link.rfind("pelgo://auth?code=", 0), 0u) << link;
+    EXPECT_NE(link.find("&state=s-1.x~Y"), std::string::npos) << link;
     std::string code = code_of(link);
 
-    auto exchanged = svc.json_request("POST", "/auth/exchange", {{"code", code}});
+    auto exchanged = exchange_code(*svc, code);
     ASSERT_EQ(exchanged.status, 200) << exchanged.body;
     Json pair = exchanged.json();
     ASSERT_TRUE(pair["token"].is_string() && pair["refresh_token"].is_string());
@@ -76,7 +108,7 @@ TEST(SessionTest, BrowserSignInEndsInLinkWhoseCodeExchangesOnceForAWorkingSessio
     EXPECT_TRUE(claims.contains("studio"));
     EXPECT_TRUE(claims["exp"].is_number_integer());
 
-    auto me = svc.get("/me", pair["token"]);
+    auto me = svc->get("/me", pair["token"]);
     ASSERT_EQ(me.status, 200) << me.body;
     Json profile = me.json();
     EXPECT_EQ(profile["email"], "ada@example.com");
@@ -84,23 +116,78 @@ TEST(SessionTest, BrowserSignInEndsInLinkWhoseCodeExchangesOnceForAWorkingSessio
     EXPECT_EQ(profile["pending_invite_count"], 0);
     EXPECT_EQ(profile["_id"].get<std::string>().size(), 24u);
 
-    auto again = svc.json_request("POST", "/auth/exchange", {{"code", code}});
+    auto again = exchange_code(*svc, code);
     EXPECT_EQ(again.status, 400);
     EXPECT_TRUE(again.json().contains("error"));
   }
 }
 
-TEST(SessionTest, SignInCodeExpires) {
-  TestService svc;
-  std::string code = code_of(browser_sign_in(svc, "google", "Ada", "ada@example.com"));
-  svc.advance_clock_ms(301'000);
-  EXPECT_EQ(svc.json_request("POST", "/auth/exchange", {{"code", code}}).status, 400);
+// Whoever else reaches the loopback port (another local user, a web page) cannot sign in:
+// without the launch key the pages refuse, and a code alone does not exchange.
+TEST(SessionTest, SignInNeedsTheKeyOfTheProgramThatStartedIt) {
+  auto svc = embedded_service();
+  for (std::string query : {"", "&launch_key=", "&launch_key=guessed"})
+    EXPECT_EQ(svc->get("/auth/google/start?redirect_scheme=pelgo" + query).status, 403) << query;
+  for (std::string key : {"", "guessed"}) {
+    auto done = complete(*svc, "google", {{"name", "Eve"}, {"email", "ada@example.com"}, {"redirect_scheme", "pelgo"},
+                                          {"launch_key", key}});
+    EXPECT_EQ(done.status, 403) << key;
+    EXPECT_EQ(link_in(done.body), "") << key;
+  }
+
+  std::string code = code_of(browser_sign_in(*svc, "google", "&launch_key=" + std::string(kLaunchKey), kAda));
+  ASSERT_FALSE(code.empty());
+  EXPECT_EQ(svc->json_request("POST", "/auth/exchange", {{"code", code}}).status, 403);
+  EXPECT_EQ(exchange_code(*svc, code, "guessed").status, 403);
+  // Refused attempts do not spend the code.
+  EXPECT_EQ(exchange_code(*svc, code).status, 200);
 }
 
-TEST(SessionTest, SignInPagesRefuseForeignSchemesAndBadAccounts) {
+// A standalone service has no program to vouch for the person: the account's password does.
+TEST(SessionTest, StandaloneSignInSetsThePasswordOnceAndThenRequiresIt) {
   TestService svc;
-  for (std::string query : {"", "?redirect_scheme=https", "?redirect_scheme=javascript"})
-    EXPECT_EQ(svc.get("/auth/google/start" + query).status, 400) << query;
+  auto with_password = [&](const std::string& password) {
+    auto form = kAda;
+    form["password"] = password;
+    return browser_sign_in(svc, "google", "", form);
+  };
+  EXPECT_EQ(with_password("short"), "");  // too short to be set
+  std::string first = with_password("correct horse battery");
+  ASSERT_FALSE(code_of(first).empty()) << first;
+  EXPECT_EQ(svc.json_request("POST", "/auth/exchange", {{"code", code_of(first)}}).status, 200);
+
+  auto start = svc.get("/auth/google/start?redirect_scheme=pelgo");
+  auto form = hidden_fields(start.body);
+  form.merge(std::map<std::string, std::string>(kAda));
+  form["password"] = "wrong horse battery";
+  auto wrong = complete(svc, "google", form);
+  EXPECT_EQ(wrong.status, 401);
+  EXPECT_EQ(link_in(wrong.body), "");
+  EXPECT_FALSE(code_of(with_password("correct horse battery")).empty());
+
+  // Only a salted Argon2id hash is kept, never the password.
+  std::string stored;
+  for (const char* file : {"service.db", "service.db-wal"}) {
+    std::ifstream in(svc.data_dir() / file, std::ios::binary);
+    stored.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  EXPECT_NE(stored.find("$argon2id$"), std::string::npos);
+  EXPECT_EQ(stored.find("correct horse battery"), std::string::npos);
+}
+
+TEST(SessionTest, SignInCodeExpires) {
+  auto svc = embedded_service();
+  std::string code = code_of(browser_sign_in(*svc, "google", "&launch_key=" + std::string(kLaunchKey), kAda));
+  svc->advance_clock_ms(301'000);
+  EXPECT_EQ(exchange_code(*svc, code).status, 400);
+}
+
+TEST(SessionTest, SignInPagesRefuseForeignSchemesMalformedStatesAndBadAccounts) {
+  auto svc = embedded_service();
+  const std::string start = "/auth/google/start?launch_key=" + std::string(kLaunchKey);
+  for (std::string query : {"", "&redirect_scheme=https", "&redirect_scheme=javascript", "&redirect_scheme=pelgo&state=a%26b",
+                            "&redirect_scheme=pelgo&state=%22%3E%3Cscript%3E"})
+    EXPECT_EQ(svc->get(start + query).status, 400) << query;
 
   struct Case {
     std::map<std::string, std::string> form;
@@ -109,45 +196,61 @@ TEST(SessionTest, SignInPagesRefuseForeignSchemesAndBadAccounts) {
       {{{"name", "Ada"}, {"email", "not-an-address"}, {"redirect_scheme", "pelgo"}}, 400},
       {{{"name", ""}, {"email", "ada@example.com"}, {"redirect_scheme", "pelgo"}}, 400},
       {{{"name", "Ada"}, {"email", "ada@example.com"}, {"redirect_scheme", "evil"}}, 400},
+      {{{"name", "Ada"}, {"email", "ada@example.com"}, {"redirect_scheme", "pelgo"}, {"state", "x&code=forged"}}, 400},
   };
-  for (const auto& c : cases) {
-    auto r = svc.request("POST", "/auth/google/complete", form_body(c.form), {}, "application/x-www-form-urlencoded");
+  for (auto c : cases) {
+    c.form["launch_key"] = kLaunchKey;
+    auto r = complete(*svc, "google", c.form);
     EXPECT_EQ(r.status, c.status) << r.body;
     EXPECT_EQ(r.body.find("pelgo://"), std::string::npos);
   }
   // Submitted values are shown back escaped, never as markup.
-  auto r = svc.request("POST", "/auth/google/complete",
-                       form_body({{"name", "<script>x</script>"}, {"email", "bad"}, {"redirect_scheme", "pelgo"}}), {},
-                       "application/x-www-form-urlencoded");
+  auto r = complete(*svc, "google", {{"name", "<script>x</script>"}, {"email", "bad"}, {"redirect_scheme", "pelgo"},
+                                     {"launch_key", kLaunchKey}});
   EXPECT_EQ(r.body.find("<script>x"), std::string::npos);
   EXPECT_NE(r.body.find("&lt;script&gt;"), std::string::npos);
 }
 
-TEST(SessionTest, RefreshRotatesAndASpentTokenEndsTheWholeChain) {
+TEST(SessionTest, RefreshRotatesAndASpentTokenEndsTheWholeChainOnceItsReuseIntervalIsOver) {
   TestService svc;
   Session s = svc.account("Ada", "ada@example.com");
-  auto first = svc.json_request("POST", "/auth/refresh", {{"refresh_token", s.refresh_token}});
+  auto refresh = [&](const std::string& token) {
+    return svc.json_request("POST", "/auth/refresh", {{"refresh_token", token}});
+  };
+  auto first = refresh(s.refresh_token);
   ASSERT_EQ(first.status, 200) << first.body;
   Json pair = first.json();
   EXPECT_NE(pair["refresh_token"], s.refresh_token);
   EXPECT_EQ(svc.get("/me", pair["token"]).status, 200);
 
-  auto reuse = svc.json_request("POST", "/auth/refresh", {{"refresh_token", s.refresh_token}});
+  // A second window refreshing with the same token at the same moment gets the same pair.
+  svc.advance_clock_ms(9'000);
+  auto twin = refresh(s.refresh_token);
+  ASSERT_EQ(twin.status, 200) << twin.body;
+  EXPECT_EQ(twin.json(), pair);
+
+  svc.advance_clock_ms(2'000);
+  auto reuse = refresh(s.refresh_token);
   EXPECT_EQ(reuse.status, 401);
   EXPECT_TRUE(reuse.json().contains("error"));
   // The reuse shows the chain leaked, so its newest token is refused too.
-  EXPECT_EQ(svc.json_request("POST", "/auth/refresh", {{"refresh_token", pair["refresh_token"]}}).status, 401);
-  EXPECT_EQ(svc.json_request("POST", "/auth/refresh", {{"refresh_token", "never-issued"}}).status, 401);
+  EXPECT_EQ(refresh(pair["refresh_token"]).status, 401);
+  EXPECT_EQ(refresh("never-issued").status, 401);
 }
 
-TEST(SessionTest, ExpiredAccessTokenIsRefusedWhileRefreshStillWorks) {
+TEST(SessionTest, AccessTokensAreTakenUntilAMinutePastTheirExpiry) {
   TestService svc;
   Session s = svc.account("Ada", "ada@example.com");
-  ASSERT_EQ(svc.get("/me", s.token).status, 200);
-  svc.advance_clock_ms(901'000);
-  auto r = svc.get("/me", s.token);
-  EXPECT_EQ(r.status, 401);
-  EXPECT_EQ(r.json()["error"], "Access token expired");
+  struct Step {
+    std::int64_t advance_ms;  // from the previous step
+    int status;
+  } steps[] = {{900'000 + 20'000, 200}, {70'000, 401}};  // exp + 20 s, exp + 90 s
+  for (const auto& step : steps) {
+    svc.advance_clock_ms(step.advance_ms);
+    auto r = svc.get("/me", s.token);
+    EXPECT_EQ(r.status, step.status) << r.body;
+  }
+  EXPECT_EQ(svc.get("/me", s.token).json()["error"], "Access token expired");
   auto refreshed = svc.json_request("POST", "/auth/refresh", {{"refresh_token", s.refresh_token}});
   ASSERT_EQ(refreshed.status, 200);
   EXPECT_EQ(svc.get("/me", refreshed.json()["token"]).status, 200);

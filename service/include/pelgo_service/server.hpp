@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pelgo::service {
 
@@ -17,12 +18,19 @@ struct Options {
   bool demo = false;                    // fill a fresh data directory with a sample studio
   std::chrono::milliseconds sse_keepalive{15000};  // quiet time before a keep-alive comment
   std::int64_t access_token_ttl_seconds = 900;
-  std::size_t worker_threads = 64;      // each open event stream holds one
-  // Storage ceilings (tests lower them). The object ceiling also bounds a tus Upload-Length.
-  std::uint64_t max_part_bytes = 5ull << 30;
-  std::uint64_t max_object_bytes = 50ull << 30;
-  std::uint64_t min_free_disk_bytes = 256ull << 20;  // uploads answer 507 rather than fill the disk
+  std::size_t worker_threads = 64;      // for ordinary requests; event streams run on threads of their own
+  std::size_t streams_per_account = 4;  // open event streams one account may hold
+  // Besides 127.0.0.1:PORT and localhost:PORT, the names clients may reach the service by
+  // (the Host header, e.g. "studio.example.com" behind a proxy). Any other Host is refused.
+  std::vector<std::string> public_hosts;
+  // Set by a program that runs the service for itself: its sign-in pages then sign in only
+  // when opened with this key, which only that program knows. Empty (a standalone service):
+  // local accounts sign in with a password instead.
+  std::string launch_key;
 };
+
+// A fresh random launch key.
+std::string make_launch_key();
 
 class Server {
  public:

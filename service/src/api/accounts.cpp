@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ids.hpp"
+#include "core/passwords.hpp"
 #include "http/http_error.hpp"
 
 namespace pelgo::service {
@@ -29,7 +30,8 @@ Accounts::Accounts(Database& db, const Clock& clock) : db_(db), clock_(clock) {
                {"CREATE TABLE users (id TEXT PRIMARY KEY, email TEXT NOT NULL UNIQUE COLLATE NOCASE, "
                 "name TEXT NOT NULL, studio_name TEXT NOT NULL DEFAULT '', studio_location TEXT NOT NULL DEFAULT '', "
                 "logo_url TEXT, avatar_url TEXT, onboarding_completed INTEGER NOT NULL DEFAULT 0, "
-                "can_create_own_bookings INTEGER NOT NULL DEFAULT 1, created_at INTEGER NOT NULL)"}});
+                "can_create_own_bookings INTEGER NOT NULL DEFAULT 1, created_at INTEGER NOT NULL)",
+                "ALTER TABLE users ADD COLUMN password_hash TEXT"}});
 }
 
 Account Accounts::find_or_create(const std::string& name, const std::string& email) {
@@ -38,6 +40,25 @@ Account Accounts::find_or_create(const std::string& name, const std::string& ema
   db_.exec("INSERT INTO users (id, email, name, created_at) VALUES (?, ?, ?, ?) ON CONFLICT(email) DO NOTHING",
            {new_id(), email, name, clock_.now_ms()});
   return *find_by_email(email);
+}
+
+Account Accounts::sign_in_with_password(const std::string& name, const std::string& email,
+                                       const std::string& password) {
+  const HttpError refused(401, "Wrong e-mail or password");
+  auto stored = [&] { return db_.query_one("SELECT password_hash FROM users WHERE email = ?", {email}); };
+  if (auto row = stored(); row && !row->is_null(0)) {
+    if (!passwords::verify(row->text(0), password)) throw refused;
+    return *find_by_email(email);
+  }
+  // First sign-in of this e-mail: the password given now becomes the account's.
+  if (password.size() < passwords::kMinLength || password.size() > passwords::kMaxLength)
+    throw HttpError(400, "Choose a password of at least " + std::to_string(passwords::kMinLength) + " characters");
+  Account account = find_or_create(name, email);
+  std::string hash = passwords::hash(password);
+  db_.exec("UPDATE users SET password_hash = ? WHERE id = ? AND password_hash IS NULL", {hash, account.id});
+  // Another first sign-in may have set it meanwhile; theirs stands.
+  if (stored()->text(0) != hash && !passwords::verify(stored()->text(0), password)) throw refused;
+  return account;
 }
 
 std::optional<Account> Accounts::find(const std::string& id) const {

@@ -26,6 +26,9 @@ class Accounts {
 
   // Signs in as the account with this e-mail, creating it on first use.
   Account find_or_create(const std::string& name, const std::string& email);
+  // Signs in with a password. The first sign-in of an e-mail (a new account, or one that has
+  // none yet) sets it; later ones must match. 401 otherwise.
+  Account sign_in_with_password(const std::string& name, const std::string& email, const std::string& password);
   std::optional<Account> find(const std::string& id) const;
   std::optional<Account> find_by_email(const std::string& email) const;
   void complete_onboarding(const std::string& id, const std::string& studio_name, const std::string& location);

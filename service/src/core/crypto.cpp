@@ -80,6 +80,30 @@ bool equal_constant_time(std::string_view a, std::string_view b) {
 
 std::string random_token() { return base64url(random_bytes(32)); }
 
+std::string seal(std::string_view key, std::string_view plaintext) {
+  ensure_sodium();
+  const std::string k = sha256(key);  // any key length in, exactly crypto_secretbox_KEYBYTES out
+  std::string out = random_bytes(crypto_secretbox_NONCEBYTES);
+  out.resize(out.size() + crypto_secretbox_MACBYTES + plaintext.size());
+  auto* u = reinterpret_cast<unsigned char*>(out.data());
+  crypto_secretbox_easy(u + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(plaintext.data()),
+                        plaintext.size(), u, reinterpret_cast<const unsigned char*>(k.data()));
+  return out;
+}
+
+std::optional<std::string> open_sealed(std::string_view key, std::string_view sealed) {
+  ensure_sodium();
+  if (sealed.size() < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) return std::nullopt;
+  const std::string k = sha256(key);
+  const auto* u = reinterpret_cast<const unsigned char*>(sealed.data());
+  std::string out(sealed.size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
+  if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(out.data()), u + crypto_secretbox_NONCEBYTES,
+                                 sealed.size() - crypto_secretbox_NONCEBYTES, u,
+                                 reinterpret_cast<const unsigned char*>(k.data())) != 0)
+    return std::nullopt;
+  return out;
+}
+
 struct Md5::State {
   EVP_MD_CTX* ctx = EVP_MD_CTX_new();
   ~State() { EVP_MD_CTX_free(ctx); }

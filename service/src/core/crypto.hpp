@@ -1,6 +1,7 @@
 #pragma once
 // Small wrappers over libsodium and OpenSSL primitives used for tokens, signatures and ETags.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ std::string hex(std::string_view bytes);
 bool equal_constant_time(std::string_view a, std::string_view b);
 // An unguessable token for links, codes and refresh tokens.
 std::string random_token();
+// Authenticated encryption (XSalsa20-Poly1305, random nonce) under a key derived from `key`.
+std::string seal(std::string_view key, std::string_view plaintext);
+// The plaintext, or nothing when `sealed` was not made with this key or was altered.
+std::optional<std::string> open_sealed(std::string_view key, std::string_view sealed);
 
 // Incremental MD5 for ETags of streamed bodies.
 class Md5 {

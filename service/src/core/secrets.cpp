@@ -36,7 +36,8 @@ std::string read_or_create_master(const std::filesystem::path& file) {
 
 Secrets Secrets::load_or_create(const std::filesystem::path& data_dir) {
   std::string master = read_or_create_master(data_dir / "service.key");
-  return Secrets{crypto::hmac_sha256(master, "access-tokens"), crypto::hmac_sha256(master, "storage-addresses")};
+  return Secrets{crypto::hmac_sha256(master, "access-tokens"), crypto::hmac_sha256(master, "storage-addresses"),
+                 crypto::hmac_sha256(master, "refresh-handover")};
 }
 
 }  // namespace pelgo::service

@@ -45,7 +45,9 @@ Principal AccessTokens::verify(std::string_view token) const {
       !payload.contains("exp") || !payload["exp"].is_number_integer() || !payload.contains("sub") ||
       !payload["sub"].is_string() || !string_or_absent(payload, "email") || !string_or_absent(payload, "name"))
     throw invalid;
-  if (payload["exp"].get<std::int64_t>() <= clock_.now_seconds()) throw HttpError(401, "Access token expired");
+  // The leeway is taken from now: adding it to a client's `exp` could overflow.
+  if (payload["exp"].get<std::int64_t>() <= clock_.now_seconds() - kLeewaySeconds)
+    throw HttpError(401, "Access token expired");
   return {payload["sub"].get<std::string>(), payload.value("email", ""), payload.value("name", "")};
 }
 

@@ -19,6 +19,10 @@ struct AccessClaims {
 
 class AccessTokens {
  public:
+  // Tokens are still taken this long after `exp`: clients whose clocks run behind, or that
+  // use a token until shortly after it ends, are not signed out for it.
+  static constexpr std::int64_t kLeewaySeconds = 60;
+
   AccessTokens(std::string key, const Clock& clock, std::int64_t ttl_seconds)
       : key_(std::move(key)), clock_(clock), ttl_(ttl_seconds) {}
 

@@ -1,5 +1,7 @@
 #include "http/router.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <tuple>
 
@@ -56,7 +58,20 @@ std::optional<std::string> Call::query(const std::string& name) const {
   return req.get_param_value(name);
 }
 
+namespace {
+// A browser lets any page post text/plain or form bodies cross-origin without asking, so a
+// JSON body counts only when it says it is JSON.
+bool is_json_type(const std::string& content_type) {
+  std::string type = content_type.substr(0, content_type.find(';'));
+  while (!type.empty() && type.back() == ' ') type.pop_back();
+  std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+  return type == "application/json";
+}
+}  // namespace
+
 Json Call::json() const {
+  if (!is_json_type(req.get_header_value("Content-Type")))
+    throw HttpError(415, "Send the body as application/json");
   if (body.empty()) throw HttpError(400, "A JSON body is required");
   Json parsed = Json::parse(body, nullptr, false);
   if (parsed.is_discarded()) throw HttpError(400, "The body is not valid JSON");

@@ -58,7 +58,8 @@ class Call {
 
   const std::string& param(const std::string& name) const { return params.at(name); }
   std::optional<std::string> query(const std::string& name) const;
-  // The body as a JSON object; 400 when it is missing, malformed or not an object.
+  // The body as a JSON object; 415 unless sent as application/json, 400 when it is missing,
+  // malformed or not an object.
   Json json() const;
   const FormPart* form_field(const std::string& name) const;
   const Principal& principal() const { return *user; }

@@ -1,9 +1,13 @@
 #include "site/sign_in_pages.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 
 #include "api/session.hpp"
 #include "core/context.hpp"
+#include "core/launch_key.hpp"
+#include "core/passwords.hpp"
 
 namespace pelgo::service {
 namespace {
@@ -46,32 +50,69 @@ void reply_html(httplib::Response& res, int status, const std::string& html) {
   res.set_content(html, "text/html; charset=utf-8");
 }
 
-std::string form(const std::string& provider, const std::string& scheme, const std::string& name,
-                 const std::string& email, const std::string& error) {
-  std::string html = "<h1>Sign in to Pelgo</h1><p>Local studio account, standing in for " + provider_label(provider) +
-                     " sign-in on this machine.</p>";
-  if (!error.empty()) html += "<p class=\"error\" role=\"alert\">" + escape_html(error) + "</p>";
-  html += "<form method=\"post\" action=\"/auth/" + provider + "/complete\">"
-          "<input type=\"hidden\" name=\"redirect_scheme\" value=\"" + escape_html(scheme) + "\">"
-          "<label for=\"name\">Name</label><input id=\"name\" name=\"name\" required maxlength=\"200\" value=\"" +
-          escape_html(name) + "\"><label for=\"email\">E-mail</label><input id=\"email\" name=\"email\" type=\"email\" "
-          "required value=\"" + escape_html(email) + "\"><button type=\"submit\">Continue</button></form>";
-  return html;
+// What the start page carries through to the completing post.
+struct Flow {
+  std::string provider;
+  std::string scheme;
+  std::string state;       // the client's value, handed back in the link
+  std::string launch_key;  // see core/launch_key.hpp
+};
+
+std::string hidden(const char* name, const std::string& value) {
+  return std::string("<input type=\"hidden\" name=\"") + name + "\" value=\"" + escape_html(value) + "\">";
 }
 
-// Returns the scheme, or answers 400 and returns empty.
-std::string checked_scheme(const std::string& scheme, httplib::Response& res) {
-  for (const char* allowed : kAllowedSchemes)
-    if (scheme == allowed) return scheme;
-  reply_html(res, 400, page("Sign-in failed", "<h1>Sign-in failed</h1><p class=\"error\">Unsupported redirect_scheme.</p>"));
-  return {};
+std::string form(const Flow& flow, bool with_password, const std::string& name, const std::string& email,
+                 const std::string& error) {
+  std::string html = "<h1>Sign in to Pelgo</h1><p>Local studio account, standing in for " +
+                     provider_label(flow.provider) + " sign-in" + (with_password ? "" : " on this machine") + ".</p>";
+  if (with_password) html += "<p>The first sign-in with an e-mail address sets its password.</p>";
+  if (!error.empty()) html += "<p class=\"error\" role=\"alert\">" + escape_html(error) + "</p>";
+  html += "<form method=\"post\" action=\"/auth/" + flow.provider + "/complete\">" +
+          hidden("redirect_scheme", flow.scheme) + hidden("state", flow.state) + hidden("launch_key", flow.launch_key) +
+          "<label for=\"name\">Name</label><input id=\"name\" name=\"name\" required maxlength=\"200\" value=\"" +
+          escape_html(name) + "\"><label for=\"email\">E-mail</label><input id=\"email\" name=\"email\" type=\"email\" "
+          "required value=\"" + escape_html(email) + "\">";
+  if (with_password)
+    html += "<label for=\"password\">Password</label><input id=\"password\" name=\"password\" type=\"password\" "
+            "required minlength=\"" + std::to_string(passwords::kMinLength) + "\" autocomplete=\"current-password\">";
+  return html + "<button type=\"submit\">Continue</button></form>";
+}
+
+void refuse(httplib::Response& res, int status, const std::string& message) {
+  reply_html(res, status, page("Sign-in failed", "<h1>Sign-in failed</h1><p class=\"error\">" + escape_html(message) + "</p>"));
+}
+
+// The state travels into a link unencoded, so it is limited to URL-safe characters.
+bool plausible_state(const std::string& state) {
+  return state.size() <= 200 && std::all_of(state.begin(), state.end(), [](unsigned char c) {
+           return std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~';
+         });
+}
+
+// Checks what the start page carries; answers the refusal and returns false when it fails.
+bool checked(const Context& ctx, const Flow& flow, httplib::Response& res) {
+  if (std::find(kAllowedSchemes.begin(), kAllowedSchemes.end(), flow.scheme) == kAllowedSchemes.end()) {
+    refuse(res, 400, "Unsupported redirect_scheme.");
+    return false;
+  }
+  if (!plausible_state(flow.state)) {
+    refuse(res, 400, "Malformed state.");
+    return false;
+  }
+  if (!launch_key_accepted(ctx.options, flow.launch_key)) {
+    refuse(res, 403, "Start signing in from Pelgo on this computer.");
+    return false;
+  }
+  return true;
 }
 
 void register_provider(Router& router, Context& ctx, const std::string& provider) {
-  router.get("/auth/" + provider + "/start", [provider](Call& call) {
-    std::string scheme = checked_scheme(call.query("redirect_scheme").value_or(""), call.res);
-    if (scheme.empty()) return;
-    reply_html(call.res, 200, page("Sign in to Pelgo", form(provider, scheme, "", "", "")));
+  router.get("/auth/" + provider + "/start", [&ctx, provider](Call& call) {
+    Flow flow{provider, call.query("redirect_scheme").value_or(""), call.query("state").value_or(""),
+              call.query("launch_key").value_or("")};
+    if (!checked(ctx, flow, call.res)) return;
+    reply_html(call.res, 200, page("Sign in to Pelgo", form(flow, ctx.options.launch_key.empty(), "", "", "")));
   }, {.access = Access::Public});
 
   router.post("/auth/" + provider + "/complete", [&ctx, provider](Call& call) {
@@ -81,17 +122,20 @@ void register_provider(Router& router, Context& ctx, const std::string& provider
       auto it = values.find(key);
       return it == values.end() ? std::string() : it->second;
     };
-    std::string scheme = checked_scheme(value("redirect_scheme"), call.res);
-    if (scheme.empty()) return;
+    Flow flow{provider, value("redirect_scheme"), value("state"), value("launch_key")};
+    if (!checked(ctx, flow, call.res)) return;
+    const bool with_password = ctx.options.launch_key.empty();
     std::string name = value("name"), email = value("email");
     std::string code;
     try {
-      code = ctx.sessions.issue_code(ctx.accounts.find_or_create(name, email));
+      Account account = with_password ? ctx.accounts.sign_in_with_password(name, email, value("password"))
+                                      : ctx.accounts.find_or_create(name, email);
+      code = ctx.sessions.issue_code(account);
     } catch (const HttpError& e) {
-      reply_html(call.res, e.status, page("Sign in to Pelgo", form(provider, scheme, name, email, e.what())));
+      reply_html(call.res, e.status, page("Sign in to Pelgo", form(flow, with_password, name, email, e.what())));
       return;
     }
-    std::string link = scheme + "://auth?code=" + code;
+    std::string link = flow.scheme + "://auth?code=" + code + (flow.state.empty() ? "" : "&state=" + flow.state);
     reply_html(call.res, 200,
                page("Signed in", "<h1>You're signed in</h1><p>Return to Pelgo to continue.</p>"
                                  "<a class=\"button\" id=\"open-app\" href=\"" + escape_html(link) + "\">Open Pelgo</a>",

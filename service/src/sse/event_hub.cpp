@@ -14,8 +14,10 @@ std::vector<std::string> EventHub::Subscription::wait(std::chrono::milliseconds 
 }
 
 std::shared_ptr<EventHub::Subscription> EventHub::subscribe(const std::string& user_id) {
-  auto sub = std::make_shared<Subscription>();
   std::lock_guard lock(mutex_);
+  auto held = std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.user_id == user_id; });
+  if (static_cast<std::size_t>(held) >= per_user_limit_) return nullptr;
+  auto sub = std::make_shared<Subscription>();
   sub->closed_ = shut_down_;
   entries_.push_back({user_id, sub});
   return sub;

@@ -27,6 +27,9 @@ class EventHub {
     bool closed_ = false;
   };
 
+  explicit EventHub(std::size_t per_user_limit) : per_user_limit_(per_user_limit) {}
+
+  // Null when the user already holds `per_user_limit` subscriptions.
   std::shared_ptr<Subscription> subscribe(const std::string& user_id);
   void unsubscribe(const std::shared_ptr<Subscription>& subscription);
   void publish(const std::string& user_id, const std::string& frame);
@@ -38,6 +41,7 @@ class EventHub {
     std::string user_id;
     std::shared_ptr<Subscription> subscription;
   };
+  const std::size_t per_user_limit_;
   std::mutex mutex_;
   std::vector<Entry> entries_;
   bool shut_down_ = false;

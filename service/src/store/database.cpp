@@ -1,5 +1,11 @@
 #include "store/database.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -68,7 +74,22 @@ std::optional<std::string> Row::optional_text(std::size_t i) const {
   return text(i);
 }
 
+namespace {
+
+// SQLite creates its files under the process umask, and gives the -wal and -shm files the
+// mode of the database file. Making that file owner-only first keeps all three private.
+void create_private(const std::filesystem::path& file) {
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::runtime_error("cannot create the database " + file.string() + ": " + std::strerror(errno));
+  int rc = ::fchmod(fd, 0600);
+  ::close(fd);
+  if (rc != 0) throw std::runtime_error("cannot restrict the database " + file.string() + ": " + std::strerror(errno));
+}
+
+}  // namespace
+
 Database::Database(const std::filesystem::path& file) {
+  create_private(file);
   if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
     std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";

@@ -38,9 +38,10 @@ httplib::Client TestService::client() const {
 }
 
 Reply TestService::request(const std::string& method, const std::string& path, const std::string& body,
-                           const std::string& token, const std::string& content_type) {
+                           const std::string& token, const std::string& content_type,
+                           const httplib::Headers& extra_headers) {
   auto c = client();
-  httplib::Headers headers;
+  httplib::Headers headers = extra_headers;
   if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
   httplib::Result r(nullptr, httplib::Error::Unknown);
   if (method == "GET") r = c.Get(path, headers);
@@ -48,6 +49,7 @@ Reply TestService::request(const std::string& method, const std::string& path, c
   else if (method == "POST") r = c.Post(path, headers, body, content_type);
   else if (method == "PUT") r = c.Put(path, headers, body, content_type);
   else if (method == "PATCH") r = c.Patch(path, headers, body, content_type);
+  else if (method == "OPTIONS") r = c.Options(path, headers);
   else throw std::invalid_argument("unsupported method " + method);
   if (!r) return {};
   return {r->status, r->body, r->headers};

@@ -48,7 +48,8 @@ class TestService {
   httplib::Client client() const;
 
   Reply request(const std::string& method, const std::string& path, const std::string& body = {},
-                const std::string& token = {}, const std::string& content_type = "application/json");
+                const std::string& token = {}, const std::string& content_type = "application/json",
+                const httplib::Headers& extra_headers = {});
   Reply json_request(const std::string& method, const std::string& path, const Json& body,
                      const std::string& token = {}) {
     return request(method, path, body.dump(), token);
