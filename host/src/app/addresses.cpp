@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "app/config.hpp"
+
 namespace pelgo {
 namespace {
 
@@ -27,7 +29,12 @@ Addresses Addresses::from_environment() {
 
 nlohmann::json Addresses::to_json() const {
   return {{"service_url", service}, {"gallery_site_url", gallery_site}, {"image_host_url", image_host},
-          {"video_url", video}};
+          {"video_url", video},     {"launch_key", launch_key},          {"update_feed_url", update_feed_address(*this)}};
+}
+
+std::string update_feed_address(const Addresses& addresses) {
+  std::string e = config::update_endpoint();
+  return e.empty() && !addresses.service.empty() ? addresses.service + "/updater/latest.json" : e;
 }
 
 }  // namespace pelgo

@@ -12,6 +12,9 @@ struct Addresses {
   std::string gallery_site;  // public gallery links
   std::string image_host;    // images by storage key and resizing addresses
   std::string video;         // video delivery
+  // The embedded service's sign-in pages sign in only when opened with this key, which only
+  // this run of the program knows; empty for a remote service.
+  std::string launch_key;
 
   // All four from one base (the embedded service serves every role).
   static Addresses from_base(const std::string& base);
@@ -21,5 +24,9 @@ struct Addresses {
 
   nlohmann::json to_json() const;
 };
+
+// Where the self-updater reads its feed: PELGO_UPDATE_ENDPOINT or the build setting, else
+// the service's "/updater/latest.json".
+std::string update_feed_address(const Addresses& addresses);
 
 }  // namespace pelgo

@@ -25,12 +25,17 @@ TEST(ServicesTest, StoreServicesWorkWithoutWindowsAndWindowServicesRefuse) {
   ServiceContext c;
   c.store = std::make_shared<KeyValueStore>(dir / "pelgo-data.json");
   c.addresses = Addresses::from_base("http://127.0.0.1:9");
+  c.addresses.launch_key = "key-of-this-run";
   Registry r = build_services(c);
   CallContext ctx{"main"};
   EXPECT_TRUE(r.call("shell:store.set", {{"key", "a"}, {"value", {1, 2}}}, ctx).ok);
   EXPECT_EQ(r.call("shell:store.get", {{"key", "a"}}, ctx).value, Json({1, 2}));
   EXPECT_EQ(r.call("shell:store.get", {{"key", "missing"}}, ctx).value, nullptr);
-  EXPECT_EQ(r.call("shell:app.config", nullptr, ctx).value["image_host_url"], "http://127.0.0.1:9");
+  Json config = r.call("shell:app.config", nullptr, ctx).value;
+  EXPECT_EQ(config["image_host_url"], "http://127.0.0.1:9");
+  EXPECT_EQ(config["launch_key"], "key-of-this-run");
+  // "What's new" in the interface reads the feed the updater checks.
+  EXPECT_EQ(config["update_feed_url"], update_feed_address(c.addresses));
   EXPECT_EQ(r.call("shell:deeplink.getCurrent", nullptr, ctx).value, nullptr);
 
   auto refused = r.call("shell:window.create", {{"label", "album-editor"}, {"url", "index.html#/album-editor"}}, ctx);
