@@ -27,6 +27,10 @@ struct Options {
   // when opened with this key, which only that program knows. Empty (a standalone service):
   // local accounts sign in with a password instead.
   std::string launch_key;
+  // Storage ceilings (tests lower them). The object ceiling also bounds a tus Upload-Length.
+  std::uint64_t max_part_bytes = 5ull << 30;
+  std::uint64_t max_object_bytes = 50ull << 30;
+  std::uint64_t min_free_disk_bytes = 256ull << 20;  // uploads answer 507 rather than fill the disk
 };
 
 // A fresh random launch key.
