@@ -1,7 +1,8 @@
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
-import { AuthProvider, useAuth, type Auth } from "../src/shell/auth/AuthProvider";
+import { AuthProvider, FOREIGN_LINK_MESSAGE, SESSION_EXPIRED_MESSAGE, useAuth, type Auth } from "../src/shell/auth/AuthProvider";
+import { configureSettings } from "../src/service/settings";
 import { AUTH_TOKENS_KEY } from "../src/service/token";
 import { PENDING_INVITE_KEY } from "../src/service/invites";
 import { installFakeHost, jsonResponse, makeToken, nowSeconds, routeFetch, type FakeHost, type Recorded } from "./support/fakeHost";
@@ -28,17 +29,32 @@ async function mount() {
 
 const settle = () => act(async () => { for (let i = 0; i < 10; i++) await new Promise((r) => setTimeout(r, 0)); });
 
-function service(opts: { me?: number; accept?: { status: number; body: unknown } } = {}) {
+function service(opts: { me?: number; accept?: { status: number; body: unknown }; refresh?: number } = {}) {
   seen = routeFetch((r) => {
     if (r.url.endsWith("/auth/exchange")) return jsonResponse(200, { token: fresh, refresh_token: "r-new" });
+    if (r.url.endsWith("/auth/refresh")) return jsonResponse(opts.refresh ?? 200, { token: fresh, refresh_token: "r-next" });
     if (r.url.endsWith("/me")) return opts.me && opts.me !== 200 ? jsonResponse(opts.me, { error: "down" }) : jsonResponse(200, { _id: "u1", studioName: " Lumen Studio ", name: "Ada" });
     if (r.url.endsWith("/team-members/invites/accept")) return jsonResponse(opts.accept?.status ?? 200, opts.accept?.body ?? {});
     return jsonResponse(404, { error: "not here" });
   });
 }
 
+/** Presses "Continue with Google"; the state the opened page carries. */
+async function startSignIn(): Promise<string> {
+  await act(async () => { await auth.signInWithGoogle(); });
+  const opened = host.calls.filter((c) => c.cmd === "shell:opener.openUrl").at(-1);
+  return new URL(String(opened?.args?.url)).searchParams.get("state") ?? "";
+}
+
+async function openLink(address: string) {
+  await act(async () => host.emit("deep-link://new-url", [address]));
+  await settle();
+}
+
 beforeEach(() => {
   host = installFakeHost();
+  host.handlers["shell:opener.openUrl"] = () => null;
+  host.handlers["shell:dialog.message"] = () => true;
   localStorage.clear();
 });
 afterEach(() => act(async () => root.unmount()));
@@ -50,12 +66,18 @@ describe("sign-in and start-up", () => {
     expect(auth).toMatchObject({ isLoading: false, isAuthenticated: false, error: null });
   });
 
-  it("a code link at start is exchanged, stored and signs in with the profile's name", async () => {
+  it("the code link of the sign-in this window started is exchanged with the launch key, stored and signs in", async () => {
     service();
-    host.handlers["shell:deeplink.getCurrent"] = () => ["pelgo://auth?code=abc"];
+    configureSettings({ launchKey: "k1" });
     await mount();
+    const state = await startSignIn();
+    const opened = new URL(String(host.calls.find((c) => c.cmd === "shell:opener.openUrl")?.args?.url));
+    expect(opened.pathname).toBe("/auth/google/start");
+    expect(Object.fromEntries(opened.searchParams)).toEqual({ redirect_scheme: "pelgo", state, launch_key: "k1" });
+    expect(state).toMatch(/^[\w-]{32}$/);
+    await openLink(`pelgo://auth?code=abc&state=${state}`);
     const exchange = seen.find((r) => r.url.endsWith("/auth/exchange"));
-    expect(JSON.parse(String(exchange?.body))).toEqual({ code: "abc" });
+    expect(JSON.parse(String(exchange?.body))).toEqual({ code: "abc", launch_key: "k1" });
     expect(exchange?.headers.authorization).toBeUndefined();
     expect(host.store.get(AUTH_TOKENS_KEY)).toEqual({ token: fresh, refreshToken: "r-new" });
     expect(auth).toMatchObject({ isAuthenticated: true, userDisplayName: "Lumen Studio" });
@@ -64,19 +86,24 @@ describe("sign-in and start-up", () => {
   it("a token-pair link arriving later is stored without an exchange; profile failure falls back to the token", async () => {
     service({ me: 500 });
     await mount();
-    await act(async () => host.emit("deep-link://new-url", [`pelgo://auth?token=${fresh}&refresh_token=r2`]));
-    await settle();
+    const state = await startSignIn();
+    await openLink(`pelgo://auth?token=${fresh}&refresh_token=r2&state=${state}`);
     expect(seen.some((r) => r.url.endsWith("/auth/exchange"))).toBe(false);
     expect(auth).toMatchObject({ isAuthenticated: true, userDisplayName: "Token Name", user: null });
   });
 
-  it("an invitation link only stores the invitation; acceptance waits for a session", async () => {
+  it.each([
+    ["confirmed: stored, and acceptance waits for a session", true, "inv-1"],
+    ["declined: forgotten", false, null],
+  ])("an invitation link asks first; %s", async (_n, answer, stored) => {
     service();
+    host.handlers["shell:dialog.message"] = (a) => (a.ask === true ? answer : null);
     await mount();
     await act(async () => host.emit("deep-link://new-url", "pelgo://invite?token=inv-1"));
     await settle();
+    expect(host.calls.some((c) => c.cmd === "shell:dialog.message")).toBe(true);
     expect(auth.isAuthenticated).toBe(false);
-    expect(localStorage.getItem(PENDING_INVITE_KEY)).toBe("inv-1");
+    expect(localStorage.getItem(PENDING_INVITE_KEY)).toBe(stored);
     expect(seen.some((r) => r.url.includes("/invites/accept"))).toBe(false);
   });
 
@@ -96,8 +123,8 @@ describe("sign-in and start-up", () => {
 
   it("a refused code exchange shows its failure on the sign-in screen", async () => {
     seen = routeFetch(() => new Response("bad code", { status: 400 }));
-    host.handlers["shell:deeplink.getCurrent"] = () => ["pelgo://auth?code=zzz"];
     await mount();
+    await openLink(`pelgo://auth?code=zzz&state=${await startSignIn()}`);
     expect(auth).toMatchObject({ isAuthenticated: false, error: "Code exchange failed: 400 bad code" });
     expect(host.store.has(AUTH_TOKENS_KEY)).toBe(false);
   });
@@ -112,13 +139,72 @@ describe("sign-in and start-up", () => {
     expect(auth).toMatchObject({ isAuthenticated: false, error: null });
     expect(host.store.has(AUTH_TOKENS_KEY)).toBe(false);
 
-    host.store.set(AUTH_TOKENS_KEY, { token: fresh, refreshToken: "r" });
-    await act(async () => host.emit("deep-link://new-url", [`pelgo://auth?token=${fresh}&refresh_token=r`]));
-    await settle();
+    await openLink(`pelgo://auth?token=${fresh}&refresh_token=r&state=${await startSignIn()}`);
     expect(auth.isAuthenticated).toBe(true);
     seen = routeFetch(() => jsonResponse(401, { error: "expired" }));
     await act(async () => { await auth.refreshUser(); });
     await settle();
     expect(auth).toMatchObject({ isAuthenticated: false, error: "Session expired. Please sign in again." });
+  });
+});
+
+describe("links nobody here asked for", () => {
+  it.each([
+    ["at start-up, before any sign-in began", "start", "pelgo://auth?code=abc"],
+    ["with another state", "run", "pelgo://auth?code=abc&state=not-ours"],
+    ["without a state", "run", `pelgo://auth?token=${fresh}&refresh_token=r9`],
+    ["replayed after its sign-in ended", "replay", ""],
+  ])("a sign-in link %s does not switch the signed-in account", async (_n, when, address) => {
+    host.store.set(AUTH_TOKENS_KEY, { token: fresh, refreshToken: "r" });
+    service();
+    if (when === "start") host.handlers["shell:deeplink.getCurrent"] = () => [address];
+    await mount();
+    if (when === "replay") {
+      const link = `pelgo://auth?code=first&state=${await startSignIn()}`;
+      await openLink(link);
+      seen.length = 0;
+      host.store.set(AUTH_TOKENS_KEY, { token: fresh, refreshToken: "kept" });
+      await openLink(link);
+    } else if (when === "run") {
+      await startSignIn();
+      await openLink(address);
+    }
+    expect(seen.some((r) => r.url.endsWith("/auth/exchange"))).toBe(false);
+    expect((host.store.get(AUTH_TOKENS_KEY) as { refreshToken: string }).refreshToken).toBe(when === "replay" ? "kept" : "r");
+    expect(auth).toMatchObject({ isAuthenticated: true, error: null });
+  });
+
+  it("signed out, an unasked-for link explains itself and signs nobody in", async () => {
+    service();
+    await mount();
+    await openLink("pelgo://auth?code=abc&state=guess");
+    expect(seen.some((r) => r.url.endsWith("/auth/exchange"))).toBe(false);
+    expect(auth).toMatchObject({ isAuthenticated: false, error: FOREIGN_LINK_MESSAGE });
+  });
+});
+
+describe("a session the service refuses ends on the sign-in screen", () => {
+  it("a 401 from the profile at start-up", async () => {
+    host.store.set(AUTH_TOKENS_KEY, { token: fresh, refreshToken: "r" });
+    service({ me: 401 });
+    await mount();
+    expect(auth).toMatchObject({ isAuthenticated: false, isLoading: false, error: SESSION_EXPIRED_MESSAGE, user: null });
+    expect(host.store.has(AUTH_TOKENS_KEY)).toBe(false);
+  });
+
+  it("a 401 from the profile right after a sign-in link", async () => {
+    service({ me: 401 });
+    await mount();
+    await openLink(`pelgo://auth?code=abc&state=${await startSignIn()}`);
+    expect(auth).toMatchObject({ isAuthenticated: false, isLoading: false, error: SESSION_EXPIRED_MESSAGE });
+    expect(host.store.has(AUTH_TOKENS_KEY)).toBe(false);
+  });
+
+  it("a refused refresh at start-up keeps its message", async () => {
+    host.store.set(AUTH_TOKENS_KEY, { token: makeToken({ exp: nowSeconds() - 120 }), refreshToken: "r" });
+    service({ refresh: 401 });
+    await mount();
+    expect(seen.filter((r) => r.url.endsWith("/auth/refresh"))).toHaveLength(1);
+    expect(auth).toMatchObject({ isAuthenticated: false, isLoading: false, error: SESSION_EXPIRED_MESSAGE });
   });
 });

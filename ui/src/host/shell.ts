@@ -6,6 +6,10 @@ export interface AppConfig {
   gallery_site_url: string;
   image_host_url: string;
   video_url: string;
+  /** The embedded service's sign-in key for this run; empty for a remote service. */
+  launch_key: string;
+  /** The feed the host's updater reads. */
+  update_feed_url: string;
 }
 
 function asString(v: unknown, what: string): string {
@@ -28,6 +32,8 @@ export const app = {
       gallery_site_url: get("gallery_site_url"),
       image_host_url: get("image_host_url"),
       video_url: get("video_url"),
+      launch_key: get("launch_key"),
+      update_feed_url: get("update_feed_url"),
     };
   },
 };

@@ -1,5 +1,6 @@
 // The signed-in user's profile ("/me") and what the shell derives from it.
 import { getProfile } from "./endpoints/session";
+import { ApiError } from "./errors";
 import { imageUrl } from "./images";
 import { displayNameFromToken } from "./token";
 
@@ -36,12 +37,20 @@ export function profileAvatar(p: Profile): string | null {
   return imageUrl(p.logoUrl || p.avatarUrl || null);
 }
 
-/** Loads "/me"; when it fails, the display name falls back to the token's payload. */
+export function isSessionRefused(e: unknown): boolean {
+  return e instanceof ApiError && e.status === 401;
+}
+
+/**
+ * Loads "/me"; when it fails, the display name falls back to the token's payload. A 401 is
+ * raised instead: the session is gone, and nobody may be shown as signed in.
+ */
 export async function loadProfile(token: string | null): Promise<LoadedProfile> {
   try {
     const profile = await getProfile();
     return { profile, displayName: profileDisplayName(profile), avatarUrl: profileAvatar(profile) };
-  } catch {
+  } catch (e) {
+    if (isSessionRefused(e)) throw e;
     return { profile: null, displayName: displayNameFromToken(token), avatarUrl: null };
   }
 }

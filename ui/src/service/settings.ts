@@ -10,6 +10,10 @@ export interface Settings {
   /** Sent as `redirect_scheme` when sign-in starts. */
   deepLinkScheme: string;
   privacyUrl: string;
+  /** Opens the embedded service's sign-in pages and exchanges their codes; empty for a remote service. */
+  launchKey: string;
+  /** The release feed, the same one the host's updater checks. */
+  updateFeedUrl: string;
 }
 
 const trimSlash = (s: string) => s.replace(/\/+$/, "");
@@ -21,6 +25,8 @@ let current: Settings = {
   videoUrl: "",
   deepLinkScheme: "pelgo",
   privacyUrl: "",
+  launchKey: "",
+  updateFeedUrl: "",
 };
 
 export function settings(): Settings {
@@ -47,5 +53,7 @@ export async function loadSettingsFromHost(): Promise<void> {
     imageHostUrl: c.image_host_url,
     videoUrl: c.video_url,
     privacyUrl: `${trimSlash(c.gallery_site_url)}/privacy`,
+    launchKey: c.launch_key,
+    updateFeedUrl: c.update_feed_url,
   });
 }

@@ -4,6 +4,7 @@ import * as notifications from "../../src/service/endpoints/notifications";
 import * as session from "../../src/service/endpoints/session";
 import type { SseEvent } from "../../src/service/sse";
 import { AUTH_TOKENS_KEY, SESSION_EXPIRED_EVENT } from "../../src/service/token";
+import { configureSettings } from "../../src/service/settings";
 import { SERVICE } from "../support/fakeHost";
 import { catalogueTable, recordRequests, row, signedInHost } from "./recorder";
 
@@ -31,9 +32,21 @@ describe("session and notification rows", () => {
     }),
   ]);
 
-  it("sign-in pages are addresses to open, with the scheme encoded", () => {
+  it("sign-in pages are addresses to open, with the state and the embedded service's launch key", () => {
     signedInHost();
-    expect(auth.signInStartUrl("apple", "pelgo")).toBe(`${SERVICE}/auth/apple/start?redirect_scheme=pelgo`);
+    expect(auth.signInStartUrl("apple", "pelgo", "s1")).toBe(`${SERVICE}/auth/apple/start?redirect_scheme=pelgo&state=s1`);
+    configureSettings({ launchKey: "k/1" });
+    expect(auth.signInStartUrl("google", "pelgo", "s2")).toBe(
+      `${SERVICE}/auth/google/start?redirect_scheme=pelgo&state=s2&launch_key=k%2F1`,
+    );
+  });
+
+  it("the code exchange carries the launch key when the service has one", async () => {
+    signedInHost();
+    configureSettings({ launchKey: "k1" });
+    const sent = recordRequests(() => new Response(JSON.stringify(pair), { status: 200 }));
+    await auth.exchangeCode("c1");
+    expect(sent[0]?.body).toEqual({ code: "c1", launch_key: "k1" });
   });
 });
 

@@ -44,7 +44,14 @@ export function installFakeHost(): FakeHost {
     },
   };
   window.__PELGO__ = bridge;
-  configureSettings({ serviceUrl: SERVICE, imageHostUrl: "http://images.test", gallerySiteUrl: SERVICE, videoUrl: SERVICE });
+  configureSettings({
+    serviceUrl: SERVICE,
+    imageHostUrl: "http://images.test",
+    gallerySiteUrl: SERVICE,
+    videoUrl: SERVICE,
+    launchKey: "",
+    updateFeedUrl: "",
+  });
   return fake;
 }
 

@@ -23,7 +23,8 @@ export async function refreshTokens(refreshToken: string): Promise<WireTokenPair
 }
 
 export async function exchangeCode(code: string): Promise<WireTokenPair> {
-  const res = await postJson("/auth/exchange", { code });
+  const key = settings().launchKey;
+  const res = await postJson("/auth/exchange", key ? { code, launch_key: key } : { code });
   if (!res.ok) {
     const text = await res.text().catch(() => "");
     throw new Error(`Code exchange failed: ${res.status} ${text}`);
@@ -31,7 +32,12 @@ export async function exchangeCode(code: string): Promise<WireTokenPair> {
   return readTokenPair(await res.json(), "Authentication failed");
 }
 
-/** The browser page that starts a sign-in; opened in the system browser, never requested. */
-export function signInStartUrl(provider: "google" | "apple", scheme: string): string {
-  return `${settings().serviceUrl}/auth/${provider}/start?redirect_scheme=${encodeURIComponent(scheme)}`;
+/**
+ * The browser page that starts a sign-in; opened in the system browser, never requested.
+ * `state` comes back in the sign-in link; the launch key lets the embedded service's page sign in.
+ */
+export function signInStartUrl(provider: "google" | "apple", scheme: string, state: string): string {
+  const query = new URLSearchParams({ redirect_scheme: scheme, state });
+  if (settings().launchKey) query.set("launch_key", settings().launchKey);
+  return `${settings().serviceUrl}/auth/${provider}/start?${query}`;
 }

@@ -1,13 +1,13 @@
 // Authentication state of the window: start-up, sign-in links, sign-out and session expiry.
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
-import { deepLink, opener } from "../../host";
+import { deepLink, dialog, opener } from "../../host";
 import { listen } from "../../host";
 import { setAlbumHistoryUser } from "../../service/albumHistoryUser";
 import { clearResponseCaches } from "../../service/cache";
 import { parseDeepLink } from "../../service/deeplink";
 import { exchangeCode, signInStartUrl } from "../../service/endpoints/auth";
 import { acceptPendingInvite, rememberInvite } from "../../service/invites";
-import { loadProfile, needsPhotographerOnboarding, type Profile } from "../../service/profile";
+import { isSessionRefused, loadProfile, needsPhotographerOnboarding, type Profile } from "../../service/profile";
 import { getAccessToken } from "../../service/session";
 import { settings } from "../../service/settings";
 import {
@@ -17,8 +17,22 @@ import {
   readTokenRecord,
   storeTokenPair,
 } from "../../service/token";
+import { beginSignIn, takeSignInState } from "./signInState";
 
 export const SESSION_EXPIRED_MESSAGE = "Session expired. Please sign in again.";
+export const FOREIGN_LINK_MESSAGE = "That sign-in link was not started from this window. Please sign in again.";
+
+function failureMessage(e: unknown): string {
+  if (isSessionRefused(e)) return SESSION_EXPIRED_MESSAGE;
+  return e instanceof Error && e.message ? e.message : "Authentication failed";
+}
+
+/** An invitation link may come from anyone: the user says whether to join. */
+function confirmInvitation(): Promise<boolean> {
+  return dialog
+    .message({ title: "Team invitation", message: "Accept this invitation to join a studio's team?", ask: true })
+    .catch(() => false);
+}
 
 export interface AuthState {
   isAuthenticated: boolean;
@@ -65,13 +79,20 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   const stateRef = useRef(state);
   stateRef.current = state;
 
-  const handleLink = useCallback(async (address: string) => {
+  /** Resolves true when the link settled the sign-in state. */
+  const handleLink = useCallback(async (address: string): Promise<boolean> => {
     const link = parseDeepLink(address);
-    if (!link) return;
+    if (!link) return false;
     if (link.kind === "invite") {
+      if (!(await confirmInvitation())) return false;
       rememberInvite(link.token);
       await acceptPendingInvite();
-      return;
+      return false;
+    }
+    if (!takeSignInState(link.state)) {
+      console.warn("[auth] ignored a sign-in link that this window did not start");
+      setState((s) => (s.isAuthenticated || s.isLoading ? s : { ...s, error: FOREIGN_LINK_MESSAGE }));
+      return false;
     }
     setState((s) => ({ ...s, isLoading: true, error: null }));
     try {
@@ -81,11 +102,13 @@ export function AuthProvider({ children }: { children: ReactNode }) {
       setState(await signedInState(pair.token));
       await acceptPendingInvite();
     } catch (e) {
-      setState(signedOut(e instanceof Error && e.message ? e.message : "Authentication failed"));
+      setState(signedOut(failureMessage(e)));
     }
+    return true;
   }, []);
 
-  // Start-up: a link that started the program wins over a stored session.
+  // Start-up: a sign-in link that started the program would win over a stored session, but
+  // no sign-in has been started in this run yet, so only an invitation link is taken.
   useEffect(() => {
     let cancelled = false;
     void (async () => {
@@ -93,14 +116,10 @@ export function AuthProvider({ children }: { children: ReactNode }) {
         const [token, links] = await Promise.all([getAccessToken(), deepLink.getCurrent().catch(() => null)]);
         if (cancelled) return;
         const first = links?.[0];
-        if (first && parseDeepLink(first)?.kind !== "invite") {
-          await handleLink(first);
-          return;
-        }
-        // An invitation link does not sign anybody in: remember it and go on with the stored session.
-        if (first) await handleLink(first);
+        if (first && (await handleLink(first))) return;
         if (!token) {
-          setState(signedOut());
+          // A refused refresh has already signed out, with its message.
+          setState((s) => (s.isLoading ? signedOut() : s));
           return;
         }
         const next = await signedInState(token);
@@ -145,7 +164,9 @@ export function AuthProvider({ children }: { children: ReactNode }) {
 
   const refreshUser = useCallback(async (): Promise<Profile | null> => {
     const token = await getAccessToken();
-    const loaded = await loadProfile(token);
+    // A 401 has already signed out through the session-expired event.
+    const loaded = await loadProfile(token).catch(() => null);
+    if (!loaded) return null;
     if (!stateRef.current.isAuthenticated || !loaded.profile) return loaded.profile;
     setState((s) =>
       s.isAuthenticated
@@ -168,7 +189,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
 
   const startSignIn = useCallback(async (provider: "google" | "apple") => {
     setState((s) => ({ ...s, error: null }));
-    await opener.openUrl(signInStartUrl(provider, settings().deepLinkScheme));
+    await opener.openUrl(signInStartUrl(provider, settings().deepLinkScheme, beginSignIn()));
   }, []);
 
   const signOut = useCallback(async () => {

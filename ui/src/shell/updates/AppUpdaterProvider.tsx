@@ -1,9 +1,9 @@
 // Self-update: periodic checks, the offer, download with progress, restart; and "What's new".
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { app, processControl, updater } from "../../host";
-import { settings } from "../../service/settings";
 import { localKeys } from "../../service/keys";
 import { localGet, localSet } from "../../service/store";
+import { fetchReleaseNotes } from "./releaseNotes";
 
 export const CHECK_INTERVAL_MS = 14_400_000;
 
@@ -44,19 +44,6 @@ export function useAppUpdater(): AppUpdater {
 export function formatSize(bytes: number): string {
   if (bytes < 1024 * 1024) return `${Math.round(bytes / 1024)} KB`;
   return `${(bytes / (1024 * 1024)).toFixed(1)} MB`;
-}
-
-async function fetchReleaseNotes(current: string): Promise<{ version: string; notes: string } | null> {
-  try {
-    const res = await fetch(`${settings().serviceUrl}/updater/latest.json`, { cache: "no-store" });
-    if (!res.ok) return null;
-    const feed = (await res.json()) as { version?: unknown; notes?: unknown };
-    const version = typeof feed.version === "string" ? feed.version.replace(/^v/, "") : "";
-    const notes = typeof feed.notes === "string" ? feed.notes.trim() : "";
-    return version === current && notes ? { version, notes } : null;
-  } catch {
-    return null;
-  }
 }
 
 const initial: UpdaterState = {
