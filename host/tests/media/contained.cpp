@@ -77,6 +77,21 @@ std::string contained(const std::function<std::string()>& work, std::uint64_t bu
   });
 }
 
+std::string within_resident_budget(const std::function<std::string()>& work, std::uint64_t budget) {
+  return in_child([&] {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const std::uint64_t start = status_bytes("VmRSS");
+    std::string answer;
+    try {
+      answer = work();
+    } catch (const MediaError& e) {
+      answer = std::string("refused: ") + e.what();
+    }
+    const std::uint64_t growth = status_bytes("VmHWM") - start;
+    return growth > budget ? "over budget: " + std::to_string(growth >> 20) + " MiB" : answer;
+  });
+}
+
 std::uint64_t peak_memory_growth(const std::function<void()>& work) {
   const std::string answer = in_child([&] {
     std::ofstream("/proc/self/clear_refs") << "5";  // the peak restarts from the current size

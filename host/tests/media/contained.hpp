@@ -14,4 +14,9 @@ std::string contained(const std::function<std::string()>& work, std::uint64_t bu
 // The growth of resident memory (peak minus start) while `work` runs in a forked child.
 std::uint64_t peak_memory_growth(const std::function<void()>& work);
 
+// What `work` returned or its "refused: …" text, when the resident memory of the forked child
+// running it grew by at most `budget`; otherwise "over budget: N MiB". No address-space limit is
+// set, so what a decoder would really take is measured.
+std::string within_resident_budget(const std::function<std::string()>& work, std::uint64_t budget);
+
 }  // namespace pelgo::media::testing

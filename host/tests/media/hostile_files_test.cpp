@@ -71,7 +71,49 @@ std::string jpeg_declaring(std::uint16_t w, std::uint16_t h) {
   std::string s(bytes.begin(), bytes.end());
   const auto sof = s.find("\xFF\xC0");
   s[sof + 5] = char(h >> 8), s[sof + 6] = char(h & 0xFF), s[sof + 7] = char(w >> 8), s[sof + 8] = char(w & 0xFF);
-  return s.substr(0, 310);
+  return s;
+}
+
+std::string be16(unsigned v) { return {char(v >> 8), char(v & 0xFF)}; }
+std::string box(const std::string& type, const std::string& body) { return be32(std::uint32_t(8 + body.size())) + type + body; }
+std::string full_box(const std::string& type, int version, std::uint32_t flags, const std::string& body) {
+  return box(type, char(version) + be32(flags).substr(1) + body);
+}
+// The body of the first box of this type in a file written by libheif.
+std::string box_body(const std::string& file, const std::string& type) {
+  const auto at = file.find(type);
+  const std::uint32_t size = std::uint32_t(std::uint8_t(file[at - 4])) << 24 | std::uint32_t(std::uint8_t(file[at - 3])) << 16 |
+                             std::uint32_t(std::uint8_t(file[at - 2])) << 8 | std::uint8_t(file[at - 1]);
+  return file.substr(at + 4, size - 8);
+}
+
+// A HEIF whose primary picture is a one-tile grid: its properties say 64 x 64, its grid
+// record says `w` x `h`. The tile is a real 64 x 48 HEVC picture.
+std::string heif_grid(std::uint32_t w, std::uint32_t h) {
+  pelgo::testing::TempDir tmp;
+  write_heif(tmp / "tile.heic", solid(64, 48, 90));
+  const std::string tile_file = pelgo::testing::read_file(tmp / "tile.heic");
+  const std::string hvcc = box_body(tile_file, "hvcC"), tile = box_body(tile_file, "mdat");
+  const std::string grid = std::string{0, 1, 0, 0} + be32(w) + be32(h);
+  const std::string ftyp = box("ftyp", std::string("heic") + be32(0) + "mif1heic");
+  auto meta_with = [&](std::uint32_t tile_at) {
+    const std::string iloc = full_box("iloc", 1, 0,
+                                      std::string{0x44, 0x00} + be16(2) + be16(1) + be16(0) + be16(0) + be16(1) + be32(tile_at) +
+                                          be32(std::uint32_t(tile.size())) + be16(2) + be16(1) + be16(0) + be16(1) + be32(0) +
+                                          be32(std::uint32_t(grid.size())));
+    const std::string iinf = full_box("iinf", 0, 0,
+                                      be16(2) + full_box("infe", 2, 1, be16(1) + be16(0) + "hvc1" + std::string(1, '\0')) +
+                                          full_box("infe", 2, 0, be16(2) + be16(0) + "grid" + std::string(1, '\0')));
+    const std::string ipco = box("ipco", box("hvcC", hvcc) + full_box("ispe", 0, 0, be32(64) + be32(48)) +
+                                             full_box("ispe", 0, 0, be32(64) + be32(64)));
+    const std::string ipma = full_box("ipma", 0, 0, be32(2) + be16(1) + std::string{2, char(0x81), 2} + be16(2) + std::string{1, 3});
+    return full_box("meta", 0, 0,
+                    full_box("hdlr", 0, 0, be32(0) + "pict" + std::string(13, '\0')) + full_box("pitm", 0, 0, be16(2)) + iloc +
+                        iinf + full_box("iref", 0, 0, box("dimg", be16(2) + be16(1) + be16(1))) +
+                        box("iprp", ipco + ipma) + box("idat", grid));
+  };
+  const std::uint32_t tile_at = std::uint32_t(ftyp.size() + meta_with(0).size() + 8);
+  return ftyp + meta_with(tile_at) + box("mdat", tile);
 }
 
 class HostileFiles : public ::testing::Test {
@@ -104,7 +146,8 @@ TEST_F(HostileFiles, AreRefusedWithinTheMemoryBudget) {
       {"declared.ppm", "P6\n14000 14000\n255\n"},
       {"declared.tga", tga_header(14000, 14000)},
       {"declared.jpg", jpeg_declaring(14000, 14000)},
-      {"header.png", png_ihdr(14000, 14000) + png_chunk("IEND", "", 0)},
+      {"header.png", png_ihdr(14000, 14000) + png_chunk("IDAT", std::string{0x78, char(0x9C), 3, 0, 0, 0, 0, 1}, 8) +
+                         png_chunk("IEND", "", 0)},
       {"text_bomb.png", png_ihdr(16, 12) + png_chunk("tEXt", "Comment\0x", 1u << 30)},
       {"header.webp", webp_lossless_header(14000, 14000)},
       {"header.tif", tiff_header(14000, 14000)},
@@ -130,6 +173,24 @@ TEST_F(HostileFiles, PicturesOfARawDumpsSizeAreNotDevelopedAsRaw) {
     padded.resize(614'400, '\0');
     EXPECT_EQ(develop_contained(name, padded), "decoded 16x12") << name;
   }
+}
+
+// A grid canvas far beyond what its properties declare: libheif's side limit refuses the
+// larger, the decoding child's memory bound the other, and the program itself stays small.
+TEST_F(HostileFiles, ForgedHeifCanvasesCostTheProgramNothing) {
+  for (const std::uint32_t side : {28600u, 16000u}) {
+    pelgo::testing::write_file(dir / "canvas.heic", heif_grid(side, side));
+    const auto path = dir / "canvas.heic";
+    const std::string answer = within_resident_budget(
+        [&] {
+          const Decoded d = develop_source(path, read_file_bytes(path));
+          return "decoded " + std::to_string(d.image.width) + "x" + std::to_string(d.image.height);
+        },
+        kBudget);
+    EXPECT_EQ(answer.rfind("refused: ", 0), 0u) << side << ": " << answer;
+  }
+  pelgo::testing::write_file(dir / "grid.heic", heif_grid(64, 64));
+  EXPECT_EQ(develop_contained("grid.heic", pelgo::testing::read_file(dir / "grid.heic")), "decoded 64x64");
 }
 
 TEST_F(HostileFiles, SixteenBitPnmKeepsItsOwnSamples) {
