@@ -1,5 +1,7 @@
 // Route matching over a table with every kind of segment. Input: a method line, then the
 // absolute path. A matched route must rebuild the path from its parameters; nothing may answer 500.
+#include <algorithm>
+
 #include "http/router.hpp"
 #include "input_fields.hpp"
 
@@ -17,10 +19,17 @@ struct Routes {
     const RouteOptions open{Access::Public};
     auto rebuild = [this](std::string path) {
       return [this, path = std::move(path)](Call& call) {
-        std::string out = path;
-        for (const auto& [name, value] : call.params) {
+        for (const auto& [name, value] : call.params)
           require(name == "key" || (!value.empty() && value.find('/') == std::string::npos));
-          out.replace(out.find("{" + name), name.size() + (name == "key" ? 3 : 2), value);
+        // Each "{name}" or "{name*}" segment of the pattern in turn takes its parameter.
+        std::string out;
+        for (std::size_t start = 1; start <= path.size();) {
+          std::size_t end = std::min(path.find('/', start), path.size());
+          std::string segment = path.substr(start, end - start);
+          if (!segment.empty() && segment.front() == '{')
+            segment = call.params.at(segment.substr(1, segment.find_first_of("*}") - 1));
+          out += "/" + segment;
+          start = end + 1;
         }
         rebuilt = out;
         call.res.status = 200;
