@@ -1,7 +1,5 @@
 #include "media/export_routines.hpp"
 
-#include <thread>
-
 #include "media/codecs.hpp"
 #include "media/develop.hpp"
 #include "media/exif_reader.hpp"
@@ -70,9 +68,6 @@ Decoded decode_upright(const std::string& path, Bytes data, const ShrinkRule& ru
 
 EncodedJpeg export_photo(const std::string& path, std::uint32_t max_width, int quality,
                          const std::optional<std::string>& label, bool show_logo) {
-  // The watermark's font and logo load on the other core while the photo decodes.
-  std::jthread assets;
-  if (label) assets = std::jthread([show_logo] { load_watermark_assets(show_logo); });
   Image img;
   try {
     img = develop(path, max_width);

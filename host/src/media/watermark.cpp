@@ -110,10 +110,6 @@ std::string watermark_label(const std::string& studio_name) {
   return "PREVIEW \u00B7 " + studio_name.substr(b, e - b + 1);
 }
 
-void load_watermark_assets(bool with_logo) {
-  if (watermark_font() && with_logo) product_logo();
-}
-
 void apply_watermark(Image& rgb, const std::string& label, bool show_logo) {
   const WatermarkFont* font = watermark_font();
   if (!font || rgb.width == 0 || rgb.height == 0) return;

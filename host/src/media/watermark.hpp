@@ -9,10 +9,6 @@ namespace pelgo::media {
 // "PREVIEW", or "PREVIEW · <name>" for a studio name that is not blank (trimmed).
 std::string watermark_label(const std::string& studio_name);
 
-// Loads the font and, when asked, the logo (both once per process), so that an export can do
-// it while its photo decodes.
-void load_watermark_assets(bool with_logo);
-
 // Stamps six staggered rows of `label` (and the logo in the top-right corner when asked) onto
 // an RGB image. Never fails: without a font the image is left as it is.
 void apply_watermark(Image& rgb, const std::string& label, bool show_logo);
