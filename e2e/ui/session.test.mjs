@@ -48,20 +48,33 @@ function installRecordingBrowser() {
 }
 const openedUrls = () => (existsSync(openedFile) ? readFileSync(openedFile, 'utf8').split('\n').filter(Boolean) : []);
 
-// What the browser does with the service's sign-in page: fill it in, follow the pelgo link.
+// What the browser does with the service's sign-in page: fill it in (its hidden fields carry
+// the launch key and the state), follow the pelgo link.
 async function signInThroughBrowser() {
   const before = openedUrls().length;
   assert.ok(await clickButton('Continue with Google'));
   assert.equal(await text('.btn.provider.google'), 'Opening Google…');
   const start = await waitFor(() => openedUrls()[before], 'the sign-in page to be opened in the browser');
-  assert.equal(start, `${service}/auth/google/start?redirect_scheme=pelgo`);
+  const startUrl = new URL(start);
+  assert.equal(`${startUrl.origin}${startUrl.pathname}`, `${service}/auth/google/start`);
+  assert.equal(startUrl.searchParams.get('redirect_scheme'), 'pelgo');
+  const state = startUrl.searchParams.get('state');
+  assert.match(state ?? '', /^[\w-]{16,}$/);
+  // Without the program's launch key the page signs nobody in.
+  const bare = new URL(startUrl);
+  bare.searchParams.delete('launch_key');
+  assert.equal((await fetch(bare)).status, 403);
   const page = await fetch(start);
   assert.equal(page.status, 200);
-  const done = await post('/auth/google/complete', { redirect_scheme: 'pelgo', name: person.name, email: person.email },
+  const hidden = Object.fromEntries([...(await page.text()).matchAll(/<input type="hidden" name="(\w+)" value="([^"]*)">/g)]
+    .map((m) => [m[1], m[2]]));
+  assert.equal(hidden.state, state);
+  const done = await post('/auth/google/complete', { ...hidden, name: person.name, email: person.email },
     'application/x-www-form-urlencoded');
   assert.equal(done.status, 200);
   const link = /id="open-app" href="([^"]+)"/.exec(done.text)?.[1]?.replaceAll('&amp;', '&');
   assert.match(link ?? '', /^pelgo:\/\/auth\?code=/);
+  assert.equal(new URL(link).searchParams.get('state'), state);
   const second = desktop.runSecond([link]);
   assert.equal(second.status, 0, second.stderr);
 }
