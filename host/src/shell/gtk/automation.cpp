@@ -9,8 +9,9 @@ Json window_state(WindowManager& windows, const std::string& label) {
   WebWindow* w = windows.find(label);
   if (!w) return nullptr;
   WindowGeometry g = w->geometry();
-  return {{"label", label},       {"visible", w->visible()}, {"maximized", g.maximized},
-          {"width", g.width},     {"height", g.height},      {"title", gtk_window_get_title(w->window())}};
+  return {{"label", label},   {"visible", w->visible()}, {"maximized", g.maximized},
+          {"x", g.x},         {"y", g.y},                {"width", g.width},
+          {"height", g.height}, {"title", gtk_window_get_title(w->window())}};
 }
 
 }  // namespace

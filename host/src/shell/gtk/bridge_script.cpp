@@ -13,6 +13,7 @@ std::string js_string(const std::string& s) {
 constexpr const char* kBridge = R"JS(
 (function () {
   if (window.__PELGO__) return;
+  var token = __TOKEN__;
   var nextId = 1;
   var pending = new Map();
   var listeners = new Map();
@@ -23,7 +24,7 @@ constexpr const char* kBridge = R"JS(
       return new Promise(function (resolve, reject) {
         var id = nextId++;
         pending.set(id, { resolve: resolve, reject: reject });
-        try { post({ id: id, cmd: String(cmd), args: args === undefined ? {} : args }); }
+        try { post({ id: id, cmd: String(cmd), args: args === undefined ? {} : args, token: token }); }
         catch (e) { pending.delete(id); reject(String(e && e.message || e)); }
       });
     },
@@ -53,10 +54,10 @@ constexpr const char* kBridge = R"JS(
 
 }  // namespace
 
-std::string bridge_script(const std::string& window_label) {
+std::string bridge_script(const std::string& window_label, const std::string& token) {
   std::string script = kBridge;
-  const std::string marker = "__LABEL__";
-  script.replace(script.find(marker), marker.size(), js_string(window_label));
+  for (const auto& [marker, value] : {std::pair<std::string, std::string>{"__LABEL__", window_label}, {"__TOKEN__", token}})
+    script.replace(script.find(marker), marker.size(), js_string(value));
   return script;
 }
 

@@ -3,9 +3,11 @@
 
 namespace pelgo::shell::gtk {
 
-// The page side of the bridge, injected before any page script. Another web view backend
-// needs only the same two primitives: post a message, evaluate a script.
-std::string bridge_script(const std::string& window_label);
+// The page side of the bridge, injected into the top frame before any page script. Another
+// web view backend needs only the same two primitives: post a message, evaluate a script.
+// Every message carries `token`: frames see the message handler too, but only the top
+// frame's injected script knows the token.
+std::string bridge_script(const std::string& window_label, const std::string& token);
 
 // The script that settles call `id` in the page.
 std::string resolve_script(long long id, bool ok, const std::string& value_json);

@@ -1,8 +1,10 @@
 #include "shell/gtk/desktop.hpp"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -91,6 +93,12 @@ class Desktop final : public MainWindowControl {
       flags = static_cast<GApplicationFlags>(flags | G_APPLICATION_NON_UNIQUE);
     app_ = gtk_application_new(std::string(config::kIdentifier).c_str(), flags);
     g_signal_connect(app_, "command-line", G_CALLBACK(on_command_line), this);
+    // Ended by the session or a signal: leave the same way as Quit, saving the windows' state.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+      g_unix_signal_add(signal, +[](gpointer self) -> gboolean {
+        static_cast<Desktop*>(self)->quit_with(0);
+        return G_SOURCE_CONTINUE;
+      }, this);
     int status = g_application_run(G_APPLICATION(app_), argc, argv);
     tray_.reset();
     windows_.reset();
@@ -267,6 +275,7 @@ class Desktop final : public MainWindowControl {
 
   void quit_with(int code) {
     exit_code_ = code;
+    if (windows_) windows_->save_all();
     g_application_quit(G_APPLICATION(app_));
   }
 

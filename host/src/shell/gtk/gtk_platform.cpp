@@ -163,6 +163,7 @@ std::vector<std::string> GtkPlatform::window_labels() {
 }
 
 void GtkPlatform::restart() {
+  run_on_main([&] { windows_.save_all(); });
   std::fflush(nullptr);
   std::vector<char*> argv;
   for (auto& a : restart_argv_) argv.push_back(a.data());

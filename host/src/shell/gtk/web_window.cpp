@@ -1,6 +1,7 @@
 #include "shell/gtk/web_window.hpp"
 
 #include <cstdio>
+#include <random>
 
 #include "app/config.hpp"
 #include "shell/gtk/bridge_script.hpp"
@@ -9,22 +10,56 @@
 namespace pelgo::shell::gtk {
 namespace {
 
+// The interface marks each screen with a data-screen attribute. Two animation frames after the
+// first mark appears, that screen has been painted; the watch then ends.
+constexpr const char* kFirstPaintScript = R"((() => {
+  const report = (mark) => requestAnimationFrame(() => requestAnimationFrame(() =>
+    window.webkit.messageHandlers.pelgoPainted.postMessage(mark.dataset.screen)));
+  const found = document.querySelector('[data-screen]');
+  if (found) return report(found);
+  const watch = new MutationObserver(() => {
+    const mark = document.querySelector('[data-screen]');
+    if (!mark) return;
+    watch.disconnect();
+    report(mark);
+  });
+  watch.observe(document.documentElement, { childList: true, subtree: true });
+})())";
+
 std::string dump_for_script(const nlohmann::json& v) {
   return v.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+}
+
+std::string random_token() {
+  std::random_device random;
+  std::string out;
+  for (int i = 0; i < 8; ++i) {
+    char part[9];
+    std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(random()));
+    out += part;
+  }
+  return out;
 }
 
 }  // namespace
 
 WebWindow::WebWindow(GtkApplication* app, WebKitWebContext* context, const WindowOptions& options, bool automation,
                      GtkWidget* menu_bar, CallHandler on_call, ClosedHandler on_closed)
-    : label_(options.label), on_call_(std::move(on_call)), on_closed_(std::move(on_closed)) {
+    : label_(options.label), on_call_(std::move(on_call)), on_closed_(std::move(on_closed)), token_(random_token()) {
   content_ = webkit_user_content_manager_new();
-  WebKitUserScript* script = webkit_user_script_new(bridge_script(label_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  WebKitUserScript* script = webkit_user_script_new(bridge_script(label_, token_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content_, script);
   webkit_user_script_unref(script);
   g_signal_connect(content_, "script-message-received::pelgo", G_CALLBACK(on_message), this);
   webkit_user_content_manager_register_script_message_handler(content_, "pelgo");
+  WebKitUserScript* painted = webkit_user_script_new(kFirstPaintScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content_, painted);
+  webkit_user_script_unref(painted);
+  g_signal_connect(content_, "script-message-received::pelgoPainted", G_CALLBACK(on_first_paint), this);
+  webkit_user_content_manager_register_script_message_handler(content_, "pelgoPainted");
+  created_us_ = g_get_monotonic_time();
 
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content_,
                                        "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
@@ -88,9 +123,11 @@ void WebWindow::restore(const WindowGeometry& g) {
 WindowGeometry WebWindow::geometry() const {
   if (destroyed_) return last_;
   WindowGeometry g = last_;
+  // A hidden window keeps what it had when it was hidden.
+  g.visible = gtk_widget_get_visible(window_);
+  if (!g.visible) return g;
   GtkWindow* w = GTK_WINDOW(window_);
   g.maximized = gtk_window_is_maximized(w);
-  g.visible = gtk_widget_get_visible(window_);
   g.decorated = gtk_window_get_decorated(w);
   GdkWindow* gdk = gtk_widget_get_window(window_);
   g.fullscreen = gdk && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_FULLSCREEN);
@@ -128,7 +165,8 @@ void WebWindow::show_and_focus() {
 
 void WebWindow::hide() {
   if (destroyed_) return;
-  last_ = geometry();
+  if (gtk_widget_get_visible(window_)) last_ = geometry();
+  last_.visible = false;
   gtk_widget_hide(window_);
 }
 
@@ -143,9 +181,27 @@ void WebWindow::on_message(WebKitUserContentManager*, WebKitJavascriptResult* re
     std::fprintf(stderr, "[bridge] ignored a malformed message from '%s'\n", self->label_.c_str());
     return;
   }
+  // Only the interface's own page in the top frame may call: frames (whose messages lack the
+  // token) and any page that is not on the asset origin are refused.
+  const char* page = webkit_web_view_get_uri(self->view_);
+  if (message.value("token", "") != self->token_ || !page ||
+      std::string_view(page).rfind(config::kAssetOrigin, 0) != 0) {
+    std::fprintf(stderr, "[bridge] refused a message to '%s' that is not from the interface's top frame\n",
+                 self->label_.c_str());
+    return;
+  }
   BridgeCall call{message["id"].get<long long>(), message["cmd"].get<std::string>(),
                   message.value("args", nlohmann::json::object())};
   self->on_call_(self->label_, std::move(call));
+}
+
+// One line per loaded page, so the start-up time can be followed in the log.
+void WebWindow::on_first_paint(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self_ptr) {
+  auto* self = static_cast<WebWindow*>(self_ptr);
+  char* screen = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+  std::fprintf(stderr, "[window] '%s' first paint (%s) %lld ms after the window was made\n", self->label_.c_str(),
+               screen && *screen ? screen : "page", static_cast<long long>((g_get_monotonic_time() - self->created_us_) / 1000));
+  g_free(screen);
 }
 
 gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -158,9 +214,11 @@ gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
       (uri.rfind(config::kAssetOrigin, 0) == 0 || uri == "about:blank"))
     return FALSE;
-  // The interface never leaves its own pages: links go to the system browser.
+  // The interface never leaves its own pages: links the user follows go to the system
+  // browser; navigations a script starts by itself go nowhere.
   webkit_policy_decision_ignore(decision);
-  if (is_openable_link(uri)) g_app_info_launch_default_for_uri(uri.c_str(), nullptr, nullptr);
+  if (webkit_navigation_action_is_user_gesture(action) && is_openable_link(uri))
+    g_app_info_launch_default_for_uri(uri.c_str(), nullptr, nullptr);
   return TRUE;
 }
 

@@ -47,17 +47,20 @@ class WebWindow {
 
  private:
   static void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+  static void on_first_paint(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
   static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
 
   std::string label_;
+  gint64 created_us_ = 0;
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;
   CallHandler on_call_;
   ClosedHandler on_closed_;
   WindowGeometry last_;  // kept current while the window lives, saved when it closes
+  std::string token_;    // known only to the bridge script of the top frame
   bool destroyed_ = false;
 };
 

@@ -20,7 +20,11 @@ WebWindow& WindowManager::create(const WindowOptions& options, bool show) {
       [this](WebWindow& closed, const WindowGeometry& last) { on_closed(closed, last); });
   gtk_window_add_accel_group(window->window(), accel);
   g_object_unref(accel);
-  if (auto saved = state_.get(options.label)) window->restore(*saved);
+  if (auto saved = state_.get(options.label)) {
+    window->restore(*saved);
+    // A window that was hidden (in the tray) when the program ended comes back hidden.
+    if (!saved->visible) show = false;
+  }
   if (show) window->show_and_focus();
   auto& ref = *window;
   windows_[options.label] = std::move(window);
@@ -32,6 +36,10 @@ void WindowManager::close(const std::string& label) {
   if (it == windows_.end()) return;
   remember(label, it->second->geometry());
   windows_.erase(it);  // the last reference: the window is destroyed now
+}
+
+void WindowManager::save_all() {
+  for (const auto& [label, window] : windows_) remember(label, window->geometry());
 }
 
 WebWindow* WindowManager::find(const std::string& label) {

@@ -31,6 +31,8 @@ class WindowManager final : public EventSink {
   void close(const std::string& label);
   WebWindow* find(const std::string& label);
   std::vector<std::string> labels() const;
+  // Writes every open window's state; the program calls it before it ends, however it ends.
+  void save_all();
 
   // EventSink: safe from any thread; delivery happens on the main thread.
   void emit_to(const std::string& window, const std::string& event, const nlohmann::json& payload) override;
