@@ -70,12 +70,14 @@ std::uint64_t address_space() {
   } catch (...) {
     why = "decoder failed";
   }
-  for (std::size_t at = 0; at < why.size();) {
-    const ssize_t n = ::write(out, why.data() + at, why.size() - at);
+  // The answer starts with its own outcome, so it does not depend on who reaps the child.
+  const std::string answer = (why.empty() ? "+" : "-") + why;
+  for (std::size_t at = 0; at < answer.size();) {
+    const ssize_t n = ::write(out, answer.data() + at, answer.size() - at);
     if (n <= 0) break;
     at += std::size_t(n);
   }
-  ::_exit(why.empty() ? 0 : 1);
+  ::_exit(0);
 }
 
 }  // namespace
@@ -94,7 +96,7 @@ Image decode_in_child(ImageSize size, int channels, std::uint64_t memory,
 
   // The child's message, until it closes its end by exiting.
   const Deadline deadline = task_deadline();
-  std::string why;
+  std::string answer;
   for (;;) {
     pollfd p{read_end.fd, POLLIN, 0};
     const int ready = ::poll(&p, 1, poll_wait(deadline));
@@ -109,13 +111,16 @@ Image decode_in_child(ImageSize size, int channels, std::uint64_t memory,
     const ssize_t n = ::read(read_end.fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    why.append(buf, std::size_t(n));
+    answer.append(buf, std::size_t(n));
   }
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (WIFSIGNALED(status)) throw MediaError("the decoder crashed (signal " + std::to_string(WTERMSIG(status)) + ")");
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw MediaError(why.empty() ? "decoder failed" : why);
+  if (answer.empty()) {
+    if (WIFSIGNALED(status)) throw MediaError("the decoder crashed (signal " + std::to_string(WTERMSIG(status)) + ")");
+    throw MediaError("the decoder ended without an answer");
+  }
+  if (answer[0] != '+') throw MediaError(answer.substr(1));
   Image img{size.width, size.height, channels, {}};
   const auto* px = static_cast<const std::uint8_t*>(shared.addr);
   img.pixels.assign(px, px + shared.size);

@@ -1,0 +1,54 @@
+// Decoding in a child: the pixels come back, and every way a child can fail is a MediaError.
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include <gtest/gtest.h>
+
+#include "media/stoppable_decode.hpp"
+
+namespace pelgo::media::testing {
+namespace {
+
+TEST(DecodeInChild, PixelsComeBack) {
+  const Image img = decode_in_child({3, 2}, 3, kChildOverhead, [](std::uint8_t* out) {
+    for (int i = 0; i < 18; ++i) out[i] = std::uint8_t(i * 10);
+    return std::string();
+  });
+  ASSERT_EQ(img.pixels.size(), 18u);
+  EXPECT_EQ(img.pixels[17], 170);
+  EXPECT_EQ(img.width, 3u);
+}
+
+TEST(DecodeInChild, FailuresAreErrors) {
+  struct Case {
+    const char* name;
+    std::function<std::string(std::uint8_t*)> decode;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"refusal", [](std::uint8_t*) { return std::string("corrupt image: bad run length"); }, "corrupt image: bad run length"},
+      {"crash", [](std::uint8_t*) -> std::string { std::raise(SIGSEGV); return {}; }, "crashed"},
+      {"exit", [](std::uint8_t*) -> std::string { std::_Exit(3); }, "without an answer"},
+      {"over memory",
+       [](std::uint8_t*) {
+         static void* volatile kept;  // escapes, so the allocation is not optimised away
+         kept = std::malloc(std::size_t(2) << 30);
+         if (!kept) throw std::bad_alloc();
+         return std::string();
+       },
+       "decoder failed"},
+  };
+  for (const Case& c : cases) {
+    try {
+      decode_in_child({4, 4}, 3, 64u << 20, c.decode);
+      ADD_FAILURE() << c.name << " was accepted";
+    } catch (const MediaError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.name << ": " << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pelgo::media::testing
