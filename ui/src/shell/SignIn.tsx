@@ -29,7 +29,7 @@ export function SignIn() {
   };
 
   return (
-    <div className="signin">
+    <div className="signin" data-screen="sign-in">
       <div className="signin-art" aria-hidden="true">
         <div className="art-frame f1" />
         <div className="art-frame f2" />
