@@ -1,5 +1,6 @@
 #include "media/stoppable_decode.hpp"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +19,8 @@
 namespace pelgo::media {
 
 namespace {
+
+std::atomic<bool> in_process{false};
 
 struct SharedPixels {
   void* addr = MAP_FAILED;
@@ -82,8 +85,15 @@ std::uint64_t address_space() {
 
 }  // namespace
 
+void set_decode_in_process(bool yes) { in_process = yes; }
+
 Image decode_in_child(ImageSize size, int channels, std::uint64_t memory,
                       const std::function<std::string(std::uint8_t* pixels)>& decode) {
+  if (in_process) {
+    Image img = Image::blank(size.width, size.height, channels);
+    if (std::string why = decode(img.pixels.data()); !why.empty()) throw MediaError(why);
+    return img;
+  }
   SharedPixels shared(std::size_t(size.width) * size.height * std::size_t(channels));
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) throw MediaError(std::string("cannot start decoder: ") + std::strerror(errno));

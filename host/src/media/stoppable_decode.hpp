@@ -20,4 +20,8 @@ inline constexpr std::uint64_t kChildOverhead = 128ull << 20;
 Image decode_in_child(ImageSize size, int channels, std::uint64_t memory,
                       const std::function<std::string(std::uint8_t* pixels)>& decode);
 
+// Runs those decodes in this process instead (no memory bound, no stop): for coverage-guided
+// fuzzing, which must see the decoder's code and its faults.
+void set_decode_in_process(bool in_process);
+
 }  // namespace pelgo::media

@@ -11,14 +11,19 @@
 namespace pelgo::media::testing {
 namespace {
 
-TEST(DecodeInChild, PixelsComeBack) {
-  const Image img = decode_in_child({3, 2}, 3, kChildOverhead, [](std::uint8_t* out) {
-    for (int i = 0; i < 18; ++i) out[i] = std::uint8_t(i * 10);
-    return std::string();
-  });
-  ASSERT_EQ(img.pixels.size(), 18u);
-  EXPECT_EQ(img.pixels[17], 170);
-  EXPECT_EQ(img.width, 3u);
+TEST(DecodeInChild, PixelsComeBackFromTheChildOrInProcess) {
+  for (const bool in_process : {false, true}) {
+    set_decode_in_process(in_process);
+    const Image img = decode_in_child({3, 2}, 3, kChildOverhead, [](std::uint8_t* out) {
+      for (int i = 0; i < 18; ++i) out[i] = std::uint8_t(i * 10);
+      return std::string();
+    });
+    ASSERT_EQ(img.pixels.size(), 18u);
+    EXPECT_EQ(img.pixels[17], 170);
+    EXPECT_EQ(img.width, 3u);
+    EXPECT_THROW(decode_in_child({1, 1}, 3, kChildOverhead, [](std::uint8_t*) { return std::string("bad"); }), MediaError);
+  }
+  set_decode_in_process(false);
 }
 
 TEST(DecodeInChild, FailuresAreErrors) {
