@@ -30,7 +30,9 @@ void print_help() {
       "environment:\n"
       "  PELGO_SERVICE_URL   studio service address; unset: the embedded service on loopback\n"
       "  PELGO_GALLERY_SITE_URL, PELGO_IMAGE_HOST_URL, PELGO_VIDEO_URL   the other addresses (default: the service)\n"
-      "  PELGO_UPDATE_ENDPOINT   update feed address (default: the service's /updater/latest.json)\n",
+      "  PELGO_UPDATE_ENDPOINT   update feed address (default: the service's /updater/latest.json);\n"
+      "                          https, or http on loopback only\n"
+      "  PELGO_UPDATE_PUBKEY     with --automation only: the update key (tests sign their own packages)\n",
       pelgo::config::kProductName.data(), pelgo::config::kVersion.data());
 }
 

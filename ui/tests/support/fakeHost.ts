@@ -83,7 +83,7 @@ export function routeFetch(route: (r: Recorded) => Response | Promise<Response>)
     seen.push(r);
     if (init?.signal?.aborted) throw new DOMException("The operation was aborted.", "AbortError");
     return route(r);
-  }) as typeof fetch;
+  });
   return seen;
 }
 
