@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <memory>
 #include <string>
@@ -142,6 +143,8 @@ void widen(const stbi_uc* px, ImageSize size, int n, int channels, std::uint8_t*
 
 ImageSize stb_size(Bytes data) {
   if (data.empty()) throw MediaError("file is empty");
+  // stb takes the length as an int.
+  if (data.size() > std::size_t(std::numeric_limits<int>::max())) throw MediaError("file is too large for its format");
   int w = 0, h = 0, n = 0;
   if (!stbi_info_from_memory(data.data(), int(data.size()), &w, &h, &n))
     throw MediaError(std::string("not a readable image: ") + stbi_failure_reason());
