@@ -12,7 +12,7 @@ function hangUntilAborted(message: string): void {
   globalThis.fetch = ((_u: RequestInfo | URL, init?: RequestInit) =>
     new Promise((_res, rej) =>
       init?.signal?.addEventListener("abort", () => rej(new DOMException(message, "AbortError"))),
-    )) as typeof fetch;
+    ));
 }
 
 describe("error from a failed answer", () => {
@@ -102,7 +102,7 @@ describe("requests against a failing service", () => {
     ["'Failed to fetch' on an album path", ALBUM, new Error("FAILED TO FETCH"), "Connection lost while generating — the server may still be working. Wait a minute and try again."],
     ["network failure elsewhere", "/clients", new TypeError("Load failed"), "Load failed"],
   ])("apiRequestLong: %s", async (_n, path, error, message) => {
-    globalThis.fetch = (() => Promise.reject(error)) as typeof fetch;
+    globalThis.fetch = () => Promise.reject(error);
     await expect(apiRequestLong(path, {}, 10_000)).rejects.toThrow(message);
   });
 

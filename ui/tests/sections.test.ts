@@ -1,12 +1,12 @@
 import { describe, expect, it } from "vitest";
 import { allowedSections, resolveView, type SectionId } from "../src/shell/sections";
-import type { Route } from "../src/shell/navigation/routes";
+import { pane, type Route } from "../src/shell/navigation/routes";
 import type { Profile } from "../src/service/profile";
 import type { Membership } from "../src/service/endpoints/team";
 
 const profile = (p: Partial<Profile> = {}): Profile => ({ _id: "u1", ...p });
 const sorted = (s: Set<SectionId>) => [...s].sort();
-const section = (id: SectionId): Route => ({ kind: "section", id }) as Route;
+const section = (id: SectionId): Route => ({ kind: "section", id });
 
 describe("sections of the own workspace", () => {
   it("shows everything own to a photographer who books", () => {
@@ -51,7 +51,7 @@ describe("sections of a membership", () => {
     ["Money → Galleries", section("money"), ["selections"], section("selections")],
     ["Galleries → Timesheet", section("selections"), ["timesheet"], section("timesheet")],
     ["Expenses → Galleries", section("expenses"), ["selections"], section("selections")],
-    ["a settings pane → Galleries", { kind: "pane", id: "studio" } as Route, ["selections"], section("selections")],
+    ["a settings pane → Galleries", pane("studio"), ["selections"], section("selections")],
   ])("fallback %s", (_n, view, allowed, expected) => {
     expect(resolveView(view, new Set(allowed as SectionId[]), false)).toEqual(expected);
   });

@@ -7,6 +7,8 @@ function runEntryScript(stored: string | null, prefersLight: boolean): string | 
   else localStorage.setItem("pelgo_theme", stored);
   window.matchMedia = ((q: string) => ({ matches: q.includes("light") ? prefersLight : !prefersLight })) as typeof window.matchMedia;
   document.documentElement.removeAttribute("data-theme");
+  // The entry page runs this file as a classic script; so does the test.
+  // eslint-disable-next-line @typescript-eslint/no-implied-eval, @typescript-eslint/no-unsafe-call
   new Function(script)();
   return document.documentElement.getAttribute("data-theme");
 }

@@ -91,10 +91,10 @@ export async function apiRequestLong(
     return await apiRequest(path, { ...options, signal: controller.signal });
   } catch (e) {
     if (callerSignal?.aborted) throw e;
-    if (timedOut) throw new Error("Request timed out — try again or use fewer photos");
+    if (timedOut) throw new Error("Request timed out — try again or use fewer photos", { cause: e });
     const message = e instanceof Error ? e.message : String(e);
     if (isAlbumPath(path) && (e instanceof TypeError || /failed to fetch/i.test(message))) {
-      throw new Error("Connection lost while generating — the server may still be working. Wait a minute and try again.");
+      throw new Error("Connection lost while generating — the server may still be working. Wait a minute and try again.", { cause: e });
     }
     throw e;
   } finally {

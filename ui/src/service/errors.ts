@@ -39,13 +39,16 @@ function parseObject(text: string): Json | null {
   }
 }
 
+/** Text and numbers as text; anything else as empty. */
+const textOf = (v: unknown): string => (typeof v === "string" ? v : typeof v === "number" ? String(v) : "");
+
 const nonEmptyText = (v: unknown): string | null => (typeof v === "string" && v !== "" ? v : null);
 
 function rejectedFiles(v: unknown): RejectedFile[] | undefined {
   if (!Array.isArray(v)) return undefined;
   return v.map((e) => {
     const o = (typeof e === "object" && e !== null ? e : {}) as Json;
-    return { name: String(o.name ?? ""), error: String(o.error ?? "") };
+    return { name: textOf(o.name), error: textOf(o.error) };
   });
 }
 

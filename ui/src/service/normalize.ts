@@ -61,14 +61,12 @@ export type ShapeOf<S extends Shape> = { [K in keyof S]: ReturnType<S[K]> };
  * whose fields are all read from nothing (so defaults still apply).
  */
 export function shape<S extends Shape>(fields: S, aliases: Partial<Record<keyof S, readonly string[]>> = {}): Reader<ShapeOf<S>> {
-  const keys = Object.keys(fields) as (keyof S & string)[];
+  const entries = Object.entries(fields);
+  const aka = aliases as Partial<Record<string, readonly string[]>>;
   return (v) => {
-    const out = {} as ShapeOf<S>;
-    for (const k of keys) {
-      const read = fields[k] as S[typeof k];
-      out[k] = read(field(v, k, aliases[k])) as ShapeOf<S>[typeof k];
-    }
-    return out;
+    const out: Record<string, unknown> = {};
+    for (const [k, read] of entries) out[k] = read(field(v, k, aka[k]));
+    return out as ShapeOf<S>;
   };
 }
 

@@ -42,7 +42,7 @@ export class SseParser {
   private dispatch(): void {
     if (this.dataLines.length > 0) {
       const text = this.dataLines.join("\n");
-      let data: unknown = text;
+      let data: unknown;
       try {
         data = JSON.parse(text);
       } catch {

@@ -28,7 +28,7 @@ export function decodeTokenPayload(token: string): TokenPayload | null {
     const padded = b64 + "=".repeat((4 - (b64.length % 4)) % 4);
     const bytes = Uint8Array.from(atob(padded), (c) => c.charCodeAt(0));
     const value: unknown = JSON.parse(new TextDecoder().decode(bytes));
-    return typeof value === "object" && value !== null ? (value as TokenPayload) : null;
+    return typeof value === "object" && value !== null ? value : null;
   } catch {
     return null;
   }

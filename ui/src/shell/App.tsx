@@ -2,34 +2,19 @@
 import { Suspense, lazy, useEffect, useState } from "react";
 import { onboardingForced } from "./prefs";
 import { AuthProvider, useAuth } from "./auth/AuthProvider";
-import { CurrencyProvider } from "./CurrencyProvider";
-import { NotificationsProvider } from "./notifications/NotificationsProvider";
-import { Onboarding } from "./Onboarding";
 import type { WindowRoute } from "./route";
 import { SignIn } from "./SignIn";
 import { Splash } from "./Splash";
-import { StatesPreview } from "./StatesPreview";
 import { ToastHost } from "./Toast";
 import { AppUpdaterProvider } from "./updates/AppUpdaterProvider";
-import { WorkspaceProvider, useWorkspace } from "./workspace/WorkspaceProvider";
 
-// The editor windows and the signed-in shell load as their own chunks, so the sign-in screen
-// and each window start with only what they draw.
-const MainShell = lazy(() => import("./main/MainShell"));
+// The editor windows, onboarding and the signed-in shell load as their own chunks, so the
+// sign-in screen and each window start with only what they draw.
+const SignedIn = lazy(() => import("./main/SignedIn"));
+const Onboarding = lazy(() => import("./Onboarding").then((m) => ({ default: m.Onboarding })));
+const StatesPreview = lazy(() => import("./StatesPreview").then((m) => ({ default: m.StatesPreview })));
 const AlbumEditorWindow = lazy(() => import("./windows/AlbumEditorWindow"));
 const CoverEditorWindow = lazy(() => import("./windows/CoverEditorWindow"));
-
-function Workspaces() {
-  const ws = useWorkspace();
-  if (ws.switching) return <Splash />;
-  return (
-    <NotificationsProvider key={`${ws.active}`}>
-      <Suspense fallback={<Splash />}>
-        <MainShell />
-      </Suspense>
-    </NotificationsProvider>
-  );
-}
 
 function Gate() {
   const auth = useAuth();
@@ -40,15 +25,14 @@ function Gate() {
   if (auth.isLoading) return <Splash />;
   if (!auth.isAuthenticated) return <SignIn />;
   const forced = onboardingForced();
-  if ((auth.needsPhotographerOnboarding || forced) && !onboardedThisRun) {
-    return <Onboarding forced={forced} onDone={() => setOnboarded(true)} />;
-  }
   return (
-    <WorkspaceProvider key={auth.user?._id ?? "anonymous"}>
-      <CurrencyProvider>
-        <Workspaces />
-      </CurrencyProvider>
-    </WorkspaceProvider>
+    <Suspense fallback={<Splash />}>
+      {(auth.needsPhotographerOnboarding || forced) && !onboardedThisRun ? (
+        <Onboarding forced={forced} onDone={() => setOnboarded(true)} />
+      ) : (
+        <SignedIn userId={auth.user?._id ?? "anonymous"} />
+      )}
+    </Suspense>
   );
 }
 
@@ -74,7 +58,9 @@ export function App({ route, statesPreview }: { route: WindowRoute; statesPrevie
   if (statesPreview) {
     return (
       <ToastHost>
-        <StatesPreview />
+        <Suspense fallback={null}>
+          <StatesPreview />
+        </Suspense>
       </ToastHost>
     );
   }

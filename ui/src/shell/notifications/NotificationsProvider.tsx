@@ -84,7 +84,7 @@ export function NotificationsProvider({ children }: { children: ReactNode }) {
           try {
             await (answer === "accept" ? team.acceptInvite(id) : team.declineInvite(id));
           } catch (e) {
-            if (e instanceof ApiError && e.status === 404) throw new Error(await inviteGoneMessage(id));
+            if (e instanceof ApiError && e.status === 404) throw new Error(await inviteGoneMessage(id), { cause: e });
             throw e;
           }
           window.dispatchEvent(new Event(COLLAB_CHANGED_EVENT));
