@@ -57,7 +57,8 @@ Account Accounts::sign_in_with_password(const std::string& name, const std::stri
   std::string hash = passwords::hash(password);
   db_.exec("UPDATE users SET password_hash = ? WHERE id = ? AND password_hash IS NULL", {hash, account.id});
   // Another first sign-in may have set it meanwhile; theirs stands.
-  if (stored()->text(0) != hash && !passwords::verify(stored()->text(0), password)) throw refused;
+  const std::string kept = stored()->text(0);
+  if (kept != hash && !passwords::verify(kept, password)) throw refused;
   return account;
 }
 
