@@ -2,8 +2,16 @@
 // A refusal is a MediaError; a decoded picture must hold exactly its pixels.
 #include "input_fields.hpp"
 #include "media/raster_format.hpp"
+#include "media/stoppable_decode.hpp"
 
 using namespace pelgo::media;
+
+// Decoders that the program runs in a child process run here in-process, where the fuzzer
+// sees their coverage and their faults; the run's own limits stand in for the child's.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  set_decode_in_process(true);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const Bytes bytes(data, size);
