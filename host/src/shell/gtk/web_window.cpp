@@ -1,6 +1,7 @@
 #include "shell/gtk/web_window.hpp"
 
 #include <cstdio>
+#include <filesystem>
 #include <random>
 
 #include "app/config.hpp"
@@ -25,6 +26,15 @@ constexpr const char* kFirstPaintScript = R"((() => {
   });
   watch.observe(document.documentElement, { childList: true, subtree: true });
 })())";
+
+// Without a GPU render node, GL is emulated on the processor and entering accelerated compositing
+// delays the first paint by seconds (measured under Xvfb), so it is left off there.
+bool has_gpu_render_node() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+}
 
 std::string dump_for_script(const nlohmann::json& v) {
   return v.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
@@ -68,6 +78,8 @@ WebWindow::WebWindow(GtkApplication* app, WebKitWebContext* context, const Windo
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, automation ? TRUE : FALSE);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  static const bool gpu = has_gpu_render_node();
+  if (!gpu) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
   g_signal_connect(view_, "web-process-terminated",
                    G_CALLBACK(+[](WebKitWebView* v, WebKitWebProcessTerminationReason reason, gpointer) {

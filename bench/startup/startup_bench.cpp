@@ -1,0 +1,119 @@
+// Time from process start to the first paint of the first screen: the program signed out (its
+// sign-in screen) against a bare WebKitGTK window loading a blank page, which is the floor of
+// this platform. Both print "[window] '<label>' first paint (<screen>) …" on stderr; the time
+// is taken here, from fork to the arrival of that line. PELGO_BIN names another program build.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Paint {
+  double seconds;
+  std::string screen;
+};
+
+// Starts argv with stderr on a pipe and waits for the first-paint line; the child is then
+// stopped. Every run gets fresh data, config and cache folders.
+std::optional<Paint> first_paint(const std::vector<std::string>& argv, const fs::path& home) {
+  fs::remove_all(home);
+  for (const char* d : {"data", "config", "cache"}) fs::create_directories(home / d);
+  int fds[2];
+  if (pipe(fds) != 0) return std::nullopt;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setpgid(0, 0);
+    ::dup2(fds[1], 2);
+    int devnull = ::open("/dev/null", O_WRONLY);
+    ::dup2(devnull, 1);
+    ::close(fds[0]);
+    ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+    ::setenv("NO_AT_BRIDGE", "1", 1);
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  ::close(fds[1]);
+  std::optional<Paint> found;
+  std::string seen;
+  char buf[4096];
+  pollfd p{fds[0], POLLIN, 0};
+  while (!found && poll(&p, 1, 60'000) > 0) {
+    const ssize_t n = read(fds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    seen.append(buf, std::size_t(n));
+    if (const auto at = seen.find("first paint ("); at != std::string::npos && seen.find('\n', at) != std::string::npos) {
+      const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const auto open = at + 13;
+      found = Paint{secs, seen.substr(open, seen.find(')', open) - open)};
+    }
+  }
+  kill(-pid, SIGTERM);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ::close(fds[0]);
+  if (!found) std::fprintf(stderr, "[startup_bench] no first paint from %s:\n%s\n", argv[0].c_str(), seen.c_str());
+  return found;
+}
+
+struct Row {
+  std::string name;
+  double median;
+  std::string screen;
+};
+
+std::optional<Row> measure(const std::string& name, const std::vector<std::string>& argv, int runs, const fs::path& home) {
+  std::vector<double> times;
+  std::string screen;
+  for (int i = 0; i < runs; ++i) {
+    auto p = first_paint(argv, home);
+    if (!p) return std::nullopt;
+    times.push_back(p->seconds);
+    screen = p->screen;
+  }
+  std::sort(times.begin(), times.end());
+  std::printf("  %-26s median %6.3f s  (min %.3f, max %.3f), screen '%s'\n", name.c_str(), times[times.size() / 2],
+              times.front(), times.back(), screen.c_str());
+  return Row{name, times[times.size() / 2], screen};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  if (!std::getenv("DISPLAY")) {
+    std::fprintf(stderr, "startup_bench needs a display: xvfb-run -a dbus-run-session %s\n", argv[0]);
+    return 2;
+  }
+  const char* env_bin = std::getenv("PELGO_BIN");
+  const std::string pelgo = env_bin && *env_bin ? env_bin : PELGO_BIN;
+  const fs::path home = fs::temp_directory_path() / ("pelgo-startup-bench-" + std::to_string(getpid()));
+  std::printf("cold start to first paint, %d runs each\n", runs);
+  // Warm the page cache once so neither side pays for the first read of its libraries.
+  first_paint({BLANK_VIEW_BIN}, home);
+  first_paint({pelgo}, home);
+  const auto floor = measure("bare WebKitGTK window", {BLANK_VIEW_BIN}, runs, home);
+  const auto signed_out = measure("pelgo, signed out", {pelgo}, runs, home);
+  fs::remove_all(home);
+  if (!floor || !signed_out) return 1;
+  std::printf("  pelgo signed out / bare window: %.2f\n", signed_out->median / floor->median);
+  return 0;
+}
