@@ -1,6 +1,6 @@
 // Modal dialogs: focus stays inside, Escape closes, focus returns to what opened it.
 import * as RadixDialog from "@radix-ui/react-dialog";
-import { useState, type ReactNode } from "react";
+import { useRef, useState, type ReactNode } from "react";
 
 export interface DialogProps {
   open: boolean;
@@ -13,11 +13,20 @@ export interface DialogProps {
 }
 
 export function Dialog({ open, onOpenChange, title, description, children, variant = "centre" }: DialogProps) {
+  // Dialogs here open from any control, not only a Radix trigger: remember what had focus.
+  const opener = useRef<HTMLElement | null>(null);
   return (
     <RadixDialog.Root open={open} onOpenChange={onOpenChange}>
       <RadixDialog.Portal>
         <RadixDialog.Overlay className="modal-backdrop" />
-        <RadixDialog.Content className={variant === "panel" ? "side-panel" : "dialog"}>
+        <RadixDialog.Content className={variant === "panel" ? "side-panel" : "dialog"}
+          onOpenAutoFocus={() => {
+            opener.current = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+          }}
+          onCloseAutoFocus={(e) => {
+            e.preventDefault();
+            opener.current?.focus();
+          }}>
           <RadixDialog.Title className="dialog-title">{title}</RadixDialog.Title>
           {description ? (
             <RadixDialog.Description className="muted">{description}</RadixDialog.Description>

@@ -7,17 +7,29 @@ import type { SectionId } from "../sections";
 
 type Screens = { [K in SectionId]: LazyExoticComponent<ComponentType<{ route: RouteTo<K> }>> };
 
+/**
+ * A screen's chunk, loaded on first use. A performance mark "screen-loaded:{name}" records
+ * when it arrived, for start-up measurements and for checking that nothing loads early.
+ */
+function screen<P>(name: string, load: () => Promise<{ default: ComponentType<P> }>): LazyExoticComponent<ComponentType<P>> {
+  return lazy(async () => {
+    const module = await load();
+    performance.mark(`screen-loaded:${name}`);
+    return module;
+  });
+}
+
 const SCREENS: Screens = {
-  home: lazy(() => import("../screens/HomeScreen")),
-  selections: lazy(() => import("../screens/GalleriesScreen")),
-  collaboration: lazy(() => import("../screens/BookingsScreen")),
-  timesheet: lazy(() => import("../screens/TimesheetScreen")),
-  clients: lazy(() => import("../screens/PeopleScreen")),
-  money: lazy(() => import("../screens/MoneyScreen")),
-  expenses: lazy(() => import("../screens/ExpensesScreen")),
-  album: lazy(() => import("../screens/AlbumScreen")),
+  home: screen("home", () => import("../screens/HomeScreen")),
+  selections: screen("selections", () => import("../screens/GalleriesScreen")),
+  collaboration: screen("collaboration", () => import("../screens/BookingsScreen")),
+  timesheet: screen("timesheet", () => import("../screens/TimesheetScreen")),
+  clients: screen("clients", () => import("../screens/PeopleScreen")),
+  money: screen("money", () => import("../screens/MoneyScreen")),
+  expenses: screen("expenses", () => import("../screens/ExpensesScreen")),
+  album: screen("album", () => import("../screens/AlbumScreen")),
 };
-const Settings: LazyExoticComponent<ComponentType<{ route: PaneRoute }>> = lazy(() => import("../screens/SettingsScreen"));
+const Settings = screen<{ route: PaneRoute }>("settings", () => import("../screens/SettingsScreen"));
 
 export function SectionOutlet() {
   const { route } = useNavigation();
