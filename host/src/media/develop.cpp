@@ -32,10 +32,14 @@ Decoded develop_source(const std::filesystem::path& path, Bytes data, const Shri
 }
 
 Image develop(const std::filesystem::path& path, std::uint32_t max_width) {
+  return develop(path, read_file_bytes(path), max_width);
+}
+
+Image develop(const std::filesystem::path& path, std::vector<std::uint8_t> data, std::uint32_t max_width) {
   Decoded d = [&] {
     // The file's bytes go as soon as they are decoded, before the reduction allocates.
-    const auto data = read_file_bytes(path);
-    return develop_source(path, data, [max_width](ImageSize full) { return width_bound_size(full, max_width); });
+    const auto held = std::move(data);
+    return develop_source(path, held, [max_width](ImageSize full) { return width_bound_size(full, max_width); });
   }();
   const ImageSize target = width_bound_size(d.full, max_width);
   if (target == ImageSize{d.image.width, d.image.height}) return std::move(d.image);

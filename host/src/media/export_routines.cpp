@@ -1,5 +1,6 @@
 #include "media/export_routines.hpp"
 
+#include "media/banded_export.hpp"
 #include "media/codecs.hpp"
 #include "media/develop.hpp"
 #include "media/exif_reader.hpp"
@@ -25,16 +26,29 @@ void check_buffer(const Image& img, const std::string& path) {
     throw MediaError("Decoded buffer size mismatch for " + quoted(path));
 }
 
+[[noreturn]] void encode_failed(const std::string& path, ImageSize size, const std::exception& e) {
+  throw MediaError("JPEG encode failed for " + quoted(path) + " (" + std::to_string(size.width) + "x" +
+                   std::to_string(size.height) + "): " + e.what());
+}
+
+EncodedJpeg checked_output(std::vector<std::uint8_t> bytes, ImageSize size, const std::string& path) {
+  if (bytes.empty()) throw MediaError("JPEG encode produced empty buffer for " + quoted(path));
+  return {std::move(bytes), size.width, size.height};
+}
+
 EncodedJpeg encode_checked(const Image& img, int quality, const std::string& path) {
-  EncodedJpeg out{{}, img.width, img.height};
+  std::vector<std::uint8_t> bytes;
   try {
-    out.bytes = encode_jpeg(img, clamp_quality(quality));
+    bytes = encode_jpeg(img, clamp_quality(quality));
   } catch (const MediaError& e) {
-    throw MediaError("JPEG encode failed for " + quoted(path) + " (" + std::to_string(img.width) + "x" +
-                     std::to_string(img.height) + "): " + e.what());
+    encode_failed(path, {img.width, img.height}, e);
   }
-  if (out.bytes.empty()) throw MediaError("JPEG encode produced empty buffer for " + quoted(path));
-  return out;
+  return checked_output(std::move(bytes), {img.width, img.height}, path);
+}
+
+// A file develop() would hand to the JPEG decoder: JPEG by its first bytes and its extension.
+bool plain_jpeg(const std::string& path, Bytes data) {
+  return format_from_signature(data) == RasterFormat::Jpeg && format_from_extension(path) == RasterFormat::Jpeg;
 }
 
 Image fit_long_edge(Image img, ImageSize full, std::uint32_t bound) {
@@ -68,9 +82,26 @@ Decoded decode_upright(const std::string& path, Bytes data, const ShrinkRule& ru
 
 EncodedJpeg export_photo(const std::string& path, std::uint32_t max_width, int quality,
                          const std::optional<std::string>& label, bool show_logo) {
+  std::vector<std::uint8_t> data;
+  try {
+    data = read_file_bytes(path);
+  } catch (const MediaError& e) {
+    open_failed(path, e);
+  }
+  if (plain_jpeg(path, data)) {
+    EncodedRows out;
+    try {
+      out = export_jpeg_in_bands(data, max_width, clamp_quality(quality), label, show_logo);
+    } catch (const EncodeError& e) {
+      encode_failed(path, e.size, e);
+    } catch (const MediaError& e) {
+      open_failed(path, e);
+    }
+    return checked_output(std::move(out.bytes), out.size, path);
+  }
   Image img;
   try {
-    img = develop(path, max_width);
+    img = develop(path, std::move(data), max_width);
   } catch (const MediaError& e) {
     open_failed(path, e);
   }

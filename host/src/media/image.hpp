@@ -1,22 +1,59 @@
 #pragma once
 // Decoded pictures: plain row-major 8-bit samples, 3 (RGB) or 4 (RGBA) per pixel.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pelgo::media {
+
+// Leaves new elements default-initialised (for bytes: not written at all), so a buffer that a
+// decoder fills completely is not zeroed first.
+template <class T>
+struct DefaultInitAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = DefaultInitAllocator<U>;
+  };
+  DefaultInitAllocator() = default;
+  template <class U>
+  DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+using PixelBuffer = std::vector<std::uint8_t, DefaultInitAllocator<std::uint8_t>>;
+
+inline bool operator==(const PixelBuffer& a, const std::vector<std::uint8_t>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
 
 struct Image {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   int channels = 3;
-  std::vector<std::uint8_t> pixels;
+  PixelBuffer pixels;
 
   static Image blank(std::uint32_t w, std::uint32_t h, int channels) {
     Image img{w, h, channels, {}};
     img.pixels.assign(std::size_t(w) * h * channels, 0);
+    return img;
+  }
+  // For a caller that writes every sample before reading any.
+  static Image uninitialised(std::uint32_t w, std::uint32_t h, int channels) {
+    Image img{w, h, channels, {}};
+    img.pixels.resize(std::size_t(w) * h * channels);
     return img;
   }
   std::size_t stride() const { return std::size_t(width) * channels; }

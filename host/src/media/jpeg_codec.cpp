@@ -1,10 +1,14 @@
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include <jpeglib.h>
 #include <turbojpeg.h>
 
 #include "media/codecs.hpp"
+#include "media/jpeg_rows.hpp"
 
 namespace pelgo::media {
 
@@ -15,22 +19,14 @@ struct TjDeleter {
 };
 using TjHandle = std::unique_ptr<void, TjDeleter>;
 
-TjHandle decompressor() {
+ImageSize read_header(Bytes data) {
+  if (data.empty()) throw MediaError("file is empty");
   TjHandle h(tjInitDecompress());
   if (!h) throw MediaError(std::string("cannot start JPEG decoder: ") + tjGetErrorStr2(nullptr));
-  return h;
-}
-
-struct Header {
-  int width = 0, height = 0;
-};
-
-Header read_header(void* h, Bytes data) {
-  if (data.empty()) throw MediaError("file is empty");
   int w = 0, ht = 0, subsamp = 0, colorspace = 0;
-  if (tjDecompressHeader3(h, data.data(), static_cast<unsigned long>(data.size()), &w, &ht, &subsamp, &colorspace) != 0)
-    throw MediaError(std::string("not a readable JPEG: ") + tjGetErrorStr2(h));
-  return {w, ht};
+  if (tjDecompressHeader3(h.get(), data.data(), static_cast<unsigned long>(data.size()), &w, &ht, &subsamp, &colorspace) != 0)
+    throw MediaError(std::string("not a readable JPEG: ") + tjGetErrorStr2(h.get()));
+  return {std::uint32_t(w), std::uint32_t(ht)};
 }
 
 // Progressive (and arithmetic-coded progressive) frames keep every coefficient of the full
@@ -63,59 +59,223 @@ bool harmless_warning(const std::string& why) {
   return false;
 }
 
-}  // namespace
+std::uint32_t scaled(std::uint32_t side, int denom) { return std::uint32_t((std::uint64_t(side) + denom - 1) / denom); }
 
-ImageSize jpeg_size(Bytes data) {
-  auto h = decompressor();
-  auto hd = read_header(h.get(), data);
-  return {std::uint32_t(hd.width), std::uint32_t(hd.height)};
+// libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back to
+// the guard around the call that failed. The first warning is kept, as it names the fault.
+struct ErrorState {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX] = {};
+  char first_warning[JMSG_LENGTH_MAX] = {};
+  bool warned = false;
+};
+
+[[noreturn]] void on_error(j_common_ptr cinfo) {
+  auto* state = reinterpret_cast<ErrorState*>(cinfo->err);
+  cinfo->err->format_message(cinfo, state->message);
+  std::longjmp(state->jump, 1);
 }
 
-Decoded decode_jpeg(Bytes data, int channels, const ShrinkRule& rule) {
-  auto h = decompressor();
-  auto hd = read_header(h.get(), data);
-  check_declared_size(std::uint32_t(hd.width), std::uint32_t(hd.height), data.size(), kMaxPixelsPerByte);
-  if (is_progressive(data)) check_decode_memory(std::uint32_t(hd.width), std::uint32_t(hd.height), 6);
-  const ImageSize full{std::uint32_t(hd.width), std::uint32_t(hd.height)};
-  const ImageSize at_least = rule ? rule(full) : ImageSize{};
+void on_message(j_common_ptr cinfo, int level) {
+  auto* state = reinterpret_cast<ErrorState*>(cinfo->err);
+  if (level >= 0 || state->warned) return;
+  cinfo->err->format_message(cinfo, state->first_warning);
+  state->warned = true;
+}
+
+void init_errors(ErrorState& e) {
+  jpeg_std_error(&e.pub);
+  e.pub.error_exit = on_error;
+  e.pub.emit_message = on_message;
+}
+
+// Runs one libjpeg call; false when it raised a fatal error. Nothing with a destructor lives
+// between the setjmp here and the longjmp in on_error.
+template <class Call>
+bool guarded(ErrorState& e, Call&& call) {
+  if (setjmp(e.jump)) return false;
+  call();
+  return true;
+}
+
+}  // namespace
+
+struct JpegRowReader::State {
+  ErrorState errors;
+  jpeg_decompress_struct cinfo{};
+  bool created = false;
+  ImageSize full, size;
+  int channels = 3;
+  ~State() {
+    if (created) jpeg_destroy_decompress(&cinfo);
+  }
+  [[noreturn]] void fail() const { throw MediaError(std::string("corrupt or truncated JPEG: ") + errors.message); }
+};
+
+JpegRowReader::JpegRowReader(Bytes data, int channels, const ShrinkRule& rule) : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.full = read_header(data);
+  s.channels = channels;
+  check_declared_size(s.full.width, s.full.height, data.size(), kMaxPixelsPerByte);
+  if (is_progressive(data)) check_decode_memory(s.full.width, s.full.height, 6);
+  const ImageSize at_least = rule ? rule(s.full) : ImageSize{};
 
   // Smallest DCT scale that still leaves at least the requested size.
-  tjscalingfactor chosen{1, 1};
-  if (at_least.width > 0 && at_least.height > 0) {
-    for (int denom : {8, 4, 2}) {
-      tjscalingfactor f{1, denom};
-      if (std::uint32_t(TJSCALED(hd.width, f)) >= at_least.width && std::uint32_t(TJSCALED(hd.height, f)) >= at_least.height) {
-        chosen = f;
+  int denom = 1;
+  if (at_least.width > 0 && at_least.height > 0)
+    for (int d : {8, 4, 2})
+      if (scaled(s.full.width, d) >= at_least.width && scaled(s.full.height, d) >= at_least.height) {
+        denom = d;
         break;
       }
-    }
+  s.size = {scaled(s.full.width, denom), scaled(s.full.height, denom)};
+  check_decode_memory(s.size.width, s.size.height, std::uint64_t(channels));
+
+  init_errors(s.errors);
+  s.cinfo.err = &s.errors.pub;
+  jpeg_create_decompress(&s.cinfo);
+  s.created = true;
+  jpeg_decompress_struct* c = &s.cinfo;
+  const bool started = guarded(s.errors, [&] {
+    jpeg_mem_src(c, data.data(), static_cast<unsigned long>(data.size()));
+    jpeg_read_header(c, TRUE);
+    c->out_color_space = channels == 4 ? JCS_EXT_RGBX : JCS_EXT_RGB;
+    c->scale_num = 1;
+    c->scale_denom = unsigned(denom);
+    jpeg_start_decompress(c);
+  });
+  if (!started) s.fail();
+  if (c->output_width != s.size.width || c->output_height != s.size.height)
+    throw MediaError("corrupt or truncated JPEG: frame size differs from its header");
+}
+
+JpegRowReader::~JpegRowReader() = default;
+
+ImageSize JpegRowReader::full() const { return state_->full; }
+ImageSize JpegRowReader::size() const { return state_->size; }
+std::uint32_t JpegRowReader::rows_read() const { return state_->cinfo.output_scanline; }
+
+void JpegRowReader::read(std::uint8_t* const* rows, std::uint32_t count) {
+  State& s = *state_;
+  jpeg_decompress_struct* c = &s.cinfo;
+  const std::uint32_t end = c->output_scanline + count;
+  const bool ok = guarded(s.errors, [&] {
+    while (c->output_scanline < end)
+      jpeg_read_scanlines(c, const_cast<JSAMPARRAY>(rows + (count - (end - c->output_scanline))), end - c->output_scanline);
+  });
+  if (!ok) s.fail();
+  if (s.channels == 4)
+    for (std::uint32_t r = 0; r < count; ++r)
+      for (std::uint32_t x = 0; x < s.size.width; ++x) rows[r][std::size_t(x) * 4 + 3] = 255;
+}
+
+void JpegRowReader::finish() {
+  State& s = *state_;
+  jpeg_decompress_struct* c = &s.cinfo;
+  if (!guarded(s.errors, [&] { jpeg_finish_decompress(c); })) s.fail();
+  if (s.errors.warned && !harmless_warning(s.errors.first_warning))
+    throw MediaError(std::string("corrupt or truncated JPEG: ") + s.errors.first_warning);
+}
+
+// The encoded file grows in a vector: libjpeg asks for more room each time its buffer is full.
+struct JpegRowWriter::State {
+  ErrorState errors;
+  jpeg_compress_struct cinfo{};
+  jpeg_destination_mgr dest{};
+  std::vector<std::uint8_t> out;
+  bool created = false;
+  ~State() {
+    if (created) jpeg_destroy_compress(&cinfo);
   }
-  check_decode_memory(std::uint32_t(TJSCALED(hd.width, chosen)), std::uint32_t(TJSCALED(hd.height, chosen)), std::uint64_t(channels));
-  Image img = Image::blank(TJSCALED(hd.width, chosen), TJSCALED(hd.height, chosen), channels);
-  int rc = tjDecompress2(h.get(), data.data(), static_cast<unsigned long>(data.size()), img.pixels.data(),
-                         int(img.width), 0, int(img.height), channels == 4 ? TJPF_RGBX : TJPF_RGB, 0);
-  if (rc != 0) {
-    const std::string why = tjGetErrorStr2(h.get());
-    if (tjGetErrorCode(h.get()) == TJERR_FATAL || !harmless_warning(why))
-      throw MediaError("corrupt or truncated JPEG: " + why);
+  [[noreturn]] void fail() const { throw MediaError(errors.message); }
+
+  static State& of(j_compress_ptr c) { return *static_cast<State*>(c->client_data); }
+  static void start(j_compress_ptr c) {
+    State& s = of(c);
+    s.out.resize(1 << 16);
+    c->dest->next_output_byte = s.out.data();
+    c->dest->free_in_buffer = s.out.size();
   }
-  if (channels == 4)
-    for (std::size_t i = 3; i < img.pixels.size(); i += 4) img.pixels[i] = 255;
-  return {std::move(img), full};
+  static boolean grow(j_compress_ptr c) {
+    State& s = of(c);
+    const std::size_t used = s.out.size();
+    s.out.resize(used * 2);
+    c->dest->next_output_byte = s.out.data() + used;
+    c->dest->free_in_buffer = s.out.size() - used;
+    return TRUE;
+  }
+  static void end(j_compress_ptr c) { of(c).out.resize(of(c).out.size() - c->dest->free_in_buffer); }
+};
+
+JpegRowWriter::JpegRowWriter(ImageSize size, int channels, int quality) : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  init_errors(s.errors);
+  s.cinfo.err = &s.errors.pub;
+  jpeg_create_compress(&s.cinfo);
+  s.created = true;
+  s.cinfo.client_data = &s;
+  s.dest.init_destination = State::start;
+  s.dest.empty_output_buffer = State::grow;
+  s.dest.term_destination = State::end;
+  jpeg_compress_struct* c = &s.cinfo;
+  const bool ok = guarded(s.errors, [&] {
+    c->dest = &s.dest;
+    c->image_width = size.width;
+    c->image_height = size.height;
+    c->in_color_space = channels == 4 ? JCS_EXT_RGBX : JCS_EXT_RGB;
+    c->input_components = channels;
+    jpeg_set_defaults(c);
+    jpeg_set_quality(c, quality, TRUE);
+    // The accurate transform only pays where the quantisation is fine enough to keep its precision.
+    c->dct_method = quality >= 96 ? JDCT_ISLOW : JDCT_FASTEST;
+    jpeg_set_colorspace(c, JCS_YCbCr);
+    // Full chroma at high qualities, where 4:2:0 would undo what the quality buys.
+    const int luma = quality >= 90 ? 1 : 2;
+    c->comp_info[0].h_samp_factor = c->comp_info[0].v_samp_factor = luma;
+    for (int i = 1; i < 3; ++i) c->comp_info[i].h_samp_factor = c->comp_info[i].v_samp_factor = 1;
+    jpeg_start_compress(c, TRUE);
+  });
+  if (!ok) s.fail();
+}
+
+JpegRowWriter::~JpegRowWriter() = default;
+
+void JpegRowWriter::write(const std::uint8_t* const* rows, std::uint32_t count) {
+  State& s = *state_;
+  jpeg_compress_struct* c = &s.cinfo;
+  const bool ok = guarded(s.errors, [&] {
+    for (std::uint32_t done = 0; done < count;)
+      done += jpeg_write_scanlines(c, const_cast<JSAMPARRAY>(rows + done), count - done);
+  });
+  if (!ok) s.fail();
+}
+
+std::vector<std::uint8_t> JpegRowWriter::finish() {
+  State& s = *state_;
+  jpeg_compress_struct* c = &s.cinfo;
+  if (!guarded(s.errors, [&] { jpeg_finish_compress(c); })) s.fail();
+  return std::move(s.out);
+}
+
+ImageSize jpeg_size(Bytes data) { return read_header(data); }
+
+Decoded decode_jpeg(Bytes data, int channels, const ShrinkRule& rule) {
+  JpegRowReader reader(data, channels, rule);
+  Image img = Image::uninitialised(reader.size().width, reader.size().height, channels);
+  std::vector<std::uint8_t*> rows(img.height);
+  for (std::uint32_t y = 0; y < img.height; ++y) rows[y] = img.row(y);
+  reader.read(rows.data(), img.height);
+  reader.finish();
+  return {std::move(img), reader.full()};
 }
 
 std::vector<std::uint8_t> encode_jpeg(const Image& rgb, int quality) {
-  TjHandle h(tjInitCompress());
-  if (!h) throw MediaError(std::string("cannot start JPEG encoder: ") + tjGetErrorStr2(nullptr));
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  // Full chroma at high qualities, where 4:2:0 would undo what the quality buys.
-  int subsamp = quality >= 90 ? TJSAMP_444 : TJSAMP_420;
-  int rc = tjCompress2(h.get(), rgb.pixels.data(), int(rgb.width), 0, int(rgb.height),
-                       rgb.channels == 4 ? TJPF_RGBX : TJPF_RGB, &out, &size, subsamp, quality, 0);
-  std::unique_ptr<unsigned char, void (*)(unsigned char*)> owned(out, tjFree);
-  if (rc != 0) throw MediaError(tjGetErrorStr2(h.get()));
-  return std::vector<std::uint8_t>(out, out + size);
+  JpegRowWriter writer({rgb.width, rgb.height}, rgb.channels, quality);
+  std::vector<const std::uint8_t*> rows(rgb.height);
+  for (std::uint32_t y = 0; y < rgb.height; ++y) rows[y] = rgb.row(y);
+  writer.write(rows.data(), rgb.height);
+  return writer.finish();
 }
 
 }  // namespace pelgo::media

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -148,14 +149,16 @@ class Band {
       : src_(src), out_(out), tx_(tx), ty_(ty), begin_(begin), end_(end), acc_(src.stride()), mid_(src.width) {}
 
   void run() {
-    for (std::uint32_t y = begin_; y < end_; ++y) {
-      const std::int16_t* w = ty_.of(y);
-      const std::uint8_t* first = src_.row(std::uint32_t(ty_.first[y]));
-      weigh(first, w[0], acc_.size(), acc_.data());
-      for (int k = 1; k < ty_.count[y]; ++k) accumulate(first + k * src_.stride(), w[k], acc_.size(), acc_.data());
-      narrow<C>(acc_.data(), src_.width, mid_.data());
-      horizontal(mid_.data(), tx_, out_.width, C, out_.row(y));
-    }
+    for (std::uint32_t y = begin_; y < end_; ++y) row(y);
+  }
+
+  void row(std::uint32_t y) {
+    const std::int16_t* w = ty_.of(y);
+    const std::uint8_t* first = src_.row(std::uint32_t(ty_.first[y]));
+    weigh(first, w[0], acc_.size(), acc_.data());
+    for (int k = 1; k < ty_.count[y]; ++k) accumulate(first + k * src_.stride(), w[k], acc_.size(), acc_.data());
+    narrow<C>(acc_.data(), src_.width, mid_.data());
+    horizontal(mid_.data(), tx_, out_.width, C, out_.row(y));
   }
 
  private:
@@ -173,7 +176,7 @@ constexpr std::size_t kSplitSamples = 1 << 20;
 template <int C>
 Image resample(const Image& src, ImageSize to, Filter filter) {
   const Taps tx = make_taps(src.width, to.width, filter), ty = make_taps(src.height, to.height, filter);
-  Image out = Image::blank(to.width, to.height, C);
+  Image out = Image::uninitialised(to.width, to.height, C);
   if (src.pixels.size() < kSplitSamples || to.height < 2) {
     Band<C>(src, out, tx, ty, 0, to.height).run();
     return out;
@@ -191,6 +194,33 @@ Image run(const Image& src, ImageSize to, Filter filter) {
 }
 
 }  // namespace
+
+struct StreamingAreaReduction::State {
+  State(const Image& src, Image& out)
+      : tx(make_taps(src.width, out.width, Filter::Area)), ty(make_taps(src.height, out.height, Filter::Area)) {
+    if (src.channels == 4)
+      four.emplace(src, out, tx, ty, 0, out.height);
+    else
+      three.emplace(src, out, tx, ty, 0, out.height);
+  }
+  const Taps tx, ty;
+  std::optional<Band<3>> three;
+  std::optional<Band<4>> four;
+};
+
+StreamingAreaReduction::StreamingAreaReduction(const Image& src, Image& out) : state_(std::make_unique<State>(src, out)) {}
+StreamingAreaReduction::~StreamingAreaReduction() = default;
+
+std::uint32_t StreamingAreaReduction::rows_needed(std::uint32_t y) const {
+  return std::uint32_t(state_->ty.first[y] + state_->ty.count[y]);
+}
+
+void StreamingAreaReduction::compute(std::uint32_t y) {
+  if (state_->four)
+    state_->four->row(y);
+  else
+    state_->three->row(y);
+}
 
 Image resize_area(const Image& src, ImageSize to) { return run(src, to, Filter::Area); }
 Image resize_triangle(const Image& src, ImageSize to) { return run(src, to, Filter::Triangle); }

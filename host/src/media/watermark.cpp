@@ -14,20 +14,12 @@
 
 namespace pelgo::media {
 
-namespace {
-
-constexpr double kTextPx = 34;
-constexpr double kSpacing = 60;
-constexpr int kRows = 6;
-constexpr double kRowShift = 90;
-constexpr std::uint8_t kTextColour[4] = {255, 255, 255, 70};
-
 // The RGBA watermark layer, transparent black where nothing is drawn. Only rows that text or
 // the logo touch are allocated: six bands of text cover a small share of a photo, and page
 // faults on a full-size layer cost more than the drawing.
-class Layer {
+class WatermarkLayer {
  public:
-  Layer(std::uint32_t w, std::uint32_t h) : width(w), height(h), rows_(h) {}
+  WatermarkLayer(std::uint32_t w, std::uint32_t h) : width(w), height(h), rows_(h) {}
   std::uint8_t* row(std::uint32_t y) {
     auto& r = rows_[y];
     if (!r) r = std::make_unique<std::uint8_t[]>(std::size_t(width) * 4);  // zeroed
@@ -41,7 +33,15 @@ class Layer {
   std::vector<std::unique_ptr<std::uint8_t[]>> rows_;
 };
 
-void draw_text(Layer& layer, const TextRun& run, int x, int y) {
+namespace {
+
+constexpr double kTextPx = 34;
+constexpr double kSpacing = 60;
+constexpr int kRows = 6;
+constexpr double kRowShift = 90;
+constexpr std::uint8_t kTextColour[4] = {255, 255, 255, 70};
+
+void draw_text(WatermarkLayer& layer, const TextRun& run, int x, int y) {
   for (const PlacedGlyph& g : run.glyphs) {
     for (int gy = 0; gy < g.height; ++gy) {
       const long ly = long(y) + g.top + gy;
@@ -81,7 +81,7 @@ std::shared_ptr<const Image> logo_at(const Image& logo, ImageSize size) {
   return small;
 }
 
-void draw_logo(Layer& layer, const Image& logo) {
+void draw_logo(WatermarkLayer& layer, const Image& logo) {
   const std::uint32_t lw = clamp_u32(std::round(float(layer.width) * 0.08f));
   if (lw == 0) return;
   const std::uint32_t lh = clamp_u32(std::round(float(logo.height) / float(logo.width) * float(lw)));
@@ -110,28 +110,33 @@ std::string watermark_label(const std::string& studio_name) {
   return "PREVIEW \u00B7 " + studio_name.substr(b, e - b + 1);
 }
 
-void apply_watermark(Image& rgb, const std::string& label, bool show_logo) {
+Watermark::Watermark(ImageSize size, const std::string& label, bool show_logo) {
   const WatermarkFont* font = watermark_font();
-  if (!font || rgb.width == 0 || rgb.height == 0) return;
+  if (!font || size.width == 0 || size.height == 0) return;
   const TextRun run = font->layout(label, kTextPx);
   const double tw = run.width, step = tw + kSpacing;
   if (step <= 0) return;
 
-  Layer layer(rgb.width, rgb.height);
-  const long H = long(rgb.height), W = long(rgb.width);
+  layer_ = std::make_unique<WatermarkLayer>(size.width, size.height);
+  const long H = long(size.height), W = long(size.width);
   const long row_step = H / kRows >= 2 ? H / kRows : 1;
   const long top = (row_step - run.glyph_height) / 2;
   for (int r = 0; r < kRows; ++r) {
     const long y = r * row_step + top;
     for (double x = -kSpacing - tw - std::fmod(r * kRowShift, step); x < double(W) + step; x += step)
-      draw_text(layer, run, int(std::floor(x)), int(y));
+      draw_text(*layer_, run, int(std::floor(x)), int(y));
   }
   if (show_logo)
-    if (const Image* logo = product_logo()) draw_logo(layer, *logo);
+    if (const Image* logo = product_logo()) draw_logo(*layer_, *logo);
+}
 
+Watermark::~Watermark() = default;
+
+void Watermark::apply(Image& rgb, std::uint32_t begin, std::uint32_t end) const {
+  if (!layer_) return;
   // The photo is opaque, so "over" reduces to a blend by the layer's alpha.
-  for (std::uint32_t y = 0; y < rgb.height; ++y) {
-    const std::uint8_t* l = layer.drawn_row(y);
+  for (std::uint32_t y = begin; y < end; ++y) {
+    const std::uint8_t* l = layer_->drawn_row(y);
     if (!l) continue;
     std::uint8_t* p = rgb.row(y);
     for (std::uint32_t x = 0; x < rgb.width; ++x, p += 3, l += 4) {
@@ -143,6 +148,10 @@ void apply_watermark(Image& rgb, const std::string& label, bool show_logo) {
       p[2] = px[2];
     }
   }
+}
+
+void apply_watermark(Image& rgb, const std::string& label, bool show_logo) {
+  Watermark({rgb.width, rgb.height}, label, show_logo).apply(rgb, 0, rgb.height);
 }
 
 }  // namespace pelgo::media

@@ -1,5 +1,6 @@
 #pragma once
 // The tiled "PREVIEW" watermark with the optional product logo.
+#include <memory>
 #include <string>
 
 #include "media/image.hpp"
@@ -12,5 +13,19 @@ std::string watermark_label(const std::string& studio_name);
 // Stamps six staggered rows of `label` (and the logo in the top-right corner when asked) onto
 // an RGB image. Never fails: without a font the image is left as it is.
 void apply_watermark(Image& rgb, const std::string& label, bool show_logo);
+
+class WatermarkLayer;
+
+// The same stamp drawn once for a picture size, then composited a band of rows at a time (rows
+// [begin, end) of an RGB image of that size), so rows can be encoded as soon as they are final.
+class Watermark {
+ public:
+  Watermark(ImageSize size, const std::string& label, bool show_logo);
+  ~Watermark();
+  void apply(Image& rgb, std::uint32_t begin, std::uint32_t end) const;
+
+ private:
+  std::unique_ptr<WatermarkLayer> layer_;  // null without a font
+};
 
 }  // namespace pelgo::media
