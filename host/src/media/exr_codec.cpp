@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 #include <Iex.h>
 #include <ImfArray.h>
+#include <ImfHeader.h>
 #include <ImfIO.h>
 #include <ImfRgbaFile.h>
 
@@ -52,8 +54,19 @@ ImageSize window_size(const Imf::RgbaInputFile& file) {
   return {std::uint32_t(w), std::uint32_t(h)};
 }
 
+// The library sizes its line and tile buffers from the header before we see it; its own
+// ceilings make a forged header fail there instead of allocating gigabytes.
+void limit_header_sizes() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    Imf::Header::setMaxImageSize(16384, 16384);
+    Imf::Header::setMaxTileSize(4096, 4096);
+  });
+}
+
 template <class F>
 auto guarded(F f) {
+  limit_header_sizes();
   try {
     return f();
   } catch (const MediaError&) {

@@ -53,7 +53,6 @@ class Reader {
     png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     if (!guarded([this] { png_read_info(png_, info_); })) throw MediaError(std::string("not a readable PNG: ") + src_.error);
   }
-  ~Reader() { png_destroy_read_struct(&png_, &info_, nullptr); }
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
 
@@ -91,9 +90,22 @@ class Reader {
     return true;
   }
 
+  // Owns libpng's structs, so a constructor that throws half-way still frees them.
+  struct Handles {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    Handles() = default;
+    Handles(const Handles&) = delete;
+    Handles& operator=(const Handles&) = delete;
+    ~Handles() {
+      if (png) png_destroy_read_struct(&png, &info, nullptr);
+    }
+  };
+
   Source src_;
-  png_structp png_ = nullptr;
-  png_infop info_ = nullptr;
+  Handles h_;
+  png_structp& png_ = h_.png;
+  png_infop& info_ = h_.info;
 };
 
 }  // namespace

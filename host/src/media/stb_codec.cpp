@@ -87,6 +87,7 @@ struct PnmHeader {
   int channels = 0;
   std::uint64_t width = 0, height = 0, maxval = 0;
   std::size_t data_at = 0;
+  bool oversized = false;  // a field too long to be a real size; stb's own parser would overflow on it
 };
 
 std::optional<PnmHeader> binary_pnm_header(Bytes d) {
@@ -104,6 +105,7 @@ std::optional<PnmHeader> binary_pnm_header(Bytes d) {
     }
     if (at == d.size() || !std::isdigit(d[at])) return std::nullopt;
     for (; at < d.size() && std::isdigit(d[at]) && *field < (1u << 20); ++at) *field = *field * 10 + (d[at] - '0');
+    if (at < d.size() && std::isdigit(d[at])) h.oversized = true;
   }
   h.data_at = at + 1;
   return h;
@@ -145,6 +147,8 @@ ImageSize stb_size(Bytes data) {
   if (data.empty()) throw MediaError("file is empty");
   // stb takes the length as an int.
   if (data.size() > std::size_t(std::numeric_limits<int>::max())) throw MediaError("file is too large for its format");
+  if (const auto pnm = binary_pnm_header(data); pnm && pnm->oversized)
+    throw MediaError("not a readable image: PNM header value out of range");
   int w = 0, h = 0, n = 0;
   if (!stbi_info_from_memory(data.data(), int(data.size()), &w, &h, &n))
     throw MediaError(std::string("not a readable image: ") + stbi_failure_reason());
