@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "app/unique_fd.hpp"
 #include "media/image.hpp"
 
 namespace pelgo::media {
@@ -20,23 +21,23 @@ constexpr std::uint64_t kMaxFileBytes = 2ull << 30;
 
 [[noreturn]] void fail_errno() { throw MediaError(std::strerror(errno)); }
 
-struct Fd {
-  int fd;
-  ~Fd() { ::close(fd); }
-};
+// Opens a source for reading; folders are refused with the system's own wording.
+UniqueFd open_source(const std::filesystem::path& path, struct stat& st) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) fail_errno();
+  if (::fstat(fd.get(), &st) != 0) fail_errno();
+  if (S_ISDIR(st.st_mode)) throw MediaError(std::strerror(EISDIR));
+  return fd;
+}
 }  // namespace
 
 MappedFile::MappedFile(const std::filesystem::path& path) {
-  int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (raw < 0) fail_errno();
-  Fd fd{raw};
   struct stat st {};
-  if (::fstat(fd.fd, &st) != 0) fail_errno();
-  if (S_ISDIR(st.st_mode)) throw MediaError(std::strerror(EISDIR));
+  const UniqueFd fd = open_source(path, st);
   if (!S_ISREG(st.st_mode)) throw MediaError("not a regular file");
   size_ = std::size_t(st.st_size);
   if (size_ == 0) return;
-  addr_ = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd.fd, 0);
+  addr_ = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd.get(), 0);
   if (addr_ == MAP_FAILED) {
     addr_ = nullptr;
     fail_errno();
@@ -48,12 +49,8 @@ MappedFile::~MappedFile() {
 }
 
 std::vector<std::uint8_t> read_file_bytes(const std::filesystem::path& path) {
-  int raw = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (raw < 0) fail_errno();
-  Fd fd{raw};
   struct stat st {};
-  if (::fstat(fd.fd, &st) != 0) fail_errno();
-  if (S_ISDIR(st.st_mode)) throw MediaError(std::strerror(EISDIR));
+  const UniqueFd fd = open_source(path, st);
   // Read straight into the result; pipes and other streams grow it as they go.
   std::vector<std::uint8_t> out;
   std::size_t used = 0;
@@ -66,7 +63,7 @@ std::vector<std::uint8_t> read_file_bytes(const std::filesystem::path& path) {
       if (out.size() >= kMaxFileBytes) throw MediaError("file is larger than 2 GiB");
       out.resize(std::max<std::size_t>(out.size() * 2, 1 << 16));
     }
-    const ssize_t n = ::read(fd.fd, out.data() + used, out.size() - used);
+    const ssize_t n = ::read(fd.get(), out.data() + used, out.size() - used);
     if (n < 0) {
       if (errno == EINTR) continue;
       fail_errno();
