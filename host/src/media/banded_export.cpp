@@ -19,65 +19,82 @@ namespace {
 // start, large enough that handing over costs nothing.
 constexpr std::uint32_t kBandRows = 16;
 
-// How many source rows are decoded, and whether either side gave up.
+// The decoded rows live in a ring: the decoder may run ahead of the finisher by the ring's size
+// and waits when it is full, so neither the decoded nor the reduced picture is ever held whole.
 class Progress {
  public:
-  void publish(std::uint32_t rows) {
-    {
-      std::lock_guard lock(mutex_);
-      rows_ = rows;
-    }
-    changed_.notify_one();
-  }
-  void stop() {
-    {
-      std::lock_guard lock(mutex_);
-      stopped_ = true;
-    }
-    changed_.notify_all();
-  }
+  explicit Progress(std::uint32_t ring_rows) : ring_rows_(ring_rows) {}
+
+  // Decoder: rows [0, rows) are in.
+  void publish(std::uint32_t rows) { update([&] { decoded_ = rows; }); }
+  // Finisher: rows below `rows` are no longer read.
+  void release(std::uint32_t rows) { update([&] { released_ = rows; }); }
+  void stop() { update([&] { stopped_ = true; }); }
   bool stopped() {
     std::lock_guard lock(mutex_);
     return stopped_;
   }
-  // False when stopped before `rows` were in.
-  bool wait_for(std::uint32_t rows) {
+  // Finisher: false when stopped before the first `rows` rows were in.
+  bool wait_for_rows(std::uint32_t rows) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return rows_ >= rows || stopped_; });
-    return rows_ >= rows;
+    changed_.wait(lock, [&] { return decoded_ >= rows || stopped_; });
+    return decoded_ >= rows;
+  }
+  // Decoder: false when stopped before rows up to `end` could be written.
+  bool wait_for_room(std::uint32_t end) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return end <= released_ + ring_rows_ || stopped_; });
+    return !stopped_;
   }
 
  private:
+  template <class Change>
+  void update(Change change) {
+    {
+      std::lock_guard lock(mutex_);
+      change();
+    }
+    changed_.notify_all();
+  }
+
+  const std::uint32_t ring_rows_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::uint32_t rows_ = 0;
+  std::uint32_t decoded_ = 0, released_ = 0;
   bool stopped_ = false;
 };
 
-// Reduces, watermarks and encodes output rows as the source rows they need come in.
+// Reduces, watermarks and encodes output rows as the source rows they need come in. Without a
+// reduction the decoded rows themselves are watermarked and encoded.
 class Finisher {
  public:
-  Finisher(const Image& decoded, Image& out, int quality, const std::optional<std::string>& label, bool show_logo)
-      : out_(out), quality_(quality), label_(label), show_logo_(show_logo) {
-    if (&decoded != &out) reduction_.emplace(decoded, out);
+  Finisher(ImageSize from, ImageSize to, RowWindow decoded, int quality, const std::optional<std::string>& label, bool show_logo)
+      : to_(to), decoded_(decoded), out_(Image::uninitialised(to.width, kBandRows, 3)), quality_(quality), label_(label),
+        show_logo_(show_logo) {
+    if (!(from == to)) reduction_.emplace(from, to, 3, ConstRowWindow{decoded.base, decoded.stride, decoded.rows}, out_.window());
   }
 
   void run(Progress& progress) {
     try {
-      const std::optional<Watermark> mark = label_ ? std::optional<Watermark>(std::in_place, ImageSize{out_.width, out_.height}, *label_, show_logo_)
-                                                   : std::nullopt;
-      JpegRowWriter writer({out_.width, out_.height}, out_.channels, quality_);
+      const std::optional<Watermark> mark =
+          label_ ? std::optional<Watermark>(std::in_place, to_, *label_, show_logo_) : std::nullopt;
+      JpegRowWriter writer(to_, 3, quality_);
+      const RowWindow out = reduction_ ? out_.window() : decoded_;
       std::vector<const std::uint8_t*> rows;
-      for (std::uint32_t begin = 0; begin < out_.height;) {
-        const std::uint32_t end = std::min(out_.height, begin + kBandRows);
+      for (std::uint32_t begin = 0; begin < to_.height;) {
+        const std::uint32_t end = std::min(to_.height, begin + kBandRows);
         for (std::uint32_t y = begin; y < end; ++y) {
-          if (!progress.wait_for(reduction_ ? reduction_->rows_needed(y) : y + 1)) return;
-          if (reduction_) reduction_->compute(y);
+          if (!progress.wait_for_rows(reduction_ ? reduction_->rows_needed(y) : y + 1)) return;
+          if (reduction_) {
+            reduction_->compute(y);
+            progress.release(y + 1 < to_.height ? reduction_->first_needed(y + 1) : reduction_->rows_needed(y));
+          }
         }
-        if (mark) mark->apply(out_, begin, end);
+        if (mark) mark->apply(out, begin, end);
         rows.clear();
-        for (std::uint32_t y = begin; y < end; ++y) rows.push_back(out_.row(y));
+        for (std::uint32_t y = begin; y < end; ++y) rows.push_back(out.at(y));
         writer.write(rows.data(), end - begin);
+        if (!reduction_) progress.release(end);
         begin = end;
       }
       bytes_ = writer.finish();
@@ -92,14 +109,16 @@ class Finisher {
       try {
         std::rethrow_exception(failure_);
       } catch (const MediaError& e) {
-        throw EncodeError({out_.width, out_.height}, e.what());
+        throw EncodeError(to_, e.what());
       }
     }
     return std::move(bytes_);
   }
 
  private:
-  Image& out_;
+  const ImageSize to_;
+  const RowWindow decoded_;
+  Image out_;  // the output band being finished
   const int quality_;
   const std::optional<std::string>& label_;
   const bool show_logo_;
@@ -113,22 +132,23 @@ class Finisher {
 EncodedRows export_jpeg_in_bands(Bytes jpeg, std::uint32_t max_width, int quality,
                                  const std::optional<std::string>& label, bool show_logo) {
   JpegRowReader reader(jpeg, 3, [max_width](ImageSize full) { return width_bound_size(full, max_width); });
-  const ImageSize target = width_bound_size(reader.full(), max_width);
-  Image decoded = Image::uninitialised(reader.size().width, reader.size().height, 3);
-  Image reduced = target == reader.size() ? Image{} : Image::uninitialised(target.width, target.height, 3);
-  Image& out = reduced.pixels.empty() ? decoded : reduced;
-  std::vector<std::uint8_t*> rows(decoded.height);
-  for (std::uint32_t y = 0; y < decoded.height; ++y) rows[y] = decoded.row(y);
+  const ImageSize from = reader.size(), to = width_bound_size(reader.full(), max_width);
 
-  // Everything that can fail to allocate is in place before the second thread starts.
-  Finisher finisher(decoded, out, quality, label, show_logo);
-  Progress progress;
+  // Source rows the ring must hold so that neither side can wait for the other forever.
+  const std::uint32_t window = from == to ? 1 : StreamingAreaReduction::widest_window(from.height, to.height);
+  Image ring = Image::uninitialised(from.width, std::min(from.height, window + 3 * kBandRows), 3);
+  Finisher finisher(from, to, ring.window(), quality, label, show_logo);
+  Progress progress(ring.height);
+  std::vector<std::uint8_t*> rows(kBandRows);
   {
+    // The helper reports its own failures through the finisher; a failure here stops it.
     std::jthread helper([&] { finisher.run(progress); });
     try {
-      while (reader.rows_read() < decoded.height && !progress.stopped()) {
-        const std::uint32_t at = reader.rows_read(), n = std::min(kBandRows, decoded.height - at);
-        reader.read(rows.data() + at, n);
+      while (reader.rows_read() < from.height) {
+        const std::uint32_t at = reader.rows_read(), n = std::min(kBandRows, from.height - at);
+        if (!progress.wait_for_room(at + n)) break;
+        for (std::uint32_t i = 0; i < n; ++i) rows[i] = ring.window().at(at + i);
+        reader.read(rows.data(), n);
         progress.publish(at + n);
       }
       if (!progress.stopped()) reader.finish();
@@ -137,7 +157,7 @@ EncodedRows export_jpeg_in_bands(Bytes jpeg, std::uint32_t max_width, int qualit
       throw;  // the helper is joined on the way out
     }
   }
-  return {finisher.result(), target};
+  return {finisher.result(), to};
 }
 
 }  // namespace pelgo::media

@@ -39,6 +39,17 @@ inline bool operator==(const PixelBuffer& a, const std::vector<std::uint8_t>& b)
   return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
+// Rows of a picture held whole, or only its latest `rows` rows in a ring: row y is at y % rows.
+template <class Byte>
+struct RowsOf {
+  Byte* base;
+  std::size_t stride;
+  std::uint32_t rows;
+  Byte* at(std::uint32_t y) const { return base + std::size_t(y % rows) * stride; }
+};
+using RowWindow = RowsOf<std::uint8_t>;
+using ConstRowWindow = RowsOf<const std::uint8_t>;
+
 struct Image {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
@@ -59,6 +70,8 @@ struct Image {
   std::size_t stride() const { return std::size_t(width) * channels; }
   std::uint8_t* row(std::uint32_t y) { return pixels.data() + y * stride(); }
   const std::uint8_t* row(std::uint32_t y) const { return pixels.data() + y * stride(); }
+  RowWindow window() { return {pixels.data(), stride(), std::max<std::uint32_t>(height, 1)}; }
+  ConstRowWindow window() const { return {pixels.data(), stride(), std::max<std::uint32_t>(height, 1)}; }
 };
 
 struct ImageSize {

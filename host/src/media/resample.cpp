@@ -145,8 +145,10 @@ void horizontal(const Lanes* src, const Taps& t, std::uint32_t out_w, int channe
 template <int C>
 class Band {
  public:
-  Band(const Image& src, Image& out, const Taps& tx, const Taps& ty, std::uint32_t begin, std::uint32_t end)
-      : src_(src), out_(out), tx_(tx), ty_(ty), begin_(begin), end_(end), acc_(src.stride()), mid_(src.width) {}
+  Band(ConstRowWindow src, std::uint32_t src_width, RowWindow out, std::uint32_t out_width, const Taps& tx, const Taps& ty,
+       std::uint32_t begin, std::uint32_t end)
+      : src_(src), out_(out), src_width_(src_width), out_width_(out_width), tx_(tx), ty_(ty), begin_(begin), end_(end),
+        acc_(std::size_t(src_width) * C), mid_(src_width) {}
 
   void run() {
     for (std::uint32_t y = begin_; y < end_; ++y) row(y);
@@ -154,16 +156,17 @@ class Band {
 
   void row(std::uint32_t y) {
     const std::int16_t* w = ty_.of(y);
-    const std::uint8_t* first = src_.row(std::uint32_t(ty_.first[y]));
-    weigh(first, w[0], acc_.size(), acc_.data());
-    for (int k = 1; k < ty_.count[y]; ++k) accumulate(first + k * src_.stride(), w[k], acc_.size(), acc_.data());
-    narrow<C>(acc_.data(), src_.width, mid_.data());
-    horizontal(mid_.data(), tx_, out_.width, C, out_.row(y));
+    const std::uint32_t first = std::uint32_t(ty_.first[y]);
+    weigh(src_.at(first), w[0], acc_.size(), acc_.data());
+    for (int k = 1; k < ty_.count[y]; ++k) accumulate(src_.at(first + std::uint32_t(k)), w[k], acc_.size(), acc_.data());
+    narrow<C>(acc_.data(), src_width_, mid_.data());
+    horizontal(mid_.data(), tx_, out_width_, C, out_.at(y));
   }
 
  private:
-  const Image& src_;
-  Image& out_;
+  ConstRowWindow src_;
+  RowWindow out_;
+  std::uint32_t src_width_, out_width_;
   const Taps &tx_, &ty_;
   std::uint32_t begin_, end_;
   std::vector<std::int32_t> acc_;
@@ -178,11 +181,12 @@ Image resample(const Image& src, ImageSize to, Filter filter) {
   const Taps tx = make_taps(src.width, to.width, filter), ty = make_taps(src.height, to.height, filter);
   Image out = Image::uninitialised(to.width, to.height, C);
   if (src.pixels.size() < kSplitSamples || to.height < 2) {
-    Band<C>(src, out, tx, ty, 0, to.height).run();
+    Band<C>(src.window(), src.width, out.window(), out.width, tx, ty, 0, to.height).run();
     return out;
   }
   // Both bands allocate here, so nothing on the second thread can throw.
-  Band<C> top(src, out, tx, ty, 0, to.height / 2), bottom(src, out, tx, ty, to.height / 2, to.height);
+  Band<C> top(src.window(), src.width, out.window(), out.width, tx, ty, 0, to.height / 2),
+      bottom(src.window(), src.width, out.window(), out.width, tx, ty, to.height / 2, to.height);
   std::jthread helper([&top] { top.run(); });
   bottom.run();
   return out;
@@ -196,23 +200,31 @@ Image run(const Image& src, ImageSize to, Filter filter) {
 }  // namespace
 
 struct StreamingAreaReduction::State {
-  State(const Image& src, Image& out)
-      : tx(make_taps(src.width, out.width, Filter::Area)), ty(make_taps(src.height, out.height, Filter::Area)) {
-    if (src.channels == 4)
-      four.emplace(src, out, tx, ty, 0, out.height);
+  State(ImageSize from, ImageSize to, int channels, ConstRowWindow src, RowWindow out)
+      : tx(make_taps(from.width, to.width, Filter::Area)), ty(make_taps(from.height, to.height, Filter::Area)) {
+    if (channels == 4)
+      four.emplace(src, from.width, out, to.width, tx, ty, 0, to.height);
     else
-      three.emplace(src, out, tx, ty, 0, out.height);
+      three.emplace(src, from.width, out, to.width, tx, ty, 0, to.height);
   }
   const Taps tx, ty;
   std::optional<Band<3>> three;
   std::optional<Band<4>> four;
 };
 
-StreamingAreaReduction::StreamingAreaReduction(const Image& src, Image& out) : state_(std::make_unique<State>(src, out)) {}
+StreamingAreaReduction::StreamingAreaReduction(ImageSize from, ImageSize to, int channels, ConstRowWindow src, RowWindow out)
+    : state_(std::make_unique<State>(from, to, channels, src, out)) {}
 StreamingAreaReduction::~StreamingAreaReduction() = default;
+
+std::uint32_t StreamingAreaReduction::first_needed(std::uint32_t y) const { return std::uint32_t(state_->ty.first[y]); }
 
 std::uint32_t StreamingAreaReduction::rows_needed(std::uint32_t y) const {
   return std::uint32_t(state_->ty.first[y] + state_->ty.count[y]);
+}
+
+std::uint32_t StreamingAreaReduction::widest_window(std::uint32_t from_rows, std::uint32_t to_rows) {
+  const Taps ty = make_taps(from_rows, to_rows, Filter::Area);
+  return std::uint32_t(*std::max_element(ty.count.begin(), ty.count.end()));
 }
 
 void StreamingAreaReduction::compute(std::uint32_t y) {

@@ -132,14 +132,14 @@ Watermark::Watermark(ImageSize size, const std::string& label, bool show_logo) {
 
 Watermark::~Watermark() = default;
 
-void Watermark::apply(Image& rgb, std::uint32_t begin, std::uint32_t end) const {
+void Watermark::apply(RowWindow rgb, std::uint32_t begin, std::uint32_t end) const {
   if (!layer_) return;
   // The photo is opaque, so "over" reduces to a blend by the layer's alpha.
   for (std::uint32_t y = begin; y < end; ++y) {
     const std::uint8_t* l = layer_->drawn_row(y);
     if (!l) continue;
-    std::uint8_t* p = rgb.row(y);
-    for (std::uint32_t x = 0; x < rgb.width; ++x, p += 3, l += 4) {
+    std::uint8_t* p = rgb.at(y);
+    for (std::uint32_t x = 0; x < layer_->width; ++x, p += 3, l += 4) {
       if (l[3] == 0) continue;
       std::uint8_t px[4] = {p[0], p[1], p[2], 255};
       composite_over(px, l);
@@ -151,7 +151,7 @@ void Watermark::apply(Image& rgb, std::uint32_t begin, std::uint32_t end) const 
 }
 
 void apply_watermark(Image& rgb, const std::string& label, bool show_logo) {
-  Watermark({rgb.width, rgb.height}, label, show_logo).apply(rgb, 0, rgb.height);
+  Watermark({rgb.width, rgb.height}, label, show_logo).apply(rgb.window(), 0, rgb.height);
 }
 
 }  // namespace pelgo::media

@@ -17,12 +17,12 @@ void apply_watermark(Image& rgb, const std::string& label, bool show_logo);
 class WatermarkLayer;
 
 // The same stamp drawn once for a picture size, then composited a band of rows at a time (rows
-// [begin, end) of an RGB image of that size), so rows can be encoded as soon as they are final.
+// [begin, end) of an RGB picture of that size), so rows can be encoded as soon as they are final.
 class Watermark {
  public:
   Watermark(ImageSize size, const std::string& label, bool show_logo);
   ~Watermark();
-  void apply(Image& rgb, std::uint32_t begin, std::uint32_t end) const;
+  void apply(RowWindow rgb, std::uint32_t begin, std::uint32_t end) const;
 
  private:
   std::unique_ptr<WatermarkLayer> layer_;  // null without a font

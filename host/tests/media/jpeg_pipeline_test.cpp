@@ -70,10 +70,10 @@ TEST(MediaBandedExport, SameFileAsDecodingReducingWatermarkingAndEncodingWhole) 
     bool logo;
   };
   const Case cases[] = {
-      {{1000, 701}, 400, 97, "PREVIEW", true},          // decoded at 1/2, reduced, rows not a multiple of the band
+      {{1000, 701}, 400, 97, "PREVIEW", true},          // decoded at 1/2 into a ring of rows, reduced
       {{1000, 701}, 400, 80, std::nullopt, false},      // 4:2:0 output
       {{640, 480}, 100, 97, "PREVIEW · Studio", false},  // decoded at 1/4
-      {{333, 47}, 0, 90, "PREVIEW", true},              // no reduction: decoded rows go straight out
+      {{333, 201}, 0, 90, "PREVIEW", true},             // no reduction: decoded rows go straight out
       {{50, 1}, 20, 97, "PREVIEW", false},              // a single row
   };
   for (const Case& c : cases) {
