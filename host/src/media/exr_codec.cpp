@@ -99,7 +99,7 @@ Image decode_exr(Bytes data, int channels) {
     const Imath::Box2i& dw = file.dataWindow();
     file.setFrameBuffer(&px[0][0] - std::ptrdiff_t(dw.min.x) - std::ptrdiff_t(dw.min.y) * size.width, 1, size.width);
     file.readPixels(dw.min.y, dw.max.y);
-    Image img = Image::blank(size.width, size.height, channels);
+    Image img = Image::uninitialised(size.width, size.height, channels);
     for (std::uint32_t y = 0; y < size.height; ++y) {
       std::uint8_t* d = img.row(y);
       for (std::uint32_t x = 0; x < size.width; ++x, d += channels) {

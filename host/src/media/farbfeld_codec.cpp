@@ -20,7 +20,7 @@ Image decode_farbfeld(Bytes data, int channels) {
   const std::uint64_t need = 16 + std::uint64_t(size.width) * size.height * 8;
   if (data.size() < need) throw MediaError("truncated farbfeld image");
   check_decode_memory(size.width, size.height, std::uint64_t(channels));
-  Image img = Image::blank(size.width, size.height, channels);
+  Image img = Image::uninitialised(size.width, size.height, channels);
   const std::uint8_t* s = data.data() + 16;
   std::uint8_t* d = img.pixels.data();
   for (std::size_t i = 0, n = std::size_t(size.width) * size.height; i < n; ++i, s += 8, d += channels)

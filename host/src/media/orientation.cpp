@@ -10,7 +10,7 @@ Image apply_orientation(Image img, int orientation) {
   const bool swap = orientation >= 5;
   const std::uint32_t W = img.width, H = img.height;
   const int C = img.channels;
-  Image out = Image::blank(swap ? H : W, swap ? W : H, C);
+  Image out = Image::uninitialised(swap ? H : W, swap ? W : H, C);
   for (std::uint32_t y = 0; y < out.height; ++y) {
     std::uint8_t* d = out.row(y);
     for (std::uint32_t x = 0; x < out.width; ++x, d += C) {

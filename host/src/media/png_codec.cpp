@@ -122,7 +122,7 @@ Image decode_png(Bytes data, int channels) {
 
 Image convert_channels(Image img, int channels) {
   if (img.channels == channels) return img;
-  Image out = Image::blank(img.width, img.height, channels);
+  Image out = Image::uninitialised(img.width, img.height, channels);
   const std::size_t n = std::size_t(img.width) * img.height;
   const std::uint8_t* s = img.pixels.data();
   std::uint8_t* d = out.pixels.data();

@@ -43,7 +43,7 @@ std::optional<Image> develop_raw(Bytes data) {
   if (!mem) fail("output", rc);
   if (mem->type != LIBRAW_IMAGE_BITMAP || mem->bits != 8 || (mem->colors != 3 && mem->colors != 1))
     throw MediaError("RAW development produced an unexpected pixel layout");
-  Image img = Image::blank(mem->width, mem->height, 3);
+  Image img = Image::uninitialised(mem->width, mem->height, 3);
   const std::uint8_t* s = mem->data;
   std::uint8_t* d = img.pixels.data();
   for (std::size_t i = 0, n = std::size_t(mem->width) * mem->height; i < n; ++i, d += 3, s += mem->colors) {

@@ -116,7 +116,7 @@ std::optional<PnmHeader> binary_pnm_header(Bytes d) {
 Image decode_deep_pnm(Bytes d, const PnmHeader& h, int channels) {
   const std::uint64_t samples = h.width * h.height * std::uint64_t(h.channels);
   if (h.data_at > d.size() || (d.size() - h.data_at) / 2 < samples) throw MediaError("truncated PNM image");
-  Image img = Image::blank(std::uint32_t(h.width), std::uint32_t(h.height), channels);
+  Image img = Image::uninitialised(std::uint32_t(h.width), std::uint32_t(h.height), channels);
   const std::uint8_t* s = d.data() + h.data_at;
   std::uint8_t* out = img.pixels.data();
   auto sample = [&](std::size_t i) {

@@ -95,7 +95,7 @@ Image decode_tiff(Bytes data, int channels) {
   std::vector<std::uint32_t> raster(std::size_t(size.width) * size.height);
   if (!TIFFReadRGBAImageOriented(tif.get(), size.width, size.height, raster.data(), ORIENTATION_TOPLEFT, 0))
     throw MediaError("corrupt TIFF: " + (f.error.empty() ? std::string("cannot read pixels") : f.error));
-  Image img = Image::blank(size.width, size.height, channels);
+  Image img = Image::uninitialised(size.width, size.height, channels);
   std::uint8_t* d = img.pixels.data();
   for (std::uint32_t px : raster) {
     d[0] = TIFFGetR(px);

@@ -21,7 +21,7 @@ Image decode_webp(Bytes data, int channels) {
   check_declared_size(size.width, size.height, data.size(), kMaxPixelsPerByte);
   // Lossless frames keep a 32-bit copy of the picture besides our buffer.
   check_decode_memory(size.width, size.height, 4 + std::uint64_t(channels));
-  Image img = Image::blank(size.width, size.height, channels);
+  Image img = Image::uninitialised(size.width, size.height, channels);
   auto* ok = channels == 4 ? WebPDecodeRGBAInto(data.data(), data.size(), img.pixels.data(), img.pixels.size(), int(img.stride()))
                            : WebPDecodeRGBInto(data.data(), data.size(), img.pixels.data(), img.pixels.size(), int(img.stride()));
   if (!ok) throw MediaError("corrupt WebP image");
