@@ -132,6 +132,15 @@ export class Desktop {
 
   async screenshot(name) {
     mkdirSync(outDir, { recursive: true });
+    // Without accelerated compositing the driver's snapshot waits for the page's next paint,
+    // which an idle page never makes: flicker one invisible pixel until the snapshot is taken.
+    await this.exec(`const dot = document.createElement('div');
+      dot.style.cssText = 'position:fixed;left:0;top:0;width:1px;height:1px;opacity:0.01;pointer-events:none';
+      document.documentElement.appendChild(dot);
+      let n = 0;
+      const tick = setInterval(() => { dot.style.background = n++ % 2 ? '#000' : '#fff'; }, 50);
+      setTimeout(() => { clearInterval(tick); dot.remove(); }, 5000);
+      return true;`);
     const png = await this.#request('GET', `/session/${this.session}/screenshot`);
     const path = join(outDir, `${name}.png`);
     writeFileSync(path, Buffer.from(png, 'base64'));
