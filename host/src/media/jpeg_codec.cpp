@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <jpeglib.h>
 #include <turbojpeg.h>
@@ -53,7 +54,7 @@ constexpr std::uint64_t kMaxPixelsPerByte = 1024;
 
 // libjpeg's warnings that still leave the whole picture: stray bytes between markers and
 // unusual but readable headers or colour profiles. Any other warning means data was missing or made up.
-bool harmless_warning(const std::string& why) {
+bool harmless_warning(std::string_view why) {
   for (const char* ok : {"extraneous bytes before marker", "JFIF revision", "Adobe color transform", "bad ICC marker"})
     if (why.find(ok) != std::string::npos) return true;
   return false;
@@ -62,13 +63,14 @@ bool harmless_warning(const std::string& why) {
 std::uint32_t scaled(std::uint32_t side, int denom) { return std::uint32_t((std::uint64_t(side) + denom - 1) / denom); }
 
 // libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back to
-// the guard around the call that failed. The first warning is kept, as it names the fault.
+// the guard around the call that failed. The first warning that means lost data is kept: a
+// harmless one before it (stray bytes) must not hide a truncation after it.
 struct ErrorState {
   jpeg_error_mgr pub;
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX] = {};
-  char first_warning[JMSG_LENGTH_MAX] = {};
-  bool warned = false;
+  char harmful_warning[JMSG_LENGTH_MAX] = {};
+  bool harmed = false;
 };
 
 [[noreturn]] void on_error(j_common_ptr cinfo) {
@@ -79,9 +81,12 @@ struct ErrorState {
 
 void on_message(j_common_ptr cinfo, int level) {
   auto* state = reinterpret_cast<ErrorState*>(cinfo->err);
-  if (level >= 0 || state->warned) return;
-  cinfo->err->format_message(cinfo, state->first_warning);
-  state->warned = true;
+  if (level >= 0 || state->harmed) return;
+  char why[JMSG_LENGTH_MAX];
+  cinfo->err->format_message(cinfo, why);
+  if (harmless_warning(why)) return;
+  std::memcpy(state->harmful_warning, why, sizeof why);
+  state->harmed = true;
 }
 
 void init_errors(ErrorState& e) {
@@ -174,8 +179,7 @@ void JpegRowReader::finish() {
   State& s = *state_;
   jpeg_decompress_struct* c = &s.cinfo;
   if (!guarded(s.errors, [&] { jpeg_finish_decompress(c); })) s.fail();
-  if (s.errors.warned && !harmless_warning(s.errors.first_warning))
-    throw MediaError(std::string("corrupt or truncated JPEG: ") + s.errors.first_warning);
+  if (s.errors.harmed) throw MediaError(std::string("corrupt or truncated JPEG: ") + s.errors.harmful_warning);
 }
 
 // The encoded file grows in a vector: libjpeg asks for more room each time its buffer is full.

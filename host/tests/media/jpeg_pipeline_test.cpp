@@ -1,5 +1,7 @@
 // The JPEG reader and writer against TurboJPEG's whole-picture calls, and the overlapped export
 // against the whole-picture steps it stands for, byte for byte.
+#include <algorithm>
+#include <cstdlib>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -30,6 +32,19 @@ struct TjDeleter {
   void operator()(void* h) const { tjDestroy(h); }
 };
 using TjHandle = std::unique_ptr<void, TjDeleter>;
+
+// TurboJPEG with a restart marker after every MCU row.
+std::vector<std::uint8_t> with_restarts(const Image& img) {
+  ::setenv("TJ_RESTART", "1", 1);
+  TjHandle h(tjInitCompress());
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  const int rc = tjCompress2(h.get(), img.pixels.data(), int(img.width), 0, int(img.height), TJPF_RGB, &out, &size, TJSAMP_444, 92, 0);
+  ::unsetenv("TJ_RESTART");
+  std::vector<std::uint8_t> bytes(out, out + (rc == 0 ? size : 0));
+  tjFree(out);
+  return bytes;
+}
 
 TEST(MediaJpegCodec, EncoderAndScaledDecoderMatchTurboJpeg) {
   for (int channels : {3, 4})
@@ -95,11 +110,18 @@ TEST(MediaBandedExport, BrokenSourcesAreRefusedWhileRowsAreInFlight) {
     std::vector<std::uint8_t> bytes;
     const char* says;
   };
+  // Stray bytes before a restart marker in the scan: harmless alone, yet they must not let a
+  // truncation after them through.
+  std::vector<std::uint8_t> stray = with_restarts(noisy(1200, 900));
+  const std::uint8_t rst[] = {0xFF, 0xD0};
+  stray.insert(std::search(stray.begin() + long(stray.size() / 4), stray.end(), rst, rst + 2), {0x12, 0x34});
+  EXPECT_NO_THROW(export_jpeg_in_bands(stray, 400, 97, std::nullopt, false));
   std::vector<std::uint8_t> flipped = jpeg;
   for (std::size_t i = jpeg.size() / 2; i < jpeg.size() / 2 + 64; ++i) flipped[i] = 0xFF;  // a run of marker bytes mid-scan
   const Case cases[] = {
       {{jpeg.begin(), jpeg.begin() + long(jpeg.size() * 6 / 10)}, "corrupt or truncated JPEG"},
       {flipped, "corrupt or truncated JPEG"},
+      {{stray.begin(), stray.begin() + long(stray.size() * 6 / 10)}, "Premature end"},
       {{}, "file is empty"},
       {{0xFF, 0xD8, 0xFF, 0xE0, 0x00}, "no pixels"},
       {{0x47, 0x49, 0x46, 0x38}, "not a readable JPEG"},
