@@ -64,6 +64,34 @@ void limit_header_sizes() {
   });
 }
 
+// The library allocates each header attribute at the size the file declares before reading
+// it; a header whose attributes do not fit in the file is refused before it gets that far.
+void check_header_fits(Bytes d) {
+  constexpr std::uint32_t kMultipart = 0x1000;
+  if (d.size() < 8) throw MediaError("not a readable OpenEXR image: truncated header");
+  const bool multipart = (std::uint32_t(d[5]) << 8 & kMultipart) != 0;
+  std::size_t at = 8;
+  auto name = [&] {  // a NUL-terminated string; empty at the end of a header
+    const std::size_t start = at;
+    while (at < d.size() && d[at] != 0) ++at;
+    if (at == d.size()) throw MediaError("not a readable OpenEXR image: truncated header");
+    return ++at - start - 1;
+  };
+  for (;;) {
+    if (name() == 0) {
+      if (!multipart || (at < d.size() && d[at] == 0)) return;  // multipart files end with an empty header
+      continue;
+    }
+    name();  // the attribute's type
+    if (d.size() - at < 4) throw MediaError("not a readable OpenEXR image: truncated header");
+    const std::uint32_t size = std::uint32_t(d[at]) | std::uint32_t(d[at + 1]) << 8 | std::uint32_t(d[at + 2]) << 16 |
+                               std::uint32_t(d[at + 3]) << 24;
+    at += 4;
+    if (size > d.size() - at) throw MediaError("not a readable OpenEXR image: a header attribute is larger than the file");
+    at += size;
+  }
+}
+
 template <class F>
 auto guarded(F f) {
   limit_header_sizes();
@@ -80,6 +108,7 @@ auto guarded(F f) {
 
 ImageSize exr_size(Bytes data) {
   if (data.empty()) throw MediaError("file is empty");
+  check_header_fits(data);
   return guarded([&] {
     MemoryStream in(data);
     Imf::RgbaInputFile file(in);
@@ -89,6 +118,7 @@ ImageSize exr_size(Bytes data) {
 
 Image decode_exr(Bytes data, int channels) {
   if (data.empty()) throw MediaError("file is empty");
+  check_header_fits(data);
   return guarded([&] {
     MemoryStream in(data);
     Imf::RgbaInputFile file(in);
