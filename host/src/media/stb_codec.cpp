@@ -105,7 +105,10 @@ std::optional<PnmHeader> binary_pnm_header(Bytes d) {
     }
     if (at == d.size() || !std::isdigit(d[at])) return std::nullopt;
     for (; at < d.size() && std::isdigit(d[at]) && *field < (1u << 20); ++at) *field = *field * 10 + (d[at] - '0');
-    if (at < d.size() && std::isdigit(d[at])) h.oversized = true;
+    if (at < d.size() && std::isdigit(d[at])) {
+      h.oversized = true;  // whatever follows, stb must not see this field
+      return h;
+    }
   }
   h.data_at = at + 1;
   return h;

@@ -145,6 +145,7 @@ TEST_F(HostileFiles, AreRefusedWithinTheMemoryBudget) {
       {"declared.bmp", bmp_header(14000, 14000)},
       {"declared.ppm", "P6\n14000 14000\n255\n"},
       {"overflowing.pgm", "P5 6\n2" + std::string(26, '0')},
+      {"overflowing_width.pgm", "P5 \f" + std::string(20, '0') + "800000064"},
       {"declared.tga", tga_header(14000, 14000)},
       {"declared.jpg", jpeg_declaring(14000, 14000)},
       {"header.png", png_ihdr(14000, 14000) + png_chunk("IDAT", std::string{0x78, char(0x9C), 3, 0, 0, 0, 0, 1}, 8) +
