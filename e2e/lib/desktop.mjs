@@ -2,7 +2,7 @@
 // `xvfb-run … dbus-run-session` (e2e/run does that): the program needs a display and a
 // session bus for its single instance, tray and notifications.
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync, mkdirSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync, mkdirSync, readdirSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve, dirname } from 'node:path';
@@ -148,10 +148,40 @@ export class Desktop {
   }
 
   async stop() {
-    if (this.session) await this.#request('DELETE', `/session/${this.session}`).catch(() => {});
+    if (this.session) {
+      await Promise.race([this.#request('DELETE', `/session/${this.session}`).catch(() => {}), sleep(10000)]);
+    }
     this.driver?.kill('SIGTERM');
+    // A program that outlives its session would keep the driver's output pipes open and take
+    // the next test's start as a second instance: end every process of this test's folders.
+    for (let i = 0; i < 50 && this.#programs().length > 0; i += 1) {
+      for (const pid of this.#programs()) {
+        try {
+          process.kill(pid, i < 25 ? 'SIGTERM' : 'SIGKILL');
+        } catch {
+          // already gone
+        }
+      }
+      await sleep(200);
+    }
+    this.driver?.stdout?.destroy();
+    this.driver?.stderr?.destroy();
     await sleep(200);
     if (this.ownsHome) rmSync(this.home, { recursive: true, force: true });
+  }
+
+  #programs() {
+    const marker = `XDG_CONFIG_HOME=${this.env.XDG_CONFIG_HOME}\0`;
+    const pids = [];
+    for (const entry of readdirSync('/proc')) {
+      if (!/^\d+$/.test(entry) || Number(entry) === process.pid) continue;
+      try {
+        if (`${readFileSync(`/proc/${entry}/environ`, 'latin1')}\0`.includes(marker)) pids.push(Number(entry));
+      } catch {
+        // ended meanwhile, or not ours to read
+      }
+    }
+    return pids.filter((pid) => pid !== this.driver?.pid);
   }
 }
 
