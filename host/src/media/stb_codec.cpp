@@ -87,7 +87,7 @@ struct PnmHeader {
   int channels = 0;
   std::uint64_t width = 0, height = 0, maxval = 0;
   std::size_t data_at = 0;
-  bool oversized = false;  // a field too long to be a real size; stb's own parser would overflow on it
+  bool oversized = false;  // a field too long to be a real size
 };
 
 std::optional<PnmHeader> binary_pnm_header(Bytes d) {
@@ -106,7 +106,7 @@ std::optional<PnmHeader> binary_pnm_header(Bytes d) {
     if (at == d.size() || !std::isdigit(d[at])) return std::nullopt;
     for (; at < d.size() && std::isdigit(d[at]) && *field < (1u << 20); ++at) *field = *field * 10 + (d[at] - '0');
     if (at < d.size() && std::isdigit(d[at])) {
-      h.oversized = true;  // whatever follows, stb must not see this field
+      h.oversized = true;
       return h;
     }
   }
@@ -114,16 +114,27 @@ std::optional<PnmHeader> binary_pnm_header(Bytes d) {
   return h;
 }
 
-// stb 2.27 keeps 16-bit PNM samples in file (big-endian) order and converts them as if they
-// were 8-bit when asked for another channel count, so those files are read here.
-Image decode_deep_pnm(Bytes d, const PnmHeader& h, int channels) {
+// Binary PNM is read here, never by stb: stb 2.27 overflows on long header numbers and keeps
+// 16-bit samples in file (big-endian) order, converting them as if they were 8-bit.
+bool is_binary_pnm(Bytes d) { return d.size() >= 2 && d[0] == 'P' && (d[1] == '5' || d[1] == '6'); }
+
+PnmHeader checked_pnm_header(Bytes d) {
+  const auto h = binary_pnm_header(d);
+  if (!h || h->oversized || h->width == 0 || h->height == 0 || h->maxval == 0 || h->maxval > 65535)
+    throw MediaError("not a readable image: malformed PNM header");
+  return *h;
+}
+
+Image decode_binary_pnm(Bytes d, const PnmHeader& h, int channels) {
   const std::uint64_t samples = h.width * h.height * std::uint64_t(h.channels);
-  if (h.data_at > d.size() || (d.size() - h.data_at) / 2 < samples) throw MediaError("truncated PNM image");
+  const std::size_t bytes_per_sample = h.maxval > 255 ? 2 : 1;
+  if (h.data_at > d.size() || (d.size() - h.data_at) / bytes_per_sample < samples) throw MediaError("truncated PNM image");
   Image img = Image::uninitialised(std::uint32_t(h.width), std::uint32_t(h.height), channels);
   const std::uint8_t* s = d.data() + h.data_at;
   std::uint8_t* out = img.pixels.data();
   auto sample = [&](std::size_t i) {
-    const std::uint64_t v = std::min<std::uint64_t>(std::uint64_t(s[2 * i]) << 8 | s[2 * i + 1], h.maxval);
+    const std::uint64_t raw = bytes_per_sample == 2 ? std::uint64_t(s[2 * i]) << 8 | s[2 * i + 1] : s[i];
+    const std::uint64_t v = std::min<std::uint64_t>(raw, h.maxval);
     return std::uint8_t((v * 255 + h.maxval / 2) / h.maxval);
   };
   for (std::size_t px = 0, n = std::size_t(h.width * h.height); px < n; ++px, out += channels) {
@@ -150,8 +161,10 @@ ImageSize stb_size(Bytes data) {
   if (data.empty()) throw MediaError("file is empty");
   // stb takes the length as an int.
   if (data.size() > std::size_t(std::numeric_limits<int>::max())) throw MediaError("file is too large for its format");
-  if (const auto pnm = binary_pnm_header(data); pnm && pnm->oversized)
-    throw MediaError("not a readable image: PNM header value out of range");
+  if (is_binary_pnm(data)) {
+    const PnmHeader h = checked_pnm_header(data);
+    return {std::uint32_t(h.width), std::uint32_t(h.height)};
+  }
   int w = 0, h = 0, n = 0;
   if (!stbi_info_from_memory(data.data(), int(data.size()), &w, &h, &n))
     throw MediaError(std::string("not a readable image: ") + stbi_failure_reason());
@@ -165,7 +178,7 @@ Image decode_stb(Bytes data, int channels) {
   constexpr std::uint64_t kStbBytesPerPixel = 16;
   check_decode_memory(size.width, size.height, kStbBytesPerPixel + 2 * std::uint64_t(channels));
   if (starts_with(data, "#?")) check_radiance_scanlines(data, size);
-  if (const auto pnm = binary_pnm_header(data); pnm && pnm->maxval > 255) return decode_deep_pnm(data, *pnm, channels);
+  if (is_binary_pnm(data)) return decode_binary_pnm(data, checked_pnm_header(data), channels);
   // stb has loops no check can rule out on every hostile file; it runs where it can be stopped.
   const std::uint64_t memory = std::uint64_t(size.width) * size.height * kStbBytesPerPixel + kChildOverhead;
   return decode_in_child(size, channels, memory, [&](std::uint8_t* out) -> std::string {
