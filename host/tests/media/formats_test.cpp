@@ -74,6 +74,40 @@ TEST_F(MediaFormats, OpenExrLightIsClampedAndSrgbEncoded) {
   EXPECT_NE(err.find("OpenEXR"), std::string::npos) << err;
 }
 
+// Tiles, wavelet compression, a luminance-only file and a window away from the origin all give
+// the picture that a plain scanline file gives.
+TEST_F(MediaFormats, OpenExrLayoutsDecodeAlike) {
+  const std::uint32_t w = 37, h = 21;  // not a whole number of tiles or line blocks
+  std::vector<float> grey(std::size_t(w) * h * 4);
+  for (std::uint32_t y = 0; y < h; ++y)
+    for (std::uint32_t x = 0; x < w; ++x) {
+      float* p = &grey[(std::size_t(y) * w + x) * 4];
+      p[0] = p[1] = p[2] = float(x + y) / float(w + h);
+      p[3] = 1;
+    }
+  write_exr(dir / "plain.exr", w, h, grey);
+  const Image want = developed(dir / "plain.exr");
+  const struct {
+    const char* name;
+    ExrLayout layout;
+  } cases[] = {
+      {"tiled.exr", {.tiled = true}},
+      {"piz.exr", {.wavelet = true}},
+      {"tiled-piz.exr", {.tiled = true, .wavelet = true, .origin_x = -7, .origin_y = 5}},
+      {"moved.exr", {.origin_x = 100, .origin_y = -40}},
+      {"luminance.exr", {.luminance = true, .origin_x = 3}},
+  };
+  for (const auto& c : cases) {
+    write_exr(dir / c.name, w, h, grey, c.layout);
+    const Image got = developed(dir / c.name);
+    ASSERT_EQ(got.width, w) << c.name;
+    ASSERT_EQ(got.height, h) << c.name;
+    int worst = 0;  // luminance passes through its own weights, so allow a step
+    for (std::size_t i = 0; i < got.pixels.size(); ++i) worst = std::max(worst, std::abs(int(got.pixels[i]) - want.pixels[i]));
+    EXPECT_LE(worst, 1) << c.name;
+  }
+}
+
 // A 400-megapixel panorama decodes at 1/8 and exports at the width bound.
 TEST_F(MediaFormats, LargePanoramaExportsAtTheWidthBound) {
   write_large_jpeg(dir / "pano.jpg", 32000, 12500);

@@ -32,6 +32,16 @@ std::string png_ihdr(std::uint32_t w, std::uint32_t h) {
 }
 
 // A GIF whose only frame is 0 pixels wide.
+// An OpenEXR header whose channel list declares 55 bytes but ends after 37: a reader that
+// follows the list instead of the declared size finds an attribute of 1.5 GB in the rest.
+std::string exr_short_channel_list() {
+  const std::string channel = std::string(1, '\0') + le32(1) + std::string(4, '\0') + le32(1) + le32(1);
+  const std::string list = "B" + channel + "G" + channel + std::string(1, '\0');
+  const std::string forged = std::string("y\0t\0", 4) + le32(0x60000000) + std::string(10, '\0');
+  return std::string("\x76\x2f\x31\x01", 4) + le32(2) + std::string("channels\0chlist\0", 16) + le32(55) + list + forged +
+         std::string(1, '\0') + std::string(64, '\x01');
+}
+
 std::string gif_zero_width() {
   return std::string("GIF89a") + le16(10) + le16(10) + std::string{char(0x80), 0, 0} + std::string(6, '\0') + "," +
          le16(0) + le16(0) + le16(0) + le16(10) + std::string{0, 2, 2, 0x4C, 1, 0, 0x3B};
@@ -153,6 +163,7 @@ TEST_F(HostileFiles, AreRefusedWithinTheMemoryBudget) {
       {"text_bomb.png", png_ihdr(16, 12) + png_chunk("tEXt", "Comment\0x", 1u << 30)},
       {"header.webp", webp_lossless_header(14000, 14000)},
       {"header.tif", tiff_header(14000, 14000)},
+      {"short_channel_list.exr", exr_short_channel_list()},
   };
   for (const Case& c : cases) {
     const std::string answer = develop_contained(c.name, c.bytes);

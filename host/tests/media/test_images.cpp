@@ -6,7 +6,9 @@
 
 #include <cstdio>
 
+#include <ImfHeader.h>
 #include <ImfRgbaFile.h>
+#include <ImfTiledRgbaFile.h>
 #include <exiv2/exiv2.hpp>
 #include <jpeglib.h>
 #include <libheif/heif.h>
@@ -160,6 +162,27 @@ void write_exr(const std::filesystem::path& path, std::uint32_t w, std::uint32_t
   Imf::RgbaOutputFile file(path.c_str(), int(w), int(h), Imf::WRITE_RGBA);
   file.setFrameBuffer(px.data(), 1, w);
   file.writePixels(int(h));
+}
+
+void write_exr(const std::filesystem::path& path, std::uint32_t w, std::uint32_t h, const std::vector<float>& rgba,
+               const ExrLayout& layout) {
+  std::vector<Imf::Rgba> px(std::size_t(w) * h);
+  for (std::size_t i = 0; i < px.size(); ++i) px[i] = Imf::Rgba(rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]);
+  const Imath::Box2i window({layout.origin_x, layout.origin_y},
+                            {layout.origin_x + int(w) - 1, layout.origin_y + int(h) - 1});
+  Imf::Header header(window, window, 1, Imath::V2f(0, 0), 1, Imf::INCREASING_Y,
+                     layout.wavelet ? Imf::PIZ_COMPRESSION : Imf::ZIP_COMPRESSION);
+  const Imf::RgbaChannels channels = layout.luminance ? Imf::WRITE_Y : Imf::WRITE_RGBA;
+  Imf::Rgba* base = px.data() - layout.origin_x - std::ptrdiff_t(layout.origin_y) * w;
+  if (layout.tiled) {
+    Imf::TiledRgbaOutputFile file(path.c_str(), header, channels, 16, 16, Imf::ONE_LEVEL);
+    file.setFrameBuffer(base, 1, w);
+    file.writeTiles(0, file.numXTiles() - 1, 0, file.numYTiles() - 1);
+  } else {
+    Imf::RgbaOutputFile file(path.c_str(), header, channels);
+    file.setFrameBuffer(base, 1, w);
+    file.writePixels(int(h));
+  }
 }
 
 void write_exif(const std::filesystem::path& path, const std::map<std::string, std::string>& ascii, int orientation) {
