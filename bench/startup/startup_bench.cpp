@@ -1,7 +1,11 @@
 // Time from process start to the first paint of the first screen: the program signed out (its
-// sign-in screen) against a bare WebKitGTK window loading a blank page, which is the floor of
-// this platform. Both print "[window] '<label>' first paint (<screen>) …" on stderr; the time
-// is taken here, from fork to the arrival of that line. PELGO_BIN names another program build.
+// sign-in screen) and, given a signed-in home, signed in (its Dashboard), against a bare
+// WebKitGTK window loading a blank page, which is the floor of this platform. All print
+// "[window] '<label>' first paint (<screen>) …" on stderr; the time is taken here, from fork to
+// the arrival of that line. PELGO_BIN names another program build.
+//   startup_bench [runs] [--signed-in HOME]
+// HOME holds data/, config/ and cache/ folders of a signed-in program (bench/startup/signed-in
+// makes one); every run starts from a fresh copy of it.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -28,9 +32,13 @@ struct Paint {
 
 // Starts argv with stderr on a pipe and waits for the first-paint line; the child is then
 // stopped. Every run gets fresh data, config and cache folders.
-std::optional<Paint> first_paint(const std::vector<std::string>& argv, const fs::path& home) {
+std::optional<Paint> first_paint(const std::vector<std::string>& argv, const fs::path& home,
+                                 const fs::path& seed = {}) {
   fs::remove_all(home);
-  for (const char* d : {"data", "config", "cache"}) fs::create_directories(home / d);
+  if (seed.empty())
+    for (const char* d : {"data", "config", "cache"}) fs::create_directories(home / d);
+  else
+    fs::copy(seed, home, fs::copy_options::recursive);
   int fds[2];
   if (pipe(fds) != 0) return std::nullopt;
   const auto start = std::chrono::steady_clock::now();
@@ -80,11 +88,12 @@ struct Row {
   std::string screen;
 };
 
-std::optional<Row> measure(const std::string& name, const std::vector<std::string>& argv, int runs, const fs::path& home) {
+std::optional<Row> measure(const std::string& name, const std::vector<std::string>& argv, int runs, const fs::path& home,
+                           const fs::path& seed = {}) {
   std::vector<double> times;
   std::string screen;
   for (int i = 0; i < runs; ++i) {
-    auto p = first_paint(argv, home);
+    auto p = first_paint(argv, home, seed);
     if (!p) return std::nullopt;
     times.push_back(p->seconds);
     screen = p->screen;
@@ -98,7 +107,15 @@ std::optional<Row> measure(const std::string& name, const std::vector<std::strin
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+  int runs = 5;
+  fs::path signed_in_home;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--signed-in" && i + 1 < argc)
+      signed_in_home = argv[++i];
+    else
+      runs = std::max(1, std::atoi(a.c_str()));
+  }
   if (!std::getenv("DISPLAY")) {
     std::fprintf(stderr, "startup_bench needs a display: xvfb-run -a dbus-run-session %s\n", argv[0]);
     return 2;
@@ -112,8 +129,11 @@ int main(int argc, char** argv) {
   first_paint({pelgo}, home);
   const auto floor = measure("bare WebKitGTK window", {BLANK_VIEW_BIN}, runs, home);
   const auto signed_out = measure("pelgo, signed out", {pelgo}, runs, home);
+  std::optional<Row> signed_in;
+  if (!signed_in_home.empty()) signed_in = measure("pelgo, signed in", {pelgo}, runs, home, signed_in_home);
   fs::remove_all(home);
-  if (!floor || !signed_out) return 1;
+  if (!floor || !signed_out || (!signed_in_home.empty() && !signed_in)) return 1;
   std::printf("  pelgo signed out / bare window: %.2f\n", signed_out->median / floor->median);
+  if (signed_in) std::printf("  pelgo signed in / bare window: %.2f\n", signed_in->median / floor->median);
   return 0;
 }

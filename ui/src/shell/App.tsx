@@ -10,7 +10,14 @@ import { AppUpdaterProvider } from "./updates/AppUpdaterProvider";
 
 // The editor windows, onboarding and the signed-in shell load as their own chunks, so the
 // sign-in screen and each window start with only what they draw.
-const SignedIn = lazy(() => import("./main/SignedIn"));
+const loadSignedIn = () => import("./main/SignedIn");
+const SignedIn = lazy(loadSignedIn);
+
+// With a stored session the Dashboard is the likely first screen: its code loads while the
+// profile does, instead of after it.
+function preloadSignedIn(): void {
+  void loadSignedIn().then((m) => m.preloadFirstScreen());
+}
 const Onboarding = lazy(() => import("./Onboarding").then((m) => ({ default: m.Onboarding })));
 const StatesPreview = lazy(() => import("./StatesPreview").then((m) => ({ default: m.StatesPreview })));
 const AlbumEditorWindow = lazy(() => import("./windows/AlbumEditorWindow"));
@@ -67,7 +74,7 @@ export function App({ route, statesPreview }: { route: WindowRoute; statesPrevie
   return (
     <ToastHost>
       <AppUpdaterProvider>
-        <AuthProvider>
+        <AuthProvider onStoredSession={preloadSignedIn}>
           <Gate />
         </AuthProvider>
       </AppUpdaterProvider>

@@ -74,10 +74,16 @@ async function signedInState(token: string | null): Promise<AuthState> {
   return { isAuthenticated: true, isLoading: false, error: null, userDisplayName: displayName, userAvatarUrl: avatarUrl, user: profile };
 }
 
-export function AuthProvider({ children }: { children: ReactNode }) {
+/**
+ * `onStoredSession` runs as soon as start-up finds a stored session, while the profile is
+ * still loading, so the signed-in screens can start loading alongside it.
+ */
+export function AuthProvider({ children, onStoredSession }: { children: ReactNode; onStoredSession?: () => void }) {
   const [state, setState] = useState<AuthState>({ ...signedOut(), isLoading: true });
   const stateRef = useRef(state);
   stateRef.current = state;
+  const storedSessionRef = useRef(onStoredSession);
+  storedSessionRef.current = onStoredSession;
 
   /** Resolves true when the link settled the sign-in state. */
   const handleLink = useCallback(async (address: string): Promise<boolean> => {
@@ -122,6 +128,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
           setState((s) => (s.isLoading ? signedOut() : s));
           return;
         }
+        storedSessionRef.current?.();
         const next = await signedInState(token);
         if (cancelled) return;
         setState(next);
