@@ -135,6 +135,13 @@ export const cacheKeys = {
   leadsStatus: (status = "active") => `leads:status:${status}`,
   leadsInquiries: "leads:inquiries",
   moneyDashboard: (from?: string, to?: string) => `money:dashboard:${from ?? ""}:${to ?? ""}`,
+  /** The gallery list of a workspace ("own" or a membership id) for one search text. */
+  galleryList: (workspace: string, search: string) => `galleries:list:${workspace}:${search.trim() || "__all__"}`,
+  galleryDetail: (id: string) => `galleries:detail:${id}`,
+  /** A booking's collections with their payment lock fields. */
+  galleryCollections: (bookingId: string) => `galleries:collections:${bookingId}`,
+  /** The bookings of a studio the user works for (first 100), to put a new gallery in. */
+  membershipBookings: (membershipId: string) => `galleries:studio-bookings:${membershipId}`,
   homeSelections: "home:selections",
   homeIntegrations: "home:integrations",
   homeIntegrationChannels: "home:integrationChannels",
@@ -165,6 +172,11 @@ export function invalidateClient(id?: string): void {
 
 export function invalidateLeads(): void {
   dataCache.invalidatePrefix("leads:");
+}
+
+/** "Refresh" in Galleries: the kept lists, details and collections load again. */
+export function clearGalleryCaches(): void {
+  dataCache.invalidatePrefix("galleries:");
 }
 
 export function invalidateMoney(): void {
