@@ -1,6 +1,6 @@
 // Galleries: the studio-wide list ("/selections") and the collections inside a booking ("/bookings/{id}/events").
 import { apiRequestRaw, json } from "../api";
-import { failureText } from "../errors";
+import { ApiError, failureText } from "../errors";
 import { settings } from "../settings";
 import { bool, field, num } from "../normalize";
 import { asRecord, listIn, withId } from "./answers";
@@ -63,6 +63,25 @@ export interface GalleryFile {
   export_storage_key?: string;
 }
 
+/** One person's submitted picks, with a note per file where they left one. */
+export interface PersonSelection {
+  email?: string;
+  selected_file_names?: string[];
+  file_notes?: { file_name: string; note: string }[];
+  submitted_at?: string;
+}
+
+export interface PersonLikes {
+  email?: string;
+  liked_file_names?: string[];
+}
+
+/** One entry in `file_names` per download. */
+export interface PersonDownloads {
+  email?: string;
+  file_names?: string[];
+}
+
 export interface GalleryCover {
   storage_key?: string;
   stream_uid?: string;
@@ -109,15 +128,17 @@ export interface Gallery extends GalleryDesign {
   files?: GalleryFile[];
   edited_files?: GalleryFile[];
   extra_files?: GalleryFile[];
-  selection_by_email?: Record<string, string[]>;
-  liked_by_email?: Record<string, string[]>;
-  download_activity?: unknown[];
+  selection_by_email?: PersonSelection[];
+  liked_by_email?: PersonLikes[];
+  download_activity?: PersonDownloads[];
   album_cover?: GalleryCover;
   cover_storage_key?: string;
   cover_focal_x?: number;
   cover_focal_y?: number;
   is_standalone?: boolean;
   intended_for_album?: boolean;
+  /** Whether the booking's galleries are open to the client, when the service says. */
+  published?: boolean;
 }
 
 /** One setting at a time. */
@@ -263,8 +284,8 @@ export async function publishBooking(bookingId: string): Promise<unknown> {
     method: "POST",
     headers: { "Content-Type": "application/json" },
   });
-  if (res.status === 400) throw new Error(failureText(res.status, text));
-  if (!res.ok) throw new Error(`API error ${res.status}: ${text}`);
+  if (res.status === 400) throw new ApiError(failureText(res.status, text), 400);
+  if (!res.ok) throw new ApiError(`API error ${res.status}: ${text}`, res.status);
   return json<unknown>(res);
 }
 
