@@ -24,8 +24,7 @@ function place(node: LayoutNode, box: Rect, gx: number, gy: number, out: Map<str
   const avail = extent - (parts.length - 1) * gap;
   let pos = start;
   parts.forEach((part, i) => {
-    // The last part takes what remains, so the parts always tile the box exactly.
-    const size = i === parts.length - 1 ? start + extent - pos : (avail * (weights[i] ?? 1)) / total;
+    const size = (avail * (weights[i] ?? 1)) / total;
     place(part, alongX ? { ...box, x: pos, w: size } : { ...box, y: pos, h: size }, gx, gy, out);
     pos += size + gap;
   });
