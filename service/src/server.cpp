@@ -8,6 +8,9 @@
 
 #include "api/accounts.hpp"
 #include "api/booking_requests.hpp"
+#include "api/bookings.hpp"
+#include "api/clients.hpp"
+#include "api/galleries_store.hpp"
 #include "api/memberships.hpp"
 #include "api/notifications.hpp"
 #include "api/payment_settings.hpp"
@@ -62,14 +65,18 @@ struct Server::Impl {
         objects(data_dir / "objects", db, clock),
         presigned(secrets.storage_key, clock),
         update_feed(PELGO_SERVICE_VERSION, iso8601_utc(clock.now_ms())),
-        context{options, clock,     db,     tokens,    accounts, sessions,    notifications,
-                invites, objects,   presigned, events, faults,   update_feed, [this] { return base_url(); }},
+        galleries(db, clock, secrets.gallery_pin_key),
+        context{options, clock,   db,     tokens,      accounts,  sessions,
+                notifications, invites, objects, presigned, events, faults,
+                update_feed,   galleries, [this] { return base_url(); }},
         router([this](const httplib::Request& req) { return tokens.authenticate(req); }) {
     register_session_routes(router, context);
     register_sign_in_pages(router, context);
     register_notification_routes(router, context);
     register_team_invite_routes(router, context);
     register_membership_routes(router, context);
+    register_client_routes(router, context);
+    register_booking_routes(router, context);
     register_booking_request_routes(router, context);
     register_payment_settings_routes(router, context);
     register_update_feed_routes(router, context);
@@ -103,6 +110,7 @@ struct Server::Impl {
   PresignedAddresses presigned;
   FaultControl faults;
   UpdateFeed update_feed;
+  GalleryStore galleries;
   Context context;
   Router router;
   std::optional<HostCheck> host_check;  // known once the port is

@@ -21,6 +21,7 @@ class PresignedAddresses;
 class EventHub;
 class FaultControl;
 class UpdateFeed;
+class GalleryStore;
 
 struct Context {
   const Options& options;
@@ -36,6 +37,7 @@ struct Context {
   EventHub& events;
   FaultControl& faults;
   UpdateFeed& update_feed;
+  GalleryStore& galleries;
   std::function<std::string()> base_url;
 };
 

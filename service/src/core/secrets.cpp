@@ -37,7 +37,7 @@ std::string read_or_create_master(const std::filesystem::path& file) {
 Secrets Secrets::load_or_create(const std::filesystem::path& data_dir) {
   std::string master = read_or_create_master(data_dir / "service.key");
   return Secrets{crypto::hmac_sha256(master, "access-tokens"), crypto::hmac_sha256(master, "storage-addresses"),
-                 crypto::hmac_sha256(master, "refresh-handover")};
+                 crypto::hmac_sha256(master, "refresh-handover"), crypto::hmac_sha256(master, "gallery-pins")};
 }
 
 }  // namespace pelgo::service

@@ -74,6 +74,18 @@ std::optional<std::string> Row::optional_text(std::size_t i) const {
   return text(i);
 }
 
+double Row::number(std::size_t i) const {
+  const Value& v = values_.at(i);
+  if (auto* d = std::get_if<double>(&v)) return *d;
+  if (auto* n = std::get_if<std::int64_t>(&v)) return static_cast<double>(*n);
+  return 0;
+}
+
+std::optional<double> Row::optional_number(std::size_t i) const {
+  if (is_null(i)) return std::nullopt;
+  return number(i);
+}
+
 namespace {
 
 // SQLite creates its files under the process umask, and gives the -wal and -shm files the

@@ -25,6 +25,8 @@ class Row {
   std::int64_t integer(std::size_t i) const;
   bool is_null(std::size_t i) const { return std::holds_alternative<std::nullptr_t>(values_.at(i)); }
   std::optional<std::string> optional_text(std::size_t i) const;
+  double number(std::size_t i) const;
+  std::optional<double> optional_number(std::size_t i) const;
 
  private:
   std::vector<Value> values_;
