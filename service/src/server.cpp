@@ -36,6 +36,7 @@
 #include "store/database.hpp"
 #include "testing/control_routes.hpp"
 #include "testing/faults.hpp"
+#include "video/routes.hpp"
 
 namespace pelgo::service {
 namespace {
@@ -82,7 +83,7 @@ struct Server::Impl {
     register_update_feed_routes(router, context);
     register_object_routes(router, context);
     register_multipart_routes(router, context);
-    register_video_routes(router, context);
+    register_video_delivery_routes(router, context, register_video_routes(router, context));
     register_image_routes(router, context);
     if (options.test_control) {
       register_test_control_routes(router, context);

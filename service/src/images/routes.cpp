@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/context.hpp"
+#include "images/renditions.hpp"
 #include "images/resizer.hpp"
 #include "objects/content_types.hpp"
 #include "objects/object_store.hpp"
@@ -12,8 +13,6 @@
 
 namespace pelgo::service {
 namespace {
-
-constexpr std::uint64_t kMaxResizeInput = 100ull << 20;
 
 struct ResizeOptions {
   int width = 0;
@@ -96,12 +95,17 @@ void register_image_routes(Router& router, Context& ctx) {
   }, {.access = Access::Public});
 
   // Any other GET path names a stored image by key; routes with fixed segments win.
-  router.get("/{key*}", [&ctx](Call& call) {
+  // A rendition that was never stored is made from its photo on first use.
+  auto renditions = std::make_shared<RenditionMaker>(ctx.objects);
+  router.get("/{key*}", [&ctx, renditions](Call& call) {
     set_sandbox_headers(call.res);
-    if (!is_valid_key(call.param("key"))) throw HttpError(404, "Not found");
-    ObjectInfo info = stored_image(call.param("key"), ctx);
+    const std::string& key = call.param("key");
+    if (!is_valid_key(key)) throw HttpError(404, "Not found");
+    std::optional<ObjectInfo> info;
+    if (auto address = parse_rendition_key(key); address && !ctx.objects.stat(key)) info = renditions->rendition(*address);
+    ObjectInfo image = info ? *info : stored_image(key, ctx);
     call.res.set_header("Cache-Control", "public, max-age=86400");
-    stream_object(call.res, info);
+    stream_object(call.req, call.res, image);
   }, {.access = Access::Public});
 }
 

@@ -70,7 +70,7 @@ void get_object(Call& call, Context& ctx) {
   if (!authorised(call, ctx, "GET", key)) return;
   auto info = ctx.objects.stat(key);
   if (!info) return reply_storage_error(call.res, {404, "NoSuchKey", "The specified key does not exist"});
-  stream_object(call.res, *info);
+  stream_object(call.req, call.res, *info);
 }
 
 struct FileHandle {
@@ -81,13 +81,27 @@ struct FileHandle {
   int fd;
 };
 
+// httplib parses "bytes=a-b" into (a, b) with -1 for an open end; "-n" is the last n bytes.
+bool satisfiable(const httplib::Ranges& ranges, std::uint64_t size) {
+  for (const auto& [first, last] : ranges) {
+    if (first < 0 ? last <= 0 : (static_cast<std::uint64_t>(first) >= size || (last >= 0 && last < first)))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-void stream_object(httplib::Response& res, const ObjectInfo& info) {
+void stream_object(const httplib::Request& req, httplib::Response& res, const ObjectInfo& info) {
+  if (!req.ranges.empty() && !satisfiable(req.ranges, info.size)) {
+    res.set_header("Content-Range", "bytes */" + std::to_string(info.size));
+    throw HttpError(416, "The requested range is not within the object");
+  }
   int fd = ::open(info.file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw std::runtime_error("cannot open the object " + info.key);
   auto file = std::make_shared<FileHandle>(fd);
-  res.status = 200;
+  // Left unset for a ranged request: the server then answers 206 with the asked bytes.
+  if (req.ranges.empty()) res.status = 200;
   set_sandbox_headers(res);
   const std::string type = answer_type(res, info.content_type);
   res.set_header("ETag", "\"" + info.etag + "\"");

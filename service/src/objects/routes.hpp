@@ -10,7 +10,8 @@ struct Context;
 
 void register_object_routes(Router& router, Context& ctx);
 
-// Streams a stored object as the response, with Content-Length and ETag.
-void stream_object(httplib::Response& res, const ObjectInfo& info);
+// Streams a stored object as the response, with Content-Length and ETag; a request with a
+// satisfiable Range gets 206 with those bytes, an unsatisfiable one 416.
+void stream_object(const httplib::Request& req, httplib::Response& res, const ObjectInfo& info);
 
 }  // namespace pelgo::service

@@ -205,7 +205,7 @@ void receive_simple_upload(Call& call, VideoUploads& videos) {
 
 }  // namespace
 
-void register_video_routes(Router& router, Context& ctx) {
+std::shared_ptr<VideoUploads> register_video_routes(Router& router, Context& ctx) {
   auto videos = std::make_shared<VideoUploads>(ctx, ctx.options.data_dir / "videos");
 
   router.post("/video/direct-upload", [videos](Call& call) {
@@ -231,9 +231,10 @@ void register_video_routes(Router& router, Context& ctx) {
     auto v = videos->find(call.param("uid"));
     if (!v || !v->ready) throw HttpError(404, "Video not found");
     ObjectInfo info{v->uid, *v->size, v->uid, "video/mp4", videos->file(v->uid)};
-    stream_object(call.res, info);
+    stream_object(call.req, call.res, info);
   }, {.access = Access::Public});
   register_tus_routes(router, videos);
+  return videos;
 }
 
 }  // namespace pelgo::service

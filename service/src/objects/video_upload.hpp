@@ -11,6 +11,7 @@
 //   GET  /video/{uid}/downloads/default.mp4
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -69,6 +70,7 @@ class VideoUploads {
   std::set<std::string> busy_;
 };
 
-void register_video_routes(Router& router, Context& ctx);
+// Answers the uploads kept, for the delivery routes (video/routes.hpp).
+std::shared_ptr<VideoUploads> register_video_routes(Router& router, Context& ctx);
 
 }  // namespace pelgo::service
