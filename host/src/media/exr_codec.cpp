@@ -24,7 +24,8 @@ namespace {
 constexpr std::uint64_t kMaxPixelsPerByte = 4096;
 // The core's own tables and one chunk's buffers (a chunk is at most 256 lines or one tile).
 constexpr std::uint64_t kLibraryBudget = 96ull << 20;
-constexpr int kMaxSide = 16384, kMaxTileSide = 4096;
+// Tiles are decoded one at a time into float planes; writers use 64 to 512.
+constexpr int kMaxSide = 16384, kMaxTileSide = 1024;
 
 struct Allocation {
   std::uint64_t left = 0;
@@ -183,17 +184,25 @@ class ChunkDecoder {
     for (int c = 0; c < pipe_.channel_count; ++c) {
       exr_coding_channel_info_t& ch = pipe_.channels[c];
       int plane = plane_of(ch.channel_name, luminance_only_);
-      if (plane < 0 || ch.x_samples != 1 || ch.y_samples != 1 || ch.width != chunk.width || ch.height != chunk.height) {
-        ch.decode_to_ptr = nullptr;  // skipped
-        continue;
+      const bool wanted = plane >= 0 && ch.x_samples == 1 && ch.y_samples == 1 && ch.width == chunk.width &&
+                          ch.height == chunk.height;
+      float* to = nullptr;
+      std::size_t row = w;
+      if (!wanted) {
+        // Decoded and dropped: the core's routines do not all honour a channel left out.
+        row = std::size_t(std::max(ch.width, 0));
+        scratch_.resize(std::max(scratch_.size(), row * std::size_t(std::max(ch.height, 0))));
+        to = scratch_.data();
+      } else {
+        if (plane == 4) {  // luminance: decode into R, copy to G and B below
+          plane = 0;
+          grey_ = true;
+        }
+        to = planes_.data() + area * std::size_t(plane);
       }
-      if (plane == 4) {  // luminance: decode into R, copy to G and B below
-        plane = 0;
-        grey_ = true;
-      }
-      ch.decode_to_ptr = reinterpret_cast<std::uint8_t*>(planes_.data() + area * std::size_t(plane));
+      ch.decode_to_ptr = reinterpret_cast<std::uint8_t*>(to);
       ch.user_pixel_stride = sizeof(float);
-      ch.user_line_stride = std::int32_t(std::size_t(w) * sizeof(float));
+      ch.user_line_stride = std::int32_t(row * sizeof(float));
       ch.user_bytes_per_element = sizeof(float);
       ch.user_data_type = EXR_PIXEL_FLOAT;
     }
@@ -223,6 +232,7 @@ class ChunkDecoder {
   bool started_ = false;
   exr_decode_pipeline_t pipe_ = EXR_DECODE_PIPELINE_INITIALIZER;
   std::vector<float> planes_;
+  std::vector<float> scratch_;
 };
 
 void decode_scanlines(const ExrFile& file, ChunkDecoder& decoder, const exr_attr_box2i_t& dw) {

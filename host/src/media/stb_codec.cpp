@@ -44,6 +44,37 @@ bool starts_with(Bytes d, std::string_view magic) {
   return d.size() >= magic.size() && std::memcmp(d.data(), magic.data(), magic.size()) == 0;
 }
 
+std::uint32_t le16(Bytes d, std::size_t at) { return std::uint32_t(d[at]) | std::uint32_t(d[at + 1]) << 8; }
+std::uint32_t le32(Bytes d, std::size_t at) { return le16(d, at) | le16(d, at + 2) << 16; }
+
+// Uncompressed BMP and TGA pictures must hold their pixels: stb reads zeros past the end, so
+// a header of a few bytes would otherwise decode as megapixels of nothing, slowly.
+void check_pixels_present(Bytes d, ImageSize size) {
+  std::uint64_t needed = 0, available = 0;
+  if (starts_with(d, "BM")) {
+    if (d.size() < 18) return;  // stb refuses it
+    const std::uint32_t header = le32(d, 14);
+    if (header < 12 || d.size() < 14 + std::uint64_t(header) || (header != 12 && header < 40)) return;
+    const std::uint32_t bits = header == 12 ? le16(d, 24) : le16(d, 28);
+    const std::uint32_t compression = header == 12 ? 0 : le32(d, 30);
+    if (compression == 1 || compression == 2 || bits == 0) return;  // run-length coded, or refused by stb
+    const std::uint64_t row = (std::uint64_t(size.width) * bits + 7) / 8;
+    const std::uint64_t stride = (std::uint64_t(size.width) * bits + 31) / 32 * 4;
+    needed = stride * (size.height - 1) + row;  // the last row may lack its padding
+    available = d.size() - 14 - header;
+  } else {
+    if (d.size() < 18) return;
+    const std::uint8_t type = d[2];
+    if (type != 1 && type != 2 && type != 3) return;  // run-length coded types compress
+    const std::uint64_t bytes = (std::uint64_t(d[16]) + 7) / 8;
+    needed = std::uint64_t(size.width) * size.height * std::max<std::uint64_t>(bytes, 1);
+    available = d.size() - 18;
+  }
+  if (needed > available)
+    throw MediaError("truncated image: " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+                     " pixels need " + std::to_string(needed) + " bytes, the file holds " + std::to_string(available));
+}
+
 // Walks the scanlines of a Radiance file as stb reads them and refuses one that ends early or
 // holds an empty run: stb would fill missing bytes with zeros and, on an empty run, never end.
 void check_radiance_scanlines(Bytes d, ImageSize size) {
@@ -178,6 +209,7 @@ Image decode_stb(Bytes data, int channels) {
   constexpr std::uint64_t kStbBytesPerPixel = 16;
   check_decode_memory(size.width, size.height, kStbBytesPerPixel + 2 * std::uint64_t(channels));
   if (starts_with(data, "#?")) check_radiance_scanlines(data, size);
+  else if (!is_binary_pnm(data)) check_pixels_present(data, size);
   if (is_binary_pnm(data)) return decode_binary_pnm(data, checked_pnm_header(data), channels);
   // stb has loops no check can rule out on every hostile file; it runs where it can be stopped.
   const std::uint64_t memory = std::uint64_t(size.width) * size.height * kStbBytesPerPixel + kChildOverhead;
