@@ -64,7 +64,8 @@ describe("main shell", { timeout: 30_000 }, () => {
       expect.arrayContaining(["Dashboard", "Galleries", "Bookings", "Timesheet", "People", "Money", "Photo Album"]),
     );
     fireEvent.click(sidebar().getByRole("button", { name: "Galleries" }));
-    expect(await screen.findByTestId("section-selections")).toBeTruthy();
+    // The Galleries chunk is the largest; its first load in the test runner takes a while.
+    expect(await screen.findByTestId("section-selections", {}, { timeout: 15_000 })).toBeTruthy();
     for (const [key, id] of [["2", "collaboration"], ["3", "clients"], ["4", "money"], ["5", "album"], ["6", "timesheet"], ["8", "home"], ["1", "selections"]]) {
       act(() => void ctrl(key as string));
       expect(await screen.findByTestId(`section-${id}`)).toBeTruthy();
@@ -98,7 +99,7 @@ describe("main shell", { timeout: 30_000 }, () => {
     fireEvent.click(await screen.findByTestId("bell"));
     const item = (await screen.findAllByTestId("notification-item")).find((el) => el.textContent?.includes(title));
     fireEvent.click(within(item as HTMLElement).getAllByRole("button")[0] as HTMLElement);
-    const shown = await screen.findByTestId(section);
+    const shown = await screen.findByTestId(section, {}, { timeout: 15_000 });
     expect(within(shown).getByTestId("route-target").textContent).toBe(target);
     await waitFor(() => expect(service.calls.some((c) => c.method === "POST" && c.path.endsWith("/read"))).toBe(true));
   });
@@ -111,7 +112,7 @@ describe("workspace switching", () => {
     await screen.findByTestId("section-money");
     dataCache.set(cacheKeys.bookingsOwn, ["b1"]);
     fireEvent.change(await screen.findByRole("combobox", { name: "Workspace" }), { target: { value: "m1" } });
-    expect(await screen.findByTestId("section-selections")).toBeTruthy();
+    expect(await screen.findByTestId("section-selections", {}, { timeout: 15_000 })).toBeTruthy();
     expect(sidebar().getAllByRole("button").map((b) => b.textContent?.trim())).toEqual(expect.not.arrayContaining(["Dashboard", "Money", "People"]));
     expect(dataCache.has(cacheKeys.bookingsOwn)).toBe(false);
     expect(localStorage.getItem("pelgo_workspace_id:u1")).toBe("m1");

@@ -2,8 +2,9 @@
 import { apiRequestRaw, json } from "../api";
 import { ApiError, failureText } from "../errors";
 import { settings } from "../settings";
-import { bool, field, num } from "../normalize";
-import { asRecord, listIn, withId } from "./answers";
+import { imageUrl } from "../images";
+import { bool, field, id as readId, num, text } from "../normalize";
+import { asRecord, listIn, recordIn, withId } from "./answers";
 import { enc, getJson, membershipPath, send } from "./request";
 
 export interface GalleryListQuery {
@@ -25,6 +26,10 @@ export interface GalleryListEntry {
   selection_locked?: boolean;
   selection_submitted_at?: string | null;
   updated_at?: string;
+  /** Place among the booking's galleries. */
+  sort_order?: number;
+  album_cover?: GalleryCover;
+  cover_storage_key?: string;
 }
 
 export interface GalleryGroup {
@@ -187,10 +192,21 @@ export interface PublicBookingPage {
   booking: Record<string, unknown>;
 }
 
+/** A group with its ids as text whether sent as `id` or `_id`, and the client's avatar as an address. */
+function readGalleryGroup(raw: unknown): GalleryGroup {
+  const o = asRecord(raw);
+  const booking = withId<GalleryGroup["booking"]>(o.booking);
+  const avatar = imageUrl(text(booking.client_avatar_url));
+  return {
+    booking: { ...booking, client_avatar_url: avatar ?? undefined },
+    events: listIn(o, "events").map((e) => withId<GalleryListEntry>(e)),
+  };
+}
+
 function readGalleryList(body: unknown): GalleryList {
-  if (Array.isArray(body)) return body as GalleryGroup[];
+  if (Array.isArray(body)) return body.map(readGalleryGroup);
   const o = asRecord(body);
-  return { items: listIn(o, "items"), total: num(o.total) ?? 0, has_more: bool(field(o, "hasMore")) === true };
+  return { items: listIn(o, "items").map(readGalleryGroup), total: num(o.total) ?? 0, has_more: bool(field(o, "hasMore")) === true };
 }
 
 /** The groups of either answer form. */
@@ -247,7 +263,7 @@ export async function listCollections(bookingId: string): Promise<Collection[]> 
 }
 
 export async function createCollection(bookingId: string, c: NewCollection): Promise<Collection> {
-  return withId<Collection>(await send("POST", `/bookings/${bookingId}/events`, c));
+  return withId<Collection>(recordIn(await send("POST", `/bookings/${bookingId}/events`, c), "event"));
 }
 
 export async function updateCollection(bookingId: string, galleryId: string, change: CollectionChange): Promise<void> {
@@ -263,8 +279,13 @@ export async function deleteCollectionFile(bookingId: string, galleryId: string,
 }
 
 /** A gallery with a hidden booking of its own; `clientId` only when a client is chosen. */
-export function createStandaloneCollection(c: { title: string; clientId?: string }): Promise<StandaloneCollection> {
-  return send<StandaloneCollection>("POST", "/bookings/standalone-collection", c);
+export async function createStandaloneCollection(c: { title: string; clientId?: string }): Promise<StandaloneCollection> {
+  const o = asRecord(await send("POST", "/bookings/standalone-collection", c));
+  return {
+    eventId: readId(field(o, "eventId")) ?? "",
+    bookingId: readId(field(o, "bookingId")) ?? "",
+    eventTitle: text(field(o, "eventTitle")) ?? c.title,
+  };
 }
 
 export function getBookingGallerySettings(bookingId: string): Promise<BookingGallerySettings> {

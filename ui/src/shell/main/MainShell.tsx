@@ -1,5 +1,6 @@
 // The main window while signed in: sidebar, top bar, the section shown, palette, inbox, updates.
 import { useCallback, useEffect, useMemo, useState } from "react";
+import { useGalleryBadge } from "../../galleries/list/useGalleryBadge";
 import { useAuth } from "../auth/AuthProvider";
 import { CommandPalette } from "../CommandPalette";
 import { NavigationProvider, useNavigation } from "../navigation/NavigationProvider";
@@ -63,8 +64,9 @@ function Shell({ own }: { own: boolean }) {
     return () => window.removeEventListener(COLLAB_CHANGED_EVENT, onCollab);
   }, [ws, auth]);
 
+  const galleries = useGalleryBadge(allowed.has("selections") ? ws.active : null);
   useHostMenu({ own, signOut, openPalette });
-  useShortcuts({ paletteOpen, togglePalette, focusAlbumEditor, own });
+  useShortcuts({ paletteOpen, togglePalette, focusAlbumEditor, own, onGalleriesKey: galleries.markAllViewed });
   const openNotification = useOpenNotification(closeInbox);
 
   const commands = useMemo(
@@ -72,6 +74,7 @@ function Shell({ own }: { own: boolean }) {
     [own, allowed, navigate, focusAlbumEditor, openInbox, signOut],
   );
   const badges: Partial<Record<SectionId, number>> = {
+    selections: galleries.count,
     collaboration: own ? (auth.user?.pending_invite_count ?? 0) : 0,
   };
 

@@ -1,4 +1,4 @@
-// The main window's keyboard: palette, open album, sections and settings.
+// The main window's keyboard: palette, open album, sections and settings, closing a gallery.
 import { useEffect } from "react";
 import { pane, section } from "../navigation/routes";
 import { useNavigation } from "../navigation/NavigationProvider";
@@ -9,14 +9,22 @@ export interface ShortcutActions {
   togglePalette: () => void;
   focusAlbumEditor: () => void;
   own: boolean;
+  /** Ctrl+1 opens Galleries and marks every new gallery viewed. */
+  onGalleriesKey: () => void;
 }
 
-export function useShortcuts({ paletteOpen, togglePalette, focusAlbumEditor, own }: ShortcutActions): void {
-  const { navigate, allowed } = useNavigation();
+export function useShortcuts({ paletteOpen, togglePalette, focusAlbumEditor, own, onGalleriesKey }: ShortcutActions): void {
+  const { route, navigate, allowed } = useNavigation();
+  const galleryOpen = route.kind === "section" && route.id === "selections" && Boolean(route.galleryId);
   useEffect(() => {
     const keys = new Map([...sectionShortcuts(allowed)].map(([id, key]) => [key, id]));
     const onKey = (e: KeyboardEvent) => {
       const mod = e.ctrlKey || e.metaKey;
+      // Escape closes the open gallery, unless a dialog, menu or the gallery itself used it.
+      if (e.key === "Escape" && !mod && galleryOpen && !e.defaultPrevented && !paletteOpen && !isTypingTarget(e.target)) {
+        navigate(section("selections"));
+        return;
+      }
       if (!mod) return;
       const key = e.key.toLowerCase();
       if (!e.shiftKey && key === "k") {
@@ -31,6 +39,7 @@ export function useShortcuts({ paletteOpen, togglePalette, focusAlbumEditor, own
       }
       if (paletteOpen || isTypingTarget(e.target)) return;
       const id = keys.get(key);
+      if (id === "selections") onGalleriesKey();
       if (id) navigate(section(id));
       else if (key === "," && own) navigate(pane("studio"));
       else return;
@@ -38,5 +47,5 @@ export function useShortcuts({ paletteOpen, togglePalette, focusAlbumEditor, own
     };
     window.addEventListener("keydown", onKey);
     return () => window.removeEventListener("keydown", onKey);
-  }, [allowed, navigate, own, paletteOpen, togglePalette, focusAlbumEditor]);
+  }, [allowed, navigate, own, paletteOpen, togglePalette, focusAlbumEditor, onGalleriesKey, galleryOpen]);
 }

@@ -1,0 +1,34 @@
+// The Galleries section: the list, or the gallery its route names.
+import { useCallback, useEffect, useState } from "react";
+import { section, type RouteTo } from "../shell/navigation/routes";
+import { useNavigation } from "../shell/navigation/NavigationProvider";
+import { SectionPlaceholder } from "../shell/screens/SectionPlaceholder";
+import { useWorkspace } from "../shell/workspace/WorkspaceProvider";
+import { NewGalleryFlow } from "./create/NewGalleryFlow";
+import { GalleryList, INITIAL_LIST_STATE, type ListState } from "./list/GalleryList";
+import { markViewed } from "./list/viewed";
+
+export function GalleriesSection({ route }: { route: RouteTo<"selections"> }) {
+  const { active } = useWorkspace();
+  const { navigate } = useNavigation();
+  const [listState, setListState] = useState<ListState>(INITIAL_LIST_STATE);
+  const [creating, setCreating] = useState(false);
+  const openGallery = useCallback((galleryId: string) => navigate(section("selections", { galleryId })), [navigate]);
+  const { galleryId } = route;
+
+  // However a gallery was opened (list, notification, new-gallery flow), it counts as viewed.
+  useEffect(() => {
+    if (galleryId) void markViewed([galleryId]);
+  }, [galleryId]);
+
+  return (
+    <div className="galleries">
+      {galleryId ? (
+        <SectionPlaceholder route={route} />
+      ) : (
+        <GalleryList workspace={active} state={listState} onState={setListState} onOpen={openGallery} onNew={() => setCreating(true)} />
+      )}
+      <NewGalleryFlow open={creating} onOpenChange={setCreating} workspace={active} onOpenGallery={openGallery} />
+    </div>
+  );
+}
