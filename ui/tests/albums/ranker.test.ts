@@ -3,7 +3,7 @@ import { pageTemplate } from "../../src/albums/layout/catalogue";
 import { inversions, permutations } from "../../src/albums/layout/permutations";
 import type { LayoutPhoto } from "../../src/albums/layout/photoTraits";
 import { spreadVariants, variantKey, type SpreadVariant } from "../../src/albums/layout/ranker";
-import { bestTemplates, templateCost } from "../../src/albums/layout/templateCost";
+import { bestTemplates, costContext, templateCost } from "../../src/albums/layout/templateCost";
 import { DEFAULT_WEIGHTS, rankingFor } from "../../src/albums/layout/weights";
 
 const ranking = rankingFor();
@@ -13,11 +13,11 @@ const DEFAULT_IMPORTANCE = 0.1 + 0.25 + 0.14;
 describe("permutations", () => {
   it("starts with the identity and gives every ordering once", () => {
     for (const n of [1, 2, 3, 4, 6]) {
-      const all = [...permutations(n)];
-      expect(all[0]).toEqual(Array.from({ length: n }, (_, i) => i));
-      expect(new Set(all.map((p) => p.join())).size).toBe([1, 2, 6, 24, 720][[1, 2, 3, 4, 6].indexOf(n)]);
+      const all = Array.from(permutations(n), (p) => p.join());
+      expect(all[0]).toEqual(Array.from({ length: n }, (_, i) => i).join());
+      expect(new Set(all).size).toBe([1, 2, 6, 24, 720][[1, 2, 3, 4, 6].indexOf(n)]);
     }
-    expect([...permutations(0)]).toEqual([[]]);
+    expect(Array.from(permutations(0), (p) => p.join())).toEqual([""]);
   });
 
   it.each([[[0, 1, 2], 0], [[2, 1, 0], 3], [[1, 0, 3, 2], 2], [[3, 0, 1, 2], 3]])("%j has %d inversions", (order, n) => {
@@ -30,26 +30,26 @@ describe("template cost", () => {
   const landscape = photoMap({ p: { aspect_ratio: 1.5 } });
 
   it("costs crop, importance, matting and liking as the weights say", () => {
-    expect(templateCost(t("single_full_bleed"), ["p"], landscape, 1, 0, ranking)?.cost).toBeCloseTo(Math.log(1.5), 12);
-    const matted = templateCost(t("single_matted"), ["p"], landscape, 1, 0, ranking);
+    expect(templateCost(t("single_full_bleed"), ["p"], costContext(landscape, 1, 0, ranking))?.cost).toBeCloseTo(Math.log(1.5), 12);
+    const matted = templateCost(t("single_matted"), ["p"], costContext(landscape, 1, 0, ranking));
     expect(matted?.cost).toBeCloseTo(Math.log(1.5) / 2 + DEFAULT_IMPORTANCE * (1 - 0.84) * 0.9 + 0.12, 12);
     expect(matted).toMatchObject({ photoIds: ["p"], faceOverflow: 0, detailsPaired: false });
     expect(matted?.averageCrop).toBeCloseTo(Math.log(1.5) / 2, 12);
     const liked = rankingFor({ template_affinity: { single_full_bleed: 2 }, weights: { crop: 2 } });
-    expect(templateCost(t("single_full_bleed"), ["p"], landscape, 1, 0, liked)?.cost).toBeCloseTo(2 * Math.log(1.5) - 2 * 0.35, 12);
-    expect(templateCost(t("collage_2_horizontal"), ["p"], landscape, 1, 0, ranking)).toBeNull();
+    expect(templateCost(t("single_full_bleed"), ["p"], costContext(landscape, 1, 0, liked))?.cost).toBeCloseTo(2 * Math.log(1.5) - 2 * 0.35, 12);
+    expect(templateCost(t("collage_2_horizontal"), ["p"], costContext(landscape, 1, 0, ranking))).toBeNull();
   });
 
   it("ignores faces in a matted frame, where the whole photo shows", () => {
     const faced = photoMap({ p: { aspect_ratio: 3, face_boxes: [{ x: 0.1, y: 0.1, w: 0.8, h: 0.5 }] } });
-    expect(templateCost(t("single_full_bleed"), ["p"], faced, 1, 0, ranking)?.faceOverflow).toBeGreaterThan(0);
-    expect(templateCost(t("single_matted"), ["p"], faced, 1, 0, ranking)?.faceOverflow).toBe(0);
+    expect(templateCost(t("single_full_bleed"), ["p"], costContext(faced, 1, 0, ranking))?.faceOverflow).toBeGreaterThan(0);
+    expect(templateCost(t("single_matted"), ["p"], costContext(faced, 1, 0, ranking))?.faceOverflow).toBe(0);
   });
 
   it("moves a photo to the slot that suits it when that outweighs the story order", () => {
     // Landscape page: the hero slot is 1.05 wide per unit height, the sidebar 0.45.
     const photos = photoMap({ tall: { aspect_ratio: 0.45 }, wide: { aspect_ratio: 1.05, hero: true } });
-    const fit = templateCost(t("magazine_feature"), ["tall", "wide"], photos, 1.5, 0, ranking);
+    const fit = templateCost(t("magazine_feature"), ["tall", "wide"], costContext(photos, 1.5, 0, ranking));
     expect(fit?.photoIds).toEqual(["wide", "tall"]);
     const imp = 1 * (1 - Math.sqrt(0.7)) + DEFAULT_IMPORTANCE * (1 - Math.sqrt(0.3));
     expect(fit?.cost).toBeCloseTo(1 * 0.08 + imp * 0.9, 9);
@@ -62,7 +62,7 @@ describe("template cost", () => {
       portrait: { aspect_ratio: 0.62, face_count: 1 },
       d2: { aspect_ratio: 0.76, shot_type: "closeup" },
     });
-    const fit = templateCost(t("portrait_with_detail_pair"), ["d1", "portrait", "d2"], photos, 1, 0, ranking);
+    const fit = templateCost(t("portrait_with_detail_pair"), ["d1", "portrait", "d2"], costContext(photos, 1, 0, ranking));
     expect(fit?.photoIds).toEqual(["portrait", "d1", "d2"]);
     expect(fit?.detailsPaired).toBe(true);
   });
@@ -71,17 +71,17 @@ describe("template cost", () => {
     // cols_3_4 on a square page: three cells of aspect 1.5, then four of aspect 2.
     const ids = ["w1", "w2", "w3", "w4", "n1", "n2", "n3"];
     const photos = new Map(ids.map((id) => [id, { aspect_ratio: id.startsWith("w") ? 2 : 1.5 }]));
-    expect(templateCost(t("cols_3_4"), ids, photos, 1, 0, ranking)?.photoIds).toEqual(["n1", "n2", "n3", "w1", "w2", "w3", "w4"]);
+    expect(templateCost(t("cols_3_4"), ids, costContext(photos, 1, 0, ranking))?.photoIds).toEqual(["n1", "n2", "n3", "w1", "w2", "w3", "w4"]);
   });
 
   it("ranks only single-page templates, never the panorama, a spanning hero or a cover", () => {
     const photos = new Map(Array.from({ length: 10 }, (_, i) => [`p${i}`, { aspect_ratio: 0.8 }]));
     const ids = [...photos.keys()];
-    const ten = bestTemplates(ids, photos, 1, 0.006, ranking, 5).map((f) => f.template);
+    const ten = bestTemplates(ids, costContext(photos, 1, 0.006, ranking), 5).map((f) => f.template);
     expect(ten.sort()).toEqual(["cols_3_4_3", "cols_5_5", "rows_3_4_3", "rows_5_5"]);
-    const one = bestTemplates(["p0"], photos, 1, 0.006, ranking, 50).map((f) => f.template);
+    const one = bestTemplates(["p0"], costContext(photos, 1, 0.006, ranking), 50).map((f) => f.template);
     expect(one.sort()).toEqual(["single_full_bleed", "single_matted"]);
-    const four = bestTemplates(ids.slice(0, 4), photos, 1, 0.006, ranking, 50).map((f) => f.template);
+    const four = bestTemplates(ids.slice(0, 4), costContext(photos, 1, 0.006, ranking), 50).map((f) => f.template);
     expect(four.sort()).toEqual(["collage_4_grid", "editorial_strip", "landscape_stack_portrait"]);
   });
 });
@@ -102,7 +102,7 @@ describe("spread variants", () => {
     const panorama = variants.find((v) => v.leftLayout === "panorama_spread");
     expect(panorama).toMatchObject({ rightLayout: "panorama_spread", leftPhotoIds: ["p"], rightPhotoIds: ["p"] });
     expect(panorama?.cost).toBeCloseTo(Math.abs(Math.log(2 / 1.5)), 12);
-    const best = bestTemplates(["p"], photos, 1, 0.006, ranking, 2);
+    const best = bestTemplates(["p"], costContext(photos, 1, 0.006, ranking), 2);
     for (const fit of best) {
       const left = variants.find((v) => v.leftLayout === fit.template && v.rightLayout === "single_matted" && v.leftPhotoIds.length);
       const right = variants.find((v) => v.rightLayout === fit.template && v.leftLayout === "single_matted" && v.rightPhotoIds.length);

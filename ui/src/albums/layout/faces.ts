@@ -12,6 +12,11 @@ interface Window {
 /** The part of a photo of aspect p that a frame of aspect a shows when the photo fills it. */
 export const visibleWindow = (p: number, a: number): Window => (p > a ? { w: a / p, h: 1 } : { w: 1, h: p / a });
 
+/** The box around all of a photo's faces (else its primary face), if it has any. */
+export function faceUnion(photo: LayoutPhoto | undefined): FaceBox | undefined {
+  return union(faceBoxes(photo));
+}
+
 function union(boxes: readonly FaceBox[]): FaceBox | undefined {
   if (boxes.length === 0) return undefined;
   const x0 = Math.min(...boxes.map((b) => b.x));
@@ -23,13 +28,16 @@ function union(boxes: readonly FaceBox[]): FaceBox | undefined {
 
 const excess = (box: number, window: number) => (box > 0 ? Math.max(0, box - window) / box : 0);
 
-/** Share of the faces' union box that cannot fit a frame of aspect a, summed over both axes. */
-export function faceOverflow(photo: LayoutPhoto | undefined, slotAspect: number): number {
-  const box = union(faceBoxes(photo));
+/** Share of a face box that a frame of aspect a cannot show of a photo of aspect p, both axes summed. */
+export function boxOverflow(box: FaceBox | undefined, p: number, slotAspect: number): number {
   if (!box) return 0;
-  const win = visibleWindow(photoAspect(photo), slotAspect);
+  const win = visibleWindow(p, slotAspect);
   return excess(box.w, win.w) + excess(box.h, win.h);
 }
+
+/** Share of the faces' union box that cannot fit a frame of aspect a, summed over both axes. */
+export const faceOverflow = (photo: LayoutPhoto | undefined, slotAspect: number): number =>
+  boxOverflow(faceUnion(photo), photoAspect(photo), slotAspect);
 
 /**
  * Whether a face sits on the fold of a spread of aspect a when the photo spans it, with the

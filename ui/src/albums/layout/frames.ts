@@ -7,7 +7,7 @@ import type { PhotoLookup } from "./photoTraits";
 import type { SpreadVariant } from "./ranker";
 import type { Rect } from "./rect";
 import { slotToSpread } from "./spreadRects";
-import { bestTemplates } from "./templateCost";
+import { bestTemplates, costContext } from "./templateCost";
 import { rankingFor, type StyleProfile } from "./weights";
 
 export type FrameRole = "hero" | "standard" | "background";
@@ -111,9 +111,9 @@ export function bestSinglePage(
   gap?: Gap,
   style?: StyleProfile,
 ): { template: string; photoIds: string[] } {
-  const ranking = rankingFor(style);
+  const ctx = costContext(photos, pageAspect, gap, rankingFor(style));
   for (let n = Math.min(photoIds.length, MAX_SINGLE_PAGE_PHOTOS); n > 0; n--) {
-    const [best] = bestTemplates(photoIds.slice(0, n), photos, pageAspect, gap, ranking, 1);
+    const [best] = bestTemplates(photoIds.slice(0, n), ctx, 1);
     if (best) return { template: best.template, photoIds: best.photoIds };
   }
   return { template: SINGLE_FULL_BLEED, photoIds: photoIds.slice(0, 1) };

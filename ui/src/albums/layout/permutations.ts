@@ -1,4 +1,5 @@
-// Every ordering of 0 … n−1 by Heap's algorithm, the identity first.
+// Every ordering of 0 … n−1 by Heap's algorithm, the identity first. Each ordering is handed
+// out in one shared array that the next step rearranges: copy it to keep it.
 
 export function* permutations(n: number): Generator<number[]> {
   const a = Array.from({ length: n }, (_, i) => i);
@@ -6,13 +7,13 @@ export function* permutations(n: number): Generator<number[]> {
   const swap = (i: number, j: number) => {
     [a[i], a[j]] = [a[j] ?? 0, a[i] ?? 0];
   };
-  yield [...a];
+  yield a;
   let i = 1;
   while (i < n) {
     const ci = c[i] ?? 0;
     if (ci < i) {
       swap(i % 2 === 0 ? 0 : ci, i);
-      yield [...a];
+      yield a;
       c[i] = ci + 1;
       i = 1;
     } else {

@@ -4,8 +4,8 @@ import { PANORAMA, SINGLE_MATTED } from "./catalogue";
 import { faceInGutter, faceOverflow } from "./faces";
 import type { Gap } from "./gap";
 import { hasFaces, importance, photoAspect, type PhotoLookup } from "./photoTraits";
-import { bestTemplates, type PageFit } from "./templateCost";
-import { rankingFor, type Ranking, type StyleProfile } from "./weights";
+import { bestTemplates, costContext, type CostContext, type PageFit } from "./templateCost";
+import { rankingFor, type StyleProfile } from "./weights";
 
 export type VariantReason = "hero_full_page" | "hero_panorama" | "faces_clear" | "details_paired" | "scenes_kept" | "minimal_crop";
 export type VariantWarning = "face_cropped" | "face_in_gutter";
@@ -55,23 +55,38 @@ const FACE_CROP_WARNING = 0.05;
 export const variantKey = (left: string, right: string, leftIds: readonly string[], rightIds: readonly string[]): string =>
   `${left}|${right}|${leftIds.join(",")}|${rightIds.join(",")}`;
 
-function variant(
+interface Judgement {
+  reasons: VariantReason[];
+  warnings: VariantWarning[];
+}
+
+/** A variant before de-duplication; reasons are worked out only for the variants kept. */
+interface Candidate {
+  key: string;
+  leftLayout: string;
+  rightLayout: string;
+  leftPhotoIds: string[];
+  rightPhotoIds: string[];
+  cost: number;
+  judge: () => Judgement;
+}
+
+function candidate(
   leftLayout: string,
   rightLayout: string,
   leftPhotoIds: string[],
   rightPhotoIds: string[],
   cost: number,
-  reasons: VariantReason[],
-  warnings: VariantWarning[],
-): SpreadVariant {
-  return { key: variantKey(leftLayout, rightLayout, leftPhotoIds, rightPhotoIds), leftLayout, rightLayout, leftPhotoIds, rightPhotoIds, cost, reasons, warnings };
+  judge: () => Judgement,
+): Candidate {
+  return { key: variantKey(leftLayout, rightLayout, leftPhotoIds, rightPhotoIds), leftLayout, rightLayout, leftPhotoIds, rightPhotoIds, cost, judge };
 }
 
 const distinctScenes = (ids: readonly string[], photos: PhotoLookup) =>
   new Set(ids.map((id) => photos.get(id)?.scene).filter((s): s is string => !!s)).size;
 
 /** Reasons and warnings of a candidate made of one or two filled pages. */
-function pageJudgement(pages: readonly PageFit[], photos: PhotoLookup, sceneMix: number) {
+function pageJudgement(pages: readonly PageFit[], photos: PhotoLookup, sceneMix: number): Judgement {
   const ids = pages.flatMap((p) => p.photoIds);
   const reasons: VariantReason[] = [];
   const warnings: VariantWarning[] = [];
@@ -91,7 +106,8 @@ function pageJudgement(pages: readonly PageFit[], photos: PhotoLookup, sceneMix:
   return { reasons, warnings };
 }
 
-function onePhotoVariants(id: string, req: VariantRequest, ranking: Ranking): SpreadVariant[] {
+function onePhotoCandidates(id: string, req: VariantRequest, ctx: CostContext): Candidate[] {
+  const { ranking } = ctx;
   const { weights: w } = ranking;
   const photo = req.photos.get(id);
   const spreadAspect = 2 * req.pageAspect;
@@ -108,12 +124,12 @@ function onePhotoVariants(id: string, req: VariantRequest, ranking: Ranking): Sp
     w.faceCrop * overflow +
     (onFold ? w.faceGutter : 0) -
     2 * w.affinity * ranking.affinity(PANORAMA);
-  const out = [variant(PANORAMA, PANORAMA, [id], [id], panoramaCost, reasons, warnings)];
+  const out = [candidate(PANORAMA, PANORAMA, [id], [id], panoramaCost, () => ({ reasons, warnings }))];
   // One page holds the photo, the facing page an empty matted frame.
-  for (const fit of bestTemplates([id], req.photos, req.pageAspect, req.gap, ranking, 2)) {
-    const judged = pageJudgement([fit], req.photos, 0);
-    out.push(variant(fit.template, SINGLE_MATTED, [id], [], fit.cost + w.onePage, judged.reasons, judged.warnings));
-    out.push(variant(SINGLE_MATTED, fit.template, [], [id], fit.cost + w.onePage + 0.01, judged.reasons, judged.warnings));
+  for (const fit of bestTemplates([id], ctx, 2)) {
+    const judge = () => pageJudgement([fit], req.photos, 0);
+    out.push(candidate(fit.template, SINGLE_MATTED, [id], [], fit.cost + w.onePage, judge));
+    out.push(candidate(SINGLE_MATTED, fit.template, [], [id], fit.cost + w.onePage + 0.01, judge));
   }
   return out;
 }
@@ -131,20 +147,20 @@ function leftSets(ids: readonly string[]): string[][] {
   return sets;
 }
 
-function splitVariants(ids: readonly string[], req: VariantRequest, ranking: Ranking): SpreadVariant[] {
-  const { weights: w } = ranking;
+function splitCandidates(ids: readonly string[], req: VariantRequest, ctx: CostContext): Candidate[] {
+  const { weights: w } = ctx.ranking;
   const rank = new Map(ids.map((id, i) => [id, i]));
   const best = new Map<string, PageFit[]>();
   const bestFor = (set: readonly string[]) => {
     const key = set.join("\n");
     let fits = best.get(key);
     if (!fits) {
-      fits = bestTemplates(set, req.photos, req.pageAspect, req.gap, ranking, 3);
+      fits = bestTemplates(set, ctx, 3);
       best.set(key, fits);
     }
     return fits;
   };
-  const out: SpreadVariant[] = [];
+  const out: Candidate[] = [];
   for (const left of leftSets(ids)) {
     const right = ids.filter((id) => !left.includes(id));
     const sceneMix =
@@ -154,8 +170,8 @@ function splitVariants(ids: readonly string[], req: VariantRequest, ranking: Ran
     const penalty = Math.abs(left.length - right.length) * w.balance + sceneMix * w.sceneMix + crossings * w.order;
     for (const l of bestFor(left)) {
       for (const r of bestFor(right)) {
-        const judged = pageJudgement([l, r], req.photos, sceneMix);
-        out.push(variant(l.template, r.template, l.photoIds, r.photoIds, l.cost + r.cost + penalty, judged.reasons, judged.warnings));
+        const judge = () => pageJudgement([l, r], req.photos, sceneMix);
+        out.push(candidate(l.template, r.template, l.photoIds, r.photoIds, l.cost + r.cost + penalty, judge));
       }
     }
   }
@@ -165,13 +181,14 @@ function splitVariants(ids: readonly string[], req: VariantRequest, ranking: Ran
 /** Variants for a spread's photos, cheapest first, without repeats, at most `limit`. */
 export function spreadVariants(req: VariantRequest): SpreadVariant[] {
   const ids = [...new Set(req.photoIds)].slice(0, MAX_SPREAD_PHOTOS);
-  const ranking = rankingFor(req.style);
+  const ctx = costContext(req.photos, req.pageAspect, req.gap, rankingFor(req.style));
   const [first] = ids;
   if (first === undefined) return [];
-  const candidates = ids.length === 1 ? onePhotoVariants(first, req, ranking) : splitVariants(ids, req, ranking);
+  const candidates = ids.length === 1 ? onePhotoCandidates(first, req, ctx) : splitCandidates(ids, req, ctx);
   const seen = new Set<string>();
   return candidates
     .sort((a, b) => a.cost - b.cost)
-    .filter((v) => !seen.has(v.key) && !!seen.add(v.key))
-    .slice(0, req.limit ?? 12);
+    .filter((c) => !seen.has(c.key) && !!seen.add(c.key))
+    .slice(0, req.limit ?? 12)
+    .map(({ judge, ...c }) => ({ ...c, ...judge() }));
 }

@@ -1,6 +1,7 @@
 // How well a set of photos suits a page template, and the best templates for a page.
 import { catalogue, SINGLE_MATTED, type PageTemplate } from "./catalogue";
-import { faceOverflow } from "./faces";
+import type { FaceBox } from "../../service/endpoints/albums";
+import { boxOverflow, faceUnion } from "./faces";
 import type { Gap } from "./gap";
 import { inversions, permutations } from "./permutations";
 import { importance, isDetail, photoAspect, type PhotoLookup } from "./photoTraits";
@@ -30,9 +31,55 @@ interface SlotInfo {
   mainPortrait: boolean;
 }
 
+interface PhotoInfo {
+  aspect: number;
+  importance: number;
+  detail: boolean;
+  faces: FaceBox | undefined;
+}
+
+/**
+ * One page shape, gap and ranking for many template trials: slot geometry and photo judgements
+ * are worked out once and shared.
+ */
+export interface CostContext {
+  ranking: Ranking;
+  slots: (template: PageTemplate) => readonly SlotInfo[];
+  photo: (id: string) => PhotoInfo;
+}
+
+export function costContext(photos: PhotoLookup, pageAspect: number, gap: Gap | undefined, ranking: Ranking): CostContext {
+  const slotCache = new Map<string, SlotInfo[]>();
+  const photoCache = new Map<string, PhotoInfo>();
+  return {
+    ranking,
+    slots: (template) => {
+      let slots = slotCache.get(template.id);
+      if (!slots) {
+        const rects = pageSlotRects(template.id, gap);
+        slots = template.slots.map((name) => {
+          const r = rects.get(name) ?? { x: 0, y: 0, w: 1, h: 1 };
+          return { aspect: (r.w * pageAspect) / r.h, area: r.w * r.h, detail: name.startsWith("detail_"), mainPortrait: name === "main_portrait" };
+        });
+        slotCache.set(template.id, slots);
+      }
+      return slots;
+    },
+    photo: (id) => {
+      let info = photoCache.get(id);
+      if (!info) {
+        const p = photos.get(id);
+        info = { aspect: photoAspect(p), importance: importance(p), detail: isDetail(p), faces: faceUnion(p) };
+        photoCache.set(id, info);
+      }
+      return info;
+    },
+  };
+}
+
 const byAspect = (aspects: readonly number[]) => aspects.map((a, i) => ({ a, i })).sort((p, q) => p.a - q.a).map((p) => p.i);
 
-/** Candidate assignments as photo index per slot. */
+/** Candidate assignments as photo index per slot (each valid until the next is drawn). */
 function assignments(slotAspects: readonly number[], photoAspects: readonly number[]): Iterable<number[]> {
   const n = photoAspects.length;
   if (n <= EXHAUSTIVE_LIMIT) return permutations(n);
@@ -44,26 +91,16 @@ function assignments(slotAspects: readonly number[], photoAspects: readonly numb
 }
 
 /** The cost of a page template for these photos (in story order), or null when the counts differ. */
-export function templateCost(
-  template: PageTemplate,
-  ids: readonly string[],
-  photos: PhotoLookup,
-  pageAspect: number,
-  gap: Gap | undefined,
-  ranking: Ranking,
-): PageFit | null {
+export function templateCost(template: PageTemplate, ids: readonly string[], ctx: CostContext): PageFit | null {
   if (template.capacity !== ids.length) return null;
-  const w = ranking.weights;
-  const rects = pageSlotRects(template.id, gap);
-  const slots: SlotInfo[] = template.slots.map((name) => {
-    const r = rects.get(name) ?? { x: 0, y: 0, w: 1, h: 1 };
-    return { aspect: (r.w * pageAspect) / r.h, area: r.w * r.h, detail: name.startsWith("detail_"), mainPortrait: name === "main_portrait" };
-  });
-  const recs = ids.map((id) => photos.get(id));
-  const aspects = recs.map(photoAspect);
-  const weight = recs.map(importance);
-  const details = recs.map(isDetail);
+  const w = ctx.ranking.weights;
+  const slots = ctx.slots(template);
+  const info = ids.map(ctx.photo);
   const matted = template.id === SINGLE_MATTED;
+  // Per slot and photo, worked out once for all assignments.
+  const crops = slots.map((slot) => info.map((p) => Math.abs(Math.log(slot.aspect / p.aspect))));
+  const faces = slots.map((slot) => info.map((p) => (matted ? 0 : boxOverflow(p.faces, p.aspect, slot.aspect))));
+  const aspects = info.map((p) => p.aspect);
 
   let best: { cost: number; order: number[]; crop: number; face: number; pairing: number } | null = null;
   for (const order of assignments(
@@ -76,22 +113,23 @@ export function templateCost(
     let pairing = 0;
     slots.forEach((slot, s) => {
       const p = order[s] ?? s;
-      crop += Math.abs(Math.log(slot.aspect / (aspects[p] ?? 1.5)));
-      if (!matted) face += faceOverflow(recs[p], slot.aspect);
-      imp += (weight[p] ?? 0) * (1 - Math.sqrt(slot.area));
-      if (details[p] && slot.detail) pairing += 1;
-      if (details[p] && slot.mainPortrait) pairing -= 1;
+      crop += crops[s]?.[p] ?? 0;
+      face += faces[s]?.[p] ?? 0;
+      const photo = info[p];
+      imp += (photo?.importance ?? 0) * (1 - Math.sqrt(slot.area));
+      if (photo?.detail && slot.detail) pairing += 1;
+      if (photo?.detail && slot.mainPortrait) pairing -= 1;
     });
     if (matted) crop /= 2;
     const cost = crop * w.crop + inversions(order) * w.order + imp * w.importance + face * w.faceCrop - pairing * w.detailPair;
-    if (!best || cost < best.cost) best = { cost, order, crop, face, pairing };
+    if (!best || cost < best.cost) best = { cost, order: [...order], crop, face, pairing };
   }
   if (!best) return null;
   const { order } = best;
   const photoIds = slots.map((_, s) => ids[order[s] ?? s] ?? "");
   return {
     template: template.id,
-    cost: best.cost + (matted ? w.matted : 0) - ranking.affinity(template.id) * w.affinity,
+    cost: best.cost + (matted ? w.matted : 0) - ctx.ranking.affinity(template.id) * w.affinity,
     photoIds,
     areas: new Map(photoIds.map((id, s) => [id, slots[s]?.area ?? 0])),
     faceOverflow: best.face,
@@ -104,16 +142,9 @@ export function templateCost(
 export const singlePageTemplates: readonly PageTemplate[] = catalogue.pages.filter((t) => t.kind === "page");
 
 /** The n cheapest single-page templates for these photos, cheapest first. */
-export function bestTemplates(
-  ids: readonly string[],
-  photos: PhotoLookup,
-  pageAspect: number,
-  gap: Gap | undefined,
-  ranking: Ranking,
-  n: number,
-): PageFit[] {
+export function bestTemplates(ids: readonly string[], ctx: CostContext, n: number): PageFit[] {
   return singlePageTemplates
-    .map((t) => templateCost(t, ids, photos, pageAspect, gap, ranking))
+    .map((t) => templateCost(t, ids, ctx))
     .filter((f): f is PageFit => f !== null)
     .sort((a, b) => a.cost - b.cost)
     .slice(0, n);
