@@ -50,8 +50,8 @@ export function GalleryCard({ card, unviewed, onOpen }: {
           {card.galleries.map((g) => (
             <li key={g.id}>
               <button type="button" className="collection-chip" data-status={g.status} onClick={() => onOpen(g.id)}>
-                <span className="status-dot" aria-hidden="true" />
-                <span className="collection-name">{g.name?.trim() || "Untitled gallery"}</span>
+                <span className="gl-dot" aria-hidden="true" />
+                <span className="gl-chip-name">{g.name?.trim() || "Untitled gallery"}</span>
                 <span className="muted">{statusLabel(g.status)}</span>
                 <span className="muted">{photosLabel(g)}</span>
                 {unviewed.has(g.id) && <span className="pill new-mark">New</span>}

@@ -15,6 +15,7 @@ import { CARD_HEIGHT, GalleryCard } from "./GalleryCard";
 import { listLoader } from "./load";
 import { ListToolbar } from "./ListToolbar";
 import { useGalleryList } from "./useGalleryList";
+import "./galleryList.css";
 import { markViewed, unviewedIds, useViewedIds } from "./viewed";
 
 /** What the list keeps while a gallery is open, so that coming back finds it as it was. */
