@@ -142,6 +142,9 @@ export const cacheKeys = {
   galleryCollections: (bookingId: string) => `galleries:collections:${bookingId}`,
   /** The bookings of a studio the user works for (first 100), to put a new gallery in. */
   membershipBookings: (membershipId: string) => `galleries:studio-bookings:${membershipId}`,
+  /** A booking's gallery settings: the download PIN. */
+  galleryPin: (bookingId: string) => `galleries:pin:${bookingId}`,
+  galleryDefaults: "galleries:defaults",
   homeSelections: "home:selections",
   homeIntegrations: "home:integrations",
   homeIntegrationChannels: "home:integrationChannels",

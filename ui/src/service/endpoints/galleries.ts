@@ -96,11 +96,13 @@ export interface GalleryCover {
 }
 
 export interface GalleryDesign {
-  color_theme?: string;
+  /** null clears the theme: the gallery shows the first one. */
+  color_theme?: string | null;
   custom_colors?: { background: string; text: string; accent: string };
   font?: "classic" | "elegant" | "editorial" | "modern";
   cover_template?: "classic" | "split" | "label" | "framed";
-  cover_date?: string;
+  /** null shows the booking's date. */
+  cover_date?: string | null;
   spacing?: "compact" | "standard" | "spacious";
   roundness?: "flat" | "rounded" | "extra";
   thumbnail_size?: "regular" | "large";
@@ -161,6 +163,8 @@ export interface Collection {
   eventDate?: string;
   eventTime?: string;
   sortOrder?: number;
+  status?: string;
+  total_photos?: number;
   client_gallery_payment_locked?: boolean;
   client_gallery_payment_lock_eligible?: boolean;
   deliverables_payment_override?: boolean;
@@ -266,8 +270,9 @@ export async function createCollection(bookingId: string, c: NewCollection): Pro
   return withId<Collection>(recordIn(await send("POST", `/bookings/${bookingId}/events`, c), "event"));
 }
 
-export async function updateCollection(bookingId: string, galleryId: string, change: CollectionChange): Promise<void> {
-  await send("PATCH", `/bookings/${bookingId}/events/${galleryId}`, change);
+/** The answer carries the collection's lock fields as they now stand. */
+export async function updateCollection(bookingId: string, galleryId: string, change: CollectionChange): Promise<Partial<Collection>> {
+  return asRecord(await send("PATCH", `/bookings/${bookingId}/events/${galleryId}`, change));
 }
 
 export async function deleteCollection(bookingId: string, galleryId: string): Promise<void> {
