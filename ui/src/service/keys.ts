@@ -58,7 +58,9 @@ export interface StoredUploadQueue {
 export interface StoredUploadSession {
   params: unknown;
   presignContext: unknown;
-  sourceFiles: unknown[];
+  sourceFiles: Record<string, unknown>;
+  followUp?: unknown[];
+  reported?: string[];
 }
 
 export const storeKeys = {

@@ -41,8 +41,8 @@ export class UploadQueue {
   private pipelineOpen = false;
   private pipelineSealed = false;
   private completionFired = false;
-  /** Entries waiting out their back-off are not taken before this time. */
-  private readonly notBefore = new Map<string, number>();
+  /** Entries waiting out their back-off; the slot that ran one releases it when the wait ends. */
+  private readonly backingOff = new Set<string>();
   private readonly writer = new QueueWriter();
   private unlisten: Unlisten | null = null;
 
@@ -149,7 +149,7 @@ export class UploadQueue {
     this.pipelineOpen = false;
     this.pipelineSealed = false;
     this.completionFired = false;
-    this.notBefore.clear();
+    this.backingOff.clear();
     this.changed();
   }
 
@@ -174,24 +174,22 @@ export class UploadQueue {
     const e = this.files.find((x) => x.id === id);
     if (!e) return;
     Object.assign(e, change);
+    if (isPending(e)) this.completionFired = false;
     this.changed();
   }
 
   removeFile(id: string): void {
     this.files = this.files.filter((e) => e.id !== id);
-    this.notBefore.delete(id);
+    this.backingOff.delete(id);
     this.changed();
   }
 
-  /** Refreshes every unfinished single entry whose address is missing or stale. */
-  async refreshPendingUrls(): Promise<{ refreshed: number; failed: number }> {
-    const counts = { refreshed: 0, failed: 0 };
+  /** Refreshes every unfinished single entry whose address is missing or stale; `failedIds` names those left without one. */
+  async refreshPendingUrls(): Promise<{ refreshed: number; failed: number; failedIds: string[] }> {
     const due = this.files.filter((e) => e.status !== "completed" && e.uploadMethod === "single" && (!e.presignedUrl || this.isStale(e)));
-    for (const e of due) {
-      if ((await this.refreshOne(e)) === "failed") counts.failed += 1;
-      else counts.refreshed += 1;
-    }
-    return counts;
+    const failedIds: string[] = [];
+    for (const e of due) if ((await this.refreshOne(e)) === "failed") failedIds.push(e.id);
+    return { refreshed: due.length - failedIds.length, failed: failedIds.length, failedIds };
   }
 
   async retryFailed(): Promise<void> {
@@ -220,7 +218,7 @@ export class UploadQueue {
       else if (needsFile(e)) continue;
       else if (e.presignedUrl) {
         Object.assign(e, { status: "queued", bytesSent: 0, attempts: 0, error: undefined });
-        this.notBefore.delete(e.id);
+        this.backingOff.delete(e.id);
         requeued = true;
       }
     }
@@ -288,8 +286,7 @@ export class UploadQueue {
   }
 
   private nextReady(): QueueEntry | undefined {
-    const now = Date.now();
-    return this.files.find((e) => e.status === "queued" && (this.notBefore.get(e.id) ?? 0) <= now);
+    return this.files.find((e) => e.status === "queued" && !this.backingOff.has(e.id));
   }
 
   private fill(): void {
@@ -298,7 +295,6 @@ export class UploadQueue {
       if (!e) return;
       e.status = "uploading";
       e.bytesSent = 0;
-      this.notBefore.delete(e.id);
       this.activeCount += 1;
       this.changed();
       void this.run(e, this.generation);
@@ -314,6 +310,7 @@ export class UploadQueue {
       this.fill();
       await new Promise((resolve) => setTimeout(resolve, backoff));
       if (generation !== this.generation) return;
+      this.backingOff.delete(e.id);
     }
     this.activeCount -= 1;
     this.changed();
@@ -339,7 +336,7 @@ export class UploadQueue {
     }
     const backoff = BACKOFF_BASE_MS * 2 ** e.attempts;
     Object.assign(e, { status: "queued", bytesSent: 0 });
-    this.notBefore.set(e.id, Date.now() + backoff);
+    this.backingOff.add(e.id);
     this.changed();
     return backoff;
   }
