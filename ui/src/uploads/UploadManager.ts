@@ -33,7 +33,7 @@ import {
 } from "./session";
 import { startMultipart, startVideo } from "./sessionStarts";
 import { SpeedMeter } from "./speed";
-import { MULTIPART_EXPIRED, statsOf, UploadQueue } from "./UploadQueue";
+import { statsOf, UploadQueue } from "./UploadQueue";
 import { isPending, type PickedFile, type QueueEntry, type QueueStats, type UploadType, type UrlRefresher } from "./types";
 
 export interface UploadManagerState {
@@ -179,6 +179,9 @@ export class UploadManager {
     if (req.bookingId && !req.eventId && !req.eventName) throw new Error("Collection (event_id) is required for booking uploads");
     const unsupported = req.filePaths.filter((f) => uploadKind(f.name) === "unsupported");
     if (unsupported.length > 0) throw new Error(`Unsupported file type: ${unsupported.map((f) => f.name).join(", ")}`);
+    // The stored queue is read first, so that reading it cannot overwrite this upload.
+    await this.init();
+    if (this.starting) return;
     const { first, followUp } = splitMixedPick(req);
     this.queue.cancel();
     this.temps = new Set();
@@ -383,6 +386,8 @@ export class UploadManager {
     if (this.session && followUp?.length) {
       const p = this.session.params;
       await saveSession(this.session);
+      // Stored until the videos' own session replaces it, so a restart in between still sends them.
+      this.session.followUp = undefined;
       const videos: UploadRequest = { ...p, uploadType: "edited", filePaths: followUp };
       await this.runStart(videos, undefined, this.session.sourceFiles);
       return;
@@ -518,8 +523,9 @@ export class UploadManager {
       this.set({ preparingStatus: texts.refreshing });
       if (id === null) await this.queue.retryFailed();
       else await this.queue.retryFile(id);
+      // Only single PUTs can be presigned anew; a video or multipart start is not repeated here.
       const still = this.queue.getFiles().filter(
-        (e) => chosen(e) && e.uploadMethod !== "multipart" && e.error !== MULTIPART_EXPIRED && !/^(Could not re-prepare|Original file not found)/.test(e.error ?? ""),
+        (e) => chosen(e) && e.uploadMethod === "single" && !/^(Could not re-prepare|Original file not found)/.test(e.error ?? ""),
       );
       if (still.length > 0) {
         this.set({ preparingStatus: texts.requesting });

@@ -336,3 +336,26 @@ describe("retry, remove and cancel", () => {
     expect(m.getState()).toMatchObject({ files: [], isComplete: false, sessionTotalFiles: 0 });
   });
 });
+
+describe("a Review pick with videos whose video start fails", () => {
+  it("ends with the failed video and keeps the session for a retry", async () => {
+    const s = studio();
+    s.routes["/uploads/video/direct-upload"] = () => {
+      throw new Error("video service down");
+    };
+    const m = new UploadManager();
+    await m.startUpload(request([...photos(1), { name: "clip.mov", path: "/shoot/clip.mov", size: MB }]));
+    await finished(m);
+    expect(m.getState().files.map((e) => [e.name, e.status, e.uploadType])).toEqual([
+      ["IMG_0001.jpg", "completed", "selection"],
+      ["clip.mov", "failed", "edited"],
+    ]);
+    expect(m.getState().files[1]?.error).toContain("video service down");
+    expect(s.to("/uploads/video/direct-upload")).toHaveLength(1);
+    expect(s.host.store.get("upload_session_params")).toMatchObject({ params: { uploadId: "S1" }, reported: ["selection"] });
+
+    await m.retryFailed();
+    expect(s.to("/uploads/presign").flatMap((r) => names(r.body))).toEqual(["IMG_0001.jpg"]); // a video is never presigned
+    expect(m.getState().files[1]?.status).toBe("failed");
+  });
+});
