@@ -1,0 +1,40 @@
+// Calendar dates as the service exchanges them (YYYY-MM-DD), with the month arithmetic that
+// periods and due dates need. Plain year/month/day numbers: no time zone can shift a date.
+
+export interface CalendarDate {
+  year: number;
+  /** 1 … 12. */
+  month: number;
+  day: number;
+}
+
+const pad = (n: number, width = 2) => String(n).padStart(width, "0");
+
+export const daysInMonth = (year: number, month: number): number => new Date(Date.UTC(year, month, 0)).getUTCDate();
+
+/** The date of the first 10 characters ("2026-03-01T10:00:00Z" reads 2026-03-01); undefined when not a real date. */
+export function parseCalendarDate(text: unknown): CalendarDate | undefined {
+  if (typeof text !== "string") return undefined;
+  const m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(text.slice(0, 10));
+  if (!m) return undefined;
+  const [year, month, day] = [Number(m[1]), Number(m[2]), Number(m[3])];
+  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return undefined;
+  return { year, month, day };
+}
+
+export const formatCalendarDate = (d: CalendarDate): string => `${pad(d.year, 4)}-${pad(d.month)}-${pad(d.day)}`;
+
+/** The first day of the month `offset` months from the given date's month. */
+export function monthStart(d: CalendarDate, offset = 0): CalendarDate {
+  const index = d.year * 12 + (d.month - 1) + offset;
+  return { year: Math.floor(index / 12), month: (index % 12) + 1, day: 1 };
+}
+
+export function monthEnd(d: CalendarDate): CalendarDate {
+  return { year: d.year, month: d.month, day: daysInMonth(d.year, d.month) };
+}
+
+/** Today in the user's local time. */
+export function localToday(now: Date = new Date()): CalendarDate {
+  return { year: now.getFullYear(), month: now.getMonth() + 1, day: now.getDate() };
+}
