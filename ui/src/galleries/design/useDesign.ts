@@ -85,14 +85,18 @@ export function useDesign(gallery: Gallery) {
   );
 
   // An edit still waiting when the designer closes is sent then.
+  const flush = useRef(sendColours);
+  useEffect(() => {
+    flush.current = sendColours;
+  });
   useEffect(
     () => () => {
       if (colourTimer.current) {
         clearTimeout(colourTimer.current);
-        void sendColours();
+        void flush.current();
       }
     },
-    [sendColours],
+    [],
   );
 
   return { change, chooseTheme, chooseCustom, editColour };
