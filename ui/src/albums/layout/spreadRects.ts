@@ -1,15 +1,18 @@
 // From page slots to rectangles on the two-page spread and back, and the drawn aspect of a spread.
-import { PANORAMA, isSpanningTemplate, type Side } from "./catalogue";
+import { isSpanningTemplate, pageTemplate, type Side } from "./catalogue";
 import { resolveGap, type Gap } from "./gap";
 import { WHOLE, type Rect } from "./rect";
 import { pageOrigin, pageSlotRect, toPageRect } from "./templateRects";
+
+/** The panorama: one slot over both pages, kept in spread coordinates. */
+const spansSpread = (templateId: string) => pageTemplate(templateId)?.kind === "whole_spread";
 
 /**
  * A slot of a page template as a spread rectangle. With a spine gap, ordinary pages shrink away
  * from the fold; a spanning hero already leaves the fold to its hero.
  */
 export function slotToSpread(templateId: string, slot: string, side: Side, gap?: Gap): Rect {
-  if (templateId === PANORAMA && slot === "main") return { ...WHOLE };
+  if (spansSpread(templateId) && slot === "main") return { ...WHOLE };
   const r = pageSlotRect(templateId, slot, gap);
   const s = resolveGap(gap).spine;
   let { x, w } = r;
@@ -22,7 +25,7 @@ export function slotToSpread(templateId: string, slot: string, side: Side, gap?:
 
 /** A spread rectangle in its page's fractions, as the album record stores slot bounds. */
 export function spreadToPage(r: Rect, side: Side, templateId: string): Rect {
-  return templateId === PANORAMA ? { ...r } : toPageRect(r, side);
+  return spansSpread(templateId) ? { ...r } : toPageRect(r, side);
 }
 
 export interface PageSize {
