@@ -7,7 +7,6 @@ import type { AllocationRule, AllocationTransaction, ExpenseCategory } from "../
 import type { ExtraLine, ExtraLinesInput } from "../../src/studio/bookings/logic/extraLines";
 import type { InvoiceBreakdown } from "../../src/studio/bookings/logic/invoiceBreakdown";
 import type { Quote, QuoteInput } from "../../src/studio/bookings/logic/quote";
-import type { Conflict } from "../../src/studio/bookings/logic/conflicts";
 import type { RuleChoice } from "../../src/studio/money/logic/bucketRules";
 import type { DashboardFigures } from "../../src/studio/money/logic/dashboardFigures";
 import type { DashboardTiles } from "../../src/studio/money/logic/dashboardTiles";
@@ -44,7 +43,7 @@ export interface ArithmeticFixture {
   defaultPlans: { depositPercent: number; dueDate?: string; expected: PaymentInstallment[] }[];
   evenShares: Case<{ count: number }, number[]>[];
   amountShares: Case<{ amount: number; total: number }, number>[];
-  conflicts: { conflicts: Conflict[]; blockedDate: unknown; expected: string | null }[];
+  conflicts: { conflicts: RawBooking[]; blockedDate: unknown; expected: string | null }[];
   paymentProgress: { total: number; paid: number; anyOverdue: boolean; fraction: number; text: string }[];
   bucketPreview: Case<{ choice: RuleChoice; bucket: string; currency?: string }, string>[];
   ruleDescriptions: { rule: Pick<AllocationRule, "amount_type" | "trigger" | "value">; expected: string }[];

@@ -6,6 +6,7 @@ import { allocatePayment } from "../../src/studio/money/logic/allocation";
 import { checkBucketName, checkWithdrawal, describeRule, previewSentence, ruleFor } from "../../src/studio/money/logic/bucketRules";
 import { dashboardFigures, type DashboardInput } from "../../src/studio/money/logic/dashboardFigures";
 import { dashboardTiles } from "../../src/studio/money/logic/dashboardTiles";
+import { localToday } from "../../src/studio/money/logic/calendarDates";
 import { monthLabel, monthsOf, periodRange, previousMonth } from "../../src/studio/money/logic/periods";
 import { reportSums } from "../../src/studio/money/logic/reportSums";
 import { installFakeHost, makeToken, nowSeconds } from "../support/fakeHost";
@@ -28,6 +29,11 @@ const dashboardInput = (over: Partial<DashboardInput> = {}): DashboardInput => (
 
 describe("periods", () => {
   it.each(fixture.periods)("$period on $today", (c) => expectCase(c, () => periodRange(c.period, c.today, c.custom)));
+
+  it("takes today from the local clock, whatever the time of day", () => {
+    expect(localToday(new Date(2024, 1, 29, 23, 59))).toBe("2024-02-29");
+    expect(localToday(new Date(2026, 0, 1, 0, 0))).toBe("2026-01-01");
+  });
 
   it("names the month the monthly e-mail reports on, across a year end", () => {
     expect(previousMonth("2026-01-10")).toBe("2025-12");

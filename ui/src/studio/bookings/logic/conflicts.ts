@@ -1,27 +1,20 @@
 // The conflict check of the booking form: when a check is worth sending, and the warning shown
 // for the service's answer.
 import type { ConflictCheck } from "../../../service/endpoints/bookings";
-import { text } from "../../../service/normalize";
-
-/** One clashing booking as the service lists it. */
-export interface Conflict {
-  title?: string;
-  eventTitle?: string;
-  isAllDay?: boolean;
-  eventTime?: string;
-}
+import { bool, text, type Raw } from "../../../service/normalize";
 
 export const BLOCKED_DATE_TEXT = "⚠️ This date is unavailable.";
 
-function describe(c: Conflict): string {
+/** One clashing booking as the service lists it: `title` (or `eventTitle`), `isAllDay`, `eventTime`. */
+function describe(c: Raw): string {
   const title = text(c.title)?.trim() || text(c.eventTitle)?.trim() || "Booking";
-  if (c.isAllDay === true) return `${title} all day`;
+  if (bool(c.isAllDay) === true) return `${title} all day`;
   const time = text(c.eventTime)?.trim();
   return time ? `${title} at ${time}` : title;
 }
 
 /** The warning for an answer; undefined when nothing clashes. A blocked date wins over clashes. */
-export function conflictText(conflicts: Conflict[], blockedDate: unknown): string | undefined {
+export function conflictText(conflicts: Raw[], blockedDate: unknown): string | undefined {
   if (blockedDate) return BLOCKED_DATE_TEXT;
   if (conflicts.length === 0) return undefined;
   const named = conflicts.slice(0, 2).map(describe).join(" & ");

@@ -34,7 +34,7 @@ export function monthEnd(d: CalendarDate): CalendarDate {
   return { year: d.year, month: d.month, day: daysInMonth(d.year, d.month) };
 }
 
-/** Today in the user's local time. */
-export function localToday(now: Date = new Date()): CalendarDate {
-  return { year: now.getFullYear(), month: now.getMonth() + 1, day: now.getDate() };
+/** Today in the user's local time, YYYY-MM-DD: the "today" that periods and due dates are measured from. */
+export function localToday(now: Date = new Date()): string {
+  return formatCalendarDate({ year: now.getFullYear(), month: now.getMonth() + 1, day: now.getDate() });
 }
