@@ -2,6 +2,10 @@
 
 namespace pelgo::tray {
 
+std::string tooltip(std::uint64_t badge) {
+  return badge == 0 ? std::string(kTooltip) : std::string(kTooltip) + " (" + std::to_string(badge) + ")";
+}
+
 void on_click(MainWindowControl& main) {
   if (!main.exists()) return;
   if (main.visible())

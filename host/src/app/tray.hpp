@@ -1,5 +1,6 @@
 #pragma once
 // What the tray icon and its menu do to the main window, independent of the platform's tray.
+#include <cstdint>
 #include <string>
 
 namespace pelgo {
@@ -19,6 +20,10 @@ class MainWindowControl {
 namespace tray {
 
 inline constexpr const char* kTooltip = "Pelgo";
+
+// The tooltip with the application's badge count, for desktops whose launcher shows none:
+// "Pelgo (3)"; just "Pelgo" at 0.
+std::string tooltip(std::uint64_t badge);
 
 // Every click notice toggles once: visible → hidden, otherwise shown and focused.
 void on_click(MainWindowControl& main);

@@ -1,6 +1,7 @@
 #pragma once
 // What the host needs from the desktop. One implementation per platform backend
 // (shell/gtk/ on this build); everything above this line is platform-neutral.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -64,6 +65,8 @@ class Platform {
   virtual void close_window(const std::string& label) = 0;
   virtual void window_action(const std::string& label, const std::string& action, const nlohmann::json& args) = 0;
   virtual std::vector<std::string> window_labels() = 0;
+  // The count on the application's icon (transfers waiting or running); 0 clears it.
+  virtual void set_badge_count(std::uint64_t count) = 0;
 
   virtual std::vector<std::string> start_urls() = 0;  // deep links the program was started with
   virtual void restart() = 0;

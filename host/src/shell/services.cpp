@@ -6,6 +6,7 @@
 #include "app/config.hpp"
 #include "app/events.hpp"
 #include "app/paths.hpp"
+#include "shell/automation_gate.hpp"
 #include "shell/updater.hpp"
 
 namespace pelgo::shell {
@@ -100,6 +101,13 @@ void add_window_services(Registry& r, Platform* p) {
     });
   });
   r.add("shell:window.labels", [p](const Args&, const CallContext&) -> Json { return need(p).window_labels(); });
+  r.add("shell:window.setBadgeCount", [p](const Args& a, const CallContext&) -> Json {
+    auto count = a.get<std::uint64_t>("count");
+    return guarded([&]() -> Json {
+      need(p).set_badge_count(count);
+      return nullptr;
+    });
+  });
   r.add("shell:window.current", [](const Args&, const CallContext& ctx) -> Json { return ctx.window; });
   // Interface windows talk to each other through broadcast events.
   r.add("shell:event.emit", [](const Args& a, const CallContext&) -> Json {
@@ -202,6 +210,7 @@ Registry build_services(ServiceContext c) {
   add_window_services(r, c.platform);
   add_desktop_services(r, c.platform);
   add_updater_services(r, c.platform, c.addresses, c.update_public_key);
+  if (!c.automation) add_automation_refusals(r);
   return r;
 }
 

@@ -16,6 +16,7 @@ struct ServiceContext {
   std::shared_ptr<KeyValueStore> store;
   Addresses addresses;
   std::string update_public_key{config::update_public_key()};  // signs update packages
+  bool automation = false;  // the caller adds the automation services; otherwise they are refused
 };
 
 Registry build_services(ServiceContext context);

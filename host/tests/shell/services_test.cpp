@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "shell/automation_gate.hpp"
 #include "shell/services.hpp"
 #include "support/temp_dir.hpp"
 
@@ -45,6 +46,33 @@ TEST(ServicesTest, StoreServicesWorkWithoutWindowsAndWindowServicesRefuse) {
   EXPECT_EQ(unknown.error(), "unknown window label 'evil'");
   auto link = r.call("shell:opener.openUrl", {{"url", "file:///etc/passwd"}}, ctx);
   EXPECT_EQ(link.error(), "not allowed to open 'file:///etc/passwd': only http, https and mailto links");
+}
+
+TEST(ServicesTest, AutomationServicesAreRefusedWithoutTheFlag) {
+  testing::TempDir dir;
+  ServiceContext c;
+  c.store = std::make_shared<KeyValueStore>(dir / "pelgo-data.json");
+  Registry refusing = build_services(c);
+  for (auto name : kAutomationServices) {
+    auto out = refusing.call(std::string(name), {{"answer", {{"kind", "cancel"}}}, {"paths", {"/tmp"}}}, {"main"});
+    EXPECT_FALSE(out.ok) << name;
+    EXPECT_EQ(out.error(), "'" + std::string(name) + "' is only available when the program is started with --automation");
+  }
+  // With the flag the names are left free for the desktop's own automation services.
+  c.automation = true;
+  Registry automated = build_services(c);
+  for (auto name : kAutomationServices) EXPECT_FALSE(automated.has(std::string(name))) << name;
+}
+
+TEST(ServicesTest, BadgeCountNeedsACountAndTheProgramsWindows) {
+  testing::TempDir dir;
+  ServiceContext c;
+  c.store = std::make_shared<KeyValueStore>(dir / "pelgo-data.json");
+  Registry r = build_services(c);
+  EXPECT_EQ(r.call("shell:window.setBadgeCount", {{"count", 3}}, {"main"}).error(),
+            "this needs the program's windows; it is not available here");
+  EXPECT_FALSE(r.call("shell:window.setBadgeCount", {{"count", -1}}, {"main"}).ok);
+  EXPECT_FALSE(r.call("shell:window.setBadgeCount", Json::object(), {"main"}).ok);
 }
 
 }  // namespace

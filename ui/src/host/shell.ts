@@ -121,6 +121,10 @@ export const windows = {
     const l = await invoke("shell:window.labels");
     return Array.isArray(l) ? l.filter((x): x is string => typeof x === "string") : [];
   },
+  /** The count on the application's icon (transfers queued or running); 0 clears it. */
+  setBadgeCount: async (count: number): Promise<void> => {
+    await invoke("shell:window.setBadgeCount", { count: Math.max(0, Math.floor(count)) });
+  },
 };
 
 export const events = {

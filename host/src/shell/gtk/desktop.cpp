@@ -25,6 +25,7 @@
 #include "shell/gtk/asset_scheme.hpp"
 #include "shell/gtk/automation.hpp"
 #include "shell/gtk/gtk_platform.hpp"
+#include "shell/gtk/launcher_badge.hpp"
 #include "shell/gtk/main_thread.hpp"
 #include "shell/gtk/menu_bar.hpp"
 #include "shell/gtk/notifier.hpp"
@@ -101,6 +102,7 @@ class Desktop final : public MainWindowControl {
       }, this);
     int status = g_application_run(G_APPLICATION(app_), argc, argv);
     tray_.reset();
+    badge_.reset();
     windows_.reset();
     if (service_) service_->stop();
     g_object_unref(app_);
@@ -178,7 +180,12 @@ class Desktop final : public MainWindowControl {
 
     std::vector<std::string> restart_argv = {argv_.empty() ? std::string("pelgo") : argv_.front()};
     if (options.automation) restart_argv.push_back("--automation");
-    platform_ = std::make_unique<GtkPlatform>(*windows_, options.links, restart_argv, [this](int code) { quit_with(code); });
+    badge_ = std::make_unique<LauncherBadge>(std::string(config::kIdentifier) + ".desktop");
+    platform_ = std::make_unique<GtkPlatform>(*windows_, options.links, restart_argv, [this](int code) { quit_with(code); },
+                                              [this](std::uint64_t count) {
+                                                if (badge_) badge_->set(count);
+                                                if (tray_) tray_->set_badge(count);
+                                              });
 
     files::use_platform_dialogs(*platform_);
     commands_ = build_command_registry(desktop_notifier());
@@ -186,6 +193,7 @@ class Desktop final : public MainWindowControl {
     sc.platform = platform_.get();
     sc.store = std::make_shared<KeyValueStore>(paths::data_dir() / "pelgo-data.json");
     sc.addresses = addresses;
+    sc.automation = options.automation;
     // End-to-end tests sign their own update packages; only an automated run may name the key.
     if (const char* key = std::getenv("PELGO_UPDATE_PUBKEY"); options.automation && key && *key)
       sc.update_public_key = key;
@@ -193,11 +201,15 @@ class Desktop final : public MainWindowControl {
     tray_ = std::make_unique<TrayIcon>(*this, write_tray_icon());
     if (options.automation) {
       enable_automation();
-      add_automation_services(shell_, *windows_, *tray_, [this](const std::string& label, const std::string& id) {
-        auto& items = menu_items_[label];
-        auto it = items.find(id);
-        return it == items.end() ? nullptr : it->second;
-      });
+      platform_->use_dialog_script(&dialog_script_);
+      add_automation_services(
+          shell_, *windows_, *tray_,
+          [this](const std::string& label, const std::string& id) {
+            auto& items = menu_items_[label];
+            auto it = items.find(id);
+            return it == items.end() ? nullptr : it->second;
+          },
+          dialog_script_);
     }
     dispatcher_ = std::make_unique<Dispatcher>(commands_, shell_);
     windows_->set_dispatcher(dispatcher_.get());
@@ -287,11 +299,13 @@ class Desktop final : public MainWindowControl {
   WebKitWebContext* context_ = nullptr;
   std::unique_ptr<WindowStateFile> state_;
   std::shared_ptr<WindowManager> windows_;
+  DialogScript dialog_script_;  // used only in an automated run
   std::unique_ptr<GtkPlatform> platform_;
   Registry commands_;
   Registry shell_;
   std::unique_ptr<Dispatcher> dispatcher_;
   std::unique_ptr<TrayIcon> tray_;
+  std::unique_ptr<LauncherBadge> badge_;
   std::map<std::string, std::map<std::string, GtkWidget*>> menu_items_;
 };
 

@@ -43,9 +43,20 @@ std::string take_string(gchar* s) {
 }  // namespace
 
 GtkPlatform::GtkPlatform(WindowManager& windows, std::vector<std::string> start_urls,
-                         std::vector<std::string> restart_argv, std::function<void(int)> quit)
+                         std::vector<std::string> restart_argv, std::function<void(int)> quit,
+                         std::function<void(std::uint64_t)> show_badge)
     : windows_(windows), start_urls_(std::move(start_urls)), restart_argv_(std::move(restart_argv)),
-      quit_(std::move(quit)) {}
+      quit_(std::move(quit)), show_badge_(std::move(show_badge)) {}
+
+std::optional<DialogAnswer> GtkPlatform::scripted(DialogAnswer::Kind kind) {
+  if (!script_) return std::nullopt;
+  try {
+    return script_->take(kind);
+  } catch (const PlatformError& e) {
+    std::fprintf(stderr, "[automation] %s\n", e.what());
+    throw;
+  }
+}
 
 GtkWindow* GtkPlatform::parent_for(const std::string& label) {
   if (auto* w = windows_.find(label.empty() ? "main" : label)) return w->window();
@@ -54,6 +65,10 @@ GtkWindow* GtkPlatform::parent_for(const std::string& label) {
 }
 
 std::optional<std::vector<std::string>> GtkPlatform::open_dialog(const OpenDialogOptions& o) {
+  if (auto answer = scripted(DialogAnswer::Kind::Open)) {
+    if (answer->kind == DialogAnswer::Kind::Cancel) return std::nullopt;
+    return answer->paths;
+  }
   return run_on_main([&]() -> std::optional<std::vector<std::string>> {
     auto action = o.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
     std::unique_ptr<GtkFileChooserNative, decltype(&g_object_unref)> dialog(
@@ -75,6 +90,10 @@ std::optional<std::vector<std::string>> GtkPlatform::open_dialog(const OpenDialo
 }
 
 std::optional<std::string> GtkPlatform::save_dialog(const SaveDialogOptions& o) {
+  if (auto answer = scripted(DialogAnswer::Kind::Save)) {
+    if (answer->kind == DialogAnswer::Kind::Cancel) return std::nullopt;
+    return answer->paths.front();
+  }
   return run_on_main([&]() -> std::optional<std::string> {
     std::unique_ptr<GtkFileChooserNative, decltype(&g_object_unref)> dialog(
         gtk_file_chooser_native_new(o.title.empty() ? "Save" : o.title.c_str(), parent_for(o.parent_window),
@@ -99,6 +118,7 @@ std::optional<std::string> GtkPlatform::save_dialog(const SaveDialogOptions& o) 
 
 bool GtkPlatform::message_dialog(const std::string& title, const std::string& message, const std::string& kind,
                                  bool ask) {
+  if (auto answer = scripted(DialogAnswer::Kind::Message)) return answer->confirmed;
   return run_on_main([&] {
     GtkMessageType type = kind == "error" ? GTK_MESSAGE_ERROR : kind == "warning" ? GTK_MESSAGE_WARNING
                                                                                    : ask ? GTK_MESSAGE_QUESTION
@@ -160,6 +180,10 @@ void GtkPlatform::window_action(const std::string& label, const std::string& act
 
 std::vector<std::string> GtkPlatform::window_labels() {
   return run_on_main([&] { return windows_.labels(); });
+}
+
+void GtkPlatform::set_badge_count(std::uint64_t count) {
+  run_on_main([&] { show_badge_(count); });
 }
 
 void GtkPlatform::restart() {

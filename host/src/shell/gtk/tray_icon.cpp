@@ -79,6 +79,17 @@ GtkWidget* TrayIcon::build_menu() {
   return menu;
 }
 
+void TrayIcon::set_badge(std::uint64_t count) {
+  tooltip_ = tray::tooltip(count);
+  if (indicator_) {
+    app_indicator_set_title(indicator_, tooltip_.c_str());
+    app_indicator_set_label(indicator_, count ? std::to_string(count).c_str() : "", "");
+  }
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  if (status_icon_) gtk_status_icon_set_tooltip_text(GTK_STATUS_ICON(status_icon_), tooltip_.c_str());
+  G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
 void TrayIcon::click() { tray::on_click(main_); }
 void TrayIcon::activate(const std::string& id) { tray::on_menu_item(main_, id); }
 

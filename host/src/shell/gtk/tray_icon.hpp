@@ -2,6 +2,7 @@
 // The notification-area icon: "Open", "Sign Out", "Quit", and the click toggle.
 #include <gtk/gtk.h>
 
+#include <cstdint>
 #include <string>
 
 #include "app/tray.hpp"
@@ -25,6 +26,11 @@ class TrayIcon {
   void click();
   void activate(const std::string& id);
 
+  // Shows the application's badge count where this tray can: the tooltip, and the
+  // indicator's label next to the icon.
+  void set_badge(std::uint64_t count);
+  const std::string& tooltip() const { return tooltip_; }
+
  private:
   GtkWidget* build_menu();
 
@@ -32,6 +38,7 @@ class TrayIcon {
   GtkWidget* menu_ = nullptr;
   AppIndicator* indicator_ = nullptr;
   GObject* status_icon_ = nullptr;
+  std::string tooltip_ = tray::kTooltip;
 };
 
 }  // namespace pelgo::shell::gtk

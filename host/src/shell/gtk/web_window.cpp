@@ -81,6 +81,8 @@ WebWindow::WebWindow(GtkApplication* app, WebKitWebContext* context, const Windo
   static const bool gpu = has_gpu_render_node();
   if (!gpu) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+  file_drop_ = std::make_unique<FileDrop>(
+      view_, [this](const std::string& event, const nlohmann::json& payload) { dispatch(event, payload); });
   g_signal_connect(view_, "web-process-terminated",
                    G_CALLBACK(+[](WebKitWebView* v, WebKitWebProcessTerminationReason reason, gpointer) {
                      std::fprintf(stderr, "[window] web process ended (reason %d); reloading\n", static_cast<int>(reason));

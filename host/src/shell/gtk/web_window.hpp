@@ -4,11 +4,13 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "app/registry.hpp"
+#include "shell/gtk/file_drop.hpp"
 #include "shell/platform.hpp"
 #include "shell/window_state.hpp"
 
@@ -34,6 +36,7 @@ class WebWindow {
   const std::string& label() const { return label_; }
   GtkWindow* window() const { return GTK_WINDOW(window_); }
   WebKitWebView* view() const { return view_; }
+  FileDrop& file_drop() { return *file_drop_; }
 
   void restore(const WindowGeometry& geometry);
   WindowGeometry geometry() const;
@@ -57,6 +60,7 @@ class WebWindow {
   GtkWidget* window_ = nullptr;
   WebKitWebView* view_ = nullptr;
   WebKitUserContentManager* content_ = nullptr;
+  std::unique_ptr<FileDrop> file_drop_;  // files dropped on the view, as events to this window's page
   CallHandler on_call_;
   ClosedHandler on_closed_;
   WindowGeometry last_;  // kept current while the window lives, saved when it closes
