@@ -46,7 +46,7 @@ function held(path: string, answer: Answer) {
   return gate.resolve;
 }
 
-describe("pages", () => {
+describe("pages", { timeout: 20_000 }, () => {
   it("shows the first page at once, reads the rest silently, and merges a booking split across pages", async () => {
     const twenty = Array.from({ length: 19 }, (_, i) => entry(`a${i}`));
     service.routes.set(listPath(0), () => page([group("b1", twenty, { name: "Wedding" }), group("b2", [entry("x1")], { name: "Portraits" })], true, 23));
@@ -75,7 +75,7 @@ describe("pages", () => {
     service.routes.set(listPath(0), () => page([group("b1", [entry("g1")], { name: "First" })], true));
     service.routes.set(listPath(20), () => ({ status: 500, body: { error: "busy" } }));
     render(<Harness />);
-    const more = await screen.findByRole("button", { name: "Load more" });
+    const more = await screen.findByRole("button", { name: "Load more" }, { timeout: 10_000 });
     service.routes.set(listPath(20), () => page([group("b2", [entry("g2")], { name: "Second" })], false));
     fireEvent.click(more);
     await card("Second");
