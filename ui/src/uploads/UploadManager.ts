@@ -179,9 +179,16 @@ export class UploadManager {
     if (req.bookingId && !req.eventId && !req.eventName) throw new Error("Collection (event_id) is required for booking uploads");
     const unsupported = req.filePaths.filter((f) => uploadKind(f.name) === "unsupported");
     if (unsupported.length > 0) throw new Error(`Unsupported file type: ${unsupported.map((f) => f.name).join(", ")}`);
-    // The stored queue is read first, so that reading it cannot overwrite this upload.
-    await this.init();
-    if (this.starting) return;
+    this.starting = true;
+    const token = this.startToken;
+    try {
+      // The stored queue is read first, so that reading it cannot overwrite this upload.
+      await this.init();
+    } catch (e) {
+      if (token === this.startToken) this.starting = false;
+      throw e;
+    }
+    if (token !== this.startToken) return;
     const { first, followUp } = splitMixedPick(req);
     this.queue.cancel();
     this.temps = new Set();
@@ -195,7 +202,7 @@ export class UploadManager {
       sessionTotalBytes: req.filePaths.reduce((n, f) => n + f.size, 0),
     });
     await this.rememberOriginalsFolder(req);
-    await this.runStart(first, followUp, sourceFilesOf(req.filePaths));
+    if (token === this.startToken) await this.runStart(first, followUp, sourceFilesOf(req.filePaths));
   }
 
   private async rememberOriginalsFolder(req: UploadRequest): Promise<void> {

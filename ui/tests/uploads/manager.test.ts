@@ -359,3 +359,21 @@ describe("a Review pick with videos whose video start fails", () => {
     expect(m.getState().files[1]?.status).toBe("failed");
   });
 });
+
+describe("starts that overlap", () => {
+  it("ignores a second start while one runs, and a cancel before the first request stops the start", async () => {
+    const s = studio();
+    const m = new UploadManager();
+    const first = m.startUpload(request(photos(2)));
+    const second = m.startUpload(request(photos(5, "/other")));
+    await Promise.all([first, second]);
+    await finished(m);
+    expect(s.to("/uploads/presign").flatMap((r) => names(r.body))).toEqual(["IMG_0001.jpg", "IMG_0002.jpg"]);
+
+    const third = m.startUpload(request(photos(3)));
+    await m.clearQueue();
+    await third;
+    expect(s.to("/uploads/presign")).toHaveLength(1);
+    expect(m.getState()).toMatchObject({ isUploading: false, files: [] });
+  });
+});
