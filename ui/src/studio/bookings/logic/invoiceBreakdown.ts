@@ -1,7 +1,7 @@
 // The invoice of a booking as its record states it: lines, discount, VAT, total, deposit, paid
 // and balance. The total reconciles the stored total with the sum of the parts.
-import type { Booking } from "../../../service/endpoints/bookings";
-import { recordNumber, round2, roundUnits } from "../../money/logic/amounts";
+import type { Booking, QuoteLine } from "../../../service/endpoints/bookings";
+import { recordList, recordNumber, round2, roundUnits } from "../../money/logic/amounts";
 import { InputError } from "../../money/logic/inputError";
 import { depositPercentShown, depositRequired } from "./deposit";
 
@@ -51,12 +51,11 @@ export function invoiceNumberLabel(n: number | string): string {
   return `INV-${digits.padStart(4, "0")}`;
 }
 
-const named = <T extends Named>(items: (string | T)[] | undefined): T[] =>
-  (items ?? []).filter((i): i is T => typeof i === "object" && i !== null && typeof i.name === "string" && i.name !== "");
+/** Sold items given as objects with a name; bare ids name nothing to show. */
+const named = <T extends Named>(items: unknown): T[] => recordList<T>(items).filter((i) => typeof i.name === "string" && i.name !== "");
 
 function quantityOf(list: unknown, idKey: string, id: string | undefined, whole: boolean): number {
-  if (!Array.isArray(list)) return 1;
-  const entry = (list as Record<string, unknown>[]).find((q) => q[idKey] === id);
+  const entry = recordList<Record<string, unknown>>(list).find((q) => q[idKey] === id);
   const q = recordNumber(entry?.quantity, "quantity") ?? 1;
   const n = whole ? Math.trunc(q) : q;
   // A zero or negative quantity on a sold item is a broken record; it is sold once.
@@ -82,7 +81,7 @@ export function invoiceBreakdown(b: Booking): InvoiceBreakdown {
   const addOns = named<{ _id?: string; name?: string; price?: number }>(b.addOnIds ?? raw.addOns).map((a) =>
     itemLine("addOn", a.name ?? "", recordNumber(a.price, "price") ?? 0, quantityOf(b.addOnQuantities, "addOnId", a._id, false)),
   );
-  const quoteLines: InvoiceLine[] = (b.quoteLines ?? [])
+  const quoteLines: InvoiceLine[] = recordList<QuoteLine>(b.quoteLines)
     .filter((q) => (recordNumber(q.amount, "amount") ?? 0) > 0 && typeof q.label === "string" && q.label !== "")
     .map((q) => {
       const quantity = recordNumber(q.quantity, "quantity") ?? 0;

@@ -1,9 +1,9 @@
 // The rows of a booking's payment schedule: its installment plan, or Deposit and Balance, or
 // one Full payment. Shares are of the invoice total; the last row takes the remainder so the
 // rows always add up to the total.
-import type { Booking } from "../../../service/endpoints/bookings";
+import type { Booking, PaymentInstallment } from "../../../service/endpoints/bookings";
 import { formatCalendarDate, parseCalendarDate } from "../../money/logic/calendarDates";
-import { recordNumber, roundUnits } from "../../money/logic/amounts";
+import { recordList, recordNumber, roundUnits } from "../../money/logic/amounts";
 
 export interface ScheduleRow {
   label: string;
@@ -20,7 +20,7 @@ export function dueDateOf(value: unknown): string | undefined {
 
 /** `total` and `deposit` as the invoice breakdown worked them out. */
 export function scheduleRows(b: Booking, total: number, deposit: number): ScheduleRow[] {
-  const plan = b.paymentSchedule ?? [];
+  const plan = recordList<PaymentInstallment>(b.paymentSchedule);
   if (plan.length > 0) {
     const rows: ScheduleRow[] = plan.map((p, i) => {
       const share = Math.max(0, recordNumber(p.percent, "percent") ?? 0);
@@ -29,7 +29,7 @@ export function scheduleRows(b: Booking, total: number, deposit: number): Schedu
         : p.dueOn === "event_date" ? dueDateOf(b.eventDate)
         : p.dueOn === "delivery_date" ? dueDateOf(b.deliveryDate)
         : dueDateOf(p.dueDate);
-      return { label: p.label?.trim() || `Installment ${i + 1}`, amount: roundUnits((total * share) / 100), dueDate: due };
+      return { label: (typeof p.label === "string" && p.label.trim()) || `Installment ${i + 1}`, amount: roundUnits((total * share) / 100), dueDate: due };
     });
     const last = rows[rows.length - 1];
     if (last) last.amount = Math.max(0, total - rows.slice(0, -1).reduce((s, r) => s + r.amount, 0));

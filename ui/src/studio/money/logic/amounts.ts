@@ -4,6 +4,7 @@
 // units; percentages to 2 decimals. A product like 1.005 × 100 lands on 100.49999999999999
 // in binary floating point, so every rounding first drops that noise (15 significant digits)
 // and then rounds half up, which is what a person doing the sum by hand gets.
+import { isRecord } from "../../../service/normalize";
 import { InputError } from "./inputError";
 
 const denoise = (x: number): number => Number(x.toPrecision(15));
@@ -49,4 +50,9 @@ export function recordNumber(value: unknown, field: string): number | undefined 
   const n = typeof value === "number" ? value : typeof value === "string" ? Number(value.trim()) : Number.NaN;
   if (!Number.isFinite(n)) throw new InputError(`${field} is not a number.`);
   return n;
+}
+
+/** The objects of a list field of a service record; anything else in it, or a field that is not a list, is passed over. */
+export function recordList<T extends object>(value: unknown): T[] {
+  return Array.isArray(value) ? (value.filter(isRecord) as T[]) : [];
 }
