@@ -125,6 +125,21 @@ export class Desktop {
     }, `${count} "${event}" event(s)`, timeoutMs);
   }
 
+  // Scripts the answer of the next native dialog; answers queue up, oldest first:
+  // { kind: 'open', paths: [...] }, { kind: 'save', path }, { kind: 'message', button }, { kind: 'cancel' }.
+  async answerNextDialog(answer) {
+    const result = await this.invoke('shell:automation.dialog.answer', { answer });
+    if (!result.ok) throw new Error(`dialog answer refused: ${result.error}`);
+    return result.value;
+  }
+
+  // Drags these absolute paths over the window with this label and drops them, at `position`
+  // ({ x, y } in the page's pixels) or in the middle of the page.
+  async dropPaths(label, paths, position) {
+    const result = await this.invoke('shell:automation.drop', { label, paths, ...(position ? { position } : {}) });
+    if (!result.ok) throw new Error(`drop refused: ${result.error}`);
+  }
+
   // Starts the program a second time with these arguments, as a user or the browser would.
   runSecond(args) {
     return spawnSync(this.binary, args, { env: this.env, encoding: 'utf8', timeout: 20000 });

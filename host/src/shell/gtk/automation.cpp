@@ -52,9 +52,10 @@ void add_automation_services(Registry& shell, WindowManager& windows, TrayIcon& 
   shell.add("shell:automation.tray", [&windows, &tray](const Args& a, const CallContext&) -> Json {
     auto action = a.get<std::string>("action");
     return run_on_main([&]() -> Json {
+      // "inspect" only reports: the main window's state and the tray's tooltip.
       if (action == "click")
         tray.click();
-      else
+      else if (action != "inspect")
         tray.activate(action);
       Json state = window_state(windows, "main");
       if (state.is_object()) state["tooltip"] = tray.tooltip();
