@@ -1,12 +1,15 @@
 // The Galleries section: the list, or the gallery its route names.
-import { useCallback, useEffect, useState } from "react";
+import { Suspense, lazy, useCallback, useEffect, useState } from "react";
+import { LoadingState } from "../components/states";
 import { section, type RouteTo } from "../shell/navigation/routes";
 import { useNavigation } from "../shell/navigation/NavigationProvider";
-import { SectionPlaceholder } from "../shell/screens/SectionPlaceholder";
 import { useWorkspace } from "../shell/workspace/WorkspaceProvider";
 import { NewGalleryFlow } from "./create/NewGalleryFlow";
 import { GalleryList, INITIAL_LIST_STATE, type ListState } from "./list/GalleryList";
 import { markViewed } from "./list/viewed";
+
+// The opened gallery (grid, designer, settings) is a chunk of its own: the list opens without it.
+const GalleryScreen = lazy(() => import("./gallery/GalleryScreen"));
 
 export function GalleriesSection({ route }: { route: RouteTo<"selections"> }) {
   const { active } = useWorkspace();
@@ -22,9 +25,11 @@ export function GalleriesSection({ route }: { route: RouteTo<"selections"> }) {
   }, [galleryId]);
 
   return (
-    <div className="galleries">
+    <div className="galleries" data-testid="section-selections">
       {galleryId ? (
-        <SectionPlaceholder route={route} />
+        <Suspense fallback={<LoadingState />}>
+          <GalleryScreen galleryId={galleryId} view={route.view} />
+        </Suspense>
       ) : (
         <GalleryList workspace={active} state={listState} onState={setListState} onOpen={openGallery} onNew={() => setCreating(true)} />
       )}

@@ -56,20 +56,20 @@ describe("galleries in the shell", { timeout: 40_000 }, () => {
     fireEvent.click(galleriesButton());
     const family = await screen.findByRole("article", { name: "Family" }, { timeout: 15_000 });
     fireEvent.click(within(family).getByRole("button", { name: /^Portraits/ }));
-    expect((await screen.findByTestId("route-target")).textContent).toBe("Gallery g3");
+    await waitFor(() => expect(service.calls.map((c) => c.path)).toContain("/selections/g3"), { timeout: 15_000 });
+    expect(screen.queryByRole("article", { name: "Family" })).toBeNull();
     await waitFor(() => expect(within(galleriesButton()).getByLabelText("1 pending")).toBeTruthy());
 
     // Escape in a field belongs to the field.
     const field = document.createElement("input");
     document.body.append(field);
     fireEvent.keyDown(field, { key: "Escape" });
-    expect(screen.getByTestId("route-target")).toBeTruthy();
+    expect(screen.queryByRole("article", { name: "Family" })).toBeNull();
     field.remove();
     fireEvent.keyDown(window, { key: "Escape" });
     expect(await screen.findByRole("article", { name: "Family" })).toBeTruthy();
-    expect(screen.queryByTestId("route-target")).toBeNull();
 
-    act(() => ctrl("1"));
+    act(() => void ctrl("1"));
     await waitFor(() => expect(host.store.get("viewed_gallery_event_ids")).toEqual(["g1", "g3", "g2"]));
     expect(within(galleriesButton()).queryByLabelText(/pending/)).toBeNull();
 

@@ -80,7 +80,7 @@ export function GalleryList({ workspace, state, onState, onOpen, onNew }: Galler
   };
 
   return (
-    <div className="gallery-list" data-testid="section-selections">
+    <div className="gallery-list">
       <header className="gallery-list-head">
         <div>
           <h1>Galleries</h1>
