@@ -1,6 +1,7 @@
 // The invoice of a booking as its record states it: lines, discount, VAT, total, deposit, paid
 // and balance. The total reconciles the stored total with the sum of the parts.
 import type { Booking, QuoteLine } from "../../../service/endpoints/bookings";
+import { text } from "../../../service/normalize";
 import { recordList, recordNumber, round2, roundUnits } from "../../money/logic/amounts";
 import { InputError } from "../../money/logic/inputError";
 import { depositPercentShown, depositRequired } from "./deposit";
@@ -75,7 +76,7 @@ export function invoiceBreakdown(b: Booking): InvoiceBreakdown {
   );
   if (packages.length === 0) {
     const price = recordNumber(b.basePrice, "basePrice") ?? n("totalAmount");
-    if (price > 0) packages.push({ kind: "package", name: b.serviceName?.trim() || "Service", price });
+    if (price > 0) packages.push({ kind: "package", name: text(b.serviceName)?.trim() || "Service", price });
   }
   const raw = b as Booking & { addOns?: Booking["addOnIds"] };
   const addOns = named<{ _id?: string; name?: string; price?: number }>(b.addOnIds ?? raw.addOns).map((a) =>
@@ -134,7 +135,7 @@ export function invoiceBreakdown(b: Booking): InvoiceBreakdown {
     discountPercent: discountPercent > 0 ? discountPercent : undefined,
     vat,
     vatRate,
-    taxLabel: b.taxLabel?.trim() || undefined,
+    taxLabel: text(b.taxLabel)?.trim() || undefined,
     subtotal: total + discount - vat,
     total,
     deposit,
