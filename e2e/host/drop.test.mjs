@@ -3,10 +3,12 @@
 // count reaching the tray and the launcher entry on the session bus.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { setTimeout as sleep } from 'node:timers/promises';
 import { Desktop, waitFor } from '../lib/desktop.mjs';
 
 const DROP_EVENTS = ['drag-drop://enter', 'drag-drop://over', 'drag-drop://leave', 'drag-drop://drop'];
@@ -83,6 +85,54 @@ test('files and a folder dropped on the main window reach its page, and only its
   assert.equal((await desktop.events('drag-drop://drop')).length, 1);
 });
 
+test('a drag from another program over the window: passing through, then dropping', async () => {
+  // Build the stand-in file manager and drag with the real pointer, through X's drag protocol.
+  const helper = join(shoot, 'drag-source');
+  const source = join(dirname(fileURLToPath(import.meta.url)), '..', 'lib', 'drag_source.c');
+  const flags = spawnSync('pkg-config', ['--cflags', '--libs', 'gtk+-3.0'], { encoding: 'utf8' }).stdout.trim().split(/\s+/);
+  const built = spawnSync('cc', [source, '-o', helper, ...flags], { encoding: 'utf8' });
+  assert.equal(built.status, 0, built.stderr);
+  const uris = ['file:///srv/shoot/first%20dance.jpg', 'file:///srv/shoot/Day%202/'];
+  const files = spawn(helper, uris, { env: desktop.env });
+  try {
+    await desktop.exec(`window.__drags = [];
+      for (const n of ['enter', 'over', 'leave', 'drop'])
+        window.__PELGO__.listen('drag-drop://' + n, (p) => window.__drags.push([n, p]));
+      return true;`);
+    await sleep(1500); // the helper's window maps
+    const main = (await desktop.invoke('shell:automation.window', { label: 'main' })).value;
+    const pointer = (...args) => spawnSync('xdotool', args.map(String));
+    const path = Array.from({ length: 11 }, (_, i) => [40 + ((main.x + 300 - 40) * i) / 10, 20 + ((main.y + 300 - 20) * i) / 10]);
+    const drag = async (steps) => {
+      pointer('mousemove', 40, 20);
+      pointer('mousedown', 1);
+      for (const [x, y] of steps) {
+        pointer('mousemove', Math.round(x), Math.round(y));
+        await sleep(60);
+      }
+      pointer('mouseup', 1);
+      await sleep(1000);
+      return desktop.exec('return window.__drags.splice(0)');
+    };
+    const kinds = (events) => [...new Set(events.map(([n]) => n))];
+    const paths = ['/srv/shoot/first dance.jpg', '/srv/shoot/Day 2'];
+
+    const passing = await drag([...path, ...path.slice().reverse()]);
+    assert.deepEqual(kinds(passing), ['enter', 'over', 'leave']);
+    assert.deepEqual(passing[0][1].paths, paths);
+
+    const dropping = await drag(path);
+    assert.deepEqual(kinds(dropping), ['enter', 'over', 'drop']);
+    const [, drop] = dropping.at(-1);
+    assert.deepEqual(drop.paths, paths);
+    assert.ok(drop.position.x > 250 && drop.position.x < 350 && drop.position.y > 200 && drop.position.y < 300, JSON.stringify(drop));
+    // The web view itself never saw the files: it is still on the interface's page.
+    assert.equal(await desktop.exec('return location.href.startsWith("app://localhost/")'), true);
+  } finally {
+    files.kill();
+  }
+});
+
 test('the automation drop refuses what no real drop carries', async () => {
   const cases = [
     [{ label: 'main', paths: [] }, '`paths` must name at least one file or folder'],
@@ -90,8 +140,9 @@ test('the automation drop refuses what no real drop carries', async () => {
     [{ label: 'cover-editor', paths: [shoot] }, "no window 'cover-editor'"],
     [{ label: 'main', paths: [shoot], position: { x: 1.5, y: 2 } }, '`position` is an object with whole numbers `x` and `y`'],
   ];
+  const entered = (await desktop.events('drag-drop://enter')).length;
   for (const [args, error] of cases) assert.deepEqual(await desktop.invoke('shell:automation.drop', args), { ok: false, error });
-  assert.equal((await desktop.events('drag-drop://enter')).length, 1);
+  assert.equal((await desktop.events('drag-drop://enter')).length, entered);
 });
 
 test('the badge count reaches the tray tooltip and the launcher entry', async () => {
