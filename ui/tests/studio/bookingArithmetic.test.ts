@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { formatMoney } from "../../src/lib/money";
 import { normalizeBooking, type Booking } from "../../src/service/endpoints/bookings";
+import { cancelNotice } from "../../src/studio/bookings/logic/cancelNotice";
 import { conflictCheckToSend, conflictText } from "../../src/studio/bookings/logic/conflicts";
 import { depositPercentShown, depositRequired } from "../../src/studio/bookings/logic/deposit";
 import { extraLines } from "../../src/studio/bookings/logic/extraLines";
@@ -78,6 +79,20 @@ describe("payment schedule", () => {
     const p = paymentProgress(c.total, c.paid, c.anyOverdue, naira);
     expect(p.text).toBe(c.text);
     expect(p.fraction).toBe(c.fraction);
+  });
+
+  it.each([
+    [0, 0, ["This booking will be marked as cancelled. You can restore it later from the Cancelled tab."]],
+    [50000, 0, ["₦50,000 was collected in full."]],
+    [50000, 310394, ["₦50,000 was collected (₦310,394 still outstanding)."]],
+  ])("cancelling with %j paid and %j due", (paid, balance, first) => {
+    const notice = cancelNotice(paid, balance, naira);
+    expect(notice.slice(0, 1)).toEqual(first);
+    expect(notice.slice(1)).toEqual(paid > 0 ? [
+      "Cancelling does not refund the client — handle any refund outside Pelgo.",
+      "The client will lose access to the invoice link and gallery.",
+      "You can restore this booking later from the Cancelled tab.",
+    ] : []);
   });
 
   it("a recorded payment must be a positive number", () => {
