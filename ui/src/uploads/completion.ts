@@ -40,14 +40,14 @@ async function report(group: QueueEntry[], session: UploadSession, uploadType: U
 
 export interface CompletionResult {
   anyFailed: boolean;
-  /** Upload types reported with nothing left to retry. */
+  /** Upload types whose completion has run; a retry takes its types off again. */
   reported: UploadType[];
 }
 
 /**
  * Reports every upload type not reported yet, makes its renditions, and cleans temporary
- * copies: all of them when nothing failed, else only those of completed entries (the failed
- * keep theirs for a retry). `extraTemps` are copies that no entry carries.
+ * copies: those of every entry when nothing failed, else only those of completed entries (the
+ * failed keep theirs for a retry). `extraTemps`, copies that no entry carries, always go.
  */
 export async function completeUploadRun(entries: QueueEntry[], session: UploadSession | null, extraTemps: string[]): Promise<CompletionResult> {
   const reported = new Set(session?.reported ?? []);
@@ -56,7 +56,7 @@ export async function completeUploadRun(entries: QueueEntry[], session: UploadSe
     const group = entries.filter((e) => e.uploadType === type);
     if (session) await report(group, session, type);
     await makeRenditions(group);
-    if (!group.some((e) => e.status === "failed")) reported.add(type);
+    reported.add(type);
   }
   const anyFailed = entries.some((e) => e.status === "failed");
   const temps = entries.filter((e) => !anyFailed || e.status === "completed").flatMap((e) => tempCopyOf(e) ?? []);

@@ -41,7 +41,7 @@ export interface UploadSession {
   sourceFiles: Record<string, { path: string; size: number }>;
   /** Videos of a mixed Review pick that still go out as a Delivery upload after the photos. */
   followUp?: PickedFile[];
-  /** Upload types whose completion has been reported for every file that ended. */
+  /** Upload types whose completion has run (reported, renditions made); a retry takes its types off. */
   reported?: UploadType[];
 }
 

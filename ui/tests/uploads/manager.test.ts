@@ -352,7 +352,7 @@ describe("a Review pick with videos whose video start fails", () => {
     ]);
     expect(m.getState().files[1]?.error).toContain("video service down");
     expect(s.to("/uploads/video/direct-upload")).toHaveLength(1);
-    expect(s.host.store.get("upload_session_params")).toMatchObject({ params: { uploadId: "S1" }, reported: ["selection"] });
+    expect(s.host.store.get("upload_session_params")).toMatchObject({ params: { uploadId: "S1" }, reported: ["selection", "edited"] });
 
     await m.retryFailed();
     expect(s.to("/uploads/presign").flatMap((r) => names(r.body))).toEqual(["IMG_0001.jpg"]); // a video is never presigned
@@ -375,5 +375,25 @@ describe("starts that overlap", () => {
     await third;
     expect(s.to("/uploads/presign")).toHaveLength(1);
     expect(m.getState()).toMatchObject({ isUploading: false, files: [] });
+  });
+});
+
+describe("a run that ended with failures", () => {
+  it("is reported once: a restart shows it without reporting again", async () => {
+    vi.useFakeTimers({ toFake: ["setTimeout"] });
+    const s = studio();
+    s.host.handlers.upload_file = (a) => (a.fileId && String(a.url).includes("IMG_0002") ? { success: false, error: "HTTP 500: down" } : { success: true });
+    const m = new UploadManager();
+    await m.startUpload(request(photos(2)));
+    await vi.runAllTimersAsync();
+    await vi.waitFor(() => expect(m.getState().isComplete).toBe(true));
+    await m.settled();
+    expect(s.to("/uploads/complete").map((r) => r.body)).toMatchObject([{ completed_files: ["k/IMG_0001.jpg"], failed_files: ["k/IMG_0002.jpg"] }]);
+
+    const restarted = new UploadManager();
+    await restarted.init();
+    await restarted.settled();
+    expect(s.to("/uploads/complete")).toHaveLength(1);
+    expect(restarted.getState().stats).toMatchObject({ completed: 1, failed: 1 });
   });
 });
