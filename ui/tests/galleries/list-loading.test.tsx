@@ -137,7 +137,7 @@ describe("kept lists", () => {
     render(<Harness workspace="m1" />);
     await card("Studio shoot");
     expect(screen.queryByRole("article", { name: "Own wedding" })).toBeNull();
-    expect(screen.queryByRole("combobox", { name: "Bookings" })).toBeNull();
+    expect(screen.queryByRole("combobox", { name: "Whose bookings" })).toBeNull();
   });
 
   it("a silent reload that fails keeps what is shown; a first load that fails offers \"Try again\"", async () => {
@@ -179,7 +179,7 @@ describe("empty pages", () => {
     expect(summary()).toBe("No matches");
     fireEvent.click(screen.getByRole("button", { name: "Clear filters" }));
     await card("Wedding");
-    fireEvent.change(screen.getByRole("combobox", { name: "Bookings" }), { target: { value: "shared" } });
+    fireEvent.change(screen.getByRole("combobox", { name: "Whose bookings" }), { target: { value: "shared" } });
     expect(await screen.findByText("No shared galleries yet")).toBeTruthy();
   });
 });

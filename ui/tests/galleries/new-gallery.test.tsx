@@ -50,7 +50,7 @@ const dialog = () => within(screen.getByRole("dialog", { name: "New gallery" }))
 // The first render loads the flow's modules, which takes a while in the test runner.
 const pick = async (name: string) => fireEvent.click(await screen.findByRole("button", { name: new RegExp(`^${name}`) }, { timeout: 10_000 }));
 // The open dialog hides the rest of the window from assistive technology, the toast included.
-const toast = async (text: string) => expect((await screen.findByRole("status", { hidden: true })).textContent).toBe(text);
+const toast = (text: string) => waitFor(() => expect(document.querySelector(".toast")?.textContent).toBe(text));
 const posts = () => service.calls.filter((c) => c.method === "POST").map((c) => [c.path, JSON.parse(c.body || "null") as unknown]);
 
 async function toCollections() {

@@ -4,6 +4,7 @@
 import { useState } from "react";
 import { Dialog } from "../../components/Dialog";
 import { TextField } from "../../components/Form";
+import { LoadingState } from "../../components/states";
 import { cacheKeys } from "../../service/cache";
 import { useServiceData } from "../../service/data/useServiceData";
 import type { Booking } from "../../service/endpoints/bookings";
@@ -164,7 +165,9 @@ function Collections({ workspace, booking, onDone, onBack }: {
   const list = collections.data ?? [];
   return (
     <>
-      {collections.loading ? null : collections.error && !collections.data ? (
+      {collections.loading ? (
+        <LoadingState />
+      ) : collections.error && !collections.data ? (
         <p className="field-error">Could not load the booking's collections</p>
       ) : list.length > 0 ? (
         <fieldset className="pick-list">

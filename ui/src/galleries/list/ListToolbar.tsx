@@ -18,7 +18,7 @@ export interface ToolbarProps {
 }
 
 const SCOPES: { id: GalleryScope; label: string }[] = [
-  { id: "all", label: "All bookings" },
+  { id: "all", label: "Mine and shared" },
   { id: "mine", label: "My bookings" },
   { id: "shared", label: "Shared with me" },
 ];
@@ -36,7 +36,7 @@ export function ListToolbar(p: ToolbarProps) {
           {GALLERY_SORTS.map((o) => <option key={o.id} value={o.id}>{o.label}</option>)}
         </select>
         {p.showScope && (
-          <select aria-label="Bookings" value={f.scope} onChange={(e) => pick("scope", e.target.value as GalleryScope)}>
+          <select aria-label="Whose bookings" value={f.scope} onChange={(e) => pick("scope", e.target.value as GalleryScope)}>
             {SCOPES.map((o) => <option key={o.id} value={o.id}>{o.label}</option>)}
           </select>
         )}
