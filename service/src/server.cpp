@@ -10,6 +10,8 @@
 #include "api/booking_requests.hpp"
 #include "api/bookings.hpp"
 #include "api/clients.hpp"
+#include "api/booking_members.hpp"
+#include "api/galleries.hpp"
 #include "api/galleries_store.hpp"
 #include "api/memberships.hpp"
 #include "api/notifications.hpp"
@@ -78,6 +80,8 @@ struct Server::Impl {
     register_membership_routes(router, context);
     register_client_routes(router, context);
     register_booking_routes(router, context);
+    register_booking_member_routes(router, context);
+    register_gallery_routes(router, context);
     register_booking_request_routes(router, context);
     register_payment_settings_routes(router, context);
     register_update_feed_routes(router, context);

@@ -2,6 +2,7 @@
 // Bookings: one job for one client, with its date, what was sold, its invoice and payment
 // plan, its team members and its galleries. This module owns the booking tables (shaped
 // for the whole record) and answers create, list (filters and paging) and detail.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,8 @@ struct BookingDraft {
   std::string title = "Project";
   std::optional<std::string> client_id;  // checked to belong to the owner
   std::optional<std::string> event_date, event_end_date, event_time, event_end_time, event_location, custom_note;
+  std::optional<std::int64_t> headcount;
+  std::optional<double> deposit_percent;
   bool is_all_day = false;
   bool is_standalone = false;  // made only to hold one gallery
   std::string status = "active";

@@ -163,4 +163,17 @@ ObjectInfo ObjectStore::put(const std::string& key, std::string_view bytes, cons
   return upload->commit(content_type);
 }
 
+bool ObjectStore::remove(const std::string& key, const std::string& owner_id) {
+  if (!is_valid_key(key)) return false;
+  bool removed = false;
+  db_.transaction([&] {
+    removed = db_.exec("DELETE FROM objects WHERE key = ? AND owner_id = ?", {key, owner_id}).changes > 0;
+    if (removed) {
+      std::error_code ec;  // a body already gone is no failure
+      std::filesystem::remove(path_for(key), ec);
+    }
+  });
+  return removed;
+}
+
 }  // namespace pelgo::service

@@ -72,6 +72,8 @@ class ObjectStore {
   // Stores a whole body at once (small objects such as seeded photos).
   ObjectInfo put(const std::string& key, std::string_view bytes, const std::string& content_type,
                  const std::string& owner_id);
+  // Deletes the object when `owner_id` owns it; false when there was none of that owner.
+  bool remove(const std::string& key, const std::string& owner_id);
 
  private:
   std::filesystem::path path_for(const std::string& key) const;

@@ -174,12 +174,30 @@ ExecResult Database::exec(const std::string& sql, const std::vector<Value>& args
 
 void Database::transaction(const std::function<void()>& body) {
   std::lock_guard lock(mutex_);
-  exec("BEGIN IMMEDIATE");
+  // A transaction inside another is a savepoint: it undoes only its own part on failure.
+  const bool outer = depth_ == 0;
+  exec(outer ? "BEGIN IMMEDIATE" : "SAVEPOINT nested");
+  auto undo = [&] {
+    if (outer) {
+      exec("ROLLBACK");
+    } else {
+      exec("ROLLBACK TO nested");
+      exec("RELEASE nested");
+    }
+  };
+  ++depth_;
   try {
     body();
-    exec("COMMIT");
   } catch (...) {
-    exec("ROLLBACK");
+    --depth_;
+    undo();
+    throw;
+  }
+  --depth_;
+  try {
+    exec(outer ? "COMMIT" : "RELEASE nested");
+  } catch (...) {
+    undo();
     throw;
   }
 }

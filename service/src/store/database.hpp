@@ -53,6 +53,7 @@ class Database {
   std::vector<Row> query(const std::string& sql, const std::vector<Value>& args = {});
   std::optional<Row> query_one(const std::string& sql, const std::vector<Value>& args = {});
   ExecResult exec(const std::string& sql, const std::vector<Value>& args = {});
+  // Transactions nest (inner ones are savepoints).
   void transaction(const std::function<void()>& body);
   // Applies the steps of `m` that this database has not run yet.
   void migrate(const Migration& m);
@@ -67,6 +68,7 @@ class Database {
 
   sqlite3* db_ = nullptr;
   std::recursive_mutex mutex_;
+  int depth_ = 0;  // open transactions, guarded by mutex_
   std::map<std::string, Statement> statements_;
 };
 

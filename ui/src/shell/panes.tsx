@@ -1,5 +1,4 @@
 // Studio settings and its panes.
-import type { ReactNode } from "react";
 import type { PaneId } from "./sections";
 import { Icon } from "./icons";
 import { useAppUpdater } from "./updates/AppUpdaterProvider";
@@ -63,7 +62,7 @@ export function StudioSettings({ onOpen }: { onOpen: (id: PaneId) => void }) {
   );
 }
 
-export function SettingsPane({ id, onBack, children }: { id: PaneId; onBack: () => void; children?: ReactNode }) {
+export function SettingsPane({ id, onBack }: { id: PaneId; onBack: () => void }) {
   const card = SETTINGS_CARDS.find((c) => c.id === id);
   return (
     <div className="settings" data-testid={`pane-${id}`}>
@@ -72,7 +71,7 @@ export function SettingsPane({ id, onBack, children }: { id: PaneId; onBack: () 
         <h1>{card?.title ?? "Settings"}</h1>
         <p className="muted">{card?.text}</p>
       </header>
-      {children ?? <div className="empty small"><span className="muted">Nothing to set here yet.</span></div>}
+      <div className="empty small"><span className="muted">Nothing to set here yet.</span></div>
     </div>
   );
 }
