@@ -33,8 +33,8 @@ import {
 } from "./session";
 import { startMultipart, startVideo } from "./sessionStarts";
 import { SpeedMeter } from "./speed";
-import { statsOf, UploadQueue } from "./UploadQueue";
-import { isPending, type PickedFile, type QueueEntry, type QueueStats, type UploadType, type UrlRefresher } from "./types";
+import { MULTIPART_EXPIRED, statsOf, UploadQueue } from "./UploadQueue";
+import { isPending, MAX_ATTEMPTS, type PickedFile, type QueueEntry, type QueueStats, type UploadType, type UrlRefresher } from "./types";
 
 export interface UploadManagerState {
   files: QueueEntry[];
@@ -451,12 +451,25 @@ export class UploadManager {
     }
     this.restore(session);
     this.set({ ...totals, isUploading: true, isComplete: false });
+    await this.endLostMultipartSessions();
     await this.markServiceHeld();
     const { failedIds } = await this.queue.refreshPendingUrls();
     if (failedIds.length > 0) {
       await this.represign(this.queue.getFiles().filter((e) => failedIds.includes(e.id) && e.status !== "completed"));
     }
     this.queue.start();
+  }
+
+  /**
+   * A multipart session does not survive a restart, so its parts cannot be completed: the
+   * service's session is aborted and the entry fails at once instead of spending its attempts.
+   */
+  private async endLostMultipartSessions(): Promise<void> {
+    for (const e of this.queue.getFiles()) {
+      if (e.uploadMethod !== "multipart" || !isPending(e)) continue;
+      this.queue.updateEntry(e.id, { status: "failed", attempts: MAX_ATTEMPTS, error: MULTIPART_EXPIRED, bytesSent: 0 });
+      await abortQuietly(e.id, e.storageKey);
+    }
   }
 
   private restore(session: UploadSession | null): void {
@@ -637,9 +650,9 @@ function preparedTemps(p: PreparedFile): string[] {
   return [...p.tempPaths, ...(p.proof && !p.tempPaths.includes(p.proof.path) ? [p.proof.path] : [])];
 }
 
-async function abortQuietly(uploadId: string, storageKey: string): Promise<void> {
+async function abortQuietly(uploadId: string, storageKey: string | undefined): Promise<void> {
   try {
-    await abortMultipart({ upload_id: uploadId, storage_key: storageKey });
+    await abortMultipart({ upload_id: uploadId, ...(storageKey ? { storage_key: storageKey } : {}) });
   } catch (e) {
     console.warn("[uploads] aborting a multipart upload failed:", e);
   }

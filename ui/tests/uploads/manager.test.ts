@@ -213,6 +213,29 @@ describe("resuming after a restart", () => {
     expect(s.host.store.get("upload_session_params")).toBeNull();
   });
 
+  it("aborts a multipart upload whose session a restart lost, and fails it at once", async () => {
+    const s = studio();
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    s.host.store.set("upload_queue", {
+      savedAt: Date.now(),
+      files: [
+        entry({ id: "mp-1", name: "big.tif", storageKey: "k/big.tif", uploadMethod: "multipart", status: "uploading", presignedUrl: undefined }),
+        entry({ id: "small", name: "a.jpg", storageKey: "k/a.jpg" }),
+      ],
+    });
+    s.host.store.set("upload_session_params", session());
+    const m = new UploadManager();
+    await m.init();
+    await finished(m);
+    expect(s.to("/uploads/multipart/abort").map((r) => r.body)).toEqual([{ upload_id: "mp-1", storage_key: "k/big.tif" }]);
+    expect(s.calls("upload_file_part")).toHaveLength(0);
+    expect(m.getState().files.map((e) => [e.id, e.status, e.error])).toEqual([
+      ["mp-1", "failed", "Large file upload session expired — remove and upload this file again"],
+      ["small", "completed", undefined],
+    ]);
+    expect((s.to("/uploads/complete")[0]?.body as Body).failed_files).toBeUndefined(); // multipart entries report with their own completion
+  });
+
   it("asks for new addresses of files whose refresh fails", async () => {
     const s = studio();
     s.routes["/uploads/presign/refresh"] = () => {
