@@ -1,4 +1,5 @@
 // Studio settings and its panes.
+import type { ReactNode } from "react";
 import type { PaneId } from "./sections";
 import { Icon } from "./icons";
 import { useAppUpdater } from "./updates/AppUpdaterProvider";
@@ -62,7 +63,7 @@ export function StudioSettings({ onOpen }: { onOpen: (id: PaneId) => void }) {
   );
 }
 
-export function SettingsPane({ id, onBack }: { id: PaneId; onBack: () => void }) {
+export function SettingsPane({ id, onBack, children }: { id: PaneId; onBack: () => void; children?: ReactNode }) {
   const card = SETTINGS_CARDS.find((c) => c.id === id);
   return (
     <div className="settings" data-testid={`pane-${id}`}>
@@ -71,7 +72,7 @@ export function SettingsPane({ id, onBack }: { id: PaneId; onBack: () => void })
         <h1>{card?.title ?? "Settings"}</h1>
         <p className="muted">{card?.text}</p>
       </header>
-      <div className="empty small"><span className="muted">Nothing to set here yet.</span></div>
+      {children ?? <div className="empty small"><span className="muted">Nothing to set here yet.</span></div>}
     </div>
   );
 }

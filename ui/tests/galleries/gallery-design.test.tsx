@@ -137,7 +137,9 @@ describe("the designer saves each change", () => {
       grid.dispatchEvent(new PointerEvent("pointermove", { bubbles: true, clientX: 60, clientY: 10 }));
     });
     expect(names()).toEqual(["IMG_2.jpg", "IMG_1.jpg", "IMG_0.jpg", "IMG_3.jpg"]);
-    act(() => grid.dispatchEvent(new PointerEvent("pointerup", { bubbles: true, clientX: 60, clientY: 10 })));
+    act(() => {
+      grid.dispatchEvent(new PointerEvent("pointerup", { bubbles: true, clientX: 60, clientY: 10 }));
+    });
     await waitFor(() => expect(screen.getByRole("status").textContent).toBe("Couldn't save the new order — reverted"));
     const sent = service.calls.find((c) => c.path === "/selections/g1/files/order");
     expect(JSON.parse(sent?.body ?? "null")).toEqual({ file_names: ["IMG_2.jpg", "IMG_1.jpg", "IMG_0.jpg", "IMG_3.jpg"] });
