@@ -32,7 +32,9 @@ function load(): Promise<ReadonlySet<string>> {
 
 /** Adds ids to the viewed list and keeps it in the store. */
 export async function markViewed(ids: readonly string[]): Promise<void> {
-  const current = await load();
+  await load();
+  // The latest list, which an earlier call may have grown while this one waited.
+  const current = viewed ?? new Set<string>();
   const fresh = ids.filter((id) => !current.has(id));
   if (fresh.length === 0) return;
   const next = new Set([...current, ...fresh]);
