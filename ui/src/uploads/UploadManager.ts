@@ -12,9 +12,10 @@ import { abortMultipart, refreshPresign } from "../service/endpoints/uploads";
 import { storeGet, storeSet } from "../service/store";
 import { storeKeys } from "../service/keys";
 import { completeUploadRun, tempCopyOf } from "./completion";
-import { comparableName, folderOf, uploadKind } from "./fileTypes";
+import { comparableName, folderOf } from "./fileTypes";
+import { fileKind } from "../galleries/fileKinds";
 import { perFrame } from "./frame";
-import { galleryLinkFor } from "./galleryLink";
+import { galleryLink } from "../galleries/gallery/sharing";
 import { cleanupTempFiles, pathExists } from "./hostCommands";
 import { runLanes } from "./lanes";
 import { prepareFile, type PreparedFile } from "./prepare";
@@ -96,10 +97,10 @@ const RETRY_ONE: RetryTexts = {
 /** A Review pick with videos: photos as Review first, the videos as Delivery after them. A pick of only videos goes as Delivery. */
 export function splitMixedPick(req: UploadRequest): { first: UploadRequest; followUp?: PickedFile[] } {
   if (req.uploadType !== "selection") return { first: req };
-  const videos = req.filePaths.filter((f) => uploadKind(f.name) === "video");
+  const videos = req.filePaths.filter((f) => fileKind(f.name) === "video");
   if (videos.length === 0) return { first: req };
   if (videos.length === req.filePaths.length) return { first: { ...req, uploadType: "edited" } };
-  return { first: { ...req, filePaths: req.filePaths.filter((f) => uploadKind(f.name) !== "video") }, followUp: videos };
+  return { first: { ...req, filePaths: req.filePaths.filter((f) => fileKind(f.name) !== "video") }, followUp: videos };
 }
 
 export class UploadManager {
@@ -177,7 +178,7 @@ export class UploadManager {
   async startUpload(req: UploadRequest): Promise<void> {
     if (this.starting) return;
     if (req.bookingId && !req.eventId && !req.eventName) throw new Error("Collection (event_id) is required for booking uploads");
-    const unsupported = req.filePaths.filter((f) => uploadKind(f.name) === "unsupported");
+    const unsupported = req.filePaths.filter((f) => fileKind(f.name) === "other");
     if (unsupported.length > 0) throw new Error(`Unsupported file type: ${unsupported.map((f) => f.name).join(", ")}`);
     this.starting = true;
     const token = this.startToken;
@@ -329,7 +330,7 @@ export class UploadManager {
       if (a.upload_id) this.sessionId = a.upload_id;
       this.adopt({ eventId: a.event_id, bookingId: a.booking_id });
       const eventId = this.destination.eventId;
-      if (a.booking_code) this.set({ galleryUrl: galleryLinkFor(a.booking_code, eventId) });
+      if (a.booking_code) this.set({ galleryUrl: galleryLink(a.booking_code, eventId) });
       else if (a.gallery_url && !this.current.galleryUrl) this.set({ galleryUrl: a.gallery_url });
       await save();
     }

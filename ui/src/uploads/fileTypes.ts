@@ -1,6 +1,6 @@
-// How a picked file travels: its MIME type and kind by extension, and how names compare.
-
-export type UploadKind = "raw" | "image" | "video" | "unsupported";
+// How a picked file travels: its MIME type by extension, and how names compare. The kind of a
+// file (RAW, image, video, other) is the galleries' `fileKind`.
+import { extensionOf } from "../galleries/fileKinds";
 
 const RAW_MIME: Record<string, string> = {
   cr2: "image/x-canon-cr2",
@@ -57,23 +57,9 @@ const VIDEO_MIME: Record<string, string> = {
   mkv: "video/x-matroska",
 };
 
-export function extensionOf(name: string): string {
-  const dot = name.lastIndexOf(".");
-  return dot < 0 ? "" : name.slice(dot + 1).toLowerCase();
-}
-
 export function mimeTypeOf(name: string): string {
   const ext = extensionOf(name);
   return RAW_MIME[ext] ?? IMAGE_MIME[ext] ?? VIDEO_MIME[ext] ?? "application/octet-stream";
-}
-
-export function uploadKind(name: string): UploadKind {
-  const ext = extensionOf(name);
-  const mime = mimeTypeOf(name);
-  if (mime.startsWith("video/") || ext in VIDEO_MIME) return "video";
-  if (ext in RAW_MIME) return "raw";
-  if (mime.startsWith("image/") || ext in IMAGE_MIME) return "image";
-  return "unsupported";
 }
 
 /** Names compare by base name: folders stripped, trimmed, lower-cased. */

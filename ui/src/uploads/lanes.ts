@@ -1,6 +1,6 @@
 // The three preparation lanes of a start, run side by side: small files by 6 workers handed
 // on in ordered runs of 50; large files one at a time; videos one at a time.
-import { uploadKind } from "./fileTypes";
+import { fileKind } from "../galleries/fileKinds";
 import { OrderedRuns, runWorkers } from "./pool";
 import { prepareFile, type PrepareOptions, type PreparedFile } from "./prepare";
 import type { PresignItem } from "./presign";
@@ -30,8 +30,8 @@ interface Numbered {
 
 export function splitPick(files: readonly PickedFile[]): { small: Numbered[]; large: Numbered[]; videos: Numbered[] } {
   const numbered = files.map((file, i) => ({ file, sequence: i + 1 }));
-  const videos = numbered.filter((n) => uploadKind(n.file.name) === "video");
-  const others = numbered.filter((n) => uploadKind(n.file.name) !== "video");
+  const videos = numbered.filter((n) => fileKind(n.file.name) === "video");
+  const others = numbered.filter((n) => fileKind(n.file.name) !== "video");
   return {
     videos,
     large: others.filter((n) => n.file.size >= MULTIPART_THRESHOLD),

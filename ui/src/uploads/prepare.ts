@@ -2,7 +2,8 @@
 // JPEG for Review uploads, a JPEG proof beside RAW files for the other types.
 import type { PhotoMetadata } from "../service/endpoints/uploads";
 import { compressProofToTemp, compressToTemp, readImageMetadata, type ImageMetadata } from "./hostCommands";
-import { mimeTypeOf, proofName, uploadKind } from "./fileTypes";
+import { mimeTypeOf, proofName } from "./fileTypes";
+import { fileKind } from "../galleries/fileKinds";
 import type { PickedFile, UploadType } from "./types";
 
 export const PROOF_MAX_WIDTH = 2400;
@@ -32,7 +33,7 @@ const warn = (what: string, file: PickedFile, e: unknown) => console.warn(`[uplo
 
 export async function prepareFile(file: PickedFile, o: PrepareOptions): Promise<PreparedFile> {
   const unchanged: PreparedFile = { source: file, path: file.path, size: file.size, mimeType: mimeTypeOf(file.name), tempPaths: [] };
-  const kind = uploadKind(file.name);
+  const kind = fileKind(file.name);
   if (kind !== "image" && kind !== "raw") return unchanged;
   const prepared = { ...unchanged };
   try {

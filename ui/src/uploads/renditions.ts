@@ -2,7 +2,7 @@
 // sent, uploaded to the addresses the service names, then reported. Nothing here fails the upload.
 import { completeRenditions, presignRenditions } from "../service/endpoints/uploads";
 import { cleanupTempFiles, makeRenditionsToTemp, uploadFile } from "./hostCommands";
-import { uploadKind } from "./fileTypes";
+import { fileKind } from "../galleries/fileKinds";
 import { runWorkers } from "./pool";
 import type { QueueEntry } from "./types";
 
@@ -15,7 +15,7 @@ export function needsRenditions(e: QueueEntry): e is QueueEntry & { storageKey: 
     !e.isProof &&
     !e.skippedExisting &&
     e.uploadMethod !== "stream" &&
-    uploadKind(e.name) !== "video" &&
+    fileKind(e.name) !== "video" &&
     !!e.storageKey
   );
 }
