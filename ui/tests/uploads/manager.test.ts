@@ -413,10 +413,62 @@ describe("a run that ended with failures", () => {
     await m.settled();
     expect(s.to("/uploads/complete").map((r) => r.body)).toMatchObject([{ completed_files: ["k/IMG_0001.jpg"], failed_files: ["k/IMG_0002.jpg"] }]);
 
+    vi.spyOn(console, "warn").mockImplementation(() => {});
     const restarted = new UploadManager();
     await restarted.init();
     await restarted.settled();
     expect(s.to("/uploads/complete")).toHaveLength(1);
     expect(restarted.getState().stats).toMatchObject({ completed: 1, failed: 1 });
+  });
+});
+
+describe("failures after the transfers", () => {
+  const fail = () => {
+    throw new Error("down");
+  };
+  it.each([
+    ["the report of the upload", (s: ReturnType<typeof studio>) => (s.routes["/uploads/complete"] = fail)],
+    ["the rendition addresses", (s: ReturnType<typeof studio>) => (s.routes["/uploads/renditions/presign"] = fail)],
+    ["making renditions", (s: ReturnType<typeof studio>) => (s.host.handlers.make_renditions_to_temp = fail)],
+    ["a rendition upload", (s: ReturnType<typeof studio>) => (s.host.handlers.upload_file = (a) => ({ success: !String(a.fileId).startsWith("rendition-"), error: "HTTP 500" }))],
+    ["cleaning temporary files", (s: ReturnType<typeof studio>) => (s.host.handlers.cleanup_temp_files = fail)],
+  ])("a failure of %s never fails the upload", async (_label, breakIt) => {
+    const s = studio();
+    breakIt(s);
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    const m = new UploadManager();
+    await m.startUpload(request(photos(2)));
+    await finished(m);
+    expect(m.getState().stats).toMatchObject({ completed: 2, failed: 0 });
+    expect(s.host.store.get("upload_session_params")).toBeNull();
+  });
+
+  it("a rendition without an address abandons that photo only", async () => {
+    const s = studio();
+    s.routes["/uploads/renditions/presign"] = (b) => ({
+      files: (b.storage_keys as string[]).map((storage_key, i) => ({
+        storage_key,
+        renditions: (i === 0 ? ["small"] : ["small", "large"]).map((name) => ({ name, presigned_url: `http://storage.test/r/${name}` })),
+      })),
+    });
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    const m = new UploadManager();
+    await m.startUpload(request(photos(2)));
+    await finished(m);
+    expect(s.to("/uploads/renditions/complete").map((r) => r.body)).toEqual([{ storage_keys: ["k/IMG_0002.jpg"] }]);
+    expect(s.cleaned()).toEqual(expect.arrayContaining([`${TEMP}/IMG_0001_1_r-small.jpg`, `${TEMP}/IMG_0001_1_r-large.jpg`]));
+  });
+
+  it("a large file whose multipart start fails becomes a failed entry with the service's error", async () => {
+    const s = studio();
+    s.routes["/uploads/multipart/initiate"] = () => {
+      throw new Error("multipart disabled");
+    };
+    const m = new UploadManager();
+    await m.startUpload(request([{ name: "big.tif", path: "/shoot/big.tif", size: 120 * MB }], { uploadType: "edited" }));
+    await finished(m);
+    expect(m.getState().files[0]).toMatchObject({ status: "failed", uploadMethod: "multipart", attempts: 3 });
+    expect(m.getState().files[0]?.error).toContain("multipart disabled");
+    expect(m.getState().files[0]?.id).toMatch(/^\d+-\d+-mp-big\.tif$/);
   });
 });
