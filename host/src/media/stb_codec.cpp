@@ -52,9 +52,10 @@ std::uint32_t le32(Bytes d, std::size_t at) { return le16(d, at) | le16(d, at + 
 void check_pixels_present(Bytes d, ImageSize size) {
   std::uint64_t needed = 0, available = 0;
   if (starts_with(d, "BM")) {
-    if (d.size() < 18) return;  // stb refuses it
+    if (d.size() < 18) throw MediaError("truncated BMP image: no header");
     const std::uint32_t header = le32(d, 14);
-    if (header < 12 || d.size() < 14 + std::uint64_t(header) || (header != 12 && header < 40)) return;
+    if (d.size() < 14 + std::uint64_t(header)) throw MediaError("truncated BMP image: the header ends early");
+    if (header != 12 && header < 40) return;  // refused by stb
     const std::uint32_t bits = header == 12 ? le16(d, 24) : le16(d, 28);
     const std::uint32_t compression = header == 12 ? 0 : le32(d, 30);
     if (compression == 1 || compression == 2 || bits == 0) return;  // run-length coded, or refused by stb
@@ -63,7 +64,7 @@ void check_pixels_present(Bytes d, ImageSize size) {
     needed = stride * (size.height - 1) + row;  // the last row may lack its padding
     available = d.size() - 14 - header;
   } else {
-    if (d.size() < 18) return;
+    if (d.size() < 18) throw MediaError("truncated TGA image: no header");
     const std::uint8_t type = d[2];
     if (type != 1 && type != 2 && type != 3) return;  // run-length coded types compress
     const std::uint64_t bytes = (std::uint64_t(d[16]) + 7) / 8;

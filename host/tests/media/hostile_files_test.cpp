@@ -156,6 +156,7 @@ TEST_F(HostileFiles, AreRefusedWithinTheMemoryBudget) {
       {"declared.ppm", "P6\n14000 14000\n255\n"},
       {"pixels_missing.bmp", bmp_header(5, 786451) + std::string(200, '\x7f')},  // under the free-pixel allowance
       {"pixels_missing.tga", tga_header(2000, 2000) + std::string(300, '\x7f')},
+      {"header_cut.bmp", bmp_header(3000, 1000).substr(0, 30)},
       {"overflowing.pgm", "P5 6\n2" + std::string(26, '0')},
       {"overflowing_width.pgm", "P5 \f" + std::string(20, '0') + "800000064"},
       {"declared.tga", tga_header(14000, 14000)},
