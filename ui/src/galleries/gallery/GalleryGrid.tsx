@@ -57,11 +57,15 @@ export function GalleryGrid({ files, cellState, selecting, onToggle, onRemove }:
   const root = useRef<HTMLDivElement>(null);
   const [painted, setPainted] = useState(false);
   // Marks the grid painted once every picture of its first row has loaded (or failed).
-  const onLoad = useCallback(() => {
-    if (painted) return;
-    const first = root.current?.querySelectorAll<HTMLImageElement>('[aria-rowindex="1"] img');
-    if (first && first.length > 0 && [...first].every((img) => img.complete)) setPainted(true);
-  }, [painted]);
+  const onLoad = useCallback(
+    (e: SyntheticEvent<HTMLImageElement>) => {
+      e.currentTarget.dataset.loaded = "";
+      if (painted) return;
+      const first = root.current?.querySelectorAll<HTMLImageElement>('[aria-rowindex="1"] img');
+      if (first && first.length > 0 && [...first].every((img) => img.dataset.loaded !== undefined)) setPainted(true);
+    },
+    [painted],
+  );
   return (
     <div ref={root} className="gallery-grid" data-screen="gallery" data-painted={painted ? "thumbnails" : undefined}>
       <VirtualGrid items={files} minCellWidth={180} cellHeight={(w) => w} gap={8} label="Gallery files" itemKey={(f) => f.file_id}
