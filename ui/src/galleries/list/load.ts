@@ -117,12 +117,10 @@ export function listLoader(source: ListSource): { key: string; load: () => Promi
 
 /**
  * After the client acted on a gallery or a cover was set: every kept list reloads silently
- * (what is shown stays until the new list replaces it) and kept details load again.
+ * (what is shown stays until the new list replaces it). The open gallery reloads itself.
  */
 export function reloadGalleries(): void {
   for (const [key, source] of sources) {
     if (dataCache.has(key)) void dataCache.fetch(key, galleryListLoader(key, source)).catch(() => {});
   }
-  dataCache.invalidatePrefix("galleries:detail:");
-  dataCache.invalidatePrefix("galleries:collections:");
 }
