@@ -33,6 +33,7 @@
 #include "objects/multipart.hpp"
 #include "objects/routes.hpp"
 #include "objects/video_upload.hpp"
+#include "site/gallery_site.hpp"
 #include "site/sign_in_pages.hpp"
 #include "sse/event_hub.hpp"
 #include "store/database.hpp"
@@ -75,6 +76,7 @@ struct Server::Impl {
         router([this](const httplib::Request& req) { return tokens.authenticate(req); }) {
     register_session_routes(router, context);
     register_sign_in_pages(router, context);
+    register_gallery_site(router, context);
     register_notification_routes(router, context);
     register_team_invite_routes(router, context);
     register_membership_routes(router, context);

@@ -8,6 +8,7 @@
 #include "core/context.hpp"
 #include "core/launch_key.hpp"
 #include "core/passwords.hpp"
+#include "site/html.hpp"
 
 namespace pelgo::service {
 namespace {
@@ -15,21 +16,6 @@ namespace {
 // Only our own scheme: any other value would turn the page into an open redirect that
 // hands sign-in codes to whoever wrote the link.
 constexpr std::array kAllowedSchemes{"pelgo"};
-
-std::string escape_html(const std::string& s) {
-  std::string out;
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 std::string page(const std::string& title, const std::string& content, const std::string& head = {}) {
   return "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>" + escape_html(title) +
@@ -44,10 +30,7 @@ std::string page(const std::string& title, const std::string& content, const std
 std::string provider_label(const std::string& provider) { return provider == "apple" ? "Apple" : "Google"; }
 
 void reply_html(httplib::Response& res, int status, const std::string& html) {
-  res.status = status;
-  res.set_header("Cache-Control", "no-store");
-  res.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'");
-  res.set_content(html, "text/html; charset=utf-8");
+  reply_page(res, status, html, "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'");
 }
 
 // What the start page carries through to the completing post.

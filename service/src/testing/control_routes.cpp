@@ -10,6 +10,7 @@
 #include "objects/object_store.hpp"
 #include "objects/presigned.hpp"
 #include "testing/faults.hpp"
+#include "testing/gallery_fixtures.hpp"
 
 namespace pelgo::service {
 namespace {
@@ -114,6 +115,8 @@ void register_test_control_routes(Router& router, Context& ctx) {
                              required_string(body, "url"), required_string(body, "signature")});
     reply_json(call.res, 200, ctx.update_feed.feed());
   }, open);
+
+  register_gallery_fixture_routes(router, ctx);
 }
 
 }  // namespace pelgo::service
