@@ -145,4 +145,25 @@ describe("the designer saves each change", () => {
     expect(JSON.parse(sent?.body ?? "null")).toEqual({ file_names: ["IMG_2.jpg", "IMG_1.jpg", "IMG_0.jpg", "IMG_3.jpg"] });
     expect(names()).toEqual(["IMG_0.jpg", "IMG_1.jpg", "IMG_2.jpg", "IMG_3.jpg"]);
   });
+  it("Escape clears the selection, then closes the designer, and is marked handled for the gallery behind", async () => {
+    let closed = 0;
+    const seenByWindow: boolean[] = [];
+    const onWindow = (e: KeyboardEvent) => void seenByWindow.push(e.defaultPrevented);
+    window.addEventListener("keydown", onWindow);
+    dataCache.set(key, { _id: "g1", booking_id: "b1", event_title: "Ceremony", files });
+    render(<ToastHost><GalleryDesigner gallery={dataCache.peek<Gallery>(key) ?? { _id: "g1" }} studioName="Studio" onClose={() => (closed += 1)} /></ToastHost>);
+    const cell = document.querySelector('[data-name="IMG_1.jpg"]') as HTMLElement;
+    act(() => {
+      cell.dispatchEvent(new PointerEvent("pointerdown", { bubbles: true, button: 0, clientX: 5, clientY: 5 }));
+      cell.dispatchEvent(new PointerEvent("pointerup", { bubbles: true, clientX: 5, clientY: 5 }));
+    });
+    expect(screen.getByTestId("designer-hint").textContent).toBe("1 selected · Drag to swap together");
+    fireEvent.keyDown(document.body, { key: "Escape" });
+    expect(screen.getByTestId("designer-hint").textContent).toBe("Click to select several · Drag to swap · Right-click to set cover");
+    expect(closed).toBe(0);
+    fireEvent.keyDown(document.body, { key: "Escape" });
+    expect(closed).toBe(1);
+    expect(seenByWindow).toEqual([true, true]);
+    window.removeEventListener("keydown", onWindow);
+  });
 });

@@ -82,16 +82,18 @@ export function GalleryDesigner({ gallery, studioName, onClose }: { gallery: Gal
     [gallery, studioName, toast],
   );
 
-  // Escape: clears the selection, else leaves fullscreen, else closes (an open menu handles it first).
+  // Escape: an open menu handles it first (and marks it handled); then it clears the selection,
+  // else leaves fullscreen, else closes the designer. Handled here, it no longer closes the gallery.
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
       if (e.key !== "Escape" || e.defaultPrevented) return;
+      e.preventDefault();
       if (selected.size > 0) setSelected(new Set());
       else if (fullscreen) setFullscreen(false);
       else onClose();
     };
-    window.addEventListener("keydown", onKey);
-    return () => window.removeEventListener("keydown", onKey);
+    document.addEventListener("keydown", onKey);
+    return () => document.removeEventListener("keydown", onKey);
   }, [selected, fullscreen, onClose]);
 
   const theme = gallery.color_theme === "custom" ? "custom" : activeThemeId(gallery.color_theme);
