@@ -132,6 +132,9 @@ export const cacheKeys = {
   bookingsSearch: (query: string) => `bookings:search:${query.trim().toLowerCase()}`,
   bookingDetail: (id: string) => `bookings:detail:${id}`,
   bookingsCalendar: (month: string) => `bookings:calendar:${month}`,
+  /** The rate card's packages and add-ons, offered by the booking form. */
+  rateCardServices: "rateCard:services",
+  rateCardExtras: "rateCard:extras",
   leadsStatus: (status = "active") => `leads:status:${status}`,
   leadsInquiries: "leads:inquiries",
   moneyDashboard: (from?: string, to?: string) => `money:dashboard:${from ?? ""}:${to ?? ""}`,

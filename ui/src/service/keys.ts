@@ -122,6 +122,6 @@ export const localKeys = {
 } as const;
 
 export const sessionKeys = {
-  createBookingDraft: (n: number, id: string | null) => session(`create_booking_draft_${n}_${id ?? "none"}`, "bookings"),
+  createBookingDraft: (intent: string, id: string | null) => session(`create_booking_draft_${intent}_${id ?? "none"}`, "bookings"),
   timesheetOpenBooking: session("pelgo_timesheet_open_booking", "timesheet"),
 } as const;
