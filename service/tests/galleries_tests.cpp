@@ -173,24 +173,43 @@ TEST_F(GalleriesTest, ClientActivityShowsInTheDetailAndGuardsRemoval) {
   EXPECT_EQ(store.set_pick(gallery, c, "chidi@example.com", true).outcome, PickOutcome::Done);
   store.set_like(gallery, c, "chidi@example.com", true);
   store.add_comment(gallery, a, "ngozi@example.com", "Warmer please");
+  store.add_comment(gallery, b, "chidi@example.com", "Crop tighter");
   EXPECT_EQ(store.submit_selection(gallery, "ngozi@example.com").count, 2);
+  // Picks changed after submitting stay out of the submission until the next one.
+  store.set_pick(gallery, b, "ngozi@example.com", false);
   store.record_download(gallery, {"ngozi@example.com", "files", {a, b}, 0});
+  store.record_download(gallery, {"ngozi@example.com", "file", {a}, 0});
 
   Json d = detail(gallery);
   EXPECT_EQ(d["selection_status"], "ready");
   EXPECT_FALSE(d["selection_submitted_at"].is_null());
-  EXPECT_EQ(d["selected_count"], 3);
-  EXPECT_EQ(d["skipped_count"], 0);
-  EXPECT_EQ(d["selection_by_email"]["ngozi@example.com"], Json({"a.jpg", "b.jpg"}));
-  EXPECT_EQ(d["selection_by_email"]["chidi@example.com"], Json({"c.jpg"}));
-  EXPECT_EQ(d["liked_by_email"]["chidi@example.com"], Json({"c.jpg"}));
-  ASSERT_EQ(d["comments"].size(), 1u);
-  EXPECT_EQ(d["comments"][0]["file_name"], "a.jpg");
-  EXPECT_EQ(d["comments"][0]["text"], "Warmer please");
-  EXPECT_EQ(d["files"][0]["comment_count"], 1);
+  EXPECT_EQ(d["selected_count"], 2);
+  EXPECT_EQ(d["skipped_count"], 1);
+  EXPECT_EQ(svc.get("/selections", ada.token).json()["items"][0]["events"][0]["selected_count"], 2);
+  // Submitters first, then people who only left notes.
+  Json expected_selection = Json::array(
+      {{{"email", "ngozi@example.com"},
+        {"selected_file_names", {"a.jpg", "b.jpg"}},
+        {"file_notes", Json::array({{{"file_name", "a.jpg"}, {"note", "Warmer please"}}})},
+        {"submitted_at", d["selection_submitted_at"]}},
+       {{"email", "chidi@example.com"},
+        {"selected_file_names", Json::array()},
+        {"file_notes", Json::array({{{"file_name", "b.jpg"}, {"note", "Crop tighter"}}})},
+        {"submitted_at", nullptr}}});
+  EXPECT_EQ(d["selection_by_email"], expected_selection);
+  ASSERT_EQ(d["liked_by_email"].size(), 1u);
+  EXPECT_EQ(d["liked_by_email"][0]["email"], "chidi@example.com");
+  EXPECT_EQ(d["liked_by_email"][0]["liked_file_names"], Json({"c.jpg"}));
   ASSERT_EQ(d["download_activity"].size(), 1u);
-  EXPECT_EQ(d["download_activity"][0]["file_names"], Json({"a.jpg", "b.jpg"}));
-  for (const Json& f : d["files"]) EXPECT_EQ(f["selected"], true);
+  EXPECT_EQ(d["download_activity"][0]["file_names"], Json({"a.jpg", "b.jpg", "a.jpg"}));
+  EXPECT_EQ(d["download_activity"][0]["downloads"].size(), 2u);
+  std::vector<bool> selected, liked;
+  for (const Json& f : d["files"]) {
+    selected.push_back(f["selected"]);
+    liked.push_back(f["liked"]);
+  }
+  EXPECT_EQ(selected, (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(liked, (std::vector<bool>{false, false, true}));
 
   // Locked: no picks change.
   patch("/selections/" + gallery + "/settings", {{"locked", true}}, ada.token);

@@ -213,6 +213,7 @@ TEST(RecordsLifecycleTest, RecordsAndTheirGalleriesSurviveARestart) {
     gallery = records.collection(ada.token, booking, "Ceremony");
     std::string file = records.file(gallery, "a.jpg");
     records.store().set_pick(gallery, file, "ngozi@example.com", true);
+    records.store().submit_selection(gallery, "ngozi@example.com");
     svc.json_request("PATCH", "/selections/" + gallery + "/design", {{"color_theme", "lavender-dreams"}}, ada.token);
     pin = svc.json_request("PATCH", "/bookings/" + booking + "/gallery-settings", {{"requireDownloadPin", true}}, ada.token)
               .json()["downloadPin"];
@@ -225,7 +226,8 @@ TEST(RecordsLifecycleTest, RecordsAndTheirGalleriesSurviveARestart) {
   Json d = again.get("/selections/" + gallery, ada.token).json();
   EXPECT_EQ(d["color_theme"], "lavender-dreams");
   EXPECT_EQ(d["selected_count"], 1);
-  EXPECT_EQ(d["selection_by_email"]["ngozi@example.com"], Json({"a.jpg"}));
+  EXPECT_EQ(d["selection_by_email"][0]["selected_file_names"], Json({"a.jpg"}));
+  EXPECT_EQ(d["selection_status"], "ready");
   EXPECT_EQ(again.get("/bookings/" + booking + "/gallery-settings", ada.token).json()["downloadPin"], pin);
   StudioRecords records(again);
   EXPECT_TRUE(records.store().check_pin(booking, pin));

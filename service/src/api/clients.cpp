@@ -110,8 +110,7 @@ void register_client_routes(Router& router, Context& ctx) {
         "OR c.instagram_handle LIKE ?) ";
     std::vector<Value> args{call.principal().user_id, q, like, like, like, like};
     std::int64_t total = ctx.db.query_one("SELECT COUNT(*) " + where, args)->integer(0);
-    args.push_back(page.limit);
-    args.push_back(page.skip);
+    args.insert(args.end(), {Value(page.limit), Value(page.skip)});
     Json list = Json::array();
     for (const Row& r :
          ctx.db.query(std::string("SELECT ") + kClientColumns + where + "ORDER BY c.name COLLATE NOCASE, c.id LIMIT ? OFFSET ?", args))

@@ -58,7 +58,9 @@ void migrate(Database& db) {
                "require_download_pin INTEGER NOT NULL DEFAULT 0, download_pin_sealed TEXT, published_at INTEGER, "
                "unpublished_at INTEGER)",
                "CREATE TABLE gallery_defaults (owner_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE, "
-               "selection_disclaimer TEXT, selection_disclaimer_enabled INTEGER NOT NULL DEFAULT 1)"}});
+               "selection_disclaimer TEXT, selection_disclaimer_enabled INTEGER NOT NULL DEFAULT 1)",
+               // What was submitted, as it was: later picks do not change a submission.
+               "ALTER TABLE gallery_submissions ADD COLUMN file_ids TEXT NOT NULL DEFAULT ''"}});
 }
 
 constexpr const char* kGalleryColumns =
@@ -316,7 +318,7 @@ PickResult GalleryStore::set_pick(const std::string& gallery_id, const std::stri
 
 std::vector<std::string> GalleryStore::picked_file_ids(const std::string& gallery_id, const std::string& email) const {
   std::vector<std::string> out;
-  for (const Row& r : db_.query("SELECT file_id FROM gallery_picks WHERE gallery_id = ? AND email = ? ORDER BY picked_at",
+  for (const Row& r : db_.query("SELECT file_id FROM gallery_picks WHERE gallery_id = ? AND email = ? ORDER BY picked_at, rowid",
                                 {gallery_id, email}))
     out.push_back(r.text(0));
   return out;
@@ -336,7 +338,7 @@ bool GalleryStore::set_like(const std::string& gallery_id, const std::string& fi
 
 std::vector<std::string> GalleryStore::liked_file_ids(const std::string& gallery_id, const std::string& email) const {
   std::vector<std::string> out;
-  for (const Row& r : db_.query("SELECT file_id FROM gallery_likes WHERE gallery_id = ? AND email = ? ORDER BY liked_at",
+  for (const Row& r : db_.query("SELECT file_id FROM gallery_likes WHERE gallery_id = ? AND email = ? ORDER BY liked_at, rowid",
                                 {gallery_id, email}))
     out.push_back(r.text(0));
   return out;
@@ -380,16 +382,25 @@ SubmitResult GalleryStore::submit_selection(const std::string& gallery_id, const
       return;
     }
     const std::int64_t now = clock_.now_ms();
-    db_.exec("INSERT INTO gallery_submissions (gallery_id, email, pick_count, submitted_at) VALUES (?, ?, ?, ?) "
+    db_.exec("INSERT INTO gallery_submissions (gallery_id, email, pick_count, submitted_at, file_ids) VALUES (?, ?, ?, ?, ?) "
              "ON CONFLICT (gallery_id, email) DO UPDATE SET pick_count = excluded.pick_count, "
-             "submitted_at = excluded.submitted_at",
-             {gallery_id, email, result.count, now});
+             "submitted_at = excluded.submitted_at, file_ids = excluded.file_ids",
+             {gallery_id, email, result.count, now, join_ids(picked_file_ids(gallery_id, email))});
     // A gallery already past picking keeps its status; a resubmission only moves the time.
     db_.exec("UPDATE galleries SET selection_submitted_at = ?, updated_at = ?, "
              "status = CASE WHEN status IN ('new', 'pending') THEN 'ready' ELSE status END WHERE id = ?",
              {now, now, gallery_id});
   });
   return result;
+}
+
+std::vector<SelectionSubmission> GalleryStore::submissions(const std::string& gallery_id) const {
+  std::vector<SelectionSubmission> out;
+  for (const Row& r : db_.query("SELECT email, file_ids, submitted_at FROM gallery_submissions WHERE gallery_id = ? "
+                                "ORDER BY submitted_at DESC, email",
+                                {gallery_id}))
+    out.push_back({r.text(0), split_ids(r.text(1)), r.integer(2)});
+  return out;
 }
 
 void GalleryStore::record_download(const std::string& gallery_id, const DownloadRecord& download) {

@@ -102,6 +102,13 @@ struct DownloadRecord {
   std::int64_t created_at = 0;
 };
 
+// One client's submitted picks, as they were when submitted.
+struct SelectionSubmission {
+  std::string email;
+  std::vector<std::string> file_ids;
+  std::int64_t submitted_at = 0;
+};
+
 enum class PickOutcome { Done, UnknownFile, Locked, LimitReached };
 
 struct PickResult {
@@ -149,8 +156,10 @@ class GalleryStore {
   std::optional<GalleryComment> add_comment(const std::string& gallery_id, const std::string& file_id,
                                             const std::string& email, const std::string& text);
   std::vector<GalleryComment> comments(const std::string& gallery_id) const;
-  // Marks the client's picks as submitted; the gallery moves to "ready".
+  // Records the client's current picks as their submission; the gallery moves to "ready".
   SubmitResult submit_selection(const std::string& gallery_id, const std::string& email);
+  // Newest first.
+  std::vector<SelectionSubmission> submissions(const std::string& gallery_id) const;
   void record_download(const std::string& gallery_id, const DownloadRecord& download);
   std::vector<DownloadRecord> downloads(const std::string& gallery_id) const;
   // Whether `pin` is the booking's download PIN (constant-time compare). No attempt limit

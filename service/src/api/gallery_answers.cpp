@@ -1,5 +1,6 @@
 #include "api/gallery_answers.hpp"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -33,7 +34,7 @@ struct BookingSummary {
   Json events = Json::array();
 };
 
-Json file_json(Context& ctx, const GalleryFileRecord& f, bool selected, bool liked, std::int64_t comments) {
+Json file_json(Context& ctx, const GalleryFileRecord& f, bool selected, bool liked) {
   Json j = {{"file_id", f.id},
             {"id", f.id},
             {"file_name", f.file_name},
@@ -44,7 +45,6 @@ Json file_json(Context& ctx, const GalleryFileRecord& f, bool selected, bool lik
             {"height", or_null(f.height)},
             {"selected", selected},
             {"liked", liked},
-            {"comment_count", comments},
             {"media_type", f.media_type},
             {"renditions_version", f.renditions_version},
             {"position", f.position}};
@@ -125,48 +125,66 @@ Json gallery_detail_json(Context& ctx, const GalleryRecord& g, const BookingRef&
   for (const auto* list : {&proofs, &edited, &extra})
     for (const auto& f : *list) names[f.id] = f.file_name;
 
-  auto by_email = [&](const char* table, const char* order) {
-    Json out = Json::object();
-    std::set<std::string> files;
-    for (const Row& r : ctx.db.query(std::string("SELECT email, file_id FROM ") + table +
-                                         " WHERE gallery_id = ? ORDER BY " + order,
-                                     {g.id})) {
-      if (!out.contains(r.text(0))) out[r.text(0)] = Json::array();
-      out[r.text(0)].push_back(names[r.text(1)]);
-      files.insert(r.text(1));
-    }
-    return std::pair{out, files};
-  };
-  auto [selection_by_email, picked] = by_email("gallery_picks", "picked_at, rowid");
-  auto [liked_by_email, liked] = by_email("gallery_likes", "liked_at, rowid");
-
-  std::map<std::string, std::int64_t> comment_counts;
-  Json comments = Json::array();
+  // Client activity per person (by the e-mail they gave on the site).
+  std::map<std::string, Json> notes;  // e-mail → [{file_name, note}]
   for (const auto& c : store.comments(g.id)) {
-    ++comment_counts[c.file_id];
-    comments.push_back({{"id", c.id},
-                        {"file_id", c.file_id},
-                        {"file_name", names[c.file_id]},
-                        {"email", c.email},
-                        {"text", c.text},
-                        {"created_at", iso8601_utc(c.created_at)}});
+    if (!notes.count(c.email)) notes[c.email] = Json::array();
+    notes[c.email].push_back({{"file_name", names[c.file_id]}, {"note", c.text}});
   }
-  Json downloads = Json::array();
+  auto names_of = [&](const std::vector<std::string>& ids) {
+    Json out = Json::array();
+    for (const auto& id : ids)
+      if (names.count(id)) out.push_back(names[id]);
+    return out;
+  };
+  Json selection_by_email = Json::array();
+  std::set<std::string> picked;  // in somebody's submitted picks
+  for (const auto& s : store.submissions(g.id)) {
+    picked.insert(s.file_ids.begin(), s.file_ids.end());
+    selection_by_email.push_back({{"email", s.email},
+                                  {"selected_file_names", names_of(s.file_ids)},
+                                  {"file_notes", notes.count(s.email) ? notes[s.email] : Json::array()},
+                                  {"submitted_at", iso8601_utc(s.submitted_at)}});
+    notes.erase(s.email);
+  }
+  for (auto& [email, list] : notes)  // notes from people who have not submitted yet
+    selection_by_email.push_back(
+        {{"email", email}, {"selected_file_names", Json::array()}, {"file_notes", list}, {"submitted_at", nullptr}});
+
+  Json liked_by_email = Json::array();
+  std::set<std::string> liked;
+  for (const Row& r : ctx.db.query("SELECT email, group_concat(file_id), MAX(liked_at) FROM "
+                                   "(SELECT email, file_id, liked_at FROM gallery_likes WHERE gallery_id = ? "
+                                   "ORDER BY liked_at, rowid) GROUP BY email ORDER BY MAX(liked_at) DESC, email",
+                                   {g.id})) {
+    std::vector<std::string> ids;
+    for (std::size_t from = 0, comma; from < r.text(1).size(); from = comma + 1) {
+      comma = r.text(1).find(',', from);
+      if (comma == std::string::npos) comma = r.text(1).size();
+      ids.push_back(r.text(1).substr(from, comma - from));
+    }
+    liked.insert(ids.begin(), ids.end());
+    liked_by_email.push_back(
+        {{"email", r.text(0)}, {"liked_file_names", names_of(ids)}, {"liked_at", iso8601_utc(r.integer(2))}});
+  }
+
+  // Per person, one entry in `file_names` for each file of each download.
+  Json download_activity = Json::array();
+  std::map<std::string, std::size_t> person_at;
   for (const auto& d : store.downloads(g.id)) {
-    Json files = Json::array();
-    for (const auto& id : d.file_ids) files.push_back(names.count(id) ? names[id] : id);
-    downloads.push_back({{"email", d.email},
-                         {"kind", d.kind},
-                         {"file_names", files},
-                         {"file_count", d.file_ids.size()},
-                         {"created_at", iso8601_utc(d.created_at)}});
+    if (!person_at.count(d.email)) {
+      person_at[d.email] = download_activity.size();
+      download_activity.push_back({{"email", d.email}, {"file_names", Json::array()}, {"downloads", Json::array()}});
+    }
+    Json& person = download_activity[person_at[d.email]];
+    Json files = names_of(d.file_ids);
+    for (const auto& n : files) person["file_names"].push_back(n);
+    person["downloads"].push_back({{"kind", d.kind}, {"file_names", files}, {"created_at", iso8601_utc(d.created_at)}});
   }
 
   auto files_json = [&](const std::vector<GalleryFileRecord>& list) {
     Json out = Json::array();
-    for (const auto& f : list)
-      out.push_back(file_json(ctx, f, picked.count(f.id) > 0, liked.count(f.id) > 0,
-                              comment_counts.count(f.id) ? comment_counts[f.id] : 0));
+    for (const auto& f : list) out.push_back(file_json(ctx, f, picked.count(f.id) > 0, liked.count(f.id) > 0));
     return out;
   };
   auto total_size = [](const std::vector<GalleryFileRecord>& list) {
@@ -175,7 +193,8 @@ Json gallery_detail_json(Context& ctx, const GalleryRecord& g, const BookingRef&
     return n;
   };
   const std::int64_t total = static_cast<std::int64_t>(proofs.size());
-  const std::int64_t selected = static_cast<std::int64_t>(picked.size());
+  const std::int64_t selected =
+      std::count_if(proofs.begin(), proofs.end(), [&](const GalleryFileRecord& f) { return picked.count(f.id) > 0; });
 
   Json j = {{"_id", g.id},
             {"id", g.id},
@@ -208,8 +227,7 @@ Json gallery_detail_json(Context& ctx, const GalleryRecord& g, const BookingRef&
             {"extra_files", files_json(extra)},
             {"selection_by_email", selection_by_email},
             {"liked_by_email", liked_by_email},
-            {"comments", comments},
-            {"download_activity", downloads},
+            {"download_activity", download_activity},
             {"album_cover", cover_json(g.design.cover)},
             {"cover_storage_key", or_null(g.design.cover.storage_key)},
             {"cover_focal_x", g.design.cover.focal_x},
@@ -247,7 +265,8 @@ Json gallery_list_json(Context& ctx, const GalleryListQuery& q) {
       "g.updated_at, g.sort_order, g.cover_storage_key, g.cover_stream_uid, g.cover_focal_x, g.cover_focal_y, "
       "g.cover_start_seconds, b.id, b.title, b.event_date, b.booking_code, c.name, b.owner_id, "
       "(SELECT COUNT(*) FROM gallery_files f WHERE f.gallery_id = g.id AND f.kind = 'proof'), "
-      "(SELECT COUNT(DISTINCT p.file_id) FROM gallery_picks p WHERE p.gallery_id = g.id), "
+      "(SELECT COUNT(*) FROM gallery_files f WHERE f.gallery_id = g.id AND f.kind = 'proof' AND EXISTS (SELECT 1 FROM "
+      "gallery_submissions s WHERE s.gallery_id = g.id AND instr(',' || s.file_ids || ',', ',' || f.id || ',') > 0)), "
       "(SELECT f.storage_key FROM gallery_files f WHERE f.gallery_id = g.id ORDER BY f.kind = 'proof' DESC, f.position "
       "LIMIT 1) " +
       where +

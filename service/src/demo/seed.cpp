@@ -54,7 +54,7 @@ void seed_gallery(Context& ctx, const Account& owner, const DemoGallery& g, std:
   const std::string gallery_id = ctx.galleries.create_gallery(booking_id, "Highlights", std::nullopt, std::nullopt);
 
   std::string prefix = account_key(owner.id, std::string("galleries/") + g.slug + "/");
-  std::vector<std::string> file_ids;
+  std::vector<std::string> file_ids, final_ids;
   for (int i = 1; i <= g.photos; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "DSC_%04d.jpg", 1000 + static_cast<int>(seed));
@@ -70,7 +70,7 @@ void seed_gallery(Context& ctx, const Account& owner, const DemoGallery& g, std:
       file.storage_key = prefix + (kind == FileKind::Edited ? "finals/" : "") + name;
       file.size = static_cast<std::int64_t>(ctx.objects.put(file.storage_key, jpeg, "image/jpeg", owner.id).size);
       std::string id = ctx.galleries.put_file(file);
-      if (kind == FileKind::Proof) file_ids.push_back(id);
+      (kind == FileKind::Proof ? file_ids : final_ids).push_back(id);
     }
   }
   if (g.stage == Stage::Untouched) return;
@@ -81,7 +81,7 @@ void seed_gallery(Context& ctx, const Account& owner, const DemoGallery& g, std:
   if (g.stage == Stage::Delivered) {
     ctx.galleries.set_require_download_pin(booking_id, true);
     ctx.galleries.set_published(booking_id, true);
-    ctx.galleries.record_download(gallery_id, {g.email, "all", {}, 0});
+    ctx.galleries.record_download(gallery_id, {g.email, "all", final_ids, 0});
   }
 }
 
