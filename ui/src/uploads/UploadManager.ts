@@ -623,6 +623,16 @@ export class UploadManager {
     this.reset();
   }
 
+  /** Closes a finished upload's result: forgets the queue and session, sends and aborts nothing. */
+  async dismiss(): Promise<void> {
+    if (this.starting || this.queue.hasPendingWork()) return;
+    const files = this.queue.getFiles();
+    this.queue.clear();
+    await this.forgetSession();
+    await cleanupTempFiles([...this.allTemps(files)]);
+    this.reset();
+  }
+
   private allTemps(files: QueueEntry[]): Set<string> {
     const all = new Set([...this.temps, ...this.orphans]);
     for (const e of files) {

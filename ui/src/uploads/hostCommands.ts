@@ -137,6 +137,16 @@ export async function pathExists(path: string): Promise<boolean> {
   }
 }
 
+const PICKABLE = "jpg jpeg png gif webp avif heic heif tiff tif cr2 cr3 nef arw dng raf rw2 psd raw mp4 mov webm avi mkv".split(" ");
+
+/** The native dialog for photos and videos; null when the user cancelled. */
+export async function openFilesDialog(): Promise<string[] | null> {
+  const list = await invoke("open_files_dialog", {
+    options: { multiple: true, filters: [{ name: "Photos & Videos", extensions: PICKABLE }, { name: "All Files", extensions: ["*"] }] },
+  });
+  return Array.isArray(list) ? list.filter((p): p is string => typeof p === "string") : null;
+}
+
 export async function openFolderDialog(): Promise<string | null> {
   return str(await invoke("open_folder_dialog", {})) ?? null;
 }

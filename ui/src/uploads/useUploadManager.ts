@@ -18,6 +18,7 @@ export interface UploadManagerApi extends UploadManagerState {
   retryFile(id: string): Promise<void>;
   removeFile(id: string): Promise<void>;
   clearQueue(): Promise<void>;
+  dismiss(): Promise<void>;
 }
 
 export function useUploadManager(manager: UploadManager = windowUploadManager()): UploadManagerApi {
@@ -33,6 +34,7 @@ export function useUploadManager(manager: UploadManager = windowUploadManager())
       retryFile: (id: string) => manager.retryFile(id),
       removeFile: (id: string) => manager.removeFile(id),
       clearQueue: () => manager.clearQueue(),
+      dismiss: () => manager.dismiss(),
     }),
     [state, manager],
   );

@@ -26,6 +26,8 @@ import { summaryLine } from "./summary";
 import { useGallery } from "./useGallery";
 import { canRemove, useGalleryActions } from "./useGalleryActions";
 import { useShareActions } from "./useShareActions";
+import { GalleryUploads } from "../../uploads/screens/GalleryUploads";
+import type { UploadAccess } from "../../uploads/screens/uploadTypes";
 
 export interface GalleryPageProps {
   galleryId: string;
@@ -39,6 +41,8 @@ export interface GalleryPageProps {
   onOpenGallery: (id: string) => void;
   onViewBooking?: (bookingId: string) => void;
   onCreatePhotobook?: (bookingId: string) => void;
+  /** Files can be dropped or picked into the gallery with these rights. */
+  uploadAccess?: UploadAccess;
 }
 
 type Open =
@@ -80,7 +84,7 @@ export function GalleryPage(props: GalleryPageProps) {
   return <GalleryContent {...props} gallery={gallery} collections={collections.data ?? []} />;
 }
 
-function GalleryContent({ gallery, collections, workspace, studioName, canDelete, formatMoney, onClose, onOpenGallery, onViewBooking, onCreatePhotobook }: GalleryPageProps & {
+function GalleryContent({ gallery, collections, workspace, studioName, canDelete, formatMoney, onClose, onOpenGallery, onViewBooking, onCreatePhotobook, uploadAccess }: GalleryPageProps & {
   gallery: Gallery;
   collections: NonNullable<ReturnType<typeof useGallery>["collections"]["data"]>;
 }) {
@@ -198,6 +202,9 @@ function GalleryContent({ gallery, collections, workspace, studioName, canDelete
         ) : (
           <GalleryToolbar views={choice.views} view={view} onView={setWantedView} order={order} onOrder={setOrder}
             media={media} onMedia={setMedia} hasVideos={hasVideos} onSelect={files.length > 0 ? () => setSelecting(true) : undefined} />
+        )}
+        {uploadAccess && (
+          <GalleryUploads gallery={gallery} access={uploadAccess} studioName={studioName} formatMoney={formatMoney} empty={files.length === 0} />
         )}
         {files.length === 0 ? (
           <EmptyState title={emptyText(view, hasVideos ? media : "all")} />

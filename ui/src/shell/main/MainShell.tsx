@@ -20,6 +20,8 @@ import { useAccess } from "./useAccess";
 import { useHostMenu } from "./useHostMenu";
 import { useOpenNotification } from "./useOpenNotification";
 import { useShortcuts } from "./useShortcuts";
+import { UploadStatus } from "../../uploads/screens/UploadStatus";
+import { requestPick } from "../../uploads/screens/pickRequest";
 
 export default function MainShell() {
   const ws = useWorkspace();
@@ -68,6 +70,11 @@ function Shell({ own }: { own: boolean }) {
   useHostMenu({ own, signOut, openPalette });
   useShortcuts({ paletteOpen, togglePalette, focusAlbumEditor, own, onGalleriesKey: galleries.markAllViewed });
   const openNotification = useOpenNotification(closeInbox);
+  const uploadMore = useCallback((galleryId: string) => {
+    navigate(section("selections", { galleryId }));
+    requestPick(galleryId);
+  }, [navigate]);
+  const refreshUser = useCallback(() => void auth.refreshUser(), [auth]);
 
   const commands = useMemo(
     () => paletteCommands({ own, allowed, navigate, focusAlbumEditor, openInbox, signOut }),
@@ -85,6 +92,7 @@ function Shell({ own }: { own: boolean }) {
         <TopBar own={own} unread={nc.unread} openPalette={openPalette} openInbox={openInbox} />
         <SectionOutlet />
       </div>
+      <UploadStatus onUploadMore={uploadMore} onFinished={refreshUser} />
       <UpdateBanner />
       <WhatsNew />
       {inboxOpen && <NotificationPanel onClose={closeInbox} onOpen={(n) => void openNotification(n)} />}
