@@ -1,6 +1,6 @@
-import { render, screen } from "@testing-library/react";
+import { cleanup, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { describe, expect, it, vi } from "vitest";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { ToastHost } from "../../src/shell/Toast";
 import { typeChoice, uploadRefusal, type UploadAccess } from "../../src/uploads/screens/uploadTypes";
 import { UploadTypeDialog } from "../../src/uploads/screens/UploadTypeDialog";
@@ -55,6 +55,8 @@ describe("upload type dialog: what is offered", () => {
 });
 
 describe("upload type dialog on screen", () => {
+  afterEach(cleanup);
+
   function show(access: UploadAccess, status: string, picked: boolean) {
     const host = signedInHost();
     const onContinue = vi.fn();
