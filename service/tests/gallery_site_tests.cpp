@@ -74,6 +74,52 @@ TEST_F(GallerySiteTest, PageAppliesTheDesignAndEscapesEveryValue) {
   }
 }
 
+TEST_F(GallerySiteTest, TilesUseRenditionsVideoThumbnailsAndThePlayableMp4) {
+  Gallery g = make_gallery(studio.token, "Mixed", 0, false);
+  ok(svc.json_request("POST", "/__test/gallery-files",
+                      {{"galleryId", g.id},
+                       {"files",
+                        {{{"file_name", "A 1.jpg"}, {"renditions_version", 1}},
+                         {{"file_name", "clip.mp4"}, {"media_type", "video"}, {"stream_uid", "0123456789abcdef01234567"},
+                          {"cover_start_seconds", 2.5}},
+                         {{"file_name", "reel.mp4"}, {"media_type", "video"}, {"stream_uid", "abcdefabcdefabcdefabcdef"}},
+                         {{"file_name", "still.avif"}}}}}),
+     201);
+  ok(svc.json_request("POST", "/bookings/" + g.booking_id + "/publish", Json::object(), studio.token));
+  const std::string body = page(path(g)).body;
+  const std::vector<std::string> addresses{
+      "galleries/" + g.id + "/A%201.jpg.r-thumb.jpg\"",
+      "poster=\"/0123456789abcdef01234567/thumbnails/thumbnail.jpg?time=2.5s\"",
+      "src=\"/video/0123456789abcdef01234567/downloads/default.mp4\"",
+      "poster=\"/abcdefabcdefabcdefabcdef/thumbnails/thumbnail.jpg?time=1s\"",
+      "galleries/" + g.id + "/still.avif\" alt="};
+  for (const std::string& expected : addresses)
+    EXPECT_NE(body.find(expected), std::string::npos) << expected;
+  EXPECT_EQ(body.find("width=800"), std::string::npos) << "no tile needs resizing here";
+}
+
+TEST_F(GallerySiteTest, TestControlRefusesBadFixturesAndActions) {
+  Gallery g = make_gallery(studio.token, "Fixtures", 1);
+  struct Case {
+    std::string path;
+    Json body;
+    int status;
+  } cases[] = {
+      {"/__test/gallery-files", {{"galleryId", "0123456789abcdef01234567"}, {"photos", 1}}, 404},
+      {"/__test/gallery-files", {{"photos", 1}}, 400},
+      {"/__test/gallery-files", {{"galleryId", g.id}, {"kind", "raw"}}, 400},
+      {"/__test/gallery-files", {{"galleryId", g.id}, {"photos", 501}}, 400},
+      {"/__test/gallery-files", {{"galleryId", g.id}, {"files", "x"}}, 400},
+      {"/__test/gallery-files", {{"galleryId", g.id}, {"files", {{{"storage_key", "a.jpg"}}}}}, 400},
+      {"/__test/gallery-files", {{"galleryId", g.id}, {"files", {{{"file_name", "x.jpg"}, {"storage_key", "../x"}}}}}, 400},
+      {"/__test/gallery-files", {{"galleryId", g.id}, {"status", "archived"}}, 400},
+      {"/__test/gallery-actions", {{"galleryId", g.id}, {"action", "pick"}, {"email", "a@b.co"}}, 400},
+      {"/__test/gallery-actions", {{"code", g.code}, {"galleryId", g.id}, {"email", "a@b.co"}}, 400},
+      {"/__test/gallery-actions", {{"code", "nope"}, {"galleryId", g.id}, {"action", "pick"}, {"email", "a@b.co"}}, 404},
+  };
+  for (const auto& c : cases) EXPECT_EQ(svc.json_request("POST", c.path, c.body).status, c.status) << c.body.dump();
+}
+
 TEST(GalleryDesign, ThemesFallBackAndCustomColoursAreChecked) {
   GalleryDesignRecord d;
   d.color_theme = "no-such-theme";
