@@ -7,6 +7,9 @@ import { useWorkspace } from "../shell/workspace/WorkspaceProvider";
 import { NewGalleryFlow } from "./create/NewGalleryFlow";
 import { GalleryList, INITIAL_LIST_STATE, type ListState } from "./list/GalleryList";
 import { markViewed } from "./list/viewed";
+import { OWN } from "../shell/workspace/WorkspaceProvider";
+import { useAuth } from "../shell/auth/AuthProvider";
+import { UploadDestinationDialog } from "../uploads/screens/UploadDestinationDialog";
 
 // The opened gallery (grid, designer, settings) is a chunk of its own: the list opens without it.
 const GalleryScreen = lazy(() => import("./gallery/GalleryScreen"));
@@ -16,6 +19,8 @@ export function GalleriesSection({ route }: { route: RouteTo<"selections"> }) {
   const { navigate } = useNavigation();
   const [listState, setListState] = useState<ListState>(INITIAL_LIST_STATE);
   const [creating, setCreating] = useState(false);
+  const [uploading, setUploading] = useState(false);
+  const { user } = useAuth();
   const openGallery = useCallback((galleryId: string) => navigate(section("selections", { galleryId })), [navigate]);
   const { galleryId } = route;
 
@@ -31,7 +36,11 @@ export function GalleriesSection({ route }: { route: RouteTo<"selections"> }) {
           <GalleryScreen galleryId={galleryId} view={route.view} />
         </Suspense>
       ) : (
-        <GalleryList workspace={active} state={listState} onState={setListState} onOpen={openGallery} onNew={() => setCreating(true)} />
+        <GalleryList workspace={active} state={listState} onState={setListState} onOpen={openGallery} onNew={() => setCreating(true)}
+          onUpload={active === OWN ? () => setUploading(true) : undefined} />
+      )}
+      {uploading && (
+        <UploadDestinationDialog open onOpenChange={setUploading} studioName={user?.studioName?.trim() || user?.name?.trim() || "Studio"} />
       )}
       <NewGalleryFlow open={creating} onOpenChange={setCreating} workspace={active} onOpenGallery={openGallery} />
     </div>

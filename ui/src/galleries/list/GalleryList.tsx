@@ -40,9 +40,11 @@ export interface GalleryListProps {
   onState: (s: ListState) => void;
   onOpen: (galleryId: string) => void;
   onNew: () => void;
+  /** Opens the upload form that picks its own destination. */
+  onUpload?: () => void;
 }
 
-export function GalleryList({ workspace, state, onState, onOpen, onNew }: GalleryListProps) {
+export function GalleryList({ workspace, state, onState, onOpen, onNew, onUpload }: GalleryListProps) {
   const toast = useToast();
   const own = workspace === "own";
   const search = useDebounced(state.search.trim(), SEARCH_DELAY_MS);
@@ -93,6 +95,7 @@ export function GalleryList({ workspace, state, onState, onOpen, onNew }: Galler
             <button type="button" className="btn ghost small" onClick={() => void markViewed([...unviewed])}>Mark all viewed</button>
           )}
           <button type="button" className="btn ghost" onClick={() => void refresh()}>Refresh</button>
+          {onUpload && <button type="button" className="btn ghost" onClick={onUpload}>Upload</button>}
           <button type="button" className="btn primary" onClick={onNew}>New gallery</button>
         </div>
       </header>
