@@ -1,6 +1,6 @@
+import { BookingsSection } from "../../studio/bookings/BookingsSection";
 import type { RouteTo } from "../navigation/routes";
-import { SectionPlaceholder } from "./SectionPlaceholder";
 
 export default function BookingsScreen({ route }: { route: RouteTo<"collaboration"> }) {
-  return <SectionPlaceholder route={route} />;
+  return <BookingsSection route={route} />;
 }

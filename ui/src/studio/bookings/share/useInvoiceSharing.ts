@@ -1,0 +1,104 @@
+// The share menu of a booking: invoice actions while money is due, receipt actions once paid.
+import { useCallback } from "react";
+import type { MenuItem } from "../../../components/Menu";
+import { clipboard } from "../../../host";
+import { invalidateBooking } from "../../../service/cache";
+import {
+  emailInvoice, emailReceipt, getReceiptPdf, shareInvoice, whatsappInvoice, whatsappReceipt, type Booking,
+} from "../../../service/endpoints/bookings";
+import { serviceMessage } from "../../../service/errors";
+import { useMoney } from "../../../shell/useMoney";
+import { useToast } from "../../../shell/Toast";
+import { clientNameOf, displayTitle } from "../board/BookingCard";
+import { invoiceFonts } from "../invoice/invoiceFonts";
+import { buildInvoicePdf } from "../invoice/invoicePdf";
+import { dateRange } from "../invoice/pdfText";
+import type { BookingMoney } from "../logic/bookingMoney";
+import { invoiceNumberLabel } from "../logic/invoiceBreakdown";
+import { base64Of, bytesOf, saveToChosenFolder } from "./desktopFiles";
+
+export const NO_PRICE_TEXT = "Add packages and pricing to build this invoice.";
+
+export function useInvoiceSharing(booking: Booking, money: BookingMoney): MenuItem[] {
+  const toast = useToast();
+  const { currencyCode, symbol } = useMoney();
+
+  const run = useCallback(
+    async (work: () => Promise<string | undefined>, failure: string) => {
+      try {
+        const done = await work();
+        if (done) toast(done, "success");
+        invalidateBooking(booking.id);
+      } catch (e) {
+        toast(serviceMessage(e) ?? (e instanceof Error && e.message ? e.message : failure), "error");
+      }
+    },
+    [booking.id, toast],
+  );
+
+  const makePdf = useCallback(
+    async (shared: { booking_url: string; invoice_number?: string }) => {
+      const number = shared.invoice_number ? invoiceNumberLabel(shared.invoice_number) : undefined;
+      const bytes = await buildInvoicePdf({
+        studio: { name: booking.studio?.name?.trim() || booking.ownerName?.trim() || "Your photographer", location: booking.studio?.location, email: booking.studio?.email },
+        invoiceNumber: number,
+        createdAt: booking.createdAt,
+        clientName: clientNameOf(booking),
+        dateRange: booking.eventEndDate && booking.eventDate && booking.eventEndDate > booking.eventDate ? dateRange(booking.eventDate, booking.eventEndDate) : undefined,
+        title: displayTitle(booking),
+        breakdown: money.breakdown,
+        walk: money.walk,
+        currencyCode,
+        currencySymbol: symbol,
+        bookingUrl: shared.booking_url,
+        payment: {},
+        note: booking.customNote,
+      }, await invoiceFonts());
+      return { bytes, fileName: `${number ?? "invoice"}.pdf` };
+    },
+    [booking, money, currencyCode, symbol],
+  );
+
+  if (!(money.breakdown.total > 0)) return [{ label: NO_PRICE_TEXT, disabled: true, onSelect: () => {} }];
+
+  if (money.breakdown.balance <= 0) {
+    return [
+      { label: "Copy receipt link", onSelect: () => void run(async () => {
+        await clipboard.writeText((await shareInvoice(booking.id)).booking_url);
+        return "Receipt link copied";
+      }, "Could not share receipt") },
+      { label: "Download receipt", onSelect: () => void run(async () => {
+        const pdf = await getReceiptPdf(booking.id);
+        return (await saveToChosenFolder(pdf.file_name, bytesOf(pdf.pdf_base64))) ? "Receipt downloaded" : undefined;
+      }, "Could not download receipt") },
+      { label: "Email receipt", onSelect: () => void run(async () => {
+        await emailReceipt(booking.id);
+        return "Receipt emailed";
+      }, "Could not email receipt") },
+      { label: "WhatsApp", onSelect: () => void run(async () => {
+        await whatsappReceipt(booking.id);
+        return "Receipt sent via WhatsApp";
+      }, "Could not send WhatsApp message") },
+    ];
+  }
+  return [
+    { label: "Copy invoice link", onSelect: () => void run(async () => {
+      const first = !booking.invoiceSharedAt;
+      await clipboard.writeText((await shareInvoice(booking.id)).booking_url);
+      return first ? "Invoice shared — link copied" : "Invoice link copied";
+    }, "Could not share invoice") },
+    { label: "Download invoice", onSelect: () => void run(async () => {
+      const pdf = await makePdf(await shareInvoice(booking.id));
+      return (await saveToChosenFolder(pdf.fileName, pdf.bytes)) ? "Invoice downloaded" : undefined;
+    }, "Could not download invoice") },
+    { label: "Email invoice", onSelect: () => void run(async () => {
+      const pdf = await makePdf(await shareInvoice(booking.id));
+      const { recipient_count } = await emailInvoice(booking.id, { pdfBase64: base64Of(pdf.bytes), pdfFileName: pdf.fileName });
+      return recipient_count === 0 ? "No email address on file — add one to the client to email this invoice" : "Invoice emailed";
+    }, "Could not email invoice") },
+    { label: "WhatsApp", onSelect: () => void run(async () => {
+      await whatsappInvoice(booking.id);
+      return "Invoice sent via WhatsApp";
+    }, "Could not send WhatsApp message") },
+  ];
+}
