@@ -14,7 +14,12 @@
 #include "api/galleries.hpp"
 #include "api/galleries_store.hpp"
 #include "api/memberships.hpp"
+#include "api/money_buckets.hpp"
+#include "api/money_expenses.hpp"
+#include "api/money_reports.hpp"
+#include "api/money_tax.hpp"
 #include "api/notifications.hpp"
+#include "api/payments.hpp"
 #include "api/payment_settings.hpp"
 #include "api/session.hpp"
 #include "api/team_invites.hpp"
@@ -27,6 +32,8 @@
 #include "http/host_check.hpp"
 #include "http/router.hpp"
 #include "http/worker_pool.hpp"
+#include "messages/outbox.hpp"
+#include "messages/outbox_control.hpp"
 #include "images/routes.hpp"
 #include "objects/object_store.hpp"
 #include "objects/presigned.hpp"
@@ -70,6 +77,7 @@ struct Server::Impl {
         presigned(secrets.storage_key, clock),
         update_feed(PELGO_SERVICE_VERSION, iso8601_utc(clock.now_ms())),
         galleries(db, clock, secrets.gallery_pin_key),
+        outbox(db, clock, data_dir / "outbox", std::nullopt),
         context{options, clock,   db,     tokens,      accounts,  sessions,
                 notifications, invites, objects, presigned, events, faults,
                 update_feed,   galleries, [this] { return base_url(); }},
@@ -86,6 +94,11 @@ struct Server::Impl {
     register_gallery_routes(router, context);
     register_booking_request_routes(router, context);
     register_payment_settings_routes(router, context);
+    register_payment_routes(router, context, outbox);
+    register_money_expense_routes(router, context);
+    register_money_bucket_routes(router, context);
+    register_money_report_routes(router, context, outbox);
+    register_money_tax_routes(router, context);
     register_update_feed_routes(router, context);
     register_object_routes(router, context);
     register_multipart_routes(router, context);
@@ -93,6 +106,7 @@ struct Server::Impl {
     register_image_routes(router, context);
     if (options.test_control) {
       register_test_control_routes(router, context);
+      register_outbox_control_routes(router, context, outbox);
       router.set_interceptor([this](const httplib::Request& req, httplib::Response& res) {
         return faults.intercept(req, res);
       });
@@ -118,6 +132,7 @@ struct Server::Impl {
   FaultControl faults;
   UpdateFeed update_feed;
   GalleryStore galleries;
+  Outbox outbox;
   Context context;
   Router router;
   std::optional<HostCheck> host_check;  // known once the port is
