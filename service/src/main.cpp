@@ -33,9 +33,19 @@ int main(int argc, char** argv) {
     else if (a == "--public-host") options.public_hosts.push_back(value("--public-host"));
     else if (a == "--test-control") options.test_control = true;
     else if (a == "--demo") options.demo = true;
+    else if (a == "--upload-address-seconds") {
+      std::string text = value("--upload-address-seconds");
+      char* end = nullptr;
+      long long seconds = std::strtoll(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0' || seconds < 1 || seconds > 7 * 24 * 3600) {
+        std::fprintf(stderr, "pelgo-service: --upload-address-seconds needs a number from 1 to 604800\n");
+        return 2;
+      }
+      options.upload_address_seconds = seconds;
+    }
     else if (a == "--help") {
       std::puts("usage: pelgo-service [--bind ADDR] [--port N] [--data-dir DIR] [--public-host NAME[:PORT]]... "
-                "[--test-control] [--demo]");
+                "[--test-control] [--demo] [--upload-address-seconds N]");
       return 0;
     } else {
       std::fprintf(stderr, "pelgo-service: unknown flag %s\n", a.c_str());

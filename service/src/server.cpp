@@ -24,6 +24,7 @@
 #include "api/session.hpp"
 #include "api/team_invites.hpp"
 #include "api/update_feed.hpp"
+#include "api/uploads.hpp"
 #include "core/context.hpp"
 #include "core/secrets.hpp"
 #include "demo/seed.hpp"
@@ -46,6 +47,7 @@
 #include "store/database.hpp"
 #include "testing/control_routes.hpp"
 #include "testing/faults.hpp"
+#include "testing/upload_control.hpp"
 #include "video/routes.hpp"
 
 namespace pelgo::service {
@@ -101,11 +103,14 @@ struct Server::Impl {
     register_money_tax_routes(router, context);
     register_update_feed_routes(router, context);
     register_object_routes(router, context);
-    register_multipart_routes(router, context);
-    register_video_delivery_routes(router, context, register_video_routes(router, context));
+    auto multipart = register_multipart_routes(router, context);
+    auto videos = register_video_routes(router, context);
+    register_video_delivery_routes(router, context, videos);
+    auto upload_settings = register_upload_routes(router, context, multipart, videos);
     register_image_routes(router, context);
     if (options.test_control) {
       register_test_control_routes(router, context);
+      register_upload_control_routes(router, *upload_settings);
       register_outbox_control_routes(router, context, outbox);
       router.set_interceptor([this](const httplib::Request& req, httplib::Response& res) {
         return faults.intercept(req, res);

@@ -31,6 +31,13 @@ struct Options {
   std::uint64_t max_part_bytes = 5ull << 30;
   std::uint64_t max_object_bytes = 50ull << 30;
   std::uint64_t min_free_disk_bytes = 256ull << 20;  // uploads answer 507 rather than fill the disk
+  // Upload rows: lifetime of presigned storage and part addresses; files of at least the
+  // threshold go multipart in parts of `multipart_part_size_bytes`; videos of at least the
+  // tus threshold go through tus, smaller ones as one form.
+  std::int64_t upload_address_seconds = 3600;
+  std::uint64_t multipart_threshold_bytes = 100ull << 20;
+  std::uint64_t multipart_part_size_bytes = 100ull << 20;
+  std::uint64_t tus_threshold_bytes = 100ull << 20;
 };
 
 // A fresh random launch key.

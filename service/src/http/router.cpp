@@ -180,6 +180,10 @@ void Router::handle(const httplib::Request& req, httplib::Response& res, const h
   Interception interception;
   try {
     if (interceptor_) interception = interceptor_(req, res);
+    if (interception.consume_body && call.reader) {
+      interception.consume_body(*call.reader, res);
+      return;
+    }
     if (!interception.answered) {
       bool path_known = false;
       std::string method = req.method;

@@ -76,6 +76,8 @@ using Authenticator = std::function<Principal(const httplib::Request&)>;
 struct Interception {
   bool answered = false;
   std::function<void(httplib::Response&)> finish;
+  // Takes the request body instead of the route (a request with a body only).
+  std::function<void(const httplib::ContentReader&, httplib::Response&)> consume_body;
 };
 using Interceptor = std::function<Interception(const httplib::Request&, httplib::Response&)>;
 

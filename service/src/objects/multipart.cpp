@@ -215,7 +215,7 @@ void MultipartUploads::remove_stale() {
     remove(row.text(0));
 }
 
-void register_multipart_routes(Router& router, Context& ctx) {
+std::shared_ptr<MultipartUploads> register_multipart_routes(Router& router, Context& ctx) {
   auto uploads = std::make_shared<MultipartUploads>(ctx, ctx.options.data_dir / "multipart");
 
   router.post("/multipart/initiate", [uploads](Call& call) {
@@ -270,6 +270,7 @@ void register_multipart_routes(Router& router, Context& ctx) {
       reply_storage_error(call.res, e);
     }
   }, {.access = Access::Public, .body = Body::Streamed});
+  return uploads;
 }
 
 }  // namespace pelgo::service

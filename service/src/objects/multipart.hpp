@@ -11,6 +11,7 @@
 // Another account's session answers 404 NoSuchUpload, as an unknown one does.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +64,7 @@ class MultipartUploads {
   std::filesystem::path folder_;
 };
 
-void register_multipart_routes(Router& router, Context& ctx);
+// Answers the store, for the upload rows (api/uploads.hpp).
+std::shared_ptr<MultipartUploads> register_multipart_routes(Router& router, Context& ctx);
 
 }  // namespace pelgo::service

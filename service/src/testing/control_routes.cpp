@@ -88,10 +88,20 @@ void register_test_control_routes(Router& router, Context& ctx) {
       if (*ms < 0 || *ms > 600000) throw HttpError(400, "'stallMs' must be from 0 to 600000");
       rule.stall_ms = *ms;
     }
-    if (!rule.status && !rule.drop_after_bytes && !rule.stall_ms)
-      throw HttpError(400, "A fault needs 'status', 'dropAfterBytes' or 'stallMs'");
-    rule.times = static_cast<int>(optional_integer(body, "times").value_or(1));
-    if (rule.times < 1) throw HttpError(400, "'times' must be at least 1");
+    if (auto n = optional_integer(body, "dropRequestAfterBytes")) {
+      if (*n < 0) throw HttpError(400, "'dropRequestAfterBytes' must not be negative");
+      rule.drop_request_after_bytes = static_cast<std::uint64_t>(*n);
+    }
+    if (!rule.status && !rule.drop_after_bytes && !rule.drop_request_after_bytes && !rule.stall_ms)
+      throw HttpError(400, "A fault needs 'status', 'dropAfterBytes', 'dropRequestAfterBytes' or 'stallMs'");
+    if (body.contains("rate")) {
+      if (!body["rate"].is_number() || body["rate"].get<double>() <= 0 || body["rate"].get<double>() > 1)
+        throw HttpError(400, "'rate' must be a number above 0 and at most 1");
+      rule.rate = body["rate"].get<double>();
+    }
+    // A rule with a rate stays until cleared unless it is given a number of hits.
+    rule.times = static_cast<int>(optional_integer(body, "times").value_or(body.contains("rate") ? 0 : 1));
+    if (rule.times < 0 || (rule.times == 0 && !body.contains("rate"))) throw HttpError(400, "'times' must be at least 1");
     ctx.faults.add(std::move(rule));
     call.res.status = 204;
   }, open);

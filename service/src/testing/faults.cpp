@@ -1,5 +1,6 @@
 #include "testing/faults.hpp"
 
+#include <cmath>
 #include <memory>
 #include <thread>
 
@@ -38,6 +39,19 @@ void truncate_body(httplib::Response& res, std::uint64_t limit) {
   res.is_chunked_content_provider_ = chunked;
 }
 
+// Reads `limit` bytes of the request body and stores nothing; the answer's head goes out
+// and the connection closes before its body, so the client sees the transfer break off.
+void drop_mid_request(const httplib::ContentReader& reader, httplib::Response& res, std::uint64_t limit) {
+  std::uint64_t read = 0;
+  reader([&](const char*, std::size_t n) {
+    read += n;
+    return read < limit;
+  });
+  res.status = 503;
+  res.set_header("Connection", "close");
+  res.set_content_provider(1, "text/plain", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+}
+
 }  // namespace
 
 void FaultControl::add(FaultRule rule) {
@@ -55,8 +69,10 @@ std::optional<FaultRule> FaultControl::take(const httplib::Request& req) {
   std::lock_guard lock(mutex_);
   for (auto it = rules_.begin(); it != rules_.end(); ++it) {
     if ((!it->method.empty() && it->method != req.method) || req.path.rfind(it->path, 0) != 0) continue;
+    const std::uint64_t n = ++it->seen;
+    if (std::floor(static_cast<double>(n) * it->rate) == std::floor(static_cast<double>(n - 1) * it->rate)) continue;
     FaultRule rule = *it;
-    if (--it->times <= 0) rules_.erase(it);
+    if (it->times > 0 && --it->times == 0) rules_.erase(it);
     return rule;
   }
   return std::nullopt;
@@ -70,6 +86,10 @@ Interception FaultControl::intercept(const httplib::Request& req, httplib::Respo
   if (rule->status) {
     reply_error(res, HttpError(*rule->status, "Injected fault"));
     out.answered = true;
+  }
+  if (rule->drop_request_after_bytes) {
+    const std::uint64_t limit = *rule->drop_request_after_bytes;
+    out.consume_body = [limit](const httplib::ContentReader& reader, httplib::Response& r) { drop_mid_request(reader, r, limit); };
   }
   if (rule->drop_after_bytes) {
     std::uint64_t limit = *rule->drop_after_bytes;

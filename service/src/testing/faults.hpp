@@ -1,7 +1,8 @@
 #pragma once
-// Faults injected on the next matching request(s): answer a status, drop the connection
-// after N bytes of the response body, or stall before handling. Set through the test
-// control interface only.
+// Faults injected on matching requests: answer a status, drop the connection after N bytes
+// of the response body or of the request body, or stall before handling. A rule hits the
+// next `times` matching requests, or, with a `rate`, that share of them, spread evenly
+// (0.1: every tenth). Set through the test control interface only.
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -17,8 +18,11 @@ struct FaultRule {
   std::string path;    // prefix of the request path
   std::optional<int> status;
   std::optional<std::uint64_t> drop_after_bytes;
+  std::optional<std::uint64_t> drop_request_after_bytes;
   std::optional<std::int64_t> stall_ms;
-  int times = 1;
+  int times = 1;        // hits before the rule goes; 0: until cleared
+  double rate = 1.0;    // share of matching requests hit, 0 < rate <= 1
+  std::uint64_t seen = 0;
 };
 
 class FaultControl {
