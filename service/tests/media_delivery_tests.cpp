@@ -151,6 +151,10 @@ TEST_F(MediaDeliveryTest, ThumbnailFailuresAnswerClearly) {
   const std::string corrupt_uid = upload_video(good.substr(0, 64) + std::string(4096, '\x5a'));
   const std::string not_video_uid = upload_video(std::string("plain text, not a video at all"));
   const std::string good_uid = upload_video(good);
+  // A playlist posing as a video must not lead the decoder to another file.
+  const std::string playlist_uid = upload_video("#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" +
+                                                (svc.data_dir() / "videos" / (good_uid + ".mp4")).string() +
+                                                "\n#EXT-X-ENDLIST\n");
   auto pending = svc.json_request("POST", "/video/direct-upload", {{"size", 100}}, session.token).json();
   struct Case {
     std::string uid, time;
@@ -158,6 +162,7 @@ TEST_F(MediaDeliveryTest, ThumbnailFailuresAnswerClearly) {
   } cases[] = {
       {corrupt_uid, "1s", 422},
       {not_video_uid, "0s", 422},
+      {playlist_uid, "1s", 422},
       {good_uid, "abc", 400},
       {good_uid, "-1s", 400},
       {good_uid, "1e9s", 400},

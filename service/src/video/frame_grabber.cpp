@@ -31,7 +31,14 @@ struct PacketFreer {
 struct ScalerFreer {
   void operator()(SwsContext* s) const { sws_freeContext(s); }
 };
+struct DictionaryFreer {
+  void operator()(AVDictionary** d) const { av_dict_free(d); }
+};
 using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
+
+// Demuxers of the video files the program uploads (MP4/QuickTime, Matroska/WebM, MPEG
+// program and transport streams, AVI, Ogg).
+constexpr const char* kContainers = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,mpeg,mpegts,avi,ogg";
 
 std::string av_text(int err) {
   char buf[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -85,8 +92,14 @@ media::Image grab_frame(const std::filesystem::path& file, double seconds, const
   AVFormatContext* raw_format = avformat_alloc_context();
   if (!raw_format) throw std::bad_alloc();
   raw_format->interrupt_callback = {&Deadline::expired, &deadline};
+  // Only containers of uploaded videos, read from this one file: a playlist or concat list
+  // posing as a video must not make the decoder open other files or addresses.
+  AVDictionary* raw_options = nullptr;
+  av_dict_set(&raw_options, "protocol_whitelist", "file", 0);
+  av_dict_set(&raw_options, "format_whitelist", kContainers, 0);
+  std::unique_ptr<AVDictionary*, DictionaryFreer> options(&raw_options);
   // avformat_open_input frees the context itself when it fails.
-  if (int err = avformat_open_input(&raw_format, file.c_str(), nullptr, nullptr); err < 0)
+  if (int err = avformat_open_input(&raw_format, file.c_str(), nullptr, options.get()); err < 0)
     throw VideoError("the file is not a readable video (" + av_text(err) + ")");
   std::unique_ptr<AVFormatContext, FormatCloser> format(raw_format);
   if (int err = avformat_find_stream_info(format.get(), nullptr); err < 0)
