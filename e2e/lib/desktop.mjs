@@ -92,6 +92,13 @@ export class Desktop {
     return this.#request('POST', `/session/${this.session}/execute/sync`, { script, args });
   }
 
+  // A real pointer click on the first element the selector finds: menus that open on pointer
+  // down do not open for a script's click().
+  async click(selector) {
+    const found = await this.#request('POST', `/session/${this.session}/element`, { using: 'css selector', value: selector });
+    await this.#request('POST', `/session/${this.session}/element/${Object.values(found)[0]}/click`, {});
+  }
+
   // Calls the bridge from the page: { ok, value } or { ok: false, error }.
   async invoke(command, args = {}) {
     return this.#request('POST', `/session/${this.session}/execute/async`, {
