@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
     else if (a == "--public-host") options.public_hosts.push_back(value("--public-host"));
     else if (a == "--test-control") options.test_control = true;
     else if (a == "--demo") options.demo = true;
+    else if (a == "--smtp") options.smtp_url = value("--smtp");
+    else if (a == "--smtp-from") options.smtp_from = value("--smtp-from");
     else if (a == "--upload-address-seconds") {
       std::string text = value("--upload-address-seconds");
       char* end = nullptr;
@@ -45,7 +47,7 @@ int main(int argc, char** argv) {
     }
     else if (a == "--help") {
       std::puts("usage: pelgo-service [--bind ADDR] [--port N] [--data-dir DIR] [--public-host NAME[:PORT]]... "
-                "[--test-control] [--demo] [--upload-address-seconds N]");
+                "[--test-control] [--demo] [--smtp URL] [--smtp-from ADDRESS] [--upload-address-seconds N]");
       return 0;
     } else {
       std::fprintf(stderr, "pelgo-service: unknown flag %s\n", a.c_str());

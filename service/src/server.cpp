@@ -79,7 +79,9 @@ struct Server::Impl {
         presigned(secrets.storage_key, clock),
         update_feed(PELGO_SERVICE_VERSION, iso8601_utc(clock.now_ms())),
         galleries(db, clock, secrets.gallery_pin_key),
-        outbox(db, clock, data_dir / "outbox", std::nullopt),
+        outbox(db, clock, data_dir / "outbox",
+               options.smtp_url.empty() ? std::nullopt
+                                        : std::optional<SmtpSettings>({options.smtp_url, options.smtp_from})),
         context{options, clock,   db,     tokens,      accounts,  sessions,
                 notifications, invites, objects, presigned, events, faults,
                 update_feed,   galleries, [this] { return base_url(); }},

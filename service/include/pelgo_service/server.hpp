@@ -31,6 +31,10 @@ struct Options {
   std::uint64_t max_part_bytes = 5ull << 30;
   std::uint64_t max_object_bytes = 50ull << 30;
   std::uint64_t min_free_disk_bytes = 256ull << 20;  // uploads answer 507 rather than fill the disk
+  // Outbox e-mails go through this SMTP server (smtp://host:port; credentials may sit in the
+  // URL) from `smtp_from`. Empty: messages are recorded only.
+  std::string smtp_url;
+  std::string smtp_from = "studio@pelgo.local";
   // Upload rows: lifetime of presigned storage and part addresses; files of at least the
   // threshold go multipart in parts of `multipart_part_size_bytes`; videos of at least the
   // tus threshold go through tus, smaller ones as one form.
