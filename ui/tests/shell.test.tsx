@@ -91,21 +91,17 @@ describe("main shell", { timeout: 30_000 }, () => {
     expect(screen.queryByRole("dialog", { name: "Command palette" })).toBeNull();
   });
 
-  // The gallery is opened by loading it; the booking's screen still names its target.
+  // The gallery and the booking are opened by loading them.
   it.each([
     ["Picks are in", "section-selections", "GET /selections/g1"],
-    ["New booking request", "section-collaboration", "Booking b7"],
+    ["New booking request", "section-collaboration", "GET /bookings/b7"],
   ])("opening the notification “%s” opens its target, not only the section", async (title, section, target) => {
     await signedIn();
     fireEvent.click(await screen.findByTestId("bell"));
     const item = (await screen.findAllByTestId("notification-item")).find((el) => el.textContent?.includes(title));
     fireEvent.click(within(item as HTMLElement).getAllByRole("button")[0] as HTMLElement);
-    const shown = await screen.findByTestId(section, {}, { timeout: 15_000 });
-    if (target.startsWith("GET ")) {
-      await waitFor(() => expect(service.calls.map((c) => `${c.method} ${c.path}`)).toContain(target), { timeout: 15_000 });
-    } else {
-      expect(within(shown).getByTestId("route-target").textContent).toBe(target);
-    }
+    await screen.findByTestId(section, {}, { timeout: 15_000 });
+    await waitFor(() => expect(service.calls.map((c) => `${c.method} ${c.path}`)).toContain(target), { timeout: 15_000 });
     await waitFor(() => expect(service.calls.some((c) => c.method === "POST" && c.path.endsWith("/read"))).toBe(true));
   });
 });

@@ -10,8 +10,6 @@ import { serviceMessage } from "../../../service/errors";
 import { useMoney } from "../../../shell/useMoney";
 import { useToast } from "../../../shell/Toast";
 import { clientNameOf, displayTitle } from "../board/BookingCard";
-import { invoiceFonts } from "../invoice/invoiceFonts";
-import { buildInvoicePdf } from "../invoice/invoicePdf";
 import { dateRange } from "../invoice/pdfText";
 import type { BookingMoney } from "../logic/bookingMoney";
 import { invoiceNumberLabel } from "../logic/invoiceBreakdown";
@@ -39,6 +37,8 @@ export function useInvoiceSharing(booking: Booking, money: BookingMoney): MenuIt
   const makePdf = useCallback(
     async (shared: { booking_url: string; invoice_number?: string }) => {
       const number = shared.invoice_number ? invoiceNumberLabel(shared.invoice_number) : undefined;
+      // The PDF writer and its fonts load only when an invoice is first made.
+      const [{ buildInvoicePdf }, { invoiceFonts }] = await Promise.all([import("../invoice/invoicePdf"), import("../invoice/invoiceFonts")]);
       const bytes = await buildInvoicePdf({
         studio: { name: booking.studio?.name?.trim() || booking.ownerName?.trim() || "Your photographer", location: booking.studio?.location, email: booking.studio?.email },
         invoiceNumber: number,
