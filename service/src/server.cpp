@@ -27,6 +27,7 @@
 #include "api/uploads.hpp"
 #include "core/context.hpp"
 #include "core/secrets.hpp"
+#include "delivery/download_addresses.hpp"
 #include "demo/seed.hpp"
 #include "http/access_tokens.hpp"
 #include "http/cors.hpp"
@@ -36,6 +37,7 @@
 #include "messages/outbox.hpp"
 #include "messages/outbox_control.hpp"
 #include "images/routes.hpp"
+#include "music/routes.hpp"
 #include "objects/object_store.hpp"
 #include "objects/presigned.hpp"
 #include "objects/multipart.hpp"
@@ -96,6 +98,8 @@ struct Server::Impl {
     register_booking_routes(router, context);
     register_booking_member_routes(router, context);
     register_gallery_routes(router, context);
+    register_music_routes(router, context);
+    register_download_address_routes(router, context);
     register_booking_request_routes(router, context);
     register_payment_settings_routes(router, context);
     register_payment_routes(router, context, outbox);
