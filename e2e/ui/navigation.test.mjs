@@ -12,6 +12,7 @@ const args = ['--service-test-control'];
 const env = { MESA_SHADER_CACHE_DISABLE: 'true' };
 let desktop;
 let service;
+let token;
 
 async function post(path, body) {
   const res = await fetch(`${service}${path}`, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(body) });
@@ -35,6 +36,7 @@ before(async () => {
   service = (await desktop.invoke('shell:app.config')).value.service_url;
   const account = await post('/__test/accounts', { ...person, studioLocation: 'Abuja', onboardingCompleted: true });
   assert.equal(account.status, 201);
+  token = account.body.token;
   const stored = await desktop.invoke('shell:store.set', {
     key: 'auth_tokens', value: { token: account.body.token, refreshToken: account.body.refresh_token },
   });
@@ -92,11 +94,24 @@ test('Ctrl+1…8 and the palette reach every section', async () => {
   await desktop.exec(`document.querySelector('.palette').dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true })); return true;`);
 });
 
-for (const [what, raised, section, target] of [
-  ['a gallery opens that gallery', { type: 'selection.submitted', title: 'Picks are in', eventId: 'gal-42', bookingId: 'bk-1' }, 'selections', 'Gallery gal-42'],
-  ['a booking opens that booking', { type: 'booking.requested', title: 'New booking request', bookingId: 'bk-77' }, 'collaboration', 'Booking bk-77'],
+// A real collection of a real booking, so the notification's target can open.
+async function galleryOfABooking() {
+  const auth = { 'content-type': 'application/json', authorization: `Bearer ${token}` };
+  const call = async (path, body) => (await fetch(`${service}${path}`, { method: 'POST', headers: auth, body: JSON.stringify(body) })).json();
+  const { client } = await call('/clients', { name: 'Tolu Bako', email: 'tolu@example.com' });
+  const { booking } = await call('/bookings', { title: 'Bako portraits', clientId: client.id, eventDate: '2026-09-01' });
+  const { event } = await call(`/bookings/${booking.id}/events`, { title: 'Studio session' });
+  return { bookingId: booking.id, eventId: event.id ?? event._id };
+}
+
+for (const [what, raise, section, shown] of [
+  ['a gallery opens that gallery', async () => ({ type: 'selection.submitted', title: 'Picks are in', ...(await galleryOfABooking()) }),
+    'selections', () => waitFor(async () => (await text('.gallery-title h1')) === 'Studio session', 'the gallery "Studio session"')],
+  ['a booking opens that booking', async () => ({ type: 'booking.requested', title: 'New booking request', bookingId: (await galleryOfABooking()).bookingId }),
+    'collaboration', () => waitFor(async () => (await text('[data-testid=booking-detail] h2')) === 'Bako portraits', 'the booking "Bako portraits"')],
 ]) {
   test(`a notification about ${what}`, async () => {
+    const raised = await raise();
     await press('8');
     await shownSection('home');
     assert.equal((await post('/__test/notifications', { email: person.email, ...raised })).status, 201);
@@ -105,6 +120,6 @@ for (const [what, raised, section, target] of [
         .find((el) => el.textContent.includes(arguments[0]));
       if (!item) return false; item.querySelector('button').click(); return true;`, [raised.title]), `the "${raised.title}" item`);
     await shownSection(section);
-    await waitFor(async () => (await text('[data-testid=route-target]')) === target, `the target "${target}"`);
+    await shown();
   });
 }
