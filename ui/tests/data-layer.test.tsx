@@ -5,8 +5,7 @@ import { apiRequest, json } from "../src/service/api";
 import { useMutation } from "../src/service/data/useMutation";
 import { useServiceData } from "../src/service/data/useServiceData";
 import { ToastHost } from "../src/shell/Toast";
-import { installFakeHost, makeToken, nowSeconds } from "./support/fakeHost";
-import { startLocalService, type LocalService } from "./support/localService";
+import { signInAgainst, startLocalService, type LocalService } from "./support/localService";
 
 afterEach(cleanup);
 
@@ -121,12 +120,8 @@ describe("useMutation against the service", () => {
   });
   afterAll(() => service.close());
   beforeEach(() => {
-    const host = installFakeHost();
-    host.store.set("auth_tokens", { token: makeToken({ exp: nowSeconds() + 3600 }), refreshToken: "r" });
-    service.point();
+    signInAgainst(service);
     clearResponseCaches();
-    service.routes.clear();
-    service.calls.length = 0;
   });
 
   interface Booking { id: string; pinned: boolean }

@@ -3,8 +3,8 @@ import userEvent from "@testing-library/user-event";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { cacheKeys, dataCache } from "../src/service/cache";
 import { App } from "../src/shell/App";
-import { installFakeHost, makeToken, nowSeconds, type FakeHost } from "./support/fakeHost";
-import { startLocalService, type LocalService } from "./support/localService";
+import type { FakeHost } from "./support/fakeHost";
+import { signInAgainst, startLocalService, type LocalService } from "./support/localService";
 
 let service: LocalService;
 let host: FakeHost;
@@ -18,13 +18,9 @@ afterEach(cleanup);
 const membership = { id: "m1", studio_name: "Kora Studio", default_role: "editor", default_permissions: { canViewGallery: true }, can_use_timesheet: true };
 
 beforeEach(() => {
-  host = installFakeHost();
-  host.store.set("auth_tokens", { token: makeToken({ exp: nowSeconds() + 3600 }), refreshToken: "r" });
+  host = signInAgainst(service);
   host.handlers["shell:window.labels"] = () => ["main"];
   host.handlers["shell:updater.check"] = () => ({ available: false });
-  service.point();
-  service.routes.clear();
-  service.calls.length = 0;
   localStorage.clear();
   // Expanded, so the sidebar's buttons carry their labels.
   localStorage.setItem("pelgo_sidebar_collapsed", "false");

@@ -4,8 +4,7 @@ import { cacheKeys, clearResponseCaches, dataCache } from "../../src/service/cac
 import type { GalleryDefaults } from "../../src/service/endpoints/galleries";
 import { ToastHost } from "../../src/shell/Toast";
 import { GalleryDefaultsPane } from "../../src/galleries/defaults/GalleryDefaultsPane";
-import { installFakeHost, makeToken, nowSeconds } from "../support/fakeHost";
-import { startLocalService, type LocalService } from "../support/localService";
+import { signInAgainst, startLocalService, type LocalService } from "../support/localService";
 
 afterEach(cleanup);
 
@@ -16,12 +15,8 @@ describe("studio gallery defaults", () => {
   });
   afterAll(() => service.close());
   beforeEach(() => {
-    const host = installFakeHost();
-    host.store.set("auth_tokens", { token: makeToken({ exp: nowSeconds() + 3600 }), refreshToken: "r" });
-    service.point();
+    signInAgainst(service);
     clearResponseCaches();
-    service.routes.clear();
-    service.calls.length = 0;
     service.routes.set("GET /selections/gallery-defaults", () => ({ status: 200, body: { selection_disclaimer: "Pick 40", selection_disclaimer_enabled: true } }));
   });
 

@@ -8,8 +8,7 @@ import { ToastHost } from "../../src/shell/Toast";
 import { GalleryDesigner } from "../../src/galleries/design/GalleryDesigner";
 import { coverDateLabel, coverDateToSend } from "../../src/galleries/design/useDesign";
 import { activeThemeId, coverTitleSize, themeColours } from "../../src/galleries/design/designOptions";
-import { installFakeHost, makeToken, nowSeconds } from "../support/fakeHost";
-import { startLocalService, type LocalService } from "../support/localService";
+import { signInAgainst, startLocalService, type LocalService } from "../support/localService";
 
 afterEach(cleanup);
 
@@ -57,12 +56,8 @@ describe("the designer saves each change", () => {
   const files = Array.from({ length: 4 }, (_, i) => ({ file_id: `f${i}`, file_name: `IMG_${i}.jpg`, storage_key: `k/${i}.jpg` }));
 
   beforeEach(() => {
-    const host = installFakeHost();
-    host.store.set("auth_tokens", { token: makeToken({ exp: nowSeconds() + 3600 }), refreshToken: "r" });
-    service.point();
+    signInAgainst(service);
     clearResponseCaches();
-    service.routes.clear();
-    service.calls.length = 0;
     service.routes.set("GET /bookings/b1", () => ({ status: 200, body: { _id: "b1", eventDate: "2026-05-01T00:00:00Z" } }));
     service.routes.set("GET /selections/g1", () => ({ status: 200, body: dataCache.peek(key) }));
   });

@@ -7,7 +7,7 @@ import { GalleryPage } from "../../src/galleries/gallery/GalleryPage";
 import { PinSettings } from "../../src/galleries/gallery/PinSettings";
 import { GALLERIES_RELOAD_EVENT } from "../../src/shell/notifications/controller";
 import { installFakeHost, makeToken, nowSeconds } from "../support/fakeHost";
-import { startLocalService, type LocalService } from "../support/localService";
+import { signInAgainst, startLocalService, type LocalService } from "../support/localService";
 
 afterEach(cleanup);
 
@@ -45,12 +45,8 @@ describe("the gallery screen against the service", () => {
   });
   afterAll(() => service.close());
   beforeEach(() => {
-    const host = installFakeHost();
-    host.store.set("auth_tokens", { token: makeToken({ exp: nowSeconds() + 3600 }), refreshToken: "r" });
-    service.point();
+    signInAgainst(service);
     clearResponseCaches();
-    service.routes.clear();
-    service.calls.length = 0;
     service.routes.set("GET /bookings/b1/events", () => ({ status: 200, body: { events: [{ _id: "g1", title: "Ceremony", sortOrder: 0 }] } }));
   });
 
@@ -259,12 +255,8 @@ describe("the booking's download PIN", () => {
   });
   afterAll(() => service.close());
   beforeEach(() => {
-    const host = installFakeHost();
-    host.store.set("auth_tokens", { token: makeToken({ exp: nowSeconds() + 3600 }), refreshToken: "r" });
-    service.point();
+    signInAgainst(service);
     clearResponseCaches();
-    service.routes.clear();
-    service.calls.length = 0;
   });
 
   it.each([

@@ -2,15 +2,11 @@
 // deferred answer to hold a request until the test lets it go.
 import type { GalleryGroup, GalleryListEntry } from "../../src/galleries/types";
 import { dataCache } from "../../src/service/cache";
-import { installFakeHost, makeToken, nowSeconds, type FakeHost } from "../support/fakeHost";
-import type { Answer, LocalService } from "../support/localService";
+import type { FakeHost } from "../support/fakeHost";
+import { signInAgainst, type Answer, type LocalService } from "../support/localService";
 
 export function signIn(service: LocalService): FakeHost {
-  const host = installFakeHost();
-  host.store.set("auth_tokens", { token: makeToken({ exp: nowSeconds() + 3600 }), refreshToken: "r" });
-  service.point();
-  service.routes.clear();
-  service.calls.length = 0;
+  const host = signInAgainst(service);
   localStorage.clear();
   dataCache.clear();
   return host;

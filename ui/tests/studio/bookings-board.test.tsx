@@ -6,8 +6,7 @@ import { clearResponseCaches } from "../../src/service/cache";
 import { ToastHost } from "../../src/shell/Toast";
 import { PipelineBoard } from "../../src/studio/bookings/board/PipelineBoard";
 import { moveLabel, moveTargets, restoreLabel } from "../../src/studio/bookings/board/groups";
-import { installFakeHost, makeToken, nowSeconds } from "../support/fakeHost";
-import { startLocalService, type LocalService } from "../support/localService";
+import { signInAgainst, startLocalService, type LocalService } from "../support/localService";
 
 afterEach(cleanup);
 
@@ -41,12 +40,8 @@ describe("pipeline board", { timeout: 20_000 }, () => {
   const wedding = { _id: "b1", title: "Ade wedding", status: "active", totalAmount: 100_000, amountPaid: 40_000, depositPercent: 30 };
 
   beforeEach(() => {
-    const host = installFakeHost();
-    host.store.set("auth_tokens", { token: makeToken({ exp: nowSeconds() + 3600 }), refreshToken: "r" });
-    service.point();
+    signInAgainst(service);
     clearResponseCaches();
-    service.routes.clear();
-    service.calls.length = 0;
     service.routes.set(list("upcoming"), () => ({ status: 200, body: { bookings: [wedding] } }));
     service.routes.set(list("in_progress"), () => ({ status: 200, body: { bookings: [] } }));
     service.routes.set(list("delivered"), () => ({ status: 200, body: { bookings: [] } }));

@@ -5,8 +5,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from
 import { clearResponseCaches } from "../../src/service/cache";
 import { ToastHost } from "../../src/shell/Toast";
 import { CreateBookingDialog } from "../../src/studio/bookings/form/CreateBookingDialog";
-import { installFakeHost, makeToken, nowSeconds } from "../support/fakeHost";
-import { startLocalService, type LocalService } from "../support/localService";
+import { signInAgainst, startLocalService, type LocalService } from "../support/localService";
 
 afterEach(cleanup);
 
@@ -18,14 +17,10 @@ describe("create booking", { timeout: 20_000 }, () => {
   afterAll(() => service.close());
 
   beforeEach(() => {
-    const host = installFakeHost();
-    host.store.set("auth_tokens", { token: makeToken({ exp: nowSeconds() + 3600 }), refreshToken: "r" });
-    service.point();
+    signInAgainst(service);
     clearResponseCaches();
     sessionStorage.clear();
     localStorage.clear();
-    service.routes.clear();
-    service.calls.length = 0;
     service.routes.set("GET /clients", () => ({ status: 200, body: { clients: [{ _id: "c1", name: "Ade Bello" }] } }));
     service.routes.set("GET /services?limit=100", () => ({ status: 200, body: { services: [
       { _id: "p1", name: "Wedding", basePrice: 300_000 }, { _id: "p2", name: "Engagement", basePrice: 50_000 },

@@ -8,8 +8,8 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import { clearResponseCaches } from "../../src/service/cache";
 import { ToastHost } from "../../src/shell/Toast";
 import { BookingDetail } from "../../src/studio/bookings/detail/BookingDetail";
-import { installFakeHost, makeToken, nowSeconds, type FakeHost } from "../support/fakeHost";
-import { startLocalService, type LocalService } from "../support/localService";
+import type { FakeHost } from "../support/fakeHost";
+import { signInAgainst, startLocalService, type LocalService } from "../support/localService";
 
 afterEach(cleanup);
 
@@ -47,12 +47,8 @@ describe("booking payments", { timeout: 20_000 }, () => {
   });
   afterAll(() => service.close());
   beforeEach(() => {
-    host = installFakeHost();
-    host.store.set("auth_tokens", { token: makeToken({ exp: nowSeconds() + 3600 }), refreshToken: "r" });
-    service.point();
+    host = signInAgainst(service);
     clearResponseCaches();
-    service.routes.clear();
-    service.calls.length = 0;
     service.routes.set("GET /bookings/b1", () => ({ status: 200, body: { booking } }));
   });
 

@@ -3,6 +3,7 @@
 import { createServer, type IncomingMessage, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
 import { configureSettings } from "../../src/service/settings";
+import { installFakeHost, makeToken, nowSeconds, type FakeHost } from "./fakeHost";
 
 export interface Call {
   method: string;
@@ -55,4 +56,14 @@ export async function startLocalService(): Promise<LocalService> {
     point,
     close: () => new Promise<void>((resolve) => server.close(() => resolve())),
   };
+}
+
+/** A fresh fake host signed in for an hour, pointed at `service`, whose routes and calls are cleared. */
+export function signInAgainst(service: LocalService): FakeHost {
+  const host = installFakeHost();
+  host.store.set("auth_tokens", { token: makeToken({ exp: nowSeconds() + 3600 }), refreshToken: "r" });
+  service.point();
+  service.routes.clear();
+  service.calls.length = 0;
+  return host;
 }
