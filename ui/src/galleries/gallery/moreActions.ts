@@ -1,12 +1,12 @@
 // The gallery's "More actions" menu: its items in their fixed order, each only when it applies.
-import type { MenuItem } from "../../components/Menu";
+import type { MenuEntry } from "../../components/Menu";
 
 export interface MoreActionsInput {
   /** Present when the gallery has a client link. */
   copyLink?: () => void;
   openInBrowser?: () => void;
   /** Downloads, file selection, name copying, photo editors and originals folder, in their order. */
-  proofing?: readonly MenuItem[];
+  proofing?: readonly MenuEntry[];
   activity?: () => void;
   notes?: { count: number; open: () => void };
   designer?: () => void;
@@ -20,8 +20,8 @@ export function notesLabel(count: number): string {
   return count > 0 ? `Client notes (${count > 9 ? "9+" : count})` : "Client notes";
 }
 
-export function moreActions(a: MoreActionsInput): MenuItem[] {
-  const items: (MenuItem | null)[] = [
+export function moreActions(a: MoreActionsInput): MenuEntry[] {
+  const items: (MenuEntry | null)[] = [
     a.copyLink ? { label: "Copy gallery link", onSelect: a.copyLink } : null,
     a.openInBrowser ? { label: "Open in browser", onSelect: a.openInBrowser } : null,
     ...(a.proofing ?? []),
@@ -32,5 +32,5 @@ export function moreActions(a: MoreActionsInput): MenuItem[] {
     a.rename ? { label: "Rename collection", onSelect: a.rename } : null,
     a.remove ? { label: "Delete Gallery", onSelect: a.remove, danger: true } : null,
   ];
-  return items.filter((i): i is MenuItem => i !== null);
+  return items.filter((i): i is MenuEntry => i !== null);
 }
