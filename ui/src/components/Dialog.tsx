@@ -8,8 +8,8 @@ export interface DialogProps {
   title: string;
   description?: string;
   children?: ReactNode;
-  /** "panel" slides in from the side instead of centring. */
-  variant?: "centre" | "panel";
+  /** "panel" slides in from the side instead of centring; "wide" centres a large view. */
+  variant?: "centre" | "panel" | "wide";
 }
 
 export function Dialog({ open, onOpenChange, title, description, children, variant = "centre" }: DialogProps) {
@@ -19,7 +19,7 @@ export function Dialog({ open, onOpenChange, title, description, children, varia
     <RadixDialog.Root open={open} onOpenChange={onOpenChange}>
       <RadixDialog.Portal>
         <RadixDialog.Overlay className="modal-backdrop" />
-        <RadixDialog.Content className={variant === "panel" ? "side-panel" : "dialog"}
+        <RadixDialog.Content className={variant === "panel" ? "side-panel" : variant === "wide" ? "dialog dialog-wide" : "dialog"}
           onOpenAutoFocus={() => {
             opener.current = document.activeElement instanceof HTMLElement ? document.activeElement : null;
           }}

@@ -33,7 +33,7 @@ export function GalleriesSection({ route }: { route: RouteTo<"selections"> }) {
     <div className="galleries" data-testid="section-selections">
       {galleryId ? (
         <Suspense fallback={<LoadingState />}>
-          <GalleryScreen galleryId={galleryId} view={route.view} />
+          <GalleryScreen galleryId={galleryId} view={route.view} highlightFile={route.highlightFile} />
         </Suspense>
       ) : (
         <GalleryList workspace={active} state={listState} onState={setListState} onOpen={openGallery} onNew={() => setCreating(true)}

@@ -25,6 +25,8 @@ export function statusLabel(status: string | undefined): string {
 export interface GalleryScreenProps {
   galleryId: string;
   view?: string;
+  /** A file a notification names. */
+  highlightFile?: string;
 }
 
 /** A gallery created in this window, shown from what the flow knew until the service lists it. */

@@ -9,6 +9,8 @@ export interface GridCellState {
   picked: boolean;
   selected: boolean;
   removable: boolean;
+  /** Singled out by a notification. */
+  highlighted?: boolean;
 }
 
 interface CellProps extends GridCellState {
@@ -16,15 +18,16 @@ interface CellProps extends GridCellState {
   selecting: boolean;
   onToggle: (file: GalleryFile) => void;
   onRemove: (file: GalleryFile) => void;
+  onOpen: (file: GalleryFile) => void;
   onLoad: (e: SyntheticEvent<HTMLImageElement>) => void;
 }
 
-const Cell = memo(function Cell({ file, picked, selected, removable, selecting, onToggle, onRemove, onLoad }: CellProps) {
+const Cell = memo(function Cell({ file, picked, selected, removable, highlighted, selecting, onToggle, onRemove, onOpen, onLoad }: CellProps) {
   const src = fileImageUrl(file, SIZES.grid);
   const video = isVideo(file);
   return (
-    <figure className={`gallery-cell${selected ? " selected" : ""}`} data-file={file.file_name}
-      onClick={selecting ? () => onToggle(file) : undefined}
+    <figure className={`gallery-cell${selected ? " selected" : ""}${highlighted ? " highlight" : ""}`} data-file={file.file_name}
+      onClick={() => (selecting ? onToggle(file) : onOpen(file))}
       aria-selected={selecting ? selected : undefined}>
       {src ? <img src={src} alt={file.file_name} decoding="async" draggable={false} onLoad={onLoad} onError={onLoad} /> : <div className="gallery-cell-blank" />}
       {video && <span className="gallery-cell-badge">Video</span>}
@@ -47,12 +50,13 @@ const Cell = memo(function Cell({ file, picked, selected, removable, selecting, 
   );
 });
 
-export function GalleryGrid({ files, cellState, selecting, onToggle, onRemove }: {
+export function GalleryGrid({ files, cellState, selecting, onToggle, onRemove, onOpen }: {
   files: readonly GalleryFile[];
   cellState: (file: GalleryFile) => GridCellState;
   selecting: boolean;
   onToggle: (file: GalleryFile) => void;
   onRemove: (file: GalleryFile) => void;
+  onOpen: (file: GalleryFile) => void;
 }) {
   const root = useRef<HTMLDivElement>(null);
   const [painted, setPainted] = useState(false);
@@ -69,7 +73,7 @@ export function GalleryGrid({ files, cellState, selecting, onToggle, onRemove }:
   return (
     <div ref={root} className="gallery-grid" data-screen="gallery" data-painted={painted ? "thumbnails" : undefined}>
       <VirtualGrid items={files} minCellWidth={180} cellHeight={(w) => w} gap={8} label="Gallery files" itemKey={(f) => f.file_id}
-        renderItem={(f) => <Cell file={f} {...cellState(f)} selecting={selecting} onToggle={onToggle} onRemove={onRemove} onLoad={onLoad} />} />
+        renderItem={(f) => <Cell file={f} {...cellState(f)} selecting={selecting} onToggle={onToggle} onRemove={onRemove} onOpen={onOpen} onLoad={onLoad} />} />
     </div>
   );
 }

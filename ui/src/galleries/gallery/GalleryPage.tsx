@@ -21,11 +21,17 @@ import { filterMedia, orderFiles, readGridOrder, type GridOrder, type MediaFilte
 import { moreActions } from "./moreActions";
 import { NewCollectionDialog } from "./NewCollectionDialog";
 import { PaymentLock } from "./PaymentLock";
-import { pickTest, shownView, viewFiles, viewsOf, type GridView } from "./picks";
+import { baseName, pickTest, shownView, viewFiles, viewsOf, type GridView } from "./picks";
 import { summaryLine } from "./summary";
 import { useGallery } from "./useGallery";
 import { canRemove, useGalleryActions } from "./useGalleryActions";
 import { useShareActions } from "./useShareActions";
+import { ActivityPanel } from "../proofing/ActivityPanel";
+import { notesCount } from "../proofing/activity";
+import { FilePreview, findFile, type PreviewTarget } from "../proofing/FilePreview";
+import { NotesPanel } from "../proofing/NotesPanel";
+import { useProofingActions } from "../proofing/useProofingActions";
+import "../proofing/proofing.css";
 import { GalleryUploads } from "../../uploads/screens/GalleryUploads";
 import type { UploadAccess } from "../../uploads/screens/uploadTypes";
 
@@ -43,6 +49,10 @@ export interface GalleryPageProps {
   onCreatePhotobook?: (bookingId: string) => void;
   /** Files can be dropped or picked into the gallery with these rights. */
   uploadAccess?: UploadAccess;
+  /** A panel to open at once, as a notification asks. */
+  panel?: "activity" | "notes";
+  /** A file the notification names: singled out and shown large. */
+  highlightFile?: string;
 }
 
 type Open =
@@ -55,7 +65,9 @@ type Open =
   | { kind: "rename" }
   | { kind: "settings" }
   | { kind: "designer" }
-  | { kind: "new-collection" };
+  | { kind: "new-collection" }
+  | { kind: "activity" }
+  | { kind: "notes" };
 
 const NONE: Open = { kind: "none" };
 
@@ -84,16 +96,19 @@ export function GalleryPage(props: GalleryPageProps) {
   return <GalleryContent {...props} gallery={gallery} collections={collections.data ?? []} />;
 }
 
-function GalleryContent({ gallery, collections, workspace, studioName, canDelete, formatMoney, onClose, onOpenGallery, onViewBooking, onCreatePhotobook, uploadAccess }: GalleryPageProps & {
+function GalleryContent({ gallery, collections, workspace, studioName, canDelete, formatMoney, onClose, onOpenGallery, onViewBooking, onCreatePhotobook, uploadAccess, panel, highlightFile }: GalleryPageProps & {
   gallery: Gallery;
   collections: NonNullable<ReturnType<typeof useGallery>["collections"]["data"]>;
 }) {
   const toast = useToast();
   const actions = useGalleryActions(gallery);
   const share = useShareActions(gallery);
-  const [open, setOpen] = useState<Open>(NONE);
+  const [open, setOpen] = useState<Open>(panel ? { kind: panel } : NONE);
   const close = useCallback(() => setOpen(NONE), []);
-  const [wantedView, setWantedView] = useState<GridView | null>(null);
+  // Notes are about picks: a notification about them shows the picks, unless the gallery is delivered.
+  const [wantedView, setWantedView] = useState<GridView | null>(panel === "notes" && gallery.selection_status !== "delivered" ? "selected" : null);
+  const [preview, setPreview] = useState<PreviewTarget | null>(() => (highlightFile ? findFile(gallery, highlightFile) : null));
+  const openFile = useCallback((name: string) => setPreview(findFile(gallery, name)), [gallery]);
   const [order, setOrderState] = useState<GridOrder>(() => readGridOrder(localGet(localKeys.galleryGridOrder)));
   const [media, setMedia] = useState<MediaFilter>("all");
   const [selecting, setSelecting] = useState(false);
@@ -112,8 +127,13 @@ function GalleryContent({ gallery, collections, workspace, studioName, canDelete
   const removable = useCallback((f: GalleryFile) => canRemove(gallery, view === "edited", picked(f)), [gallery, view, picked]);
 
   const cellState = useCallback(
-    (f: GalleryFile) => ({ picked: view !== "edited" && picked(f), selected: selected.has(f.file_id), removable: removable(f) }),
-    [view, picked, selected, removable],
+    (f: GalleryFile) => ({
+      picked: view !== "edited" && picked(f),
+      selected: selected.has(f.file_id),
+      removable: removable(f),
+      highlighted: highlightFile !== undefined && baseName(f.file_name) === baseName(highlightFile),
+    }),
+    [view, picked, selected, removable, highlightFile],
   );
   const toggle = useCallback((f: GalleryFile) => {
     setSelected((cur) => {
@@ -123,6 +143,8 @@ function GalleryContent({ gallery, collections, workspace, studioName, canDelete
     });
   }, []);
   const askRemove = useCallback((f: GalleryFile) => setOpen({ kind: "remove", files: [f] }), []);
+  const showLarge = useCallback((f: GalleryFile) => setPreview({ file: f, final: view === "edited" }), [view]);
+  const proofing = useProofingActions(gallery, inView);
 
   const setOrder = (o: GridOrder) => {
     setOrderState(o);
@@ -152,6 +174,9 @@ function GalleryContent({ gallery, collections, workspace, studioName, canDelete
   const menu = moreActions({
     copyLink: share?.copyLink,
     openInBrowser: share?.openInBrowser,
+    proofing,
+    activity: () => setOpen({ kind: "activity" }),
+    notes: { count: notesCount(gallery), open: () => setOpen({ kind: "notes" }) },
     designer: () => setOpen({ kind: "designer" }),
     viewBooking: gallery.booking_id && onViewBooking && !gallery.is_standalone ? () => onViewBooking(gallery.booking_id ?? "") : undefined,
     rename: gallery.booking_id ? () => (setNewName(gallery.event_title ?? ""), setOpen({ kind: "rename" })) : undefined,
@@ -209,7 +234,7 @@ function GalleryContent({ gallery, collections, workspace, studioName, canDelete
         {files.length === 0 ? (
           <EmptyState title={emptyText(view, hasVideos ? media : "all")} />
         ) : (
-          <GalleryGrid files={files} cellState={cellState} selecting={selecting} onToggle={toggle} onRemove={askRemove} />
+          <GalleryGrid files={files} cellState={cellState} selecting={selecting} onToggle={toggle} onRemove={askRemove} onOpen={showLarge} />
         )}
         {share && (gallery.extra_files?.length ?? 0) > 0 && (
           <section className="extra-deliverables">
@@ -257,6 +282,9 @@ function GalleryContent({ gallery, collections, workspace, studioName, canDelete
       </Dialog>
       <GallerySettingsPane open={open.kind === "settings"} onOpenChange={(o) => !o && close()} gallery={gallery}
         onCreatePhotobook={onCreatePhotobook && gallery.booking_id ? () => onCreatePhotobook(gallery.booking_id ?? "") : undefined} />
+      <ActivityPanel gallery={gallery} open={open.kind === "activity"} onOpenChange={(o) => !o && close()} highlight={highlightFile} onOpenFile={openFile} />
+      <NotesPanel gallery={gallery} open={open.kind === "notes"} onOpenChange={(o) => !o && close()} onOpenFile={openFile} />
+      <FilePreview gallery={gallery} target={preview} onClose={() => setPreview(null)} />
       {open.kind === "designer" && <GalleryDesigner gallery={gallery} studioName={studioName} onClose={close} />}
       {gallery.booking_id && (
         <NewCollectionDialog open={open.kind === "new-collection"} onOpenChange={(o) => !o && close()} workspace={workspace} onCreated={onOpenGallery}

@@ -9,7 +9,7 @@ import type { GalleryScreenProps } from "../types";
 import { GalleryPage } from "./GalleryPage";
 import "./gallery.css";
 
-export default function GalleryScreen({ galleryId }: GalleryScreenProps) {
+export default function GalleryScreen({ galleryId, view, highlightFile }: GalleryScreenProps) {
   const { navigate } = useNavigation();
   const { active, activeMembership } = useWorkspace();
   const money = useMoney();
@@ -18,7 +18,7 @@ export default function GalleryScreen({ galleryId }: GalleryScreenProps) {
   const uploadAccess = { own: active === OWN, canUploadSelection: may("canUploadSelection", "can_upload_selection"), canUploadEdited: may("canUploadEdited", "can_upload_edited") };
   const studioName = user?.studioName?.trim() || user?.name?.trim() || "Studio";
   return (
-    <GalleryPage key={galleryId} galleryId={galleryId} workspace={active} studioName={studioName} canDelete={active === OWN} formatMoney={money.format} uploadAccess={uploadAccess}
+    <GalleryPage key={`${galleryId}:${view ?? ""}:${highlightFile ?? ""}`} galleryId={galleryId} panel={view === "activity" || view === "notes" ? view : undefined} highlightFile={highlightFile} workspace={active} studioName={studioName} canDelete={active === OWN} formatMoney={money.format} uploadAccess={uploadAccess}
       onClose={() => navigate(section("selections"))}
       onOpenGallery={(id) => navigate(section("selections", { galleryId: id }))}
       onViewBooking={(bookingId) => navigate(section("collaboration", { bookingId }))}

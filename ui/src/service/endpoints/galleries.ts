@@ -79,12 +79,16 @@ export interface PersonSelection {
 export interface PersonLikes {
   email?: string;
   liked_file_names?: string[];
+  /** The person's latest like. */
+  liked_at?: string;
 }
 
 /** One entry in `file_names` per download. */
 export interface PersonDownloads {
   email?: string;
   file_names?: string[];
+  /** Each download with its files and time, when the service sends them. */
+  downloads?: { file_names?: string[]; created_at?: string }[];
 }
 
 export interface GalleryCover {
