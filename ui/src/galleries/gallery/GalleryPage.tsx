@@ -28,7 +28,7 @@ import { canRemove, useGalleryActions } from "./useGalleryActions";
 import { useShareActions } from "./useShareActions";
 import { ActivityPanel } from "../proofing/ActivityPanel";
 import { notesCount } from "../proofing/activity";
-import { FilePreview, findFile, type PreviewTarget } from "../proofing/FilePreview";
+import { FilePreview, type PreviewRequest } from "../proofing/FilePreview";
 import { NotesPanel } from "../proofing/NotesPanel";
 import { useProofingActions } from "../proofing/useProofingActions";
 import "../proofing/proofing.css";
@@ -107,8 +107,8 @@ function GalleryContent({ gallery, collections, workspace, studioName, canDelete
   const close = useCallback(() => setOpen(NONE), []);
   // Notes are about picks: a notification about them shows the picks, unless the gallery is delivered.
   const [wantedView, setWantedView] = useState<GridView | null>(panel === "notes" && gallery.selection_status !== "delivered" ? "selected" : null);
-  const [preview, setPreview] = useState<PreviewTarget | null>(() => (highlightFile ? findFile(gallery, highlightFile) : null));
-  const openFile = useCallback((name: string) => setPreview(findFile(gallery, name)), [gallery]);
+  const [preview, setPreview] = useState<PreviewRequest | null>(highlightFile ? { name: highlightFile } : null);
+  const openFile = useCallback((name: string) => setPreview({ name }), []);
   const [order, setOrderState] = useState<GridOrder>(() => readGridOrder(localGet(localKeys.galleryGridOrder)));
   const [media, setMedia] = useState<MediaFilter>("all");
   const [selecting, setSelecting] = useState(false);
@@ -143,7 +143,7 @@ function GalleryContent({ gallery, collections, workspace, studioName, canDelete
     });
   }, []);
   const askRemove = useCallback((f: GalleryFile) => setOpen({ kind: "remove", files: [f] }), []);
-  const showLarge = useCallback((f: GalleryFile) => setPreview({ file: f, final: view === "edited" }), [view]);
+  const showLarge = useCallback((f: GalleryFile) => setPreview({ name: f.file_name, final: view === "edited" }), [view]);
   const proofing = useProofingActions(gallery, inView);
 
   const setOrder = (o: GridOrder) => {
@@ -284,7 +284,7 @@ function GalleryContent({ gallery, collections, workspace, studioName, canDelete
         onCreatePhotobook={onCreatePhotobook && gallery.booking_id ? () => onCreatePhotobook(gallery.booking_id ?? "") : undefined} />
       <ActivityPanel gallery={gallery} open={open.kind === "activity"} onOpenChange={(o) => !o && close()} highlight={highlightFile} onOpenFile={openFile} />
       <NotesPanel gallery={gallery} open={open.kind === "notes"} onOpenChange={(o) => !o && close()} onOpenFile={openFile} />
-      <FilePreview gallery={gallery} target={preview} onClose={() => setPreview(null)} />
+      <FilePreview gallery={gallery} request={preview} onClose={() => setPreview(null)} />
       {open.kind === "designer" && <GalleryDesigner gallery={gallery} studioName={studioName} onClose={close} />}
       {gallery.booking_id && (
         <NewCollectionDialog open={open.kind === "new-collection"} onOpenChange={(o) => !o && close()} workspace={workspace} onCreated={onOpenGallery}

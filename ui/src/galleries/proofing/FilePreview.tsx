@@ -5,21 +5,30 @@ import { baseName, likedNames } from "../gallery/picks";
 import { SIZES, fileImageUrl, finalPreviewUrl, isVideo, videoPlaybackUrl } from "../imageUrls";
 import { alreadyText, downloadsByFile, notesByFile } from "./activity";
 
-export interface PreviewTarget {
-  file: GalleryFile;
-  final: boolean;
+/** A file to show large, by name; `final` says which list it is in when known. */
+export interface PreviewRequest {
+  name: string;
+  final?: boolean;
 }
 
-/** The file of the gallery with this name (proofs first), for a preview opened by name. */
-export function findFile(g: Gallery, name: string): PreviewTarget | null {
+/**
+ * The gallery's file with this name, from the list asked for; else proofs first, or finals
+ * first in a delivered gallery (what its client downloads). Null until the detail holds it.
+ */
+export function findFile(g: Gallery, { name, final }: PreviewRequest): { file: GalleryFile; final: boolean } | null {
   const key = baseName(name);
-  const proof = (g.files ?? []).find((f) => baseName(f.file_name) === key);
-  if (proof) return { file: proof, final: false };
-  const final = (g.edited_files ?? []).find((f) => baseName(f.file_name) === key);
-  return final ? { file: final, final: true } : null;
+  const lists: [GalleryFile[] | undefined, boolean][] = [[g.files, false], [g.edited_files, true]];
+  if (final ?? g.selection_status === "delivered") lists.reverse();
+  for (const [list, isFinal] of lists) {
+    if (final !== undefined && isFinal !== final) continue;
+    const file = list?.find((f) => baseName(f.file_name) === key);
+    if (file) return { file, final: isFinal };
+  }
+  return null;
 }
 
-export function FilePreview({ gallery, target, onClose }: { gallery: Gallery; target: PreviewTarget | null; onClose: () => void }) {
+export function FilePreview({ gallery, request, onClose }: { gallery: Gallery; request: PreviewRequest | null; onClose: () => void }) {
+  const target = request ? findFile(gallery, request) : null;
   if (!target) return null;
   const { file, final } = target;
   const key = baseName(file.file_name);
