@@ -18,6 +18,12 @@ interface PanelProps {
   onOpenFile: (name: string) => void;
 }
 
+/** "Dec 15, 6:03 PM": short enough to sit beside a file name. */
+function shortTime(iso: string | null): string {
+  const t = iso ? new Date(iso) : null;
+  return t && !Number.isNaN(t.getTime()) ? t.toLocaleString(undefined, { month: "short", day: "numeric", hour: "numeric", minute: "2-digit" }) : "";
+}
+
 function FileButton({ name, highlight, onOpen }: { name: string; highlight?: string; onOpen: (name: string) => void }) {
   const marked = highlight !== undefined && baseName(highlight) === baseName(name);
   return (
@@ -102,7 +108,7 @@ function Delivery({ gallery, highlight, onOpenFile }: ListProps) {
               <li key={i} data-kind={e.kind}>
                 <span className={`activity-kind kind-${e.kind.toLowerCase()}`}>{e.kind}</span>
                 <FileButton name={e.fileName} highlight={highlight} onOpen={onOpenFile} />
-                <span className="muted small">{deliveredAt(e.at) ?? ""}</span>
+                <span className="muted small activity-time">{shortTime(e.at)}</span>
               </li>
             ))}
           </ul>
