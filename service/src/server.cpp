@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "albums/routes.hpp"
 #include "api/accounts.hpp"
 #include "api/booking_requests.hpp"
 #include "api/bookings.hpp"
@@ -100,6 +101,7 @@ struct Server::Impl {
     register_gallery_routes(router, context);
     register_music_routes(router, context);
     register_download_address_routes(router, context);
+    albums::register_album_routes(router, context);
     register_booking_request_routes(router, context);
     register_payment_settings_routes(router, context);
     register_payment_routes(router, context, outbox);
