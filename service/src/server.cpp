@@ -103,7 +103,7 @@ struct Server::Impl {
     register_download_address_routes(router, context);
     albums::register_album_routes(router, context);
     register_booking_request_routes(router, context);
-    register_payment_settings_routes(router, context);
+    register_payment_settings_routes(router, context, outbox);
     register_payment_routes(router, context, outbox);
     register_money_expense_routes(router, context);
     register_money_bucket_routes(router, context);

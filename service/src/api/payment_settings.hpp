@@ -1,12 +1,24 @@
 #pragma once
-// A studio's payment settings. This stand-in keeps the currency; payout details and
-// payment providers are not connected here, so the settings report `configured` false.
+// A studio's payment settings: the currency (and the payout region it implies), the manual
+// payment details clients pay into, automatic collection with its payout destination, and the
+// Stripe connection. Account numbers are stored in full but only ever answered masked; a
+// change of an existing payout destination needs a one-time code e-mailed to the owner.
+// Providers are simulated: no real money moves.
+#include <string>
+
 #include "http/router.hpp"
 
 namespace pelgo::service {
 
 struct Context;
+class Database;
+class Outbox;
 
-void register_payment_settings_routes(Router& router, Context& ctx);
+// What a client needs to pay the studio by hand, in full, for the studio's own client pages:
+// {bank: {bankName, bankAccountName, bankAccountNumber} | null,
+//  mobileMoney: {label, type, number, account} | null, paymentInstructions}.
+Json manual_payment_details(Database& db, const std::string& owner_id);
+
+void register_payment_settings_routes(Router& router, Context& ctx, Outbox& outbox);
 
 }  // namespace pelgo::service
