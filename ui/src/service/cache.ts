@@ -138,6 +138,15 @@ export const cacheKeys = {
   leadsStatus: (status = "active") => `leads:status:${status}`,
   leadsInquiries: "leads:inquiries",
   moneyDashboard: (from?: string, to?: string) => `money:dashboard:${from ?? ""}:${to ?? ""}`,
+  moneyExpenses: (from: string, to: string) => `money:expenses:${from}:${to}`,
+  moneyCategories: "money:categories",
+  moneyBuckets: "money:buckets",
+  moneyRules: "money:rules",
+  /** Every bucket movement, or one bucket's. */
+  moneyActivity: (bucketId?: string) => `money:activity:${bucketId ?? ""}`,
+  moneyReportSettings: "money:report-settings",
+  paymentSettings: "money:payment-settings",
+  taxSettings: "money:tax-settings",
   /** The gallery list of a workspace ("own" or a membership id) for one search text. */
   galleryList: (workspace: string, search: string) => `galleries:list:${workspace}:${search.trim() || "__all__"}`,
   galleryDetail: (id: string) => `galleries:detail:${id}`,
@@ -185,8 +194,14 @@ export function clearGalleryCaches(): void {
   dataCache.invalidatePrefix("galleries:");
 }
 
+/** After money came in or went out: the figures, the buckets and their movements load again. */
 export function invalidateMoney(): void {
-  dataCache.invalidatePrefix("money:dashboard:");
+  for (const p of ["money:dashboard:", "money:buckets", "money:activity:"]) dataCache.invalidatePrefix(p);
+}
+
+/** After an expense or a category changed; the dashboard's spent figures follow. */
+export function invalidateExpenses(): void {
+  for (const p of ["money:expenses:", "money:categories", "money:dashboard:"]) dataCache.invalidatePrefix(p);
 }
 
 /** At sign-out and at a workspace switch. */

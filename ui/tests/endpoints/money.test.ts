@@ -3,7 +3,7 @@ import * as m from "../../src/service/endpoints/money";
 import { jsonResponse } from "../support/fakeHost";
 import { catalogueTable, recordRequests, row, signedInHost } from "./recorder";
 
-const expense: m.ExpenseInput = { title: "Fuel", amount: 12000, occurred_on: "2026-04-02", scope: "booking", booking_id: "b1", category_id: "k1" };
+const expense: m.ExpenseInput = { title: "Fuel", amount: 12000, occurred_on: "2026-04-02", note: null, booking_id: "b1", category_id: "k1" };
 const rule = { bucket_id: "bk1", amount_type: "percentage", trigger: "every_payment", value: 0.1, active: true } as const;
 const MS = "/team-members/memberships/ms1";
 

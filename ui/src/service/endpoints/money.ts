@@ -101,25 +101,28 @@ const paymentSettings = shape({
 /** Read in one spelling, also when the service wraps it in `data`. Account numbers come masked only. */
 export type PaymentSettings = ReturnType<typeof paymentSettings>;
 
-const readPaymentSettings = (body: unknown): PaymentSettings => paymentSettings(unwrap(body, "data"));
+export const readPaymentSettings = (body: unknown): PaymentSettings => paymentSettings(unwrap(body, "data"));
 
 /** The fields a save may change, plus the one-time code when the service asks for it. */
 export interface PaymentSettingsChange {
+  currencyCode?: string;
   manualPaymentMethod?: "bank" | "mobile_money";
   paymentInstructions?: string;
   bankName?: string;
   bankAccountName?: string;
+  /** Digits only; never answered back, only masked. */
   bankAccountNumber?: string;
   mobileMoneyType?: "phone" | "till" | "paybill";
   mobileMoneyNumber?: string;
   mobileMoneyAccount?: string;
   payoutMethod?: "bank" | "mobile_money";
+  payoutBankName?: string;
+  payoutBankAccountName?: string;
   payoutBankCode?: string;
   payoutBankAccountNumber?: string;
   payoutMobileMoneyNumber?: string;
-  payoutRegion?: string;
   usePelgoCollectPayments?: boolean;
-  stripeConnectCountry?: string;
+  stripeConnectCountry?: string | null;
   payoutOtp?: string;
 }
 
@@ -136,7 +139,15 @@ export interface Expense {
   category_id?: string | null;
 }
 
-export type ExpenseInput = Omit<Expense, "id" | "booking_label">;
+/** What the expense dialog sends; the service derives the scope from the booking. */
+export interface ExpenseInput {
+  title: string;
+  amount: number;
+  occurred_on: string;
+  note: string | null;
+  booking_id: string | null;
+  category_id: string | null;
+}
 
 export interface ExpenseCategory {
   id: string;
@@ -183,7 +194,8 @@ export interface AllocationRule {
   trigger: "every_payment" | "first_payment";
   /** A fraction 0 … 1 for percentages, an amount for fixed rules. */
   value: number;
-  name?: string;
+  /** Null or absent: the bucket's name. */
+  name?: string | null;
   active: boolean;
 }
 
