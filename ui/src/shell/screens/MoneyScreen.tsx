@@ -1,6 +1,6 @@
+import { MoneySection } from "../../studio/money/MoneySection";
 import type { RouteTo } from "../navigation/routes";
-import { SectionPlaceholder } from "./SectionPlaceholder";
 
 export default function MoneyScreen({ route }: { route: RouteTo<"money"> }) {
-  return <SectionPlaceholder route={route} />;
+  return <MoneySection route={route} />;
 }

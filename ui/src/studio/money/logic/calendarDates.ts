@@ -38,3 +38,11 @@ export function monthEnd(d: CalendarDate): CalendarDate {
 export function localToday(now: Date = new Date()): string {
   return formatCalendarDate({ year: now.getFullYear(), month: now.getMonth() + 1, day: now.getDate() });
 }
+
+const MONTHS = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"];
+
+/** "2026-03-07" (or a date-time) → "7 Mar 2026"; text that is no date is shown as it is. */
+export function dayLabel(text: string): string {
+  const d = parseCalendarDate(text);
+  return d ? `${d.day} ${MONTHS[d.month - 1]} ${d.year}` : text;
+}
