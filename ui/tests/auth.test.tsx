@@ -208,3 +208,57 @@ describe("a session the service refuses ends on the sign-in screen", () => {
     expect(auth).toMatchObject({ isAuthenticated: false, isLoading: false, error: SESSION_EXPIRED_MESSAGE });
   });
 });
+
+describe("the profile remembered from the last run", () => {
+  const LAST_PROFILE = "pelgo_last_profile";
+  const remember = (p: unknown) => localStorage.setItem(LAST_PROFILE, JSON.stringify(p));
+
+  it("paints the signed-in state before /me answers, which then replaces it and is remembered", async () => {
+    host.store.set(AUTH_TOKENS_KEY, { token: fresh, refreshToken: "r" });
+    remember({ _id: "u1", studioName: "Old Name" });
+    let answer: (r: Response) => void = () => {};
+    seen = routeFetch((r) => (r.url.endsWith("/me") ? new Promise<Response>((done) => { answer = done; }) : jsonResponse(200, {})));
+    await mount();
+    expect(auth).toMatchObject({ isAuthenticated: true, isLoading: false, userDisplayName: "Old Name" });
+    await act(async () => answer(jsonResponse(200, { _id: "u1", studioName: "New Name" })));
+    await settle();
+    expect(auth.userDisplayName).toBe("New Name");
+    expect(JSON.parse(localStorage.getItem(LAST_PROFILE) ?? "null")).toEqual({ _id: "u1", studioName: "New Name" });
+  });
+
+  it.each([
+    ["a 401 signs out with the expiry message and forgets it", 401, false, SESSION_EXPIRED_MESSAGE, null],
+    ["a failure keeps it on screen", 500, true, null, "Old Name"],
+  ])("/me after a remembered start: %s", async (_n, me, signedIn, error, name) => {
+    host.store.set(AUTH_TOKENS_KEY, { token: fresh, refreshToken: "r" });
+    remember({ _id: "u1", studioName: "Old Name" });
+    service({ me });
+    await mount();
+    expect(auth).toMatchObject({ isAuthenticated: signedIn, error, userDisplayName: name });
+    expect(localStorage.getItem(LAST_PROFILE) !== null).toBe(signedIn);
+  });
+
+  it.each([
+    ["without a stored session", false, { _id: "u1" }],
+    ["when it is not a profile", true, { name: "no id" }],
+  ])("is not used %s", async (_n, stored, profile) => {
+    if (stored) host.store.set(AUTH_TOKENS_KEY, { token: fresh, refreshToken: "r" });
+    remember(profile);
+    let asked = false;
+    seen = routeFetch((r) => {
+      asked ||= r.url.endsWith("/me");
+      return new Promise<Response>(() => {});
+    });
+    await mount();
+    expect(auth).toMatchObject({ isAuthenticated: false, isLoading: stored && asked });
+  });
+
+  it("sign-out forgets it", async () => {
+    host.store.set(AUTH_TOKENS_KEY, { token: fresh, refreshToken: "r" });
+    service();
+    await mount();
+    expect(localStorage.getItem(LAST_PROFILE)).not.toBeNull();
+    await act(async () => { await auth.signOut(); });
+    expect(localStorage.getItem(LAST_PROFILE)).toBeNull();
+  });
+});

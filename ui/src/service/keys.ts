@@ -103,6 +103,8 @@ export const localKeys = {
   sidebarCollapsed: local("pelgo_sidebar_collapsed", "shell"),
   moneyFiguresHidden: local("pelgo_money_figures_hidden", "shell"),
   pendingInviteToken: local("pelgo_pending_invite_token", "session"),
+  /** The last profile "/me" answered, so a stored session paints its screens before asking again. */
+  lastProfile: local("pelgo_last_profile", "session"),
   workspaceId: (userId: string) => local(`pelgo_workspace_id:${userId}`, "workspace"),
   /** The choice from before it was kept per user; read once and removed. */
   legacyWorkspaceId: local("pelgo_workspace_id", "workspace"),

@@ -2,6 +2,8 @@
 import { getProfile } from "./endpoints/session";
 import { ApiError } from "./errors";
 import { imageUrl } from "./images";
+import { localKeys } from "./keys";
+import { localGet, localRemove, localSet } from "./store";
 import { displayNameFromToken } from "./token";
 
 export interface Profile {
@@ -37,6 +39,27 @@ export function profileAvatar(p: Profile): string | null {
   return imageUrl(p.logoUrl || p.avatarUrl || null);
 }
 
+export function loadedProfile(profile: Profile): LoadedProfile {
+  return { profile, displayName: profileDisplayName(profile), avatarUrl: profileAvatar(profile) };
+}
+
+/** The profile of the last successful "/me", or null; cleared when the session ends. */
+export function rememberedProfile(): Profile | null {
+  const raw = localGet(localKeys.lastProfile);
+  if (!raw) return null;
+  try {
+    const value: unknown = JSON.parse(raw);
+    const id = typeof value === "object" && value !== null ? (value as Record<string, unknown>)._id : undefined;
+    return typeof id === "string" && id !== "" ? (value as Profile) : null;
+  } catch {
+    return null;
+  }
+}
+
+export function forgetRememberedProfile(): void {
+  localRemove(localKeys.lastProfile);
+}
+
 export function isSessionRefused(e: unknown): boolean {
   return e instanceof ApiError && e.status === 401;
 }
@@ -48,7 +71,8 @@ export function isSessionRefused(e: unknown): boolean {
 export async function loadProfile(token: string | null): Promise<LoadedProfile> {
   try {
     const profile = await getProfile();
-    return { profile, displayName: profileDisplayName(profile), avatarUrl: profileAvatar(profile) };
+    localSet(localKeys.lastProfile, JSON.stringify(profile));
+    return loadedProfile(profile);
   } catch (e) {
     if (isSessionRefused(e)) throw e;
     return { profile: null, displayName: displayNameFromToken(token), avatarUrl: null };

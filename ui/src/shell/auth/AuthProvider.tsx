@@ -7,7 +7,16 @@ import { clearResponseCaches } from "../../service/cache";
 import { parseDeepLink } from "../../service/deeplink";
 import { exchangeCode, signInStartUrl } from "../../service/endpoints/auth";
 import { acceptPendingInvite, rememberInvite } from "../../service/invites";
-import { isSessionRefused, loadProfile, needsPhotographerOnboarding, type Profile } from "../../service/profile";
+import {
+  forgetRememberedProfile,
+  isSessionRefused,
+  loadProfile,
+  loadedProfile,
+  needsPhotographerOnboarding,
+  rememberedProfile,
+  type LoadedProfile,
+  type Profile,
+} from "../../service/profile";
 import { getAccessToken } from "../../service/session";
 import { settings } from "../../service/settings";
 import {
@@ -68,10 +77,13 @@ export function useAuth(): Auth {
   return a;
 }
 
-async function signedInState(token: string | null): Promise<AuthState> {
-  const { profile, displayName, avatarUrl } = await loadProfile(token);
+function signedInWith({ profile, displayName, avatarUrl }: LoadedProfile): AuthState {
   setAlbumHistoryUser(profile?._id ?? null);
   return { isAuthenticated: true, isLoading: false, error: null, userDisplayName: displayName, userAvatarUrl: avatarUrl, user: profile };
+}
+
+async function signedInState(token: string | null): Promise<AuthState> {
+  return signedInWith(await loadProfile(token));
 }
 
 /**
@@ -115,8 +127,12 @@ export function AuthProvider({ children, onStoredSession }: { children: ReactNod
 
   // Start-up: a sign-in link that started the program would win over a stored session, but
   // no sign-in has been started in this run yet, so only an invitation link is taken.
+  // With a stored session, the profile remembered from the last run paints the signed-in
+  // screens at once; "/me" then refreshes it (and a refused session still signs out).
   useEffect(() => {
     let cancelled = false;
+    const remembered = rememberedProfile();
+    if (remembered) storedSessionRef.current?.();
     void (async () => {
       try {
         const [token, links] = await Promise.all([getAccessToken(), deepLink.getCurrent().catch(() => null)]);
@@ -128,10 +144,16 @@ export function AuthProvider({ children, onStoredSession }: { children: ReactNod
           setState((s) => (s.isLoading ? signedOut() : s));
           return;
         }
-        storedSessionRef.current?.();
-        const next = await signedInState(token);
+        if (remembered) setState(signedInWith(loadedProfile(remembered)));
+        else storedSessionRef.current?.();
+        const loaded = await loadProfile(token);
         if (cancelled) return;
-        setState(next);
+        // A failed "/me" keeps the remembered profile rather than the token's name alone; a
+        // session that ended meanwhile stays ended.
+        if (loaded.profile || !remembered) {
+          const next = signedInWith(loaded);
+          setState((s) => (s.isAuthenticated || s.isLoading ? next : s));
+        }
         await acceptPendingInvite();
       } catch {
         const record = await readTokenRecord().catch(() => null);
@@ -148,6 +170,7 @@ export function AuthProvider({ children, onStoredSession }: { children: ReactNod
   }, [handleLink]);
 
   const forgetSession = useCallback((error: string | null) => {
+    forgetRememberedProfile();
     setAlbumHistoryUser(null);
     clearResponseCaches();
     setState(signedOut(error));
