@@ -4,14 +4,17 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/addresses.hpp"
@@ -44,9 +47,26 @@ namespace {
 struct StartOptions {
   bool automation = false;
   bool hidden = false;
-  bool service_test_control = false;
   std::vector<std::string> links;
 };
+
+constexpr std::string_view kServiceTestControl = "--service-test-control";
+
+struct EmbeddedService {
+  std::unique_ptr<service::Server> server;
+  std::string launch_key;
+};
+
+// Runs off the main thread; an exception reaches start() through the future.
+EmbeddedService start_embedded_service(bool test_control) {
+  service::Options so;
+  so.data_dir = paths::data_dir() / "service";
+  so.test_control = test_control;
+  so.launch_key = service::make_launch_key();
+  EmbeddedService out{std::make_unique<service::Server>(so), so.launch_key};
+  out.server->start();
+  return out;
+}
 
 bool is_deep_link(const std::string& arg) {
   const std::string prefix = std::string(config::kDeepLinkScheme) + "://";
@@ -59,7 +79,8 @@ StartOptions parse_options(int argc, char** argv) {
     std::string a = argv[i];
     if (a == "--automation") o.automation = true;
     else if (a == "--hidden") o.hidden = true;
-    else if (a == "--service-test-control") o.service_test_control = true;
+    else if (a == kServiceTestControl) continue;  // read by the service start, before this
+
     else if (is_deep_link(a)) o.links.push_back(a);
     else std::fprintf(stderr, "[start] ignored argument '%s'\n", a.c_str());
   }
@@ -86,6 +107,13 @@ class Desktop final : public MainWindowControl {
 
   int run(int argc, char** argv) {
     mark_main_thread();
+    // The embedded service opens its database while GTK and the session bus start up.
+    if (Addresses::from_environment().service.empty()) {
+      const bool test_control = std::any_of(argv + 1, argv + argc, [](const char* a) {
+        return kServiceTestControl == a;
+      });
+      service_start_ = std::async(std::launch::async, [test_control] { return start_embedded_service(test_control); });
+    }
     GApplicationFlags flags = G_APPLICATION_HANDLES_COMMAND_LINE;
     // Without a session bus there is no single instance to hand links to; run alone.
     if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr))
@@ -144,16 +172,12 @@ class Desktop final : public MainWindowControl {
 
   int start(const StartOptions& options) {
     Addresses addresses = Addresses::from_environment();
-    if (addresses.service.empty()) {
+    if (service_start_.valid()) {
       try {
-        service::Options so;
-        so.data_dir = paths::data_dir() / "service";
-        so.test_control = options.service_test_control;
-        so.launch_key = service::make_launch_key();
-        service_ = std::make_unique<service::Server>(so);
-        service_->start();
+        EmbeddedService started = service_start_.get();
+        service_ = std::move(started.server);
         addresses = Addresses::from_base(service_->base_url());
-        addresses.launch_key = so.launch_key;
+        addresses.launch_key = started.launch_key;
         std::fprintf(stderr, "[service] embedded studio service on %s\n", addresses.service.c_str());
       } catch (const std::exception& e) {
         std::fprintf(stderr, "[service] the embedded studio service did not start: %s\n", e.what());
@@ -177,6 +201,14 @@ class Desktop final : public MainWindowControl {
       return bar.widget;
     });
     set_event_sink(windows_);
+    if (options.automation) enable_automation();
+    // The page starts loading now, so its web process starts while the rest is set up. Its
+    // first call arrives through this main loop, after start() has returned and the
+    // dispatcher is in place.
+    auto spec = config::main_window();
+    WindowOptions main{spec.label, spec.url, spec.title, spec.width, spec.height, spec.min_width, spec.min_height,
+                       spec.maximized};
+    windows_->create(main, !options.hidden);
 
     std::vector<std::string> restart_argv = {argv_.empty() ? std::string("pelgo") : argv_.front()};
     if (options.automation) restart_argv.push_back("--automation");
@@ -200,7 +232,6 @@ class Desktop final : public MainWindowControl {
     shell_ = build_services(sc);
     tray_ = std::make_unique<TrayIcon>(*this, write_tray_icon());
     if (options.automation) {
-      enable_automation();
       platform_->use_dialog_script(&dialog_script_);
       add_automation_services(
           shell_, *windows_, *tray_,
@@ -213,11 +244,6 @@ class Desktop final : public MainWindowControl {
     }
     dispatcher_ = std::make_unique<Dispatcher>(commands_, shell_);
     windows_->set_dispatcher(dispatcher_.get());
-
-    auto spec = config::main_window();
-    WindowOptions main{spec.label, spec.url, spec.title, spec.width, spec.height, spec.min_width, spec.min_height,
-                       spec.maximized};
-    windows_->create(main, !options.hidden);
     return 0;
   }
 
@@ -295,6 +321,7 @@ class Desktop final : public MainWindowControl {
   GtkApplication* app_ = nullptr;
   bool started_ = false;
   int exit_code_ = 0;
+  std::future<EmbeddedService> service_start_;
   std::unique_ptr<service::Server> service_;
   WebKitWebContext* context_ = nullptr;
   std::unique_ptr<WindowStateFile> state_;
