@@ -1,6 +1,7 @@
 // Cold start signed in: makes a home whose program is signed in to a studio on its embedded
-// service, then runs startup_bench with it, so the Dashboard start is measured against the
-// same bare-window floor as the sign-in screen.
+// service and has shown its Dashboard once (as a program that was used before), then runs
+// startup_bench with it, so the Dashboard start is measured against the same bare-window floor
+// as the sign-in screen.
 //   xvfb-run -a dbus-run-session node bench/startup/signed-in.mjs [runs]
 // STARTUP_BENCH names the benchmark binary (default build/bench/startup/startup_bench).
 import { spawnSync } from 'node:child_process';
@@ -28,6 +29,10 @@ try {
     key: 'auth_tokens', value: { token: account.token, refreshToken: account.refresh_token },
   });
   if (!stored.ok) throw new Error(stored.error);
+  await desktop.exec('location.reload()');
+  await waitFor(() => desktop.exec('return !!document.querySelector(\'[data-screen="dashboard"]\') && !!localStorage.getItem("pelgo_last_profile")'),
+    'the Dashboard');
+  await new Promise((r) => setTimeout(r, 1500));  // local storage reaches its file
   await desktop.stop();
   await waitFor(() => fetch(`${service}/health`).then(() => false, () => true), 'the program to exit');
   const run = spawnSync(bench, [runs, '--signed-in', home], { stdio: 'inherit' });
