@@ -61,6 +61,9 @@ void add_file_commands(Registry& r) {
     cleanup_temp_files(a.get<std::vector<std::string>>("paths"), export_temp_dir());
     return nullptr;
   });
+  r.add("sweep_temp_files", [](const Args& a, const CallContext&) -> Json {
+    return sweep_temp_files(a.get<std::vector<std::string>>("keep"), export_temp_dir(), process_start_time());
+  });
 }
 
 void add_editor_commands(Registry& r) {

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
@@ -91,6 +92,53 @@ TEST_F(TempCleanup, CommandUsesTheSystemTemporaryFolderAndReturnsNull) {
   EXPECT_EQ(out.value, nullptr);
   EXPECT_FALSE(fs::exists(root_ / "a.jpg"));
   EXPECT_TRUE(fs::exists(outside_ / "keep.jpg"));
+}
+
+TEST_F(TempCleanup, SweepRemovesWhatNoUploadKeepsAndNothingWrittenSinceTheCut) {
+  write_file(root_ / "kept.jpg", "k");
+  write_file(root_ / "kept-by-alias.jpg", "k");
+  write_file(root_ / "left_r-large.jpg", "r");
+  fs::create_symlink(outside_ / "keep.jpg", root_ / "link.jpg");
+  fs::create_symlink(root_, tmp_ / "alias");
+  const auto cut = std::chrono::system_clock::now() + std::chrono::seconds(5);
+  write_file(root_ / "fresh.jpg", "f");
+  fs::last_write_time(root_ / "fresh.jpg", fs::file_time_type::clock::now() + std::chrono::seconds(60));
+
+  EXPECT_EQ(sweep_temp_files({r("kept.jpg"), (tmp_ / "alias" / "kept-by-alias.jpg").string(), r("job/b.jpg"),
+                              (outside_ / "keep.jpg").string(), "", r("a.jpg") + std::string(1, '\0')},
+                             root_, cut),
+            3u);  // a.jpg, left_r-large.jpg and the link
+  EXPECT_TRUE(fs::exists(root_ / "kept.jpg"));
+  EXPECT_TRUE(fs::exists(root_ / "kept-by-alias.jpg"));
+  EXPECT_TRUE(fs::exists(root_ / "fresh.jpg"));
+  EXPECT_FALSE(fs::exists(root_ / "a.jpg"));
+  EXPECT_FALSE(fs::exists(root_ / "left_r-large.jpg"));
+  EXPECT_FALSE(fs::is_symlink(root_ / "link.jpg"));
+  EXPECT_TRUE(fs::exists(outside_ / "keep.jpg"));
+  EXPECT_TRUE(fs::exists(root_ / "job" / "b.jpg"));  // only the folder's own files
+  EXPECT_EQ(sweep_temp_files({}, tmp_ / "absent", cut), 0u);
+}
+
+TEST_F(TempCleanup, SweepCommandSparesThisRunsFilesAndNeedsTheKeepList) {
+  const char* old = std::getenv("TMPDIR");
+  std::string saved = old ? old : "";
+  ::setenv("TMPDIR", tmp_.path().c_str(), 1);
+  fs::permissions(root_, fs::perms::owner_all, fs::perm_options::replace);
+  fs::last_write_time(root_ / "a.jpg", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  write_file(root_ / "made-now.jpg", "n");
+
+  Registry registry;
+  register_commands(registry);
+  auto out = registry.call("sweep_temp_files", {{"keep", Json::array()}}, {});
+  auto missing = registry.call("sweep_temp_files", Json::object(), {});
+  if (old) ::setenv("TMPDIR", saved.c_str(), 1); else ::unsetenv("TMPDIR");
+
+  ASSERT_TRUE(out.ok) << out.error();
+  EXPECT_EQ(out.value, 1);
+  EXPECT_FALSE(fs::exists(root_ / "a.jpg"));
+  EXPECT_TRUE(fs::exists(root_ / "made-now.jpg"));  // written after this process started
+  ASSERT_FALSE(missing.ok);
+  EXPECT_NE(missing.error().find("keep"), std::string::npos) << missing.error();
 }
 
 }  // namespace
