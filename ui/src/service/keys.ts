@@ -63,10 +63,18 @@ export interface StoredUploadSession {
   reported?: string[];
 }
 
+export interface StoredPendingPick {
+  request: unknown;
+  followUp?: unknown[];
+  sourceFiles: Record<string, unknown>;
+  fileCount: number;
+}
+
 export const storeKeys = {
   authTokens: store<Partial<StoredTokens>>("auth_tokens", "session"),
   uploadQueue: store<StoredUploadQueue>("upload_queue", "uploads"),
   uploadSessionParams: store<StoredUploadSession | null>("upload_session_params", "uploads"),
+  uploadPendingPick: store<StoredPendingPick | null>("upload_pending_pick", "uploads"),
   skipUploadConfirm: store<boolean>("skip_upload_confirm", "uploads"),
   uploadSelectionState: store<unknown>("upload_selection_state", "uploads"),
   uploadWatermarkEnabled: store<boolean>("upload_watermark_enabled", "uploads"),

@@ -16,8 +16,9 @@ import { comparableName, folderOf } from "./fileTypes";
 import { fileKind } from "../galleries/fileKinds";
 import { perFrame } from "./frame";
 import { galleryLink } from "../galleries/gallery/sharing";
-import { cleanupTempFiles, pathExists } from "./hostCommands";
+import { cleanupTempFiles, pathExists, sweepTempFiles } from "./hostCommands";
 import { runLanes } from "./lanes";
+import { loadPendingPick, savePendingPick, type PendingPick } from "./pendingPick";
 import { prepareFile, type PreparedFile } from "./prepare";
 import { presignRun, type PresignItem } from "./presign";
 import { represign } from "./represign";
@@ -94,6 +95,18 @@ const RETRY_ONE: RetryTexts = {
   gaveUp: "Could not get a new upload URL — cancel and start a fresh upload",
 };
 
+/** What one start carries besides its request. */
+interface StartContext {
+  followUp?: PickedFile[];
+  sourceFiles: UploadSession["sourceFiles"];
+  /** The whole pick's count. */
+  fileCount: number;
+  /** The service session the files join; a resumed start keeps the one its first files opened. */
+  sessionId?: string | null;
+  /** Files of the pick that already have their entry, by path and name. */
+  queued?: (f: PickedFile) => boolean;
+}
+
 /** A Review pick with videos: photos as Review first, the videos as Delivery after them. A pick of only videos goes as Delivery. */
 export function splitMixedPick(req: UploadRequest): { first: UploadRequest; followUp?: PickedFile[] } {
   if (req.uploadType !== "selection") return { first: req };
@@ -123,6 +136,7 @@ export class UploadManager {
   private orphans: string[] = [];
   private multipartSessions: { upload_id: string; storage_key: string }[] = [];
   private completing: Promise<void> = Promise.resolve();
+  private resumingStart = false;
 
   constructor() {
     this.queue.setCallbacks(
@@ -189,7 +203,8 @@ export class UploadManager {
       if (token === this.startToken) this.starting = false;
       throw e;
     }
-    if (token !== this.startToken) return;
+    // A start that the stored pick resumed is already running this window's upload.
+    if (token !== this.startToken || this.resumingStart) return;
     const { first, followUp } = splitMixedPick(req);
     this.queue.cancel();
     this.temps = new Set();
@@ -203,7 +218,7 @@ export class UploadManager {
       sessionTotalBytes: req.filePaths.reduce((n, f) => n + f.size, 0),
     });
     await this.rememberOriginalsFolder(req);
-    if (token === this.startToken) await this.runStart(first, followUp, sourceFilesOf(req.filePaths));
+    if (token === this.startToken) await this.runStart(first, { followUp, sourceFiles: sourceFilesOf(req.filePaths), fileCount: req.filePaths.length });
   }
 
   private async rememberOriginalsFolder(req: UploadRequest): Promise<void> {
@@ -218,21 +233,25 @@ export class UploadManager {
   }
 
   /** One upload of one type: the lanes, then the seal. */
-  private async runStart(req: UploadRequest, followUp: PickedFile[] | undefined, sourceFiles: UploadSession["sourceFiles"]): Promise<void> {
+  private async runStart(req: UploadRequest, ctx: StartContext): Promise<void> {
     this.starting = true;
     const token = this.startToken;
     const generation = this.queue.getGeneration();
     const stopped = () => token !== this.startToken || generation !== this.queue.getGeneration();
+    const { followUp } = ctx;
     this.destination = destinationOf(req);
-    this.sessionId = null;
+    this.sessionId = ctx.sessionId ?? null;
     let sessionSaved = false;
     const save = async () => {
       if (!this.sessionId || stopped()) return;
       sessionSaved = true;
-      await this.saveSession(req, followUp, sourceFiles);
+      await this.saveSession(req, ctx);
     };
     try {
       this.queue.beginPipeline();
+      // Until every file has its entry, the pick itself is what a restart resumes from.
+      await savePendingPick({ request: req, followUp, sourceFiles: ctx.sourceFiles, fileCount: ctx.fileCount });
+      if (stopped()) return;
       this.queue.markUrlsFresh();
       this.set({
         isUploading: true,
@@ -283,13 +302,15 @@ export class UploadManager {
           }
           this.enqueue([entry], generation);
         },
-      });
+      }, ctx.queued);
       if (stopped()) return;
       if (this.sessionId && !sessionSaved) await save();
+      await savePendingPick(null);
       this.queue.sealPipeline();
       this.set({ preparingStatus: null });
     } catch (e) {
       console.error("[uploads] the upload could not start:", e);
+      await savePendingPick(null);
       if (this.queue.getFiles().length > 0) this.queue.sealPipeline();
       this.set({ isUploading: false, preparingStatus: null });
     } finally {
@@ -341,13 +362,13 @@ export class UploadManager {
     if (!stopped()) this.enqueue(entries, generation);
   }
 
-  private async saveSession(req: UploadRequest, followUp: PickedFile[] | undefined, sourceFiles: UploadSession["sourceFiles"]): Promise<void> {
+  private async saveSession(req: UploadRequest, { followUp, sourceFiles, fileCount }: StartContext): Promise<void> {
     if (!this.sessionId || !this.destination) return;
     this.session = {
       params: {
         ...this.destination,
         uploadId: this.sessionId,
-        fileCount: req.filePaths.length,
+        fileCount,
         studioName: req.studioName,
         watermarkEnabled: req.watermarkEnabled,
         showPelgoLogo: req.showPelgoLogo,
@@ -397,7 +418,7 @@ export class UploadManager {
       // Stored until the videos' own session replaces it, so a restart in between still sends them.
       this.session.followUp = undefined;
       const videos: UploadRequest = { ...p, uploadType: "edited", filePaths: followUp };
-      await this.runStart(videos, undefined, this.session.sourceFiles);
+      await this.runStart(videos, { sourceFiles: this.session.sourceFiles, fileCount: p.fileCount });
       return;
     }
     const target = this.destination ?? this.session?.params;
@@ -430,6 +451,11 @@ export class UploadManager {
     await this.queue.init();
     const files = this.queue.getFiles();
     const session = await loadSession();
+    const pending = await loadPendingPick();
+    // Copies an ended run made but no entry sends (files prepared before their entries were
+    // stored, renditions on their way) are of no use to anyone now.
+    await sweepTempFiles(files.flatMap((e) => tempCopyOf(e) ?? []));
+    if (pending) return this.resumeStart(files, session, pending);
     if (files.length === 0) return;
     const stats = statsOf(files);
     const totals = { sessionTotalFiles: stats.total, sessionTotalBytes: stats.totalBytes };
@@ -452,13 +478,59 @@ export class UploadManager {
     }
     this.restore(session);
     this.set({ ...totals, isUploading: true, isComplete: false });
+    await this.resumeEntries();
+    this.queue.start();
+  }
+
+  /** The stored entries go on where they stopped: lost multipart sessions end, held files complete, stale addresses are renewed. */
+  private async resumeEntries(): Promise<void> {
     await this.endLostMultipartSessions();
     await this.markServiceHeld();
     const { failedIds } = await this.queue.refreshPendingUrls();
     if (failedIds.length > 0) {
       await this.represign(this.queue.getFiles().filter((e) => failedIds.includes(e.id) && e.status !== "completed"));
     }
-    this.queue.start();
+  }
+
+  /**
+   * A start the program ended in the middle of: the entries it stored go on as after any
+   * restart, and the files of its pick that never got one are prepared and presigned again,
+   * into the same service session when one was opened.
+   */
+  private async resumeStart(files: QueueEntry[], session: UploadSession | null, pending: PendingPick): Promise<void> {
+    // Entries need the session they were presigned in; without it they are sent again from the pick.
+    const kept = session ? files : [];
+    if (!session && files.length > 0) this.queue.clear();
+    this.restore(session);
+    const picked = [...pending.request.filePaths, ...(pending.followUp ?? [])];
+    this.set({
+      isUploading: true,
+      isComplete: false,
+      activeUploadContext: destinationOf(pending.request),
+      sessionTotalFiles: pending.fileCount,
+      sessionTotalBytes: picked.reduce((n, f) => n + f.size, 0),
+    });
+    // Completion waits for the missing files' entries.
+    this.queue.beginPipeline();
+    if (kept.some(isPending)) {
+      await this.resumeEntries();
+      this.queue.start();
+    }
+    const paths = new Set(kept.filter((e) => !e.isProof).map((e) => e.originalPath ?? e.path));
+    const names = new Set(kept.filter((e) => !e.isProof).map((e) => comparableName(e.name)));
+    const req: UploadRequest = session
+      ? { ...pending.request, eventId: session.params.eventId ?? pending.request.eventId, bookingId: session.params.bookingId ?? pending.request.bookingId }
+      : pending.request;
+    this.resumingStart = true;
+    void this.runStart(req, {
+      followUp: pending.followUp,
+      sourceFiles: pending.sourceFiles,
+      fileCount: pending.fileCount,
+      sessionId: this.sessionId,
+      queued: (f) => paths.has(f.path) || names.has(comparableName(f.name)),
+    }).finally(() => {
+      this.resumingStart = false;
+    });
   }
 
   /**
@@ -618,6 +690,7 @@ export class UploadManager {
     this.multipartSessions = [];
     this.queue.cancel();
     await Promise.all(sessions.map((s) => abortQuietly(s.upload_id, s.storage_key)));
+    await savePendingPick(null);
     await this.forgetSession();
     await cleanupTempFiles([...this.allTemps(files)]);
     this.reset();

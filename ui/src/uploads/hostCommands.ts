@@ -129,6 +129,15 @@ export async function collectUploadPaths(paths: string[]): Promise<PickedFile[]>
 }
 
 /** An error counts as absent. */
+/** Removes what an interrupted upload left in the temporary folder: every file not in `keep` made before this run. */
+export async function sweepTempFiles(keep: string[]): Promise<void> {
+  try {
+    await invoke("sweep_temp_files", { keep });
+  } catch (e) {
+    console.warn("[uploads] sweeping the temporary folder failed:", e);
+  }
+}
+
 export async function pathExists(path: string): Promise<boolean> {
   try {
     return (await invoke("path_exists", { path })) === true;

@@ -28,8 +28,9 @@ interface Numbered {
   sequence: number;
 }
 
-export function splitPick(files: readonly PickedFile[]): { small: Numbered[]; large: Numbered[]; videos: Numbered[] } {
-  const numbered = files.map((file, i) => ({ file, sequence: i + 1 }));
+/** Files are numbered by their place in the pick; those `skip` names (already under way) are left out after numbering. */
+export function splitPick(files: readonly PickedFile[], skip?: (f: PickedFile) => boolean): { small: Numbered[]; large: Numbered[]; videos: Numbered[] } {
+  const numbered = files.map((file, i) => ({ file, sequence: i + 1 })).filter((n) => !skip?.(n.file));
   const videos = numbered.filter((n) => fileKind(n.file.name) === "video");
   const others = numbered.filter((n) => fileKind(n.file.name) !== "video");
   return {
@@ -87,8 +88,8 @@ async function oneAtATime(
   }
 }
 
-export async function runLanes(files: readonly PickedFile[], options: PrepareOptions, hooks: LaneHooks): Promise<void> {
-  const { small, large, videos } = splitPick(files);
+export async function runLanes(files: readonly PickedFile[], options: PrepareOptions, hooks: LaneHooks, skip?: (f: PickedFile) => boolean): Promise<void> {
+  const { small, large, videos } = splitPick(files, skip);
   await Promise.all([
     smallLane(small, options, hooks),
     oneAtATime(large, (i, m) => `Preparing large file ${i} of ${m}...`, options, hooks, hooks.multipart),

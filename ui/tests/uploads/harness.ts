@@ -23,6 +23,7 @@ export function road(commands: Record<string, Handler> = {}): Road {
   Object.assign(host.handlers, {
     upload_file: (a: Record<string, unknown>) => ({ file_id: a.fileId, success: true, error: null }),
     cleanup_temp_files: () => null,
+    sweep_temp_files: () => 0,
     ...commands,
   });
   const routes: Road["routes"] = {};

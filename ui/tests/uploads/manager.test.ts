@@ -287,6 +287,67 @@ describe("resuming after a restart", () => {
   });
 });
 
+describe("resuming a start the program ended in the middle of", () => {
+  const pending = (n: number) => ({ request: request(photos(n)), sourceFiles: Object.fromEntries(photos(n).map((f) => [f.name, { path: f.path, size: f.size }])), fileCount: n });
+  const stored = (s: ReturnType<typeof studio>) => s.host.store;
+
+  it("prepares and presigns the whole pick again when nothing was queued, after sweeping what the ended run left", async () => {
+    const s = studio();
+    stored(s).set("upload_pending_pick", pending(3));
+    const m = new UploadManager();
+    await m.init();
+    await finished(m);
+
+    const order = s.host.calls.map((c) => c.cmd);
+    expect(order.indexOf("sweep_temp_files")).toBeLessThan(order.indexOf("compress_to_temp"));
+    expect(s.calls("sweep_temp_files")).toEqual([{ keep: [] }]);
+    expect(s.to("/uploads/presign").map((r) => [(r.body as Body).upload_id, names(r.body)])).toEqual([[undefined, ["IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg"]]]);
+    expect((s.to("/uploads/complete")[0]?.body as Body).file_count).toBe(3);
+    expect(stored(s).get("upload_pending_pick")).toBeNull();
+    expect(stored(s).get("upload_session_params")).toBeNull();
+  });
+
+  it("sends the stored entries in their session and prepares only the files that never got one, numbered by their place in the pick", async () => {
+    const s = studio();
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    const pick = photos(120);
+    const entries = pick.slice(0, 50).map((f, i) =>
+      entry({ name: f.name, path: `${TEMP}/${f.name}`, originalPath: f.path, storageKey: `k/${f.name}`, sessionUploadId: "S1", status: i < 20 ? "completed" : "queued" }),
+    );
+    stored(s).set("upload_queue", { savedAt: Date.now(), files: entries });
+    stored(s).set("upload_session_params", {
+      params: { uploadId: "S1", clientId: "c1", bookingId: "b1", eventId: "g1", uploadType: "selection", fileCount: 120, studioName: "Lens", watermarkEnabled: true, showPelgoLogo: false },
+      presignContext: { clientId: "c1", bookingId: "b1", eventId: "g1", uploadType: "selection" },
+      sourceFiles: {},
+    });
+    stored(s).set("upload_pending_pick", pending(120));
+    const m = new UploadManager();
+    await m.init();
+    await finished(m);
+
+    expect(s.calls("sweep_temp_files")[0]?.keep).toEqual(entries.map((e) => e.path));
+    expect(s.calls("compress_to_temp").map((a) => a.filePath)).toEqual(pick.slice(50).map((f) => f.path));
+    expect(s.to("/uploads/presign").map((r) => [(r.body as Body).upload_id, names(r.body).length])).toEqual([["S1", 50], ["S1", 20]]);
+    const sequences = m.getState().files.filter((e) => e.photoMetadata).map((e) => e.photoMetadata?.sequence);
+    expect(sequences).toEqual(Array.from({ length: 70 }, (_, i) => i + 51));
+    expect(m.getState().stats).toMatchObject({ total: 120, completed: 120 });
+    expect(s.to("/uploads/complete").map((r) => (r.body as Body).file_count)).toEqual([120]);
+    expect(stored(s).get("upload_pending_pick")).toBeNull();
+  });
+
+  it("cancel forgets the pick, so a restart after it starts nothing", async () => {
+    const s = studio();
+    const gate = deferred<unknown>();
+    s.host.handlers.compress_to_temp = () => gate.promise;
+    const m = new UploadManager();
+    void m.startUpload(request(photos(2)));
+    await vi.waitFor(() => expect(stored(s).get("upload_pending_pick")).toBeTruthy());
+    await m.clearQueue();
+    gate.resolve({ temp_path: `${TEMP}/late.jpg`, size: 1 });
+    expect(stored(s).get("upload_pending_pick")).toBeNull();
+  });
+});
+
 describe("retry, remove and cancel", () => {
   it("cancel during preparation aborts every multipart session and removes every temporary copy, also those finished after it", async () => {
     const s = studio();
