@@ -169,6 +169,23 @@ export class Desktop {
     return path;
   }
 
+  // Ends the program at once with SIGKILL, as a crash or a power cut would: nothing of it runs
+  // another instruction. Its folders stay, so Desktop.start({ home }) starts it again on them.
+  async kill() {
+    for (const pid of this.#programs()) {
+      try {
+        process.kill(pid, 'SIGKILL');
+      } catch {
+        // already gone
+      }
+    }
+    await waitFor(() => this.#programs().length === 0, 'the killed program to be gone');
+    this.session = null;
+    this.driver?.kill('SIGKILL');
+    this.driver?.stdout?.destroy();
+    this.driver?.stderr?.destroy();
+  }
+
   async stop() {
     if (this.session) {
       await Promise.race([this.#request('DELETE', `/session/${this.session}`).catch(() => {}), sleep(10000)]);

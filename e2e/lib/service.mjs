@@ -10,10 +10,10 @@ const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 export const serviceBinary = process.env.PELGO_SERVICE_BIN ?? join(root, 'build', 'service', 'pelgo-service');
 
 export class StandaloneService {
-  static async start() {
+  static async start(args = []) {
     const s = new StandaloneService();
     s.dataDir = mkdtempSync(join(tmpdir(), 'pelgo-site-'));
-    s.process = spawn(serviceBinary, ['--data-dir', s.dataDir, '--port', '0', '--test-control'], {
+    s.process = spawn(serviceBinary, ['--data-dir', s.dataDir, '--port', '0', '--test-control', ...args], {
       stdio: ['ignore', 'pipe', 'pipe'],
     });
     s.log = [];
