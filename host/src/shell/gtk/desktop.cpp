@@ -22,6 +22,7 @@
 #include "app/config.hpp"
 #include "app/menu.hpp"
 #include "app/paths.hpp"
+#include "app/service_port.hpp"
 #include "app/tray.hpp"
 #include "files/dialogs.hpp"
 #include "pelgo_service/server.hpp"
@@ -63,8 +64,14 @@ EmbeddedService start_embedded_service(bool test_control) {
   so.data_dir = paths::data_dir() / "service";
   so.test_control = test_control;
   so.launch_key = service::make_launch_key();
-  EmbeddedService out{std::make_unique<service::Server>(so), so.launch_key};
-  out.server->start();
+  EmbeddedService out{nullptr, so.launch_key};
+  service_port::listen_on_remembered_port(paths::data_dir() / "service.port", [&](int port) {
+    so.port = port;
+    out.server.reset();  // a server that could not listen lets go of its data first
+    out.server = std::make_unique<service::Server>(so);
+    out.server->start();
+    return out.server->port();
+  });
   return out;
 }
 
