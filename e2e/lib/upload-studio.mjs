@@ -24,11 +24,11 @@ export async function makePhotos(count, { width = 1600, height = 1067, prefix = 
     while (next < names.length) {
       const i = next++;
       const hue = (i * 47) % 360;
-      await run('convert', ['-size', `${width}x${height}`, `gradient:hsl(${hue},70%,40%)-hsl(${(hue + 120) % 360},60%,70%)`,
-        '-fill', 'white', '-pointsize', '120', '-annotate', '+80+200', `#${i + 1}`, '-quality', '90', join(folder, names[i])]);
+      await run('convert', ['-limit', 'thread', '1', '-size', `${width}x${height}`, `gradient:hsl(${hue},70%,40%)-hsl(${(hue + 120) % 360},60%,70%)`,
+        '-font', '/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf', '-fill', 'white', '-pointsize', '120', '-annotate', '+80+200', `#${i + 1}`, '-quality', '90', join(folder, names[i])]);
     }
   };
-  await Promise.all([worker(), worker(), worker()]);
+  await Promise.all(Array.from({ length: 6 }, worker));
   return { folder, names };
 }
 
@@ -41,9 +41,9 @@ export class UploadStudio {
     });
     studio.token = account.token;
     const { client } = await studio.rest('POST', '/clients', { name: 'Amara Eze', email: 'amara@example.com' });
-    const { booking } = await studio.rest('POST', '/bookings', { title: 'Eze wedding', clientId: client.id, eventDate: '2026-10-03' });
+    studio.bookingTitle = 'Eze wedding';
+    const { booking } = await studio.rest('POST', '/bookings', { title: studio.bookingTitle, clientId: client.id, eventDate: '2026-10-03' });
     const { event } = await studio.rest('POST', `/bookings/${booking.id}/events`, { title });
-    studio.booking = booking;
     studio.galleryId = event.id ?? event._id;
 
     studio.home = mkdtempSync(join(tmpdir(), 'pelgo-e2e-uploads-'));
@@ -92,7 +92,7 @@ export class UploadStudio {
     const d = this.desktop;
     await d.exec(`window.dispatchEvent(new KeyboardEvent('keydown', { key: '1', ctrlKey: true, bubbles: true })); return true;`);
     await waitFor(() => d.exec(`const c = [...document.querySelectorAll('.gallery-card')].find((x) => x.textContent.includes(arguments[0]));
-      const b = c && c.querySelector('button'); if (!b) return false; b.click(); return true;`, [this.booking.title]), 'the gallery card');
+      const b = c && c.querySelector('button'); if (!b) return false; b.click(); return true;`, [this.bookingTitle]), 'the gallery card');
     await waitFor(() => d.exec('return !!document.querySelector("[data-testid=upload-drop-zone]");'), 'the gallery drop zone');
   }
 

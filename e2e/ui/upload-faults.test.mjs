@@ -28,7 +28,7 @@ after(async () => {
 test(`${PHOTOS} photos arrive whole and once through dropped, refused and expired transfers`, { timeout: full ? 3_600_000 : 300_000 }, async () => {
   const control = (path, body) => studio.service.json('POST', path, body);
   await control('/__test/upload-settings', { addressSeconds: ADDRESS_SECONDS });
-  await control('/__test/faults', { method: 'PUT', path: '/storage/', dropRequestAfterBytes: 32768, rate: 0.1 });
+  await control('/__test/faults', { method: 'PUT', path: '/storage/', dropRequestAfterBytes: 16384, rate: 0.1 });
   await control('/__test/faults', { method: 'PUT', path: '/storage/', status: 500, rate: 0.02 });
   await control('/__test/faults', { method: 'PUT', path: '/storage/', stallMs: ADDRESS_SECONDS * 1000 + 1500, rate: full ? 0.01 : 0.05 });
 
