@@ -16,6 +16,7 @@ import { comparableName, folderOf } from "./fileTypes";
 import { fileKind } from "../galleries/fileKinds";
 import { perFrame } from "./frame";
 import { galleryLink } from "../galleries/gallery/sharing";
+import { invalidateGallery } from "../galleries/gallery/useGalleryActions";
 import { cleanupTempFiles, pathExists, sweepTempFiles } from "./hostCommands";
 import { runLanes } from "./lanes";
 import { loadPendingPick, savePendingPick, type PendingPick } from "./pendingPick";
@@ -409,6 +410,9 @@ export class UploadManager {
     const generation = this.queue.getGeneration();
     const result = await completeUploadRun(files, this.session, this.orphans);
     if (generation !== this.queue.getGeneration()) return;
+    // The gallery on screen, and the lists that count its files, load what arrived.
+    const reached = this.destination ?? this.session?.params;
+    if (reached?.eventId) invalidateGallery(reached.eventId, reached.bookingId);
     this.orphans = [];
     if (this.session) this.session.reported = result.reported;
     const followUp = this.session?.followUp;

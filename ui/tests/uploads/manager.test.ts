@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { UploadManager } from "../../src/uploads/UploadManager";
+import { cacheKeys, dataCache } from "../../src/service/cache";
 import { MB, deferred, entry } from "./harness";
 import { TEMP, photos, request, studio } from "./workflow";
 
@@ -284,6 +285,22 @@ describe("resuming after a restart", () => {
     expect((s.host.store.get("upload_queue") as { files: unknown[] }).files).toEqual([]);
     expect(s.host.store.get("upload_session_params")).toBeNull();
     expect(s.calls("upload_file")).toHaveLength(0);
+  });
+});
+
+describe("the end of an upload", () => {
+  it("makes the gallery and the lists that count its files load again", async () => {
+    const s = studio();
+    dataCache.set(cacheKeys.galleryDetail("g1"), { _id: "g1", files: [] });
+    dataCache.set(cacheKeys.galleryCollections("b1"), []);
+    dataCache.set(cacheKeys.galleryDetail("other"), { _id: "other" });
+    const m = new UploadManager();
+    await m.startUpload(request(photos(2)));
+    await finished(m);
+    expect(s.to("/uploads/complete")).toHaveLength(1);
+    expect(dataCache.has(cacheKeys.galleryDetail("g1"))).toBe(false);
+    expect(dataCache.has(cacheKeys.galleryCollections("b1"))).toBe(false);
+    expect(dataCache.has(cacheKeys.galleryDetail("other"))).toBe(true);
   });
 });
 
