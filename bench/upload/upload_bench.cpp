@@ -13,6 +13,7 @@
 // --sources keeps the generated photos in DIR and reuses them on the next run.
 #include <httplib.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,7 +90,10 @@ void make_photo(const fs::path& path, std::uint32_t seed) {
     }
   }
   auto bytes = pelgo::media::encode_jpeg(img, 92);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  // Written under another name first, so an interrupted run leaves no half photo to reuse.
+  const fs::path part = path.string() + ".part";
+  std::ofstream(part, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  fs::rename(part, path);
 }
 
 std::vector<fs::path> photos(const fs::path& dir, int count) {
@@ -121,6 +125,7 @@ class ServiceProcess {
     if (pipe(fds) != 0) die("pipe");
     pid_ = fork();
     if (pid_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // ends with the benchmark, however that ends
       ::close(fds[0]);
       pelgo::service::Options o;
       o.data_dir = data;
