@@ -102,30 +102,22 @@ void judge_album(std::vector<JudgedPhoto>& photos) {
     first = false;
   }
 
-  // Near-duplicates: photos linked by close hashes form one cluster (union-find), featureless
-  // frames aside (their hashes say nothing).
-  std::vector<std::size_t> parent(photos.size());
-  std::iota(parent.begin(), parent.end(), 0);
-  auto find = [&](std::size_t i) {
-    while (parent[i] != i) i = parent[i] = parent[parent[i]];
-    return i;
-  };
+  // Near-duplicates: in capture order, a photo joins the first cluster whose first photo is
+  // close enough, so a slow drift across a series never chains distinct shots together.
+  // Featureless frames stay out (their hashes say nothing).
   auto hashable = [&](const JudgedPhoto& p) { return p.verdict.cull_reason != "no_subject_low_emotion"; };
-  for (std::size_t a = 0; a < photos.size(); ++a)
-    for (std::size_t b = a + 1; b < photos.size(); ++b)
-      if (hashable(photos[a]) && hashable(photos[b]) &&
-          hamming_distance(photos[a].signals.phash, photos[b].signals.phash) <= kDuplicateDistance)
-        parent[find(a)] = find(b);
-  std::map<std::size_t, std::vector<std::size_t>> clusters;
-  for (std::size_t i : order) clusters[find(i)].push_back(i);
-  int cluster_number = 0;
-  std::vector<std::vector<std::size_t>> ordered_clusters;
+  std::vector<std::vector<std::size_t>> leaders;
   for (std::size_t i : order) {
-    auto& members = clusters[find(i)];
-    if (members.size() < 2 || members.front() != i) continue;
-    ordered_clusters.push_back(members);
+    if (!hashable(photos[i])) continue;
+    auto home = std::find_if(leaders.begin(), leaders.end(), [&](const std::vector<std::size_t>& c) {
+      return hamming_distance(photos[c.front()].signals.phash, photos[i].signals.phash) <= kDuplicateDistance;
+    });
+    if (home == leaders.end()) leaders.push_back({i});
+    else home->push_back(i);
   }
-  for (const auto& members : ordered_clusters) {
+  int cluster_number = 0;
+  for (const auto& members : leaders) {
+    if (members.size() < 2) continue;
     const std::string id = "similar-" + std::to_string(++cluster_number);
     std::size_t best = members.front();
     for (std::size_t i : members) {

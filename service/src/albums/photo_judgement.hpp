@@ -13,7 +13,7 @@ namespace pelgo::service::albums {
 // Below this Laplacian variance (sharpest tile of the 512-pixel picture) a photo is blurry.
 inline constexpr double kBlurThreshold = 500.0;
 // Perceptual hashes this close (bits of 64) are the same shot.
-inline constexpr int kDuplicateDistance = 10;
+inline constexpr int kDuplicateDistance = 6;
 // A pause this long between captures starts a new moment.
 inline constexpr long long kMomentGapSeconds = 20 * 60;
 
