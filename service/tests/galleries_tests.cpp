@@ -200,6 +200,8 @@ TEST_F(GalleriesTest, ClientActivityShowsInTheDetailAndGuardsRemoval) {
   ASSERT_EQ(d["liked_by_email"].size(), 1u);
   EXPECT_EQ(d["liked_by_email"][0]["email"], "chidi@example.com");
   EXPECT_EQ(d["liked_by_email"][0]["liked_file_names"], Json({"c.jpg"}));
+  EXPECT_EQ(d["liked_by_email"][0]["likes"],
+            Json::array({{{"file_name", "c.jpg"}, {"liked_at", d["liked_by_email"][0]["liked_at"]}}}));
   ASSERT_EQ(d["download_activity"].size(), 1u);
   EXPECT_EQ(d["download_activity"][0]["file_names"], Json({"a.jpg", "b.jpg", "a.jpg"}));
   EXPECT_EQ(d["download_activity"][0]["downloads"].size(), 2u);

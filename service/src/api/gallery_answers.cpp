@@ -151,21 +151,34 @@ Json gallery_detail_json(Context& ctx, const GalleryRecord& g, const BookingRef&
     selection_by_email.push_back(
         {{"email", email}, {"selected_file_names", Json::array()}, {"file_notes", list}, {"submitted_at", nullptr}});
 
-  Json liked_by_email = Json::array();
+  // Per person, each like with its time; people with the latest like first.
+  struct PersonLikes {
+    std::vector<std::pair<std::string, std::int64_t>> likes;  // file id, liked at
+    std::int64_t latest = 0;
+  };
+  std::map<std::string, PersonLikes> likes_of;
   std::set<std::string> liked;
-  for (const Row& r : ctx.db.query("SELECT email, group_concat(file_id), MAX(liked_at) FROM "
-                                   "(SELECT email, file_id, liked_at FROM gallery_likes WHERE gallery_id = ? "
-                                   "ORDER BY liked_at, rowid) GROUP BY email ORDER BY MAX(liked_at) DESC, email",
-                                   {g.id})) {
-    std::vector<std::string> ids;
-    for (std::size_t from = 0, comma; from < r.text(1).size(); from = comma + 1) {
-      comma = r.text(1).find(',', from);
-      if (comma == std::string::npos) comma = r.text(1).size();
-      ids.push_back(r.text(1).substr(from, comma - from));
+  for (const Row& r : ctx.db.query(
+           "SELECT email, file_id, liked_at FROM gallery_likes WHERE gallery_id = ? ORDER BY liked_at, rowid", {g.id})) {
+    PersonLikes& p = likes_of[r.text(0)];
+    p.likes.emplace_back(r.text(1), r.integer(2));
+    p.latest = std::max(p.latest, r.integer(2));
+    liked.insert(r.text(1));
+  }
+  std::vector<std::pair<std::string, const PersonLikes*>> likers;
+  for (const auto& [email, p] : likes_of) likers.emplace_back(email, &p);
+  std::stable_sort(likers.begin(), likers.end(),
+                   [](const auto& x, const auto& y) { return x.second->latest > y.second->latest; });
+  Json liked_by_email = Json::array();
+  for (const auto& [email, p] : likers) {
+    Json file_names = Json::array(), likes = Json::array();
+    for (const auto& [id, at] : p->likes) {
+      if (!names.count(id)) continue;
+      file_names.push_back(names[id]);
+      likes.push_back({{"file_name", names[id]}, {"liked_at", iso8601_utc(at)}});
     }
-    liked.insert(ids.begin(), ids.end());
     liked_by_email.push_back(
-        {{"email", r.text(0)}, {"liked_file_names", names_of(ids)}, {"liked_at", iso8601_utc(r.integer(2))}});
+        {{"email", email}, {"liked_file_names", file_names}, {"liked_at", iso8601_utc(p->latest)}, {"likes", likes}});
   }
 
   // Per person, one entry in `file_names` for each file of each download.

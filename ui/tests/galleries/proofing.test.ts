@@ -101,14 +101,17 @@ describe("views and activity", () => {
   it("merges likes and downloads per person, newest first, with their counts", () => {
     const people = deliveryActivity(g({
       selection_status: "delivered",
-      liked_by_email: [{ email: "ada@x.test", liked_file_names: ["A.jpg", "B.jpg"], liked_at: "2026-12-01T10:00:00Z" }],
+      liked_by_email: [{
+        email: "ada@x.test", liked_file_names: ["A.jpg", "B.jpg"], liked_at: "2026-12-03T10:00:00Z",
+        likes: [{ file_name: "A.jpg", liked_at: "2026-12-01T10:00:00Z" }, { file_name: "B.jpg", liked_at: "2026-12-03T10:00:00Z" }],
+      }],
       download_activity: [
         { email: "ada@x.test", file_names: ["A.jpg"], downloads: [{ file_names: ["A.jpg"], created_at: "2026-12-02T10:00:00Z" }] },
         { email: "bo@x.test", file_names: ["A.jpg", "B.jpg", "A.jpg"] },
       ],
     }));
     expect(people.map((p) => [p.email, p.liked, p.downloads])).toEqual([["ada@x.test", 2, 1], ["bo@x.test", 0, 3]]);
-    expect(people[0]?.events.map((e) => `${e.kind} ${e.fileName}`)).toEqual(["Downloaded A.jpg", "Liked A.jpg", "Liked B.jpg"]);
+    expect(people[0]?.events.map((e) => `${e.kind} ${e.fileName}`)).toEqual(["Liked B.jpg", "Downloaded A.jpg", "Liked A.jpg"]);
   });
 
   it("lists submissions newest first with their notes, and counts only notes with text", () => {

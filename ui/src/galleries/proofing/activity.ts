@@ -127,7 +127,8 @@ export function deliveryActivity(g: Gallery): PersonDelivery[] {
     if (names.length === 0) continue;
     const p = person(l.email);
     p.liked += names.length;
-    for (const fileName of names) p.events.push({ kind: "Liked", fileName, at: l.liked_at ?? null });
+    const times = new Map((l.likes ?? []).map((x) => [baseName(x.file_name ?? ""), x.liked_at]));
+    for (const fileName of names) p.events.push({ kind: "Liked", fileName, at: times.get(baseName(fileName)) ?? l.liked_at ?? null });
   }
   for (const d of g.download_activity ?? []) {
     const names = d.file_names ?? [];

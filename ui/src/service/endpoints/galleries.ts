@@ -81,6 +81,8 @@ export interface PersonLikes {
   liked_file_names?: string[];
   /** The person's latest like. */
   liked_at?: string;
+  /** Each like with its time, when the service sends them. */
+  likes?: { file_name?: string; liked_at?: string }[];
 }
 
 /** One entry in `file_names` per download. */
