@@ -129,4 +129,20 @@ test('a recorded payment moves the collected figure and a 20 % bucket; the month
   const sum = rows.reduce((a, r) => a + Number(r.split(',').at(-1)), 0);
   assert.equal(sum, collected);
   rmSync(folder, { recursive: true, force: true });
+  await waitFor(() => clickTab('Expenses'), 'the Expenses tab');
+  await desktop.screenshot('ui-money-expenses');
+});
+
+test('the payment settings show the saved bank account masked, and the tax form its rate', async () => {
+  await rest('PATCH', '/money/payment-settings', { manualPaymentMethod: 'bank', bankName: 'GTBank', bankAccountName: 'Tolu Studio', bankAccountNumber: '0123456789' });
+  await rest('PATCH', '/money/tax-settings', { vat_rate: 7.5, tax_label: 'VAT' });
+  await desktop.exec(`document.querySelector('.sidebar button[title="Settings"]').click(); return true;`);
+  await waitFor(() => clickButton('Payments & payoutsCurrency setings and how you get paid'), 'the payments card');
+  await waitFor(async () => (await text('[data-testid=payment-settings]'))?.includes('Leave blank to keep ••••6789'), 'the masked number');
+  assert.ok(!(await text('[data-testid=payment-settings]')).includes('0123456789'));
+  await desktop.screenshot('ui-money-payment-settings');
+  assert.ok(await clickButton('← Studio settings'));
+  await waitFor(() => clickButton('Rate card & taxPackages, add-ons, and tax on invoices'), 'the rate card card');
+  await waitFor(async () => (await text('[data-testid=tax-settings]'))?.includes('A 3hr package booked 3½hrs charges a full hour of overtime.'), 'the tax form');
+  await desktop.screenshot('ui-money-tax-settings');
 });
