@@ -6,6 +6,7 @@ import type { WindowRoute } from "./route";
 import { SignIn } from "./SignIn";
 import { Splash } from "./Splash";
 import { ToastHost } from "./Toast";
+import { DownloadsProvider } from "../galleries/downloads/DownloadsProvider";
 import { AppUpdaterProvider } from "./updates/AppUpdaterProvider";
 
 // The editor windows, onboarding and the signed-in shell load as their own chunks, so the
@@ -47,18 +48,22 @@ export function App({ route, statesPreview }: { route: WindowRoute; statesPrevie
   if (route.kind === "album-editor") {
     return (
       <ToastHost>
-        <Suspense fallback={null}>
-          <AlbumEditorWindow sessionId={route.sessionId} />
-        </Suspense>
+        <DownloadsProvider>
+          <Suspense fallback={null}>
+            <AlbumEditorWindow sessionId={route.sessionId} />
+          </Suspense>
+        </DownloadsProvider>
       </ToastHost>
     );
   }
   if (route.kind === "cover-editor") {
     return (
       <ToastHost>
-        <Suspense fallback={null}>
-          <CoverEditorWindow params={route.params} />
-        </Suspense>
+        <DownloadsProvider>
+          <Suspense fallback={null}>
+            <CoverEditorWindow params={route.params} />
+          </Suspense>
+        </DownloadsProvider>
       </ToastHost>
     );
   }
@@ -73,11 +78,13 @@ export function App({ route, statesPreview }: { route: WindowRoute; statesPrevie
   }
   return (
     <ToastHost>
-      <AppUpdaterProvider>
-        <AuthProvider onStoredSession={preloadSignedIn}>
-          <Gate />
-        </AuthProvider>
-      </AppUpdaterProvider>
+      <DownloadsProvider>
+        <AppUpdaterProvider>
+          <AuthProvider onStoredSession={preloadSignedIn}>
+            <Gate />
+          </AuthProvider>
+        </AppUpdaterProvider>
+      </DownloadsProvider>
     </ToastHost>
   );
 }

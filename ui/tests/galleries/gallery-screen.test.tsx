@@ -4,6 +4,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from
 import { clearResponseCaches } from "../../src/service/cache";
 import { ToastHost } from "../../src/shell/Toast";
 import { GalleryPage } from "../../src/galleries/gallery/GalleryPage";
+import { DownloadsProvider } from "../../src/galleries/downloads/DownloadsProvider";
 import { PinSettings } from "../../src/galleries/gallery/PinSettings";
 import { GALLERIES_RELOAD_EVENT } from "../../src/shell/notifications/controller";
 import { installFakeHost, makeToken, nowSeconds } from "../support/fakeHost";
@@ -61,8 +62,10 @@ describe("the gallery screen against the service", () => {
   const renderPage = () =>
     render(
       <ToastHost>
-        <GalleryPage galleryId="g1" workspace="own" studioName="Studio" canDelete formatMoney={(n) => `₦${n}`}
-          onClose={() => (closed += 1)} onOpenGallery={() => {}} />
+        <DownloadsProvider>
+          <GalleryPage galleryId="g1" workspace="own" studioName="Studio" canDelete formatMoney={(n) => `₦${n}`}
+            onClose={() => (closed += 1)} onOpenGallery={() => {}} />
+        </DownloadsProvider>
       </ToastHost>,
     );
 

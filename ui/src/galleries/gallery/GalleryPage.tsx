@@ -11,6 +11,7 @@ import { s } from "../../lib/plural";
 import { useToast } from "../../shell/Toast";
 import { statusLabel } from "../types";
 import { GalleryDesigner } from "../design/GalleryDesigner";
+import { useGalleryDownloads } from "../downloads/useGalleryDownloads";
 import { isVideo } from "../imageUrls";
 import { BookingPicker, type BookingChoice } from "./BookingPicker";
 import { CollectionsList } from "./CollectionsList";
@@ -145,6 +146,8 @@ function GalleryContent({ gallery, collections, workspace, studioName, canDelete
   const askRemove = useCallback((f: GalleryFile) => setOpen({ kind: "remove", files: [f] }), []);
   const showLarge = useCallback((f: GalleryFile) => setPreview({ name: f.file_name, final: view === "edited" }), [view]);
   const proofing = useProofingActions(gallery, inView);
+  const startSelecting = useCallback(() => setSelecting(true), []);
+  const downloads = useGalleryDownloads(files, startSelecting);
 
   const setOrder = (o: GridOrder) => {
     setOrderState(o);
@@ -174,7 +177,7 @@ function GalleryContent({ gallery, collections, workspace, studioName, canDelete
   const menu = moreActions({
     copyLink: share?.copyLink,
     openInBrowser: share?.openInBrowser,
-    proofing,
+    proofing: [...downloads.menu, ...proofing],
     activity: () => setOpen({ kind: "activity" }),
     notes: { count: notesCount(gallery), open: () => setOpen({ kind: "notes" }) },
     designer: () => setOpen({ kind: "designer" }),
@@ -223,7 +226,8 @@ function GalleryContent({ gallery, collections, workspace, studioName, canDelete
         <PaymentLock collection={collection} format={formatMoney} onChange={actions.setPaymentOverride} />
         {selecting ? (
           <SelectionBar count={selected.size} onSelectAll={() => setSelected(new Set(files.map((f) => f.file_id)))}
-            onDeselect={() => setSelected(new Set())} onDelete={deleteSelected} onDone={endSelecting} />
+            onDeselect={() => setSelected(new Set())} onDelete={deleteSelected} onDone={endSelecting}
+            onDownload={() => downloads.download(files.filter((f) => selected.has(f.file_id)))} />
         ) : (
           <GalleryToolbar views={choice.views} view={view} onView={setWantedView} order={order} onOrder={setOrder}
             media={media} onMedia={setMedia} hasVideos={hasVideos} onSelect={files.length > 0 ? () => setSelecting(true) : undefined} />

@@ -44,18 +44,20 @@ export function GalleryToolbar({ views, view, onView, order, onOrder, media, onM
   );
 }
 
-export function SelectionBar({ count, onSelectAll, onDeselect, onDelete, onDone }: {
+export function SelectionBar({ count, onSelectAll, onDeselect, onDelete, onDone, onDownload }: {
   count: number;
   onSelectAll: () => void;
   onDeselect: () => void;
   onDelete: () => void;
   onDone: () => void;
+  onDownload?: () => void;
 }) {
   return (
     <div className="selection-bar" role="toolbar" aria-label="Selection">
       <span className="muted">Click photos to select them</span>
       <button type="button" className="btn ghost small" onClick={onSelectAll}>Select all</button>
       <button type="button" className="btn ghost small" onClick={onDeselect} disabled={count === 0}>Deselect</button>
+      {onDownload && <button type="button" className="btn ghost small" onClick={onDownload} disabled={count === 0}>Download ({count})</button>}
       <button type="button" className="btn danger small" onClick={onDelete} disabled={count === 0}>Delete ({count})</button>
       <button type="button" className="btn ghost small" onClick={onDone}>Done</button>
     </div>
