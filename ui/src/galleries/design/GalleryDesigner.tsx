@@ -12,6 +12,7 @@ import { PreviewGrid } from "./PreviewGrid";
 import { sameOrder } from "./rearrange";
 import { coverDateLabel, coverDateToSend, useDesign } from "./useDesign";
 import { isCover, openCoverEditor } from "./coverEditor";
+import { GalleryMusic } from "../music/GalleryMusic";
 import "./designer.css";
 
 const ORDER_FAILURE = "Couldn't save the new order — reverted";
@@ -146,6 +147,7 @@ export function GalleryDesigner({ gallery, studioName, onClose }: { gallery: Gal
             <Choices label="Spacing" options={SPACINGS} value={gallery.spacing ?? "standard"} onChoose={(spacing) => void design.change({ spacing })} />
             <Choices label="Roundness" options={ROUNDNESS} value={gallery.roundness ?? "rounded"} onChoose={(roundness) => void design.change({ roundness })} />
             <Choices label="Thumbnail size" options={THUMBNAIL_SIZES} value={gallery.thumbnail_size ?? "regular"} onChoose={(thumbnail_size) => void design.change({ thumbnail_size })} />
+            <GalleryMusic gallery={gallery} />
           </div>
         )}
         <div className="designer-preview">

@@ -112,11 +112,16 @@ export interface GalleryDesign {
   spacing?: "compact" | "standard" | "spacious";
   roundness?: "flat" | "rounded" | "extra";
   thumbnail_size?: "regular" | "large";
-  /** null removes the gallery's music. */
-  music_source?: string | null;
-  music_track_id?: string;
-  music_start_seconds?: number;
-  music_end_seconds?: number;
+  /** "upload" (with `music_storage_key`) or "link" (with `music_url`); null removes the gallery's music. */
+  music_source?: "upload" | "link" | null;
+  music_track_id?: string | null;
+  music_storage_key?: string | null;
+  music_url?: string | null;
+  music_track_name?: string | null;
+  /** Only when above 0. */
+  music_start_seconds?: number | null;
+  /** Only when before the track's end. */
+  music_end_seconds?: number | null;
 }
 
 export interface Gallery extends GalleryDesign {

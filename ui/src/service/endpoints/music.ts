@@ -25,8 +25,8 @@ export interface UploadSlot {
 export interface AdoptTrack {
   trackId: string;
   trackName: string;
-  music_start_seconds: number;
-  music_end_seconds: number;
+  music_start_seconds: number | null;
+  music_end_seconds: number | null;
 }
 
 export interface DeliveryFileUrl {
@@ -39,8 +39,8 @@ export interface AlbumDownloadUrls {
   rejected_keys?: string[];
 }
 
-export function searchMusic(galleryId: string, q: string): Promise<{ tracks: MusicTrack[] }> {
-  return getJson(`/selections/${galleryId}/music/search`, { q });
+export function searchMusic(galleryId: string, q: string, signal?: AbortSignal): Promise<{ tracks: MusicTrack[] }> {
+  return getJson(`/selections/${galleryId}/music/search`, { q }, { signal });
 }
 
 export function previewMusic(galleryId: string, trackId: string): Promise<{ url: string }> {
