@@ -42,6 +42,10 @@ const fill = (label, value) =>
     if (!input) return false;
     Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, arguments[1]);
     input.dispatchEvent(new Event('input', { bubbles: true })); return true;`, [label, value]);
+// Opens the settings card whose title is `title`.
+const openCard = (title) =>
+  desktop.exec(`const c = [...document.querySelectorAll('.setting-card')].find((x) => x.querySelector('strong')?.textContent === arguments[0]);
+    if (!c) return false; c.click(); return true;`, [title]);
 const press = (key) =>
   desktop.exec(`window.dispatchEvent(new KeyboardEvent('keydown', { key: arguments[0], ctrlKey: true, bubbles: true })); return true;`, [key]);
 
@@ -137,12 +141,12 @@ test('the payment settings show the saved bank account masked, and the tax form 
   await rest('PATCH', '/money/payment-settings', { manualPaymentMethod: 'bank', bankName: 'GTBank', bankAccountName: 'Tolu Studio', bankAccountNumber: '0123456789' });
   await rest('PATCH', '/money/tax-settings', { vat_rate: 7.5, tax_label: 'VAT' });
   await desktop.exec(`document.querySelector('.sidebar button[title="Settings"]').click(); return true;`);
-  await waitFor(() => clickButton('Payments & payoutsCurrency setings and how you get paid'), 'the payments card');
+  await waitFor(() => openCard('Payments & payouts'), 'the payments card');
   await waitFor(async () => (await text('[data-testid=payment-settings]'))?.includes('Leave blank to keep ••••6789'), 'the masked number');
   assert.ok(!(await text('[data-testid=payment-settings]')).includes('0123456789'));
   await desktop.screenshot('ui-money-payment-settings');
   assert.ok(await clickButton('← Studio settings'));
-  await waitFor(() => clickButton('Rate card & taxPackages, add-ons, and tax on invoices'), 'the rate card card');
+  await waitFor(() => openCard('Rate card & tax'), 'the rate card card');
   await waitFor(async () => (await text('[data-testid=tax-settings]'))?.includes('A 3hr package booked 3½hrs charges a full hour of overtime.'), 'the tax form');
   await desktop.screenshot('ui-money-tax-settings');
 });
