@@ -8,7 +8,12 @@
 
 #include "albums/routes.hpp"
 #include "api/accounts.hpp"
+#include "api/availability.hpp"
+#include "api/booking_conflicts.hpp"
 #include "api/booking_requests.hpp"
+#include "api/booking_status.hpp"
+#include "api/catalogue.hpp"
+#include "api/extra_invoices.hpp"
 #include "api/bookings.hpp"
 #include "api/clients.hpp"
 #include "api/booking_members.hpp"
@@ -96,7 +101,11 @@ struct Server::Impl {
     register_team_invite_routes(router, context);
     register_membership_routes(router, context);
     register_client_routes(router, context);
+    register_catalogue_routes(router, context);
+    register_availability_routes(router, context);
     register_booking_routes(router, context);
+    register_booking_schedule_routes(router, context);
+    register_booking_status_routes(router, context);
     register_booking_member_routes(router, context);
     register_gallery_routes(router, context);
     register_music_routes(router, context);
@@ -105,6 +114,7 @@ struct Server::Impl {
     register_booking_request_routes(router, context);
     register_payment_settings_routes(router, context, outbox);
     register_payment_routes(router, context, outbox);
+    register_extra_invoice_routes(router, context, outbox);
     register_money_expense_routes(router, context);
     register_money_bucket_routes(router, context);
     register_money_report_routes(router, context, outbox);

@@ -1,4 +1,4 @@
-// Approving and declining booking requests from the notification centre.
+// Bookings clients make themselves, approved or declined by the studio from the notification centre.
 #include <gtest/gtest.h>
 
 #include "support/test_service.hpp"
@@ -37,16 +37,22 @@ TEST_F(BookingRequestsTest, ARequestRaisesAnActionableNotification) {
 
 TEST_F(BookingRequestsTest, ApproveOrDeclineOnceEach) {
   std::string a = request_booking(), b = request_booking("Kemi");
+  Json waiting = svc.get("/bookings/" + a, owner.token).json()["booking"];
+  EXPECT_EQ(waiting["status"], "pending_studio_approval");
+  EXPECT_EQ(waiting["clientName"], "Tolu");
+  EXPECT_EQ(waiting["eventDate"], "2026-12-24");
   auto approved = decide(a, "approve", owner.token);
   ASSERT_EQ(approved.status, 200) << approved.body;
-  EXPECT_EQ(approved.json()["status"], "approved");
+  EXPECT_EQ(approved.json()["booking"]["status"], "active");
   auto declined = decide(b, "decline", owner.token);
   ASSERT_EQ(declined.status, 200);
-  EXPECT_EQ(declined.json()["status"], "declined");
+  EXPECT_EQ(declined.json()["booking"]["status"], "declined");
 
   auto again = decide(a, "decline", owner.token);
   EXPECT_EQ(again.status, 409);
-  EXPECT_EQ(again.json()["error"], "This booking request was already approved");
+  EXPECT_EQ(again.json()["error"], "This booking is no longer waiting for approval");
+  // A declined booking cannot be moved back into the pipeline.
+  EXPECT_EQ(svc.json_request("PATCH", "/bookings/" + b + "/status", {{"group", "upcoming"}}, owner.token).status, 409);
 }
 
 TEST_F(BookingRequestsTest, OnlyTheStudioOwnerDecides) {

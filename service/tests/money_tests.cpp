@@ -83,7 +83,7 @@ TEST(PaymentsTest, APaymentFillsATwentyPercentBucketAndNotifiesTheStudio) {
   EXPECT_EQ(moves[1]["rule_name"], "Tax");
 
   Json notes = svc.get("/notifications", s.owner.token).json();
-  EXPECT_NE(notes.dump().find("payment_received"), std::string::npos) << notes.dump();
+  EXPECT_NE(notes.dump().find("payment.received"), std::string::npos) << notes.dump();
   EXPECT_NE(notes.dump().find("₦30,000 from Ada Obi"), std::string::npos) << notes.dump();
 }
 

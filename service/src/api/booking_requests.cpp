@@ -1,45 +1,29 @@
 #include "api/booking_requests.hpp"
 
 #include "api/accounts.hpp"
+#include "api/bookings.hpp"
+#include "api/clients.hpp"
 #include "api/notifications.hpp"
 #include "core/context.hpp"
-#include "core/ids.hpp"
+#include "http/calendar_fields.hpp"
 #include "http/json_fields.hpp"
+#include "store/database.hpp"
 
 namespace pelgo::service {
-namespace {
-
-void migrate(Database& db) {
-  db.migrate({"booking_requests",
-              {"CREATE TABLE booking_requests (id TEXT PRIMARY KEY, owner_id TEXT NOT NULL REFERENCES users(id), "
-               "client_name TEXT NOT NULL, date TEXT NOT NULL, status TEXT NOT NULL DEFAULT 'requested', "
-               "created_at INTEGER NOT NULL, decided_at INTEGER)"}});
-}
-
-// Moves a request of the caller's studio from "requested" to `status`.
-Json decide(Context& ctx, const Call& call, const char* status) {
-  const std::string& id = call.param("id");
-  if (!is_record_id(id)) throw HttpError(404, "Booking not found");
-  Json result;
-  ctx.db.transaction([&] {
-    auto row = ctx.db.query_one("SELECT status FROM booking_requests WHERE id = ? AND owner_id = ?",
-                                {id, call.principal().user_id});
-    if (!row) throw HttpError(404, "Booking not found");
-    if (row->text(0) != "requested") throw HttpError(409, "This booking request was already " + row->text(0));
-    ctx.db.exec("UPDATE booking_requests SET status = ?, decided_at = ? WHERE id = ?", {status, ctx.clock.now_ms(), id});
-    result = {{"_id", id}, {"id", id}, {"status", status}};
-  });
-  return result;
-}
-
-}  // namespace
 
 std::string create_booking_request(Context& ctx, const std::string& owner_id, const std::string& client_name,
                                    const std::string& date) {
   if (client_name.empty() || client_name.size() > 200) throw HttpError(400, "Enter a client name of up to 200 characters");
-  std::string id = new_id();
-  ctx.db.exec("INSERT INTO booking_requests (id, owner_id, client_name, date, created_at) VALUES (?, ?, ?, ?, ?)",
-              {id, owner_id, client_name, date, ctx.clock.now_ms()});
+  if (!date.empty() && !fields::is_date(date)) throw HttpError(400, "'date' must be a date as YYYY-MM-DD");
+  std::string id;
+  ctx.db.transaction([&] {
+    BookingDraft d;
+    d.title = client_name + " session";
+    d.client_id = create_client(ctx, owner_id, ClientDraft{client_name});
+    if (!date.empty()) d.event_date = date;
+    d.status = "pending_studio_approval";
+    id = create_booking(ctx, owner_id, d);
+  });
   ctx.notifications.raise(owner_id, {{"type", "booking.requested"},
                                      {"title", "New booking request"},
                                      {"body", client_name + " asked to book " + (date.empty() ? "a session" : date) + "."},
@@ -52,9 +36,12 @@ std::string create_booking_request(Context& ctx, const std::string& owner_id, co
 }
 
 void register_booking_request_routes(Router& router, Context& ctx) {
-  migrate(ctx.db);
-  router.post("/bookings/{id}/approve", [&ctx](Call& call) { reply_json(call.res, 200, decide(ctx, call, "approved")); });
-  router.post("/bookings/{id}/decline", [&ctx](Call& call) { reply_json(call.res, 200, decide(ctx, call, "declined")); });
+  // Requests used to wait in a table of their own; they are bookings now.
+  ctx.db.migrate({"booking_requests",
+                  {"CREATE TABLE booking_requests (id TEXT PRIMARY KEY, owner_id TEXT NOT NULL REFERENCES users(id), "
+                   "client_name TEXT NOT NULL, date TEXT NOT NULL, status TEXT NOT NULL DEFAULT 'requested', "
+                   "created_at INTEGER NOT NULL, decided_at INTEGER)",
+                   "DROP TABLE booking_requests"}});
 
   if (ctx.options.test_control) {
     // Stands in for a client using the public booking page.

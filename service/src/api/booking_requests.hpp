@@ -1,6 +1,7 @@
 #pragma once
-// Booking requests that clients send from the studio's public booking page, and the
-// studio's answer to them (approve or decline) from the notification centre.
+// Bookings that clients make themselves from the studio's public booking page: a booking
+// (and its client) waiting in "pending_studio_approval" until the studio approves or
+// declines it, with a "booking.requested" notification carrying both actions.
 #include <string>
 
 #include "http/router.hpp"
@@ -9,8 +10,7 @@ namespace pelgo::service {
 
 struct Context;
 
-// Records a request for `owner_id` and raises its "booking.requested" notification;
-// returns the request's id.
+// Makes the waiting booking for `owner_id` and raises its notification; answers its id.
 std::string create_booking_request(Context& ctx, const std::string& owner_id, const std::string& client_name,
                                    const std::string& date);
 

@@ -1,8 +1,12 @@
 #include "api/bookings.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "api/accounts.hpp"
+#include "api/booking_conflicts.hpp"
+#include "api/booking_pricing.hpp"
+#include "api/extra_invoices.hpp"
 #include "api/booking_access.hpp"
 #include "api/clients.hpp"
 #include "core/context.hpp"
@@ -93,14 +97,6 @@ std::string new_booking_code() {
   return code;
 }
 
-std::optional<double> optional_amount(const Json& body, const char* key) {
-  auto it = body.find(key);
-  if (it == body.end() || it->is_null()) return std::nullopt;
-  if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0)
-    throw HttpError(400, std::string("'") + key + "' must be a number of at least 0");
-  return it->get<double>();
-}
-
 std::optional<std::string> bounded_text(const Json& body, const char* key, std::size_t max) {
   auto v = fields::optional_string(body, key);
   if (v && v->size() > max) throw HttpError(400, std::string("'") + key + "' is longer than " + std::to_string(max) + " characters");
@@ -147,14 +143,8 @@ BookingDraft read_draft(Context& ctx, const std::string& owner_id, const Json& b
     d.booking_type = *type;
   }
   if (auto mode = bounded_text(body, "workflowMode", 40)) d.workflow_mode = *mode;
-  if (auto amounts = fields::optional_object(body, "amounts")) {
-    d.total_amount = optional_amount(*amounts, "clientTotal").value_or(0);
-    d.deposit_amount = std::min(optional_amount(*amounts, "depositAmount").value_or(0), d.total_amount);
-  }
-  d.deposit_percent = optional_amount(body, "depositPercent");
-  if (d.deposit_percent && *d.deposit_percent > 100) throw HttpError(400, "'depositPercent' must be from 0 to 100");
-  // A booking with something to pay waits for its deposit; one without is confirmed.
-  d.status = d.total_amount > 0 ? "pending" : "active";
+  d.payment_due_date = fields::optional_date(body, "paymentDueDate");
+  d.calendar_id = bounded_text(body, "calendarId", 100);
   return d;
 }
 
@@ -227,6 +217,63 @@ std::optional<std::string> search_text(const Call& call) {
   return q;
 }
 
+// The columns an edit body changes; null clears a field.
+std::vector<std::pair<std::string, Value>> edited_columns(const Json& body) {
+  std::vector<std::pair<std::string, Value>> cols;
+  auto text_or_null = [&](const char* key, std::size_t max) -> Value {
+    auto v = bounded_text(body, key, max);
+    return v ? Value(*v) : Value(nullptr);
+  };
+  for (const char* key : {"title", "eventTitle"})
+    if (body.contains(key)) {
+      Value v = text_or_null(key, 200);
+      cols.emplace_back("title", std::holds_alternative<std::string>(v) ? v : Value(std::string("Project")));
+      cols.emplace_back("event_title", cols.back().second);
+      break;
+    }
+  for (auto [key, col] : {std::pair{"eventDate", "event_date"}, {"eventEndDate", "event_end_date"},
+                          {"paymentDueDate", "payment_due_date"}, {"deliveryDate", "delivery_date"}})
+    if (body.contains(key)) {
+      auto d = fields::optional_date(body, key);
+      cols.emplace_back(col, d ? Value(*d) : Value(nullptr));
+    }
+  for (auto [key, col] : {std::pair{"eventTime", "event_time"}, {"eventEndTime", "event_end_time"}})
+    if (body.contains(key)) {
+      auto t = fields::optional_time(body, key);
+      cols.emplace_back(col, t ? Value(*t) : Value(nullptr));
+    }
+  if (body.contains("eventLocation")) cols.emplace_back("event_location", text_or_null("eventLocation", 300));
+  if (body.contains("customNote")) cols.emplace_back("custom_note", text_or_null("customNote", 5000));
+  if (body.contains("calendarId")) cols.emplace_back("calendar_id", text_or_null("calendarId", 100));
+  if (auto all_day = fields::optional_bool(body, "isAllDay")) {
+    cols.emplace_back("is_all_day", std::int64_t{*all_day});
+    if (*all_day) cols.emplace_back("event_time", nullptr);
+  }
+  if (body.contains("eventHours")) {
+    const Json& h = body["eventHours"];
+    if (!h.is_null() && (!h.is_number() || !std::isfinite(h.get<double>()) || h.get<double>() <= 0 || h.get<double>() > 24 * 31))
+      throw HttpError(400, "'eventHours' must be a number above 0");
+    cols.emplace_back("event_hours", h.is_null() ? Value(nullptr) : Value(h.get<double>()));
+  }
+  if (body.contains("headcount")) {
+    auto n = fields::optional_integer(body, "headcount");
+    if (n && *n < 0) throw HttpError(400, "'headcount' must be a number of at least 0");
+    cols.emplace_back("headcount", n ? Value(*n) : Value(nullptr));
+  }
+  return cols;
+}
+
+// The booking's time slot after an edit, as a conflict check reads it.
+Json edited_slot(Database& db, const std::string& id, const Json& body) {
+  auto r = db.query_one("SELECT calendar_id, event_date, event_end_date, is_all_day, event_time, event_end_time "
+                        "FROM bookings WHERE id = ?", {id});
+  Json slot = {{"calendarId", opt_text(*r, 0)}, {"eventDate", opt_text(*r, 1)}, {"eventEndDate", opt_text(*r, 2)},
+               {"isAllDay", r->integer(3) != 0}, {"eventTime", opt_text(*r, 4)}, {"eventEndTime", opt_text(*r, 5)}};
+  for (const char* key : {"calendarId", "eventDate", "eventEndDate", "isAllDay", "eventTime", "eventEndTime", "allowConflict"})
+    if (body.contains(key)) slot[key] = body[key];
+  return slot;
+}
+
 }  // namespace
 
 std::string create_booking(Context& ctx, const std::string& owner_id, const BookingDraft& d) {
@@ -239,12 +286,13 @@ std::string create_booking(Context& ctx, const std::string& owner_id, const Book
       ctx.db.exec("INSERT INTO bookings (id, owner_id, booking_code, client_id, title, event_title, status, booking_type, "
                   "workflow_mode, is_standalone, event_date, event_end_date, event_time, event_end_time, is_all_day, "
                   "event_location, headcount, custom_note, total_amount, deposit_percent, deposit_amount, amount_paid, "
-                  "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                  "payment_due_date, calendar_id, created_at, updated_at) "
+                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                   {id, owner_id, new_booking_code(), opt(d.client_id), d.title, d.title, d.status, d.booking_type,
                    d.workflow_mode, std::int64_t{d.is_standalone}, opt(d.event_date), opt(d.event_end_date),
                    opt(d.event_time), opt(d.event_end_time), std::int64_t{d.is_all_day}, opt(d.event_location),
                    opt(d.headcount), opt(d.custom_note), d.total_amount, opt(d.deposit_percent), d.deposit_amount,
-                   d.amount_paid, now, now});
+                   d.amount_paid, opt(d.payment_due_date), opt(d.calendar_id), now, now});
       return id;
     } catch (const std::runtime_error& e) {
       // A clash of codes is astronomically rare; anything else is a real failure.
@@ -335,11 +383,8 @@ Json booking_json(Context& ctx, const std::string& booking_id, const std::string
               {"email", owner ? owner->email : ""},
               {"logo_url", nullptr}}},
             {"events", events},
-            {"serviceIds", Json::array()},
-            {"addOnIds", Json::array()},
-            {"quoteLines", Json::array()},
-            {"paymentSchedule", Json::array()},
-            {"extraDeliverableInvoices", Json::array()}};
+            {"extraDeliverableInvoices", extra_invoices_json(ctx.db, booking_id)}};
+  b.update(pricing_json(ctx.db, booking_id));
   if (!access.owner)
     b["access"] = {{"allowed_event_ids", access.allowed_event_ids}, {"permissions", access.permissions}};
   return b;
@@ -352,7 +397,16 @@ void register_booking_routes(Router& router, Context& ctx) {
     const std::string& me = call.principal().user_id;
     Json body = call.json();
     std::string id;
-    ctx.db.transaction([&] { id = create_booking(ctx, me, read_draft(ctx, me, body)); });
+    ctx.db.transaction([&] {
+      BookingDraft draft = read_draft(ctx, me, body);
+      PricingChange pricing = read_pricing(ctx.db, me, body);
+      check_schedule_clash(ctx, me, body, std::nullopt);
+      id = create_booking(ctx, me, draft);
+      store_pricing(ctx.db, id, pricing);
+      // A booking with something to pay waits for its deposit; one without is confirmed.
+      ctx.db.exec("UPDATE bookings SET status = CASE WHEN total_amount > 0 THEN 'pending' ELSE 'active' END WHERE id = ?",
+                  {id});
+    });
     reply_json(call.res, 201, {{"booking", booking_json(ctx, id, me)}});
   });
 
@@ -373,6 +427,34 @@ void register_booking_routes(Router& router, Context& ctx) {
     }
     f.q = search_text(call);
     reply_json(call.res, 200, list_bookings(ctx, f, read_page(call, 100, 200)));
+  });
+
+  router.patch("/bookings/{id}", [&ctx](Call& call) {
+    const std::string& me = call.principal().user_id;
+    const std::string id = call.param("id");
+    if (!is_record_id(id)) throw HttpError(404, "Booking not found");
+    require_booking(ctx.db, me, id);
+    Json body = call.json();
+    if (!body.is_object()) throw HttpError(400, "The body must be an object");
+    ctx.db.transaction([&] {
+      PricingChange pricing = read_pricing(ctx.db, me, body);
+      auto cols = edited_columns(body);
+      auto state = ctx.db.query_one("SELECT invoice_shared_at IS NOT NULL OR amount_paid > 0 FROM bookings WHERE id = ?", {id});
+      if (pricing.changes_price() && state->integer(0) != 0)
+        throw HttpError(409, "Pricing is locked once the invoice is shared or a payment is recorded", "pricing_locked");
+      const bool moves = std::any_of(cols.begin(), cols.end(), [](const auto& c) {
+        return c.first == "event_date" || c.first == "event_end_date" || c.first == "event_time" ||
+               c.first == "event_end_time" || c.first == "is_all_day" || c.first == "calendar_id";
+      });
+      if (moves) check_schedule_clash(ctx, me, edited_slot(ctx.db, id, body), id);
+      for (const auto& [col, v] : cols) ctx.db.exec("UPDATE bookings SET " + col + " = ? WHERE id = ?", {v, id});
+      // Multi-day only when the end is later than the start.
+      ctx.db.exec("UPDATE bookings SET event_end_date = NULL, updated_at = ? WHERE id = ? AND event_end_date IS NOT NULL "
+                  "AND (event_date IS NULL OR event_end_date <= event_date)", {ctx.clock.now_ms(), id});
+      store_pricing(ctx.db, id, pricing);
+      ctx.db.exec("UPDATE bookings SET updated_at = ? WHERE id = ?", {ctx.clock.now_ms(), id});
+    });
+    reply_json(call.res, 200, {{"booking", booking_json(ctx, id, me)}});
   });
 
   router.get("/bookings/{id}", [&ctx](Call& call) {

@@ -116,18 +116,43 @@ std::string studio_currency(Context& ctx, const std::string& owner_id) {
 
 Json booking_with_plan(Context& ctx, const std::string& booking_id, const std::string& viewer_id) {
   Json b = booking_json(ctx, booking_id, viewer_id);
-  Json plan = Json::array();
-  for (const Row& r : ctx.db.query("SELECT id, label, percent, due_on, due_date FROM booking_installments "
-                                   "WHERE booking_id = ? ORDER BY position",
-                                   {booking_id})) {
-    Json row = {{"id", r.text(0)}, {"label", r.text(1)}, {"percent", r.number(2)}, {"dueOn", r.text(3)}};
-    if (!r.is_null(4)) row["dueDate"] = r.text(4);
-    plan.push_back(row);
-  }
-  if (!plan.empty()) b["paymentSchedule"] = plan;
   auto n = ctx.db.query_one("SELECT invoice_number FROM bookings WHERE id = ?", {booking_id});
   if (n && !n->is_null(0)) b["invoiceNumber"] = invoice_label(n->integer(0));
   return b;
+}
+
+std::string record_payment(Context& ctx, const PaymentIn& p) {
+  const std::string payment_id = new_id();
+  const std::string& id = p.booking_id;
+  Json booking;
+  ctx.db.transaction([&] {
+    booking = booking_with_plan(ctx, id, p.owner_id);
+    const double balance = money::invoice_figures(booking).balance;
+    if (money::round2(p.amount) > money::round2(balance))
+      throw HttpError(400, "'amount' is more than the " + format_money(balance, studio_currency(ctx, p.owner_id)) +
+                               " still owed");
+    const std::int64_t now = ctx.clock.now_ms();
+    bool first = !ctx.db.query_one("SELECT 1 FROM booking_payments WHERE booking_id = ?", {id});
+    ctx.db.exec("INSERT INTO booking_payments (id, booking_id, type, amount, method, note, recorded_at) "
+                "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                {payment_id, id, p.type, p.amount, p.method, p.note ? Value(*p.note) : Value(nullptr), now});
+    // A booking waiting for its first money is confirmed by it.
+    ctx.db.exec("UPDATE bookings SET amount_paid = round(amount_paid + ?, 2), updated_at = ?, status = CASE WHEN status "
+                "IN ('pending', 'awaiting_payment') THEN 'active' ELSE status END WHERE id = ?",
+                {p.amount, now, id});
+    allocate_to_buckets(ctx.db, now,
+                        {p.owner_id, payment_id, id, label_of(booking), client_of(ctx.db, id).name, p.amount, first});
+  });
+  const std::string client = client_of(ctx.db, id).name;
+  ctx.notifications.raise(p.owner_id, {{"type", "payment.received"},
+                                       {"title", "Payment received"},
+                                       {"body", format_money(p.amount, studio_currency(ctx, p.owner_id)) + " from " +
+                                                    (client.empty() ? "a client" : client) + " for " + label_of(booking)},
+                                       {"bookingId", id},
+                                       {"entityType", "booking"},
+                                       {"entityId", id},
+                                       {"method", p.method}});
+  return payment_id;
 }
 
 void register_payment_routes(Router& router, Context& ctx, Outbox& outbox) {
@@ -144,30 +169,8 @@ void register_payment_routes(Router& router, Context& ctx, Outbox& outbox) {
     if (std::find(std::begin(kMethods), std::end(kMethods), method) == std::end(kMethods))
       throw HttpError(400, "'method' must be bank_transfer, card, cash, mobile_money or other");
     auto note = fields::optional_string(body, "note");
-
-    Json booking = booking_with_plan(ctx, id, me);
-    const double balance = money::invoice_figures(booking).balance;
-    if (money::round2(amount) > money::round2(balance))
-      throw HttpError(400, "'amount' is more than the " + format_money(balance, studio_currency(ctx, me)) + " still owed");
-    const std::string payment_id = new_id();
-    const std::int64_t now = ctx.clock.now_ms();
-    ctx.db.transaction([&] {
-      bool first = !ctx.db.query_one("SELECT 1 FROM booking_payments WHERE booking_id = ?", {id});
-      ctx.db.exec("INSERT INTO booking_payments (id, booking_id, type, amount, method, note, recorded_at) "
-                  "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                  {payment_id, id, type, amount, method, note ? Value(*note) : Value(nullptr), now});
-      ctx.db.exec("UPDATE bookings SET amount_paid = round(amount_paid + ?, 2), updated_at = ? WHERE id = ?",
-                  {amount, now, id});
-      allocate_to_buckets(ctx.db, now, {me, payment_id, id, label_of(booking), client_of(ctx.db, id).name, amount, first});
-    });
-    const std::string client = client_of(ctx.db, id).name;
-    ctx.notifications.raise(me, {{"type", "payment_received"},
-                                 {"title", "Payment received"},
-                                 {"body", format_money(amount, studio_currency(ctx, me)) + " from " +
-                                              (client.empty() ? "a client" : client) + " for " + label_of(booking)},
-                                 {"bookingId", id},
-                                 {"entityType", "booking"},
-                                 {"entityId", id}});
+    if (note && note->size() > 500) throw HttpError(400, "'note' is longer than 500 characters");
+    record_payment(ctx, {id, me, type, method, amount, note});
     reply_json(call.res, 200, {{"booking", booking_with_plan(ctx, id, me)}});
   });
 

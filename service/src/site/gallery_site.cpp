@@ -7,6 +7,7 @@
 #include "core/crypto.hpp"
 #include "http/json_fields.hpp"
 #include "site/client_actions.hpp"
+#include "site/client_payments.hpp"
 #include "site/gallery_page.hpp"
 #include "site/html.hpp"
 
@@ -66,6 +67,7 @@ void reply_refusal(Call& call, const HttpError& e, const std::string& nonce) {
 
 Json booking_json(Context& ctx, const BookingRef& b) {
   Json galleries = Json::array();
+  if (b.published)
   for (const auto& g : ctx.galleries.galleries_of_booking(b.id))
     galleries.push_back({{"id", g.id},
                          {"title", gallery_title(g)},
@@ -87,8 +89,15 @@ void show_gallery(Call& call, Context& ctx, ClientActions& actions, const std::s
   try {
     if (!gallery_id) {
       BookingRef b = actions.booking(code);
-      if (!b.published) throw HttpError(403, "This gallery is not published", "unpublished");
-      if (wants_json(call.req)) return reply_json(call.res, 200, booking_json(ctx, b));
+      // A shared invoice opens the booking page even before any gallery is published.
+      Json invoice = client_invoice_json(ctx, b);
+      if (!b.published && invoice.is_null()) throw HttpError(403, "This gallery is not published", "unpublished");
+      if (wants_json(call.req)) {
+        Json out = booking_json(ctx, b);
+        out["booking"]["invoice"] = invoice;
+        return reply_json(call.res, 200, out);
+      }
+      if (auto page = render_booking_page(ctx, b, nonce)) return reply_page(call.res, 200, *page, gallery_page_csp(nonce));
       auto galleries = ctx.galleries.galleries_of_booking(b.id);
       if (galleries.empty()) throw HttpError(404, "This booking has no galleries yet", "not_found");
       return show_gallery(call, ctx, actions, code, galleries.front().id);
@@ -105,6 +114,7 @@ void show_gallery(Call& call, Context& ctx, ClientActions& actions, const std::s
 
 void register_gallery_site(Router& router, Context& ctx) {
   auto actions = std::make_shared<ClientActions>(ctx);
+  register_client_payment_routes(router, ctx);
   const RouteOptions open{.access = Access::Public, .max_body = 16 * 1024};
 
   router.get("/b/{code}", [&ctx, actions](Call& call) { show_gallery(call, ctx, *actions, call.param("code"), {}); },

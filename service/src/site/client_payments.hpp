@@ -1,0 +1,25 @@
+#pragma once
+// The client's side of paying on the gallery site: the booking page with its invoice card
+// ("/b/{code}" once the invoice is shared), the checkout ("/b/{code}/pay") and its payments.
+// Card payments go through the simulated card provider and are recorded at once, as a real
+// card payment would be (installments, receipts, buckets, the studio's live notification); a
+// bank transfer is recorded as the client's report, which the studio confirms by marking the
+// payment received when the money arrives. No real money moves anywhere.
+#include <optional>
+#include <string>
+
+#include "api/galleries_store.hpp"
+#include "http/router.hpp"
+
+namespace pelgo::service {
+
+struct Context;
+
+// The booking page, or nothing while the booking has no shared invoice.
+std::optional<std::string> render_booking_page(Context& ctx, const BookingRef& booking, const std::string& nonce);
+// The booking's invoice for the JSON form of "/b/{code}", or null while it is not shared.
+Json client_invoice_json(Context& ctx, const BookingRef& booking);
+
+void register_client_payment_routes(Router& router, Context& ctx);
+
+}  // namespace pelgo::service
