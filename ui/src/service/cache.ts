@@ -132,6 +132,7 @@ export const cacheKeys = {
   bookingsSearch: (query: string) => `bookings:search:${query.trim().toLowerCase()}`,
   bookingDetail: (id: string) => `bookings:detail:${id}`,
   bookingsCalendar: (month: string) => `bookings:calendar:${month}`,
+  schedulingAvailability: "scheduling:availability",
   /** The rate card's packages and add-ons, offered by the booking form. */
   rateCardServices: "rateCard:services",
   rateCardExtras: "rateCard:extras",

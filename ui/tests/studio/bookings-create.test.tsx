@@ -68,6 +68,26 @@ describe("create booking", { timeout: 20_000 }, () => {
     expect(localStorage.getItem("pelgo_booking_last_deposit_percent")).toBe("30");
   });
 
+  it("makes a new client with the booking, and sends no client when the name stays blank", async () => {
+    const user = userEvent.setup();
+    renderForm();
+    await screen.findByRole("option", { name: "Ade Bello" });
+    await user.selectOptions(screen.getByLabelText("Client"), "New client…");
+    fireEvent.change(field("Client name"), { target: { value: "  Amaka Obi " } });
+    fireEvent.change(field("Client email"), { target: { value: "amaka@example.com" } });
+    fireEvent.change(field("Date"), { target: { value: "2026-06-10" } });
+    await user.click(screen.getByRole("button", { name: "Create booking" }));
+    await screen.findByText("Booking created for Amaka Obi");
+    expect(posts("/bookings")[0]).toMatchObject({ client: { name: "Amaka Obi", email: "amaka@example.com" }, services: [], addOns: [] });
+    expect(posts("/bookings")[0]).not.toHaveProperty("clientId");
+
+    await user.selectOptions(screen.getByLabelText("Client"), "New client…");
+    fireEvent.change(field("Date"), { target: { value: "2026-06-11" } });
+    await user.click(screen.getByRole("button", { name: "Create booking" }));
+    await waitFor(() => expect(posts("/bookings")).toHaveLength(2));
+    expect(posts("/bookings")[1]).not.toHaveProperty("client");
+  });
+
   it("checks conflicts once after the typing settles, names two and counts the rest, and books anyway on a 409", async () => {
     service.routes.set("POST /bookings/check-conflicts", () => ({ status: 200, body: { conflicts: [
       { title: "Bello shoot", eventTime: "10:00" }, { title: "", isAllDay: true }, { title: "Third" },

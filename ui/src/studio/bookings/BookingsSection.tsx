@@ -5,10 +5,12 @@ import { useNavigation } from "../../shell/navigation/NavigationProvider";
 import { PipelineBoard } from "./board/PipelineBoard";
 import { BookingDetail } from "./detail/BookingDetail";
 import { CreateBookingDialog } from "./form/CreateBookingDialog";
+import { MonthSchedule } from "./schedule/MonthSchedule";
 
 export function BookingsSection({ route }: { route: RouteTo<"collaboration"> }) {
   const { navigate } = useNavigation();
   const [creating, setCreating] = useState(false);
+  const [view, setView] = useState<"pipeline" | "schedule">("pipeline");
   const open = useCallback((bookingId: string) => navigate(section("collaboration", { bookingId })), [navigate]);
   const { bookingId } = route;
   return (
@@ -22,9 +24,11 @@ export function BookingsSection({ route }: { route: RouteTo<"collaboration"> }) 
         <>
           <div className="toolbar">
             <h1>Bookings</h1>
+            <button type="button" className="btn ghost" aria-pressed={view === "schedule"}
+              onClick={() => setView(view === "schedule" ? "pipeline" : "schedule")}>{view === "schedule" ? "Pipeline" : "Schedule"}</button>
             <button type="button" className="btn primary" onClick={() => setCreating(true)}>New booking</button>
           </div>
-          <PipelineBoard onOpen={open} />
+          {view === "schedule" ? <MonthSchedule onOpen={open} /> : <PipelineBoard onOpen={open} />}
         </>
       )}
       <CreateBookingDialog open={creating} onOpenChange={setCreating} onCreated={open} />

@@ -17,6 +17,8 @@ import { statusLabel } from "../board/groups";
 import { bookingMoney, type BookingMoney } from "../logic/bookingMoney";
 import { paymentActions, type PaymentAction } from "../logic/paymentProgress";
 import { useInvoiceSharing } from "../share/useInvoiceSharing";
+import { CreateBookingDialog } from "../form/CreateBookingDialog";
+import { ExtraInvoices } from "./ExtraInvoices";
 import { PaymentSchedule } from "./PaymentSchedule";
 import { RecordPaymentDialog } from "./RecordPaymentDialog";
 
@@ -43,6 +45,7 @@ function BookingView({ booking, money, tab, onTab }: { booking: Booking; money: 
   const share = useInvoiceSharing(booking, money);
   const [recording, setRecording] = useState<PaymentAction>();
   const [declining, setDeclining] = useState(false);
+  const [editing, setEditing] = useState(false);
   const mutate = useMutation();
   const toast = useToast();
   const b = money.breakdown;
@@ -83,6 +86,7 @@ function BookingView({ booking, money, tab, onTab }: { booking: Booking; money: 
           </tbody>
         </table>
       ) : <p className="muted">No invoice total</p>}
+      <ExtraInvoices booking={booking} />
     </div>
   );
   const payments = (
@@ -99,8 +103,11 @@ function BookingView({ booking, money, tab, onTab }: { booking: Booking; money: 
       <header className="row">
         <h2>{displayTitle(booking)}</h2>
         <span className="badge">{statusLabel(booking.status, b.depositOutstanding)}</span>
+        {booking.status !== "cancelled" && !booking.isShared && (
+          <button type="button" className="btn ghost" onClick={() => setEditing(true)}>Edit</button>
+        )}
         {booking.status !== "cancelled" && (
-          <Menu label="Share" items={share} trigger={<button type="button" className="btn">Share</button>} />
+          <Menu label="Share" items={share} trigger={<button type="button" className="btn" data-testid="share-menu">Share</button>} />
         )}
       </header>
       {booking.status === "cancelled" && <p className="notice">{CANCELLED_TEXT}</p>}
@@ -116,6 +123,7 @@ function BookingView({ booking, money, tab, onTab }: { booking: Booking; money: 
         { id: "invoices", label: "Invoice", content: invoice },
         { id: "payments", label: "Payments", content: payments },
       ]} />
+      {editing && <CreateBookingDialog open onOpenChange={setEditing} booking={booking} onCreated={() => {}} />}
       {recording && <RecordPaymentDialog booking={booking} action={recording} onClose={() => setRecording(undefined)} />}
       <Confirm open={declining} onOpenChange={setDeclining} title="Decline this booking?" danger
         message="The client will be notified that you can't take this on. This can't be undone."

@@ -9,7 +9,8 @@ import { useMutation } from "../../../service/data/useMutation";
 import { useToast } from "../../../shell/Toast";
 import { checkPaymentAmount, type PaymentAction } from "../logic/paymentProgress";
 
-const METHODS = [["bank_transfer", "Internet Banking"], ["cash", "Cash"], ["other", "Other"]] as const;
+/** The ways a studio records money it received outside the service. */
+export const METHODS = [["bank_transfer", "Internet Banking"], ["cash", "Cash"], ["other", "Other"]] as const;
 
 export function RecordPaymentDialog({ booking, action, onClose }: { booking: Booking; action: PaymentAction; onClose: () => void }) {
   const [amount, setAmount] = useState<number | undefined>(action.amount);

@@ -8,7 +8,7 @@ import { cacheKeys, invalidateBooking } from "../../../service/cache";
 import { localKeys, sessionKeys, type StorageKey } from "../../../service/keys";
 import { localGet, localRemove, localSet } from "../../../service/store";
 import { listClients } from "../../../service/endpoints/clients";
-import { createBooking } from "../../../service/endpoints/bookings";
+import { createBooking, updateBooking, type Booking } from "../../../service/endpoints/bookings";
 import { listExtras, listServices } from "../../../service/endpoints/rateCard";
 import { ApiError, serviceMessage } from "../../../service/errors";
 import { useServiceData } from "../../../service/data/useServiceData";
@@ -17,10 +17,13 @@ import { useToast } from "../../../shell/Toast";
 import { InputError } from "../../money/logic/inputError";
 import { DRAFT_SCHEMA_VERSION, currentDraft, rememberedDepositPercent } from "../logic/formDraft";
 import { evenShares, planError } from "../logic/planEditor";
+import { pricingLockReason } from "../logic/pricingLock";
 import { createRequest, createdMessage, formQuote, type BookingForm } from "./createRequest";
+import { editRequest, formOfBooking } from "./editRequest";
 import { ItemPicker } from "./itemPicker";
 import { useConflictCheck } from "./useConflictCheck";
 
+const NEW_CLIENT = "__new";
 
 function emptyForm(clientId?: string): BookingForm {
   return {
@@ -40,15 +43,19 @@ function restoredDraft(key: StorageKey): BookingForm | undefined {
   }
 }
 
-export function CreateBookingDialog({ open, onOpenChange, clientId, onCreated }: {
+/** Creates a booking, or edits `booking` when given (no draft is kept for an edit). */
+export function CreateBookingDialog({ open, onOpenChange, clientId, onCreated, booking }: {
   open: boolean;
   onOpenChange: (open: boolean) => void;
   clientId?: string;
   onCreated: (id: string) => void;
+  booking?: Booking;
 }) {
   const key = sessionKeys.createBookingDraft("booking", clientId ?? null);
-  const [form, setForm] = useState<BookingForm>(() => restoredDraft(key) ?? emptyForm(clientId));
-  const [resumed] = useState(() => restoredDraft(key) !== undefined);
+  const [initial] = useState<BookingForm | undefined>(() => (booking ? formOfBooking(booking) : undefined));
+  const [form, setForm] = useState<BookingForm>(() => initial ?? restoredDraft(key) ?? emptyForm(clientId));
+  const [resumed] = useState(() => !booking && restoredDraft(key) !== undefined);
+  const locked = booking ? pricingLockReason(booking) : undefined;
   const [installmentCount, setInstallmentCount] = useState(form.installments?.length ?? 1);
   const [error, setError] = useState<string>();
   const [clash, setClash] = useState<string>();
@@ -61,18 +68,24 @@ export function CreateBookingDialog({ open, onOpenChange, clientId, onCreated }:
   const conflict = useConflictCheck({
     calendarId: form.calendarId || undefined, eventDate: form.eventDate || undefined, eventEndDate: form.eventEndDate || undefined,
     eventTime: form.isAllDay ? undefined : form.eventTime || undefined, eventEndTime: form.isAllDay ? undefined : form.eventEndTime || undefined,
-    isAllDay: form.isAllDay, bookingType: form.bookingType,
+    isAllDay: form.isAllDay, bookingType: form.bookingType, excludeBookingId: booking?.id,
   });
 
   useEffect(() => {
     if (resumed && open) toast("Resumed your unsaved draft for this booking");
   }, [resumed, open, toast]);
   // Every edit is kept for this browser session, so a closed form comes back as it was left.
-  const set = <K extends keyof BookingForm>(k: K, v: BookingForm[K]) => {
-    const next = { ...form, [k]: v };
+  const save = (next: BookingForm) => {
     setForm(next);
-    localSet(key, JSON.stringify({ ...next, schemaVersion: DRAFT_SCHEMA_VERSION }));
+    if (!booking) localSet(key, JSON.stringify({ ...next, schemaVersion: DRAFT_SCHEMA_VERSION }));
   };
+  const set = <K extends keyof BookingForm>(k: K, v: BookingForm[K]) => save({ ...form, [k]: v });
+  const chooseClient = (value: string) => save({
+    ...form,
+    clientId: value && value !== NEW_CLIENT ? value : undefined,
+    newClient: value === NEW_CLIENT ? form.newClient ?? { name: "", email: "" } : undefined,
+  });
+  const setNewClient = (patch: Partial<{ name: string; email: string }>) => set("newClient", { name: "", email: "", ...form.newClient, ...patch });
   const priced = useMemo(() => {
     try {
       return formQuote(form);
@@ -88,8 +101,23 @@ export function CreateBookingDialog({ open, onOpenChange, clientId, onCreated }:
     set("installments", n > 1 ? evenShares(n).map((percent, i) => ({ label: `Installment ${i + 1}`, percent, dueOn: "fixed_date" as const })) : undefined);
   };
 
+  const saveEdit = async (edited: Booking, before: BookingForm, allowConflict: boolean) => {
+    try {
+      const changes = editRequest(before, form, locked !== undefined);
+      await updateBooking(edited.id, { ...changes, ...(allowConflict || conflict.override ? { allowConflict: true } : {}) });
+      invalidateBooking(edited.id);
+      toast("Booking updated", "success");
+      onOpenChange(false);
+      onCreated(edited.id);
+    } catch (e) {
+      if (e instanceof ApiError && e.status === 409 && e.code !== "pricing_locked") setClash(e.message);
+      else setError(serviceMessage(e) ?? (e instanceof InputError ? e.message : "Could not update booking"));
+    }
+  };
+
   const submit = async (allowConflict: boolean) => {
     setError(undefined);
+    if (booking && initial) return saveEdit(booking, initial, allowConflict);
     let body;
     try {
       body = createRequest({ ...form, allowConflict: allowConflict || conflict.override });
@@ -102,7 +130,7 @@ export function CreateBookingDialog({ open, onOpenChange, clientId, onCreated }:
       localRemove(key);
       if (form.deposit.kind === "percent") localSet(localKeys.bookingLastDepositPercent, String(Math.round(form.deposit.value)));
       invalidateBooking(booking.id);
-      const client = clients.data?.find((c) => c._id === form.clientId)?.name;
+      const client = clients.data?.find((c) => c._id === form.clientId)?.name ?? body.client?.name;
       toast(createdMessage(body.amounts?.clientTotal ?? 0, client, true), "success");
       setForm(emptyForm(clientId));
       onOpenChange(false);
@@ -114,20 +142,27 @@ export function CreateBookingDialog({ open, onOpenChange, clientId, onCreated }:
   };
 
   const onCreate = () => {
-    const titleOnly = !form.clientId && form.packages.length === 0 && !form.eventDate;
+    const titleOnly = !booking && !form.clientId && !form.newClient?.name.trim() && form.packages.length === 0 && !form.eventDate;
     if (titleOnly) setAskTitleOnly(true);
     else void submit(false);
   };
 
   return (
-    <Dialog open={open} onOpenChange={onOpenChange} title="New booking" variant="panel">
+    <Dialog open={open} onOpenChange={onOpenChange} title={booking ? "Edit booking" : "New booking"} variant="panel">
       <form className="booking-form" onSubmit={(e) => { e.preventDefault(); onCreate(); }}>
-        <label>Client
-          <select value={form.clientId ?? ""} onChange={(e) => set("clientId", e.target.value || undefined)}>
+        {!booking && <label>Client
+          <select value={form.newClient ? NEW_CLIENT : form.clientId ?? ""} onChange={(e) => chooseClient(e.target.value)}>
             <option value="">No client</option>
+            <option value={NEW_CLIENT}>New client…</option>
             {(clients.data ?? []).map((c) => <option key={c._id} value={c._id}>{c.name ?? c.email ?? c._id}</option>)}
           </select>
-        </label>
+        </label>}
+        {!booking && form.newClient && (
+          <>
+            <TextField label="Client name" value={form.newClient.name} onChange={(v) => setNewClient({ name: v })} />
+            <TextField label="Client email" type="email" value={form.newClient.email} onChange={(v) => setNewClient({ email: v })} />
+          </>
+        )}
         <TextField label="Title" value={form.title} onChange={(v) => set("title", v)} />
         <TextField label="Date" type="date" value={form.eventDate} onChange={(v) => set("eventDate", v)} />
         <TextField label="End date" type="date" value={form.eventEndDate} onChange={(v) => set("eventEndDate", v)} />
@@ -150,6 +185,8 @@ export function CreateBookingDialog({ open, onOpenChange, clientId, onCreated }:
             )}
           </div>
         )}
+        {locked && <p className="notice" data-testid="pricing-locked">{locked}</p>}
+        <fieldset className="pricing" disabled={locked !== undefined}>
         <ItemPicker label="Packages" offered={(services.data ?? []).map((s) => ({ _id: s._id, name: s.name, price: s.basePrice }))}
           chosen={form.packages} onChange={(v) => set("packages", v)} />
         <ItemPicker label="Add-ons" offered={extras.data ?? []} chosen={form.addOns} onChange={(v) => set("addOns", v)} />
@@ -161,6 +198,7 @@ export function CreateBookingDialog({ open, onOpenChange, clientId, onCreated }:
         <TextField label="Tax label" value={form.taxLabel} onChange={(v) => set("taxLabel", v)} />
         <TextField label="Deposit (%)" inputMode="numeric" value={form.deposit.kind === "percent" ? String(form.deposit.value) : ""}
           onChange={(v) => set("deposit", { kind: "percent", value: Number(v) || 0 })} />
+        </fieldset>
         <TextField label="Installments" type="number" min={1} max={12} value={String(installmentCount)}
           onChange={(v) => split(Math.min(12, Math.max(1, Math.trunc(Number(v)) || 1)))} />
         {plan && (
@@ -179,11 +217,11 @@ export function CreateBookingDialog({ open, onOpenChange, clientId, onCreated }:
         )}
         {error && <div className="error-box" role="alert">{error}</div>}
         <div className="dialog-actions">
-          <button type="submit" className="btn primary" disabled={priced instanceof Error || planProblem !== undefined}>Create booking</button>
+          <button type="submit" className="btn primary" disabled={priced instanceof Error || planProblem !== undefined}>{booking ? "Save changes" : "Create booking"}</button>
         </div>
       </form>
       <Confirm open={clash !== undefined} onOpenChange={(o) => !o && setClash(undefined)} title="That time is already booked"
-        message={clash ?? ""} confirmLabel="Create anyway" onConfirm={() => submit(true)} />
+        message={clash ?? ""} confirmLabel={booking ? "Save anyway" : "Create anyway"} onConfirm={() => submit(true)} />
       <Confirm open={askTitleOnly} onOpenChange={setAskTitleOnly} title="Create this booking with just a title?"
         message="You can add the client, date and pricing later." confirmLabel="Create booking" onConfirm={() => submit(false)} />
     </Dialog>

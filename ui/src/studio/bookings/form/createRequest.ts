@@ -13,6 +13,8 @@ export type AmountOrPercent = { kind: "percent"; value: number } | { kind: "amou
 
 export interface BookingForm {
   clientId?: string;
+  /** A client made with the booking, when none is chosen. */
+  newClient?: { name: string; email: string };
   title: string;
   bookingType: "shoot" | "event";
   eventDate: string;
@@ -84,9 +86,11 @@ export function createRequest(f: BookingForm): BookingDraft {
   if (f.installments && f.installments.length > 0) body.paymentSchedule = f.installments;
   const amounts = { clientTotal: q.total, depositAmount: q.deposit, discountAmount: q.discount };
   if (amounts.clientTotal > 0 || amounts.depositAmount > 0 || amounts.discountAmount > 0) body.amounts = amounts;
-  if (f.clientId || f.packages.length > 0) {
+  const newClient = !f.clientId && f.newClient?.name.trim() ? f.newClient : undefined;
+  if (f.clientId || newClient || f.packages.length > 0) {
     // The client form: the service reads what is sold as [{id}].
     if (f.clientId) body.clientId = f.clientId;
+    else if (newClient) body.client = { name: newClient.name.trim(), ...(newClient.email.trim() ? { email: newClient.email.trim() } : {}) };
     body.services = f.packages.map((p) => ({ id: p.id }));
     body.addOns = f.addOns.map((a) => ({ id: a.id }));
   } else body.workflowMode = "photo_selection";
