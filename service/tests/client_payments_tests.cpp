@@ -81,6 +81,8 @@ TEST(ClientPaymentsTest, ACardPaymentSettlesTheInstallmentFillsTheBucketAndReach
   Shop s = shop(svc, "owner@example.com");
   ASSERT_EQ(svc.request("POST", "/bookings/" + s.booking_id + "/share-invoice", "", s.owner.token).status, 200);
   SseReader live(svc.server().port(), s.owner.token);
+  svc.raise_notification("owner@example.com", {{"type", "stream.ready"}, {"title", "Ready"}});
+  ASSERT_TRUE(live.wait_for("stream.ready")) << live.text();
 
   Reply r = pay(svc, s.code, {{"method", "card"}, {"card", kCard}});
   ASSERT_EQ(r.status, 200) << r.body;

@@ -103,7 +103,8 @@ Json changed(Json doc, const Json& body) {
 }  // namespace
 
 bool date_blocked(Database& db, const std::string& owner, const std::string& date, const std::optional<std::string>& calendar_id) {
-  for (const Json& o : stored(db, owner)["dateOverrides"]) {
+  const Json doc = stored(db, owner);
+  for (const Json& o : doc["dateOverrides"]) {
     if (o.value("date", "") != date || o.value("type", "") != "blocked") continue;
     const Json calendars = o.value("calendarIds", Json::array());
     if (calendars.empty()) return true;

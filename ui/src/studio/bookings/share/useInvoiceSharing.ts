@@ -36,7 +36,9 @@ export function useInvoiceSharing(booking: Booking, money: BookingMoney): MenuIt
 
   const makePdf = useCallback(
     async (shared: { booking_url: string; invoice_number?: string }) => {
-      const number = shared.invoice_number ? invoiceNumberLabel(shared.invoice_number) : undefined;
+      // The service answers the number bare or already labelled ("INV-0001").
+      const given = shared.invoice_number?.trim();
+      const number = given ? (/^INV-\d+$/.test(given) ? given : invoiceNumberLabel(given)) : undefined;
       // The PDF writer and its fonts load only when an invoice is first made.
       const [{ buildInvoicePdf }, { invoiceFonts }] = await Promise.all([import("../invoice/invoicePdf"), import("../invoice/invoiceFonts")]);
       const bytes = await buildInvoicePdf({
