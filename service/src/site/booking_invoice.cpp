@@ -43,10 +43,14 @@ void add_items(std::vector<InvoiceLine>& lines, const Json& items, const Json& q
   }
 }
 
+// At most 2 decimals, without trailing zeros: 7.5, 1, 2.25.
 std::string number_text(double n) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, n == std::trunc(n) ? "%.0f" : "%.2f", n);
-  return buf;
+  std::snprintf(buf, sizeof buf, "%.2f", n);
+  std::string s = buf;
+  s.erase(s.find_last_not_of('0') + 1);
+  if (s.back() == '.') s.pop_back();
+  return s;
 }
 
 std::string row(const std::string& label, const std::string& value, const char* cls = "") {
