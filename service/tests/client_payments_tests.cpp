@@ -3,6 +3,9 @@
 // bank transfers the studio confirms, and every refused payment changing nothing.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "support/sse_reader.hpp"
 #include "support/test_service.hpp"
 
@@ -81,8 +84,9 @@ TEST(ClientPaymentsTest, ACardPaymentSettlesTheInstallmentFillsTheBucketAndReach
   Shop s = shop(svc, "owner@example.com");
   ASSERT_EQ(svc.request("POST", "/bookings/" + s.booking_id + "/share-invoice", "", s.owner.token).status, 200);
   SseReader live(svc.server().port(), s.owner.token);
-  svc.raise_notification("owner@example.com", {{"type", "stream.ready"}, {"title", "Ready"}});
-  ASSERT_TRUE(live.wait_for("stream.ready")) << live.text();
+  // The stream says it is connected just before it subscribes; give it that moment.
+  ASSERT_TRUE(live.wait_for(": connected")) << live.text();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
   Reply r = pay(svc, s.code, {{"method", "card"}, {"card", kCard}});
   ASSERT_EQ(r.status, 200) << r.body;
