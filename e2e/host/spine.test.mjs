@@ -6,6 +6,8 @@ import { join } from 'node:path';
 import { spawnSync } from 'node:child_process';
 import { Desktop, waitFor } from '../lib/desktop.mjs';
 
+const IDENTIFIER = 'com.pelgo.desktop';
+
 let desktop;
 before(async () => {
   desktop = await Desktop.start();
@@ -83,8 +85,12 @@ test('a real click on the tray icon toggles the main window', async () => {
 test('a second start hands its pelgo link to the running program, even from the tray', async () => {
   await desktop.record('deep-link');
   await desktop.invoke('shell:automation.tray', { action: 'click' }); // hide
+  const portFile = join(desktop.home, 'data', IDENTIFIER, 'service.port');
+  const port = readFileSync(portFile, 'utf8');
   const second = desktop.runSecond(['pelgo://auth/callback?code=e2e-code']);
   assert.equal(second.status, 0, second.stderr);
+  // The second start only hands its link over: it starts no service of its own.
+  assert.equal(readFileSync(portFile, 'utf8'), port);
   const [payload] = await desktop.waitForEvents('deep-link', 1);
   assert.deepEqual(JSON.parse(payload), ['pelgo://auth/callback?code=e2e-code']);
   const state = await desktop.invoke('shell:automation.window', { label: 'main' });

@@ -75,6 +75,20 @@ EmbeddedService start_embedded_service(bool test_control) {
   return out;
 }
 
+// Whether another instance already owns the application's bus name. A race with an instance
+// starting at the same moment only costs that instance its early service start.
+bool instance_running(GDBusConnection* bus) {
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+      g_variant_new("(s)", std::string(config::kIdentifier).c_str()), G_VARIANT_TYPE("(b)"),
+      G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+  if (!reply) return false;
+  gboolean owned = FALSE;
+  g_variant_get(reply, "(b)", &owned);
+  g_variant_unref(reply);
+  return owned;
+}
+
 bool is_deep_link(const std::string& arg) {
   const std::string prefix = std::string(config::kDeepLinkScheme) + "://";
   return arg.size() > prefix.size() && g_ascii_strncasecmp(arg.c_str(), prefix.c_str(), prefix.size()) == 0;
@@ -114,19 +128,20 @@ class Desktop final : public MainWindowControl {
 
   int run(int argc, char** argv) {
     mark_main_thread();
-    // The embedded service opens its database while GTK and the session bus start up.
-    if (Addresses::from_environment().service.empty()) {
-      const bool test_control = std::any_of(argv + 1, argv + argc, [](const char* a) {
-        return kServiceTestControl == a;
-      });
-      service_start_ = std::async(std::launch::async, [test_control] { return start_embedded_service(test_control); });
-    }
     GApplicationFlags flags = G_APPLICATION_HANDLES_COMMAND_LINE;
+    bool primary = true;
     // Without a session bus there is no single instance to hand links to; run alone.
-    if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr))
+    if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+      primary = !instance_running(bus);
       g_object_unref(bus);
-    else
+    } else {
       flags = static_cast<GApplicationFlags>(flags | G_APPLICATION_NON_UNIQUE);
+    }
+    // The embedded service opens its database while GTK starts up. An instance that only
+    // hands its links to the running one must not start a second service on the same data.
+    service_test_control_ = std::any_of(argv + 1, argv + argc, [](const char* a) { return kServiceTestControl == a; });
+    if (primary && Addresses::from_environment().service.empty())
+      service_start_ = std::async(std::launch::async, [tc = service_test_control_] { return start_embedded_service(tc); });
     app_ = gtk_application_new(std::string(config::kIdentifier).c_str(), flags);
     g_signal_connect(app_, "command-line", G_CALLBACK(on_command_line), this);
     // Ended by the session or a signal: leave the same way as Quit, saving the windows' state.
@@ -179,7 +194,10 @@ class Desktop final : public MainWindowControl {
 
   int start(const StartOptions& options) {
     Addresses addresses = Addresses::from_environment();
-    if (service_start_.valid()) {
+    if (addresses.service.empty()) {
+      // The instance that owned the bus name a moment ago has ended; this one is the program now.
+      if (!service_start_.valid())
+        service_start_ = std::async(std::launch::deferred, [tc = service_test_control_] { return start_embedded_service(tc); });
       try {
         EmbeddedService started = service_start_.get();
         service_ = std::move(started.server);
@@ -328,6 +346,7 @@ class Desktop final : public MainWindowControl {
   GtkApplication* app_ = nullptr;
   bool started_ = false;
   int exit_code_ = 0;
+  bool service_test_control_ = false;
   std::future<EmbeddedService> service_start_;
   std::unique_ptr<service::Server> service_;
   WebKitWebContext* context_ = nullptr;
