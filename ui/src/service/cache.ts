@@ -158,6 +158,12 @@ export const cacheKeys = {
   /** A booking's gallery settings: the download PIN. */
   galleryPin: (bookingId: string) => `galleries:pin:${bookingId}`,
   galleryDefaults: "galleries:defaults",
+  /** The global album list for one search, status and booking filter. */
+  albumList: (search: string, status: string, bookingId: string) => `albums:list:${search.trim().toLowerCase()}:${status}:${bookingId}`,
+  bookingAlbums: (bookingId: string) => `albums:booking:${bookingId}`,
+  albumPhotos: (albumId: string, fileType: string) => `albums:photos:${albumId}:${fileType}`,
+  albumAnalysis: (albumId: string) => `albums:analysis:${albumId}`,
+  albumAutoSelect: (albumId: string, pages: number, photoCount?: number) => `albums:auto:${albumId}:${pages}:${photoCount ?? ""}`,
   homeSelections: "home:selections",
   homeIntegrations: "home:integrations",
   homeIntegrationChannels: "home:integrationChannels",
@@ -193,6 +199,12 @@ export function invalidateLeads(): void {
 /** "Refresh" in Galleries: the kept lists, details and collections load again. */
 export function clearGalleryCaches(): void {
   dataCache.invalidatePrefix("galleries:");
+}
+
+/** Once an album's analysis completes: its photo list and auto-selections load again. */
+export function invalidateAlbumPicks(albumId: string): void {
+  dataCache.invalidatePrefix(`albums:photos:${albumId}:`);
+  dataCache.invalidatePrefix(`albums:auto:${albumId}:`);
 }
 
 /** After money came in or went out: the figures, the buckets and their movements load again. */

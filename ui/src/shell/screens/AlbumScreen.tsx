@@ -1,6 +1,6 @@
+import { AlbumsSection } from "../../albums/screens/AlbumsSection";
 import type { RouteTo } from "../navigation/routes";
-import { SectionPlaceholder } from "./SectionPlaceholder";
 
 export default function AlbumScreen({ route }: { route: RouteTo<"album"> }) {
-  return <SectionPlaceholder route={route} />;
+  return <AlbumsSection route={route} />;
 }
