@@ -64,7 +64,7 @@ describe("hidden summary", () => {
 describe("back-off", () => {
   it("waits 800 ms, then ×1.5 rounded, never over 2.5 s", () => {
     const waits = [800];
-    while (waits.length < 6) waits.push(nextWait(waits[waits.length - 1]));
+    for (let last = 800; waits.length < 6; ) waits.push((last = nextWait(last)));
     expect(waits).toEqual([800, 1200, 1800, 2500, 2500, 2500]);
   });
 });

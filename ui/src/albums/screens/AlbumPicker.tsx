@@ -34,7 +34,9 @@ function PhotoTile({ photo, selected, onToggle }: { photo: PickerPhoto; selected
 
 export function AlbumPicker({ bookingId, albumId, size = DEFAULT_SIZE }: PickerProps) {
   const toast = useToast();
-  const [pages, setPages] = useState(DEFAULT_PAGES);
+  const [pagesText, setPagesText] = useState(String(DEFAULT_PAGES));
+  const typed = Math.round(Number(pagesText));
+  const pages = typed >= 2 ? Math.min(typed, 200) : DEFAULT_PAGES;
   const [photoCount, setPhotoCount] = useState<number | undefined>(undefined);
   const { photos, analysis, auto, analysing } = usePickerData(bookingId, albumId, pages, photoCount);
   // The user's own picks win over the service's once they touch the selection.
@@ -95,7 +97,7 @@ export function AlbumPicker({ bookingId, albumId, size = DEFAULT_SIZE }: PickerP
     <div className="album-picker" data-testid="album-picker">
       <div className="toolbar">
         <label>
-          Pages <input type="number" min={2} max={200} value={pages} onChange={(e) => setPages(Math.max(2, Number(e.target.value) || DEFAULT_PAGES))} />
+          Pages <input type="number" min={2} max={200} value={pagesText} onChange={(e) => setPagesText(e.target.value)} />
         </label>
         <label>
           Photos{" "}

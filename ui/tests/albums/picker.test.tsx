@@ -1,0 +1,110 @@
+// The photo picker against a local service: analysis progress to completion, the service's
+// selection with the hidden summary, the locked button, and generation ending in the spreads.
+import { cleanup, render, screen, waitFor } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { AlbumPicker } from "../../src/albums/screens/AlbumPicker";
+import { clearResponseCaches } from "../../src/service/cache";
+import { ToastHost } from "../../src/shell/Toast";
+import { signInAgainst, startLocalService, type LocalService } from "../support/localService";
+
+afterEach(cleanup);
+
+const base = "/bookings/b1/albums/a1";
+
+describe("album photo picker", { timeout: 30_000 }, () => {
+  let service: LocalService;
+  beforeAll(async () => {
+    service = await startLocalService();
+  });
+  afterAll(() => service.close());
+  beforeEach(() => {
+    signInAgainst(service);
+    clearResponseCaches();
+  });
+
+  const photos = (status?: "ready") => [
+    { photo_id: "p1", file_name: "one.jpg", storage_key: "k/1", analysis_status: status },
+    { photo_id: "p2", file_name: "two.jpg", storage_key: "k/2", analysis_status: status },
+    { photo_id: "p3", file_name: "soft.jpg", storage_key: "k/3", analysis_status: status, ...(status ? { album_worthy: false, cull_reason: "blurry" } : {}) },
+    {
+      photo_id: "p4",
+      file_name: "twin.jpg",
+      storage_key: "k/4",
+      analysis_status: status,
+      ...(status ? { album_worthy: false, cull_reason: "recommended_cull", duplicate_cluster_id: "c1" } : {}),
+    },
+  ];
+
+  it("polls analysis to complete, takes the service's selection and generates the album", async () => {
+    let done = false;
+    service.routes.set(`GET ${base}/photos?file_type=edited`, () => ({ status: 200, body: { photos: photos(done ? "ready" : undefined) } }));
+    service.routes.set(`POST ${base}/analyze`, () => {
+      done = true;
+      return { status: 200, body: {} };
+    });
+    service.routes.set(`GET ${base}/analysis-status?file_type=edited`, () => ({ status: 200, body: { total: 4, ready: done ? 4 : 1, complete: done } }));
+    service.routes.set(`GET ${base}/auto-select?max_pages=20`, () =>
+      done
+        ? { status: 200, body: { photo_ids: ["p1", "p2"], warnings: [], selection_count: 2, scene_breakdown: {} } }
+        : { status: 200, body: { photo_ids: [], warnings: ["Analysis still in progress"], selection_count: 0, scene_breakdown: {} } },
+    );
+    service.routes.set(`POST ${base}/generate`, () => ({ status: 200, body: { job_id: "j1" } }));
+    const album = {
+      cover: { layout: "cover_full_bleed", photo_id: "p1" },
+      spreads: [{ key: "s1", left: { layout: "single_full_bleed", slots: [{ slot: "main", photo_id: "p1" }] }, right: { layout: "single_full_bleed", slots: [{ slot: "main", photo_id: "p2" }] } }],
+    };
+    service.routes.set(`GET ${base}/generate/jobs/j1`, () => ({
+      status: 200,
+      body: { status: "completed", album, photos: [{ id: "p1", storage_key: "k/1" }, { id: "p2", storage_key: "k/2" }] },
+    }));
+
+    const user = userEvent.setup();
+    render(<ToastHost><AlbumPicker bookingId="b1" albumId="a1" /></ToastHost>);
+    await screen.findByText("Analyzing photos (1/4)…");
+    expect(screen.getByRole<HTMLButtonElement>("button", { name: "Generate album" }).disabled).toBe(true);
+    expect(screen.getByText("Photos are being analyzed — layout unlocks when ready")).toBeTruthy();
+    expect(service.calls.filter((c) => c.path === `${base}/analyze`).map((c) => JSON.parse(c.body) as unknown)).toEqual([
+      { selected_photo_ids: ["p1", "p2", "p3", "p4"], reanalyze: false },
+    ]);
+
+    await screen.findByText("Photos analyzed (4/4)", {}, { timeout: 10_000 });
+    await waitFor(() => expect(screen.getByTestId("selection-summary").textContent).toBe("2 of 2 selected · 2 hidden · top: Blurry (1) · 1 similar group"), { timeout: 10_000 });
+    expect(screen.queryByLabelText("soft.jpg")).toBeNull();
+
+    await user.click(screen.getByRole("button", { name: "Generate album" }));
+    const spreads = await screen.findByTestId("album-spreads", {}, { timeout: 10_000 });
+    expect([...spreads.querySelectorAll("[data-photo-id]")].map((f) => f.getAttribute("data-photo-id"))).toEqual(["p1", "p1", "p2"]);
+    expect(screen.getByText("Pages 2–3")).toBeTruthy();
+  });
+
+  it("refuses more photos than the target and says the pages a target needs", async () => {
+    service.routes.set(`GET ${base}/photos?file_type=edited`, () => ({ status: 200, body: { photos: photos("ready") } }));
+    service.routes.set(`GET ${base}/analysis-status?file_type=edited`, () => ({ status: 200, body: { total: 4, ready: 4, complete: true } }));
+    for (const q of ["max_pages=20", "max_pages=20&photo_count=1", "max_pages=20&photo_count=30"]) {
+      service.routes.set(`GET ${base}/auto-select?${q}`, () => ({ status: 200, body: { photo_ids: ["p1", "p2"], warnings: [], selection_count: 2, scene_breakdown: {} } }));
+    }
+    const user = userEvent.setup();
+    render(<ToastHost><AlbumPicker bookingId="b1" albumId="a1" /></ToastHost>);
+    await waitFor(() => expect(screen.getByTestId("selection-summary").textContent).toMatch(/^2 of 2 selected/));
+    const pages = screen.getByRole("spinbutton", { name: "Pages" });
+    const count = screen.getByRole("spinbutton", { name: "Photos" });
+    await user.clear(pages);
+    await user.type(pages, "4");
+    await user.type(count, "30");
+    expect(screen.getByText("30 photos need 5 pages")).toBeTruthy();
+    await user.clear(pages);
+    await user.type(pages, "20");
+    await user.clear(count);
+    await user.type(count, "1");
+    await user.click(await screen.findByRole("button", { name: "Generate album" }));
+    await screen.findByText("This album holds 1 photos — you selected 2. Deselect some photos and try again.");
+    expect(service.calls.some((c) => c.path.includes("/generate"))).toBe(false);
+  });
+
+  it("says when the photos cannot be read", async () => {
+    service.routes.set(`GET ${base}/photos?file_type=edited`, () => ({ status: 500, body: { error: "boom" } }));
+    render(<ToastHost><AlbumPicker bookingId="b1" albumId="a1" /></ToastHost>);
+    await screen.findByText("Failed to load photos");
+  });
+});
