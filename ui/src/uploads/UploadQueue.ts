@@ -282,6 +282,7 @@ export class UploadQueue {
         e.bytesSent = bytes;
         this.changed();
       },
+      cancelled: () => generation !== this.generation,
     };
   }
 

@@ -13,9 +13,12 @@ export interface TransferContext {
   /** Asks for a fresh address; "alreadyUploaded" has completed the entry. */
   refresh(entry: QueueEntry): Promise<RefreshResult>;
   setProgress(entry: QueueEntry, bytesSent: number): void;
+  /** The upload this transfer belongs to was cancelled. */
+  cancelled(): boolean;
 }
 
 const failed = (error: string): TransferOutcome => ({ ok: false, error });
+const CANCELLED = failed("Upload cancelled");
 const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
 /** Byte ranges of a multipart upload: numbered from 1, each at most `partSize` long. */
@@ -47,6 +50,9 @@ async function sendMultipart(entry: QueueEntry, session: MultipartSession, ctx: 
   const parts: { part_number: number; etag: string }[] = [];
   let done = 0;
   for (const part of partRanges(entry.size, session.part_size)) {
+    // A cancelled upload's session is being aborted: sending on, or completing it, would store
+    // the file after all.
+    if (ctx.cancelled()) return CANCELLED;
     const { presigned_url } = await multipartPartUrl({
       upload_id: session.upload_id,
       part_number: part.partNumber,
@@ -65,6 +71,7 @@ async function sendMultipart(entry: QueueEntry, session: MultipartSession, ctx: 
     done += part.length;
     ctx.setProgress(entry, done);
   }
+  if (ctx.cancelled()) return CANCELLED;
   await completeMultipart({
     upload_id: session.upload_id,
     parts,

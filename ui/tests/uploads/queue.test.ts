@@ -373,4 +373,31 @@ describe("UploadQueue storage and cancel", () => {
     ]);
     expect(completions).toHaveLength(0);
   });
+
+  it.each([
+    ["between parts", 250 * MB, 1],
+    ["after the last part", 100 * MB, 1],
+  ])("a multipart upload cancelled %s sends no further part and never completes", async (_, size, partsSent) => {
+    const gate = deferred<unknown>();
+    const r = road({ upload_file_part: () => gate.promise });
+    r.routes["/uploads/multipart/part-url"] = (b) => ({ presigned_url: `http://storage.test/part/${String(b.part_number)}` });
+    const { q } = queueOf();
+    q.addFiles([
+      entry({
+        id: "mp-1",
+        size,
+        uploadMethod: "multipart",
+        presignedUrl: undefined,
+        multipartSession: { upload_id: "mp-1", storage_key: "big-key", part_size: 100 * MB },
+      }),
+    ]);
+    q.start();
+    await vi.waitFor(() => expect(r.calls("upload_file_part")).toHaveLength(1));
+    q.cancel();
+    gate.resolve({ success: true, etag: "etag-1" });
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(r.to("/uploads/multipart/part-url")).toHaveLength(partsSent);
+    expect(r.calls("upload_file_part")).toHaveLength(partsSent);
+    expect(r.to("/uploads/multipart/complete")).toEqual([]);
+  });
 });
