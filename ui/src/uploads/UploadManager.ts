@@ -106,6 +106,8 @@ interface StartContext {
   sessionId?: string | null;
   /** Files of the pick that already have their entry, by path and name. */
   queued?: (f: PickedFile) => boolean;
+  /** What the user sees when it is not this run's own: the videos of a Review pick show as that Review upload. */
+  shownAs?: UploadDestination;
 }
 
 /** A Review pick with videos: photos as Review first, the videos as Delivery after them. A pick of only videos goes as Delivery. */
@@ -257,7 +259,7 @@ export class UploadManager {
       this.set({
         isUploading: true,
         isComplete: false,
-        activeUploadContext: this.destination,
+        activeUploadContext: ctx.shownAs ?? this.destination,
         preparingStatus: `Preparing 0 of ${req.filePaths.length} files...`,
       });
       const duplicates = await galleryNames(req.eventId, req.uploadType);
@@ -422,7 +424,7 @@ export class UploadManager {
       // Stored until the videos' own session replaces it, so a restart in between still sends them.
       this.session.followUp = undefined;
       const videos: UploadRequest = { ...p, uploadType: "edited", filePaths: followUp };
-      await this.runStart(videos, { sourceFiles: this.session.sourceFiles, fileCount: p.fileCount });
+      await this.runStart(videos, { sourceFiles: this.session.sourceFiles, fileCount: p.fileCount, shownAs: this.current.activeUploadContext ?? undefined });
       return;
     }
     const target = this.destination ?? this.session?.params;

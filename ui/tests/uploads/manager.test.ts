@@ -150,7 +150,12 @@ describe("a Review pick with videos", () => {
     const m = new UploadManager();
     const pick = [...photos(2), { name: "clip.mov", path: "/shoot/clip.mov", size: 5 * MB }];
     const seenTotals = new Set<number>();
-    m.subscribe(() => seenTotals.add(m.getSnapshot().sessionTotalFiles));
+    const shownTypes = new Set<string>();
+    m.subscribe(() => {
+      const shown = m.getSnapshot();
+      seenTotals.add(shown.sessionTotalFiles);
+      if (shown.activeUploadContext) shownTypes.add(shown.activeUploadContext.uploadType);
+    });
     await m.startUpload(request(pick));
     await finished(m);
 
@@ -168,6 +173,8 @@ describe("a Review pick with videos", () => {
     expect(s.calls("upload_video_simple")).toEqual([{ url: "http://video.test/tus/clip.mov", filePath: "/shoot/clip.mov", fileId: "stream-clip.mov", contentType: "video/quicktime" }]);
     expect(m.getState()).toMatchObject({ sessionTotalFiles: 3, stats: { total: 3, completed: 3 } });
     expect([...seenTotals]).toEqual([3]);
+    // Shown as the Review upload the user chose, through the videos to the summary.
+    expect([...shownTypes]).toEqual(["selection"]);
     expect(s.host.store.get("upload_session_params")).toBeNull();
   });
 
