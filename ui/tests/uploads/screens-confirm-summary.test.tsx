@@ -83,7 +83,7 @@ describe("summary", () => {
     render(<ToastHost><UploadSummary upload={finished(type)} onDone={() => {}} onUploadMore={onMore} /></ToastHost>);
     expect(screen.getByText("Upload complete")).toBeTruthy();
     expect(screen.getByRole("heading", { name: "The Ceremony And Party" })).toBeTruthy();
-    expect(screen.getByText(`Obi Wedding · ${label} · 2 photos · 4.0 MB`)).toBeTruthy();
+    expect(screen.getByText(`Obi Wedding · ${label} · 2 photos · 1 video · 4.0 MB`)).toBeTruthy();
     expect(screen.getByText("Ready for Ada Obi")).toBeTruthy();
     expect(screen.getAllByRole("img").map((i) => i.getAttribute("alt"))).toEqual(["one.jpg", "two.jpg"]);
     await userEvent.click(screen.getByRole("button", { name: "Upload more to this gallery" }));

@@ -2,7 +2,8 @@ import { act, cleanup, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeAll, describe, expect, it, vi } from "vitest";
 import { ToastHost } from "../../src/shell/Toast";
-import { entryError, panelRows } from "../../src/uploads/screens/panelRows";
+import { countsText, entryError, panelRows } from "../../src/uploads/screens/panelRows";
+import { statsOf } from "../../src/uploads/UploadQueue";
 import { UploadStatus } from "../../src/uploads/screens/UploadStatus";
 import { UploadManager } from "../../src/uploads/UploadManager";
 import { deferred, entry, road } from "./harness";
@@ -103,5 +104,13 @@ describe("progress panel", () => {
     ["Could not re-prepare file: gone", "Could not re-prepare file: gone"],
   ])("error shown for %s", (error, shown) => {
     expect(entryError(entry({ error }))).toBe(shown);
+  });
+
+  it.each([
+    ["the whole pick while later runs have no entries yet", 2, 62, 0, "2 of 62 files · —"],
+    ["the entries once they outnumber the pick", 3, 0, 2048, "3 of 3 files · 2.0 KB/s"],
+  ])("counts %s", (_, entries, sessionTotalFiles, bytesPerSecond, shown) => {
+    const stats = statsOf(Array.from({ length: entries }, () => entry({ status: "completed" })));
+    expect(countsText({ stats, sessionTotalFiles, bytesPerSecond }, (n) => `${(n / 1024).toFixed(1)} KB`)).toBe(shown);
   });
 });

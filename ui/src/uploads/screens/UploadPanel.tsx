@@ -3,13 +3,13 @@
 import { VirtualList } from "../../components/Virtual";
 import type { UploadManagerApi } from "../useUploadManager";
 import type { QueueEntry } from "../types";
-import { destinationName, entryError, failedTitle, isNotice, panelRows, speedText, type PanelRow } from "./panelRows";
+import { countsText, destinationName, entryError, failedTitle, isNotice, panelRows, type PanelRow } from "./panelRows";
 import { sizeText, UPLOAD_TYPES } from "./uploadTypes";
 
 const ROW_HEIGHT = 44;
 
 export function UploadPanel({ upload, onHide }: { upload: UploadManagerApi; onHide: () => void }) {
-  const { stats, activeUploadContext: ctx } = upload;
+  const { activeUploadContext: ctx } = upload;
   const rows = panelRows(upload.files);
   const status = upload.preparingStatus;
   return (
@@ -18,7 +18,7 @@ export function UploadPanel({ upload, onHide }: { upload: UploadManagerApi; onHi
         <strong className="upload-percent">{Math.floor(upload.percent)}%</strong>
         <div>
           <div>Uploading to {destinationName(upload)}</div>
-          <div className="muted small">{`${stats.completed} of ${stats.total} files · ${speedText(upload.bytesPerSecond, sizeText)}`}</div>
+          <div className="muted small">{countsText(upload, sizeText)}</div>
           <div className="muted small">{[ctx?.bookingName, ctx?.eventName, ctx ? UPLOAD_TYPES[ctx.uploadType].label : undefined].filter(Boolean).join(" · ")}</div>
         </div>
         <div className="upload-panel-actions">
@@ -93,7 +93,7 @@ export function CornerCard({ upload, onOpen }: { upload: UploadManagerApi; onOpe
     <button type="button" className="upload-corner-card" aria-label="Show upload progress" onClick={onOpen}>
       <strong>{Math.floor(upload.percent)}%</strong>
       <span className="small">
-        {upload.preparingStatus && stats.total === 0 ? upload.preparingStatus : `${stats.completed} of ${stats.total} files · ${speedText(upload.bytesPerSecond, sizeText)}`}
+        {upload.preparingStatus && stats.total === 0 ? upload.preparingStatus : countsText(upload, sizeText)}
       </span>
       {stats.failed > 0 && <span className="field-error small">{failedTitle(stats.failed)}</span>}
       <progress max={100} value={upload.percent} aria-hidden />

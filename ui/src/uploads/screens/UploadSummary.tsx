@@ -6,7 +6,7 @@ import { fileKind } from "../../galleries/fileKinds";
 import { onWindows, shareMessage } from "../../galleries/gallery/sharing";
 import { useToast } from "../../shell/Toast";
 import type { UploadManagerApi } from "../useUploadManager";
-import { capitalised, photoCount, sendLabel } from "./summaryText";
+import { capitalised, photoCount, sendLabel, videoCount } from "./summaryText";
 import { sizeText, UPLOAD_TYPES } from "./uploadTypes";
 
 const THUMBNAILS = 8;
@@ -56,7 +56,7 @@ export function UploadSummary({ upload, onDone, onUploadMore }: { upload: Upload
           return src ? <img key={e.id} src={src} alt={e.name} loading="lazy" /> : null;
         })}
       </div>
-      <p className="muted small">{[ctx?.bookingName, UPLOAD_TYPES[type].label, photoCount(photos.length), sizeText(bytes)].filter(Boolean).join(" · ")}</p>
+      <p className="muted small">{[ctx?.bookingName, UPLOAD_TYPES[type].label, photoCount(photos.length), videoCount(done.length - photos.length), sizeText(bytes)].filter(Boolean).join(" · ")}</p>
       <p>Ready for {ctx?.clientName?.trim() || "your client"}</p>
       <div className="dialog-actions">
         {onUploadMore && <button type="button" className="btn ghost" onClick={onUploadMore}>Upload more to this gallery</button>}

@@ -51,6 +51,15 @@ export function speedText(bytesPerSecond: number, size: (n: number) => string): 
   return bytesPerSecond > 0 ? `${size(bytesPerSecond)}/s` : "—";
 }
 
+/**
+ * "{completed} of {total} files · {speed}". The total is the whole pick from the start, also
+ * while its later runs (the videos of a Review pick, photos still preparing) have no entries yet.
+ */
+export function countsText(state: Pick<UploadManagerState, "stats" | "sessionTotalFiles" | "bytesPerSecond">, size: (n: number) => string): string {
+  const total = Math.max(state.stats.total, state.sessionTotalFiles);
+  return `${state.stats.completed} of ${total} files · ${speedText(state.bytesPerSecond, size)}`;
+}
+
 /** Transfers queued or sending: the number on the application's icon. */
 export const pendingTransfers = (files: readonly QueueEntry[]) => files.filter((e) => e.status === "queued" || e.status === "uploading").length;
 

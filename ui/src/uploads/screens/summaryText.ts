@@ -9,6 +9,9 @@ export const firstName = (name: string | undefined) => name?.trim().split(/\s+/)
 
 export const photoCount = (n: number) => `${n} photo${s(n)}`;
 
+/** Left out when the upload held no videos. */
+export const videoCount = (n: number) => (n > 0 ? `${n} video${s(n)}` : undefined);
+
 export function sendLabel(type: UploadType, clientName: string | undefined): string {
   return type === "edited" ? `Send to ${firstName(clientName)} to download` : `Send to ${firstName(clientName)} for selection`;
 }
