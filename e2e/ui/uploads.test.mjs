@@ -25,6 +25,7 @@ const programTmp = join(home, 'tmp');
 const uploadTemps = join(programTmp, 'pelgo_uploads');
 const env = { MESA_SHADER_CACHE_DISABLE: 'true', TMPDIR: programTmp };
 const shootFolder = join(home, 'shoot');
+const scans = Array.from({ length: 2 * scale }, (_, i) => `SCAN_${i + 1}.tif`);
 let desktop, service, token, bookingId, shoot;
 
 async function rest(method, path, body) {
@@ -67,6 +68,8 @@ async function stopAndWaitForExit() {
 
 before(async () => {
   mkdirSync(programTmp, { recursive: true });
+  // Written before any request: this blocking work would otherwise outlast a kept-alive connection.
+  for (const [i, name] of scans.entries()) writeLargeTiff(join(home, name), MULTIPART_BYTES, i);
   const making = writeShootFolder(shootFolder, { photos: PHOTOS, videos: VIDEOS });
   desktop = await Desktop.start({ args, env, home });
   service = (await desktop.invoke('shell:app.config')).value.service_url;
@@ -127,7 +130,8 @@ async function dropAsReview(paths) {
 
 test('a dropped folder of photos and videos chosen as Review arrives whole, videos as finals after the photos', async () => {
   const galleryId = await openNewGallery('Reception');
-  // The first transfer with progress events is the first video's: what the service held then.
+  // Videos over this size go by tus, whose chunks report progress; photos' PUTs report none,
+  // so the first progress event is the first video's: what the service held then.
   await desktop.exec(`const [url, token] = arguments;
     window.__firstVideo = null;
     window.__PELGO__.listen('upload-progress', (p) => {
@@ -136,9 +140,10 @@ test('a dropped folder of photos and videos chosen as Review arrives whole, vide
       fetch(url, { headers: { authorization: 'Bearer ' + token } }).then((r) => r.json()).then((g) => {
         window.__firstVideo.photosWithRenditions = g.files.filter((f) => f.renditions_version === 1).length;
         window.__firstVideo.finals = g.edited_files.length;
-      });
+      }, (e) => { window.__firstVideo.finals = String(e); });
     });
     return true;`, [`${service}/selections/${galleryId}`, token]);
+  await rest('POST', '/__test/upload-settings', { tusThresholdBytes: 64 * 1024 });
 
   const { typeDialog, confirmation } = await dropAsReview([shootFolder]);
   assert.match(typeDialog, /Videos in this batch go out as finals\./);
@@ -204,6 +209,7 @@ test('a dropped folder of photos and videos chosen as Review arrives whole, vide
   console.log(`mixed Review pick: ${gallery.files.length} photos with renditions as Review, ${gallery.edited_files.length} videos as Delivery; `
     + `${filesIn(uploadTemps).length} temporary files left`);
   assert.ok(await clickButton('×', '[aria-label="Upload complete"]'));
+  await rest('POST', '/__test/upload-settings', { tusThresholdBytes: MULTIPART_BYTES });
 });
 
 test('a cancel while the upload is preparing aborts every multipart session and leaves no temporary file', async () => {
@@ -211,8 +217,7 @@ test('a cancel while the upload is preparing aborts every multipart session and 
   const folder = join(home, 'cancel');
   mkdirSync(folder);
   for (const f of shoot.filter((x) => x.kind === 'photo')) copyFileSync(f.path, join(folder, f.name));
-  const scans = Array.from({ length: 2 * scale }, (_, i) => `SCAN_${i + 1}.tif`);
-  for (const [i, name] of scans.entries()) writeLargeTiff(join(folder, name), MULTIPART_BYTES, i);
+  for (const name of scans) copyFileSync(join(home, name), join(folder, name));
   const multipartFolder = join(home, 'data', 'com.pelgo.desktop', 'service', 'multipart');
   // Small parts, each held for a while, keep every multipart session open until the cancel;
   // slow address requests keep the photos' runs in preparation meanwhile.
