@@ -196,13 +196,6 @@ export function invalidateLeads(): void {
   dataCache.invalidatePrefix("leads:");
 }
 
-/** Files joined a gallery: its detail, its booking's collections and the lists load again. */
-export function invalidateGalleryFiles(galleryId: string, bookingId?: string): void {
-  dataCache.invalidate(cacheKeys.galleryDetail(galleryId));
-  if (bookingId) dataCache.invalidate(cacheKeys.galleryCollections(bookingId));
-  dataCache.invalidatePrefix("galleries:list:");
-}
-
 /** "Refresh" in Galleries: the kept lists, details and collections load again. */
 export function clearGalleryCaches(): void {
   dataCache.invalidatePrefix("galleries:");

@@ -1,6 +1,5 @@
 // The end of an upload: the service is told which files arrived (with their metadata),
 // renditions are made, and temporary copies are removed. Failures here are only logged.
-import { invalidateGalleryFiles } from "../service/cache";
 import { completeUpload, type PhotoMetadata } from "../service/endpoints/uploads";
 import { cleanupTempFiles } from "./hostCommands";
 import { makeRenditions } from "./renditions";
@@ -34,8 +33,6 @@ async function report(group: QueueEntry[], session: UploadSession, uploadType: U
       ...(failed.length > 0 ? { failed_files: failed.map((e) => e.storageKey ?? e.streamUid ?? e.name) } : {}),
       ...(metadata.length > 0 ? { file_metadata: metadata } : {}),
     });
-    // The open gallery shows what joined it without waiting for a notification.
-    if (p.eventId) invalidateGalleryFiles(p.eventId, p.bookingId);
   } catch (e) {
     console.warn("[uploads] reporting the completed upload failed:", e);
   }

@@ -1,7 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { cacheKeys, dataCache } from "../../src/service/cache";
 import { UploadManager } from "../../src/uploads/UploadManager";
-import { cacheKeys, dataCache } from "../../src/service/cache";
 import { MB, deferred, entry } from "./harness";
 import { TEMP, photos, request, studio } from "./workflow";
 
@@ -64,17 +63,6 @@ describe("starting an upload", () => {
     expect(s.host.store.get("upload_session_params")).toBeNull();
     expect(m.getState()).toMatchObject({ galleryUrl: "http://service.test/b/CODE/events/g1", uploadTarget: { eventId: "g1", bookingId: "b1" }, isUploading: false });
     expect(m.getState().stats).toMatchObject({ total: 120, completed: 120, failed: 0 });
-  });
-
-  it("has the gallery, its booking's collections and the lists load again once the files have joined it", async () => {
-    studio();
-    const kept = [cacheKeys.galleryDetail("g1"), cacheKeys.galleryCollections("b1"), cacheKeys.galleryList("own", "")];
-    for (const key of [...kept, cacheKeys.galleryDetail("other")]) dataCache.set(key, {});
-    const m = new UploadManager();
-    await m.startUpload(request(photos(2)));
-    await finished(m);
-    expect(kept.filter((key) => dataCache.has(key))).toEqual([]);
-    expect(dataCache.has(cacheKeys.galleryDetail("other"))).toBe(true);
   });
 
   it("sends a 150 MB video by its own address and a 150 MB TIFF in parts, never presigning either", async () => {
