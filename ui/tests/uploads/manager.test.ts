@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { cacheKeys, dataCache } from "../../src/service/cache";
 import { UploadManager } from "../../src/uploads/UploadManager";
+import { cacheKeys, dataCache } from "../../src/service/cache";
 import { MB, deferred, entry } from "./harness";
 import { TEMP, photos, request, studio } from "./workflow";
 
