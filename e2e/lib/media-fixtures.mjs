@@ -156,6 +156,7 @@ let videoTool;
 function videoMaker() {
   if (videoTool) return videoTool;
   const dir = mkdtempSync(join(tmpdir(), 'pelgo-make-video-'));
+  process.on('exit', () => rmSync(dir, { recursive: true, force: true }));
   videoTool = join(dir, 'make_video');
   const flags = spawnSync('pkg-config', ['--cflags', '--libs', 'libavformat', 'libavcodec', 'libavutil'], { encoding: 'utf8' });
   if (flags.status !== 0) throw new Error(`pkg-config for FFmpeg's libraries failed: ${flags.stderr}`);
