@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <set>
 
 #include "music/seed_tracks.hpp"
@@ -311,6 +312,130 @@ TEST_F(MusicTest, AdoptKeepsTimesThatChangePlaybackAndTakesOnlyTheStudiosOwnAudi
   };
   for (const auto& c : cases) EXPECT_EQ(svc.json_request("POST", music(g, "adopt"), c.body, studio.token).status, c.status) << c.what;
   EXPECT_EQ(svc.json_request("POST", music(g, "adopt"), {{"trackId", "seed-09-confetti"}}, other.token).status, 404);
+}
+
+TEST_F(MusicTest, DesignChangeSavesAnUploadOrALinkAndTheDetailCarriesIt) {
+  const std::string g = gallery(studio.token);
+  const std::string design = "/selections/" + g + "/design";
+  const std::string ogg = music::encode_vorbis(std::vector<float>(22050 * 6, 0.0f), 22050, {}, 5);
+  const Json slot = ok(svc.json_request(
+      "POST", music(g, "presign"), {{"fileName", "vows.ogg"}, {"contentType", "audio/ogg"}, {"size", ogg.size()}},
+      studio.token));
+  ASSERT_EQ(svc.request("PUT", local(slot["presignedUrl"]), ogg, {}, "audio/ogg").status, 200);
+  const std::string key = slot["storageKey"];
+
+  const Json answer = ok(svc.json_request("PATCH", design,
+                                          {{"music_source", "upload"}, {"music_storage_key", key},
+                                           {"music_track_name", "Our vows"}, {"music_start_seconds", 1.5},
+                                           {"music_end_seconds", 4}},
+                                          studio.token));
+  const Json detail = ok(svc.get("/selections/" + g, studio.token));
+  for (const Json* j : {&answer, &detail}) {
+    EXPECT_EQ((*j)["music_source"], "upload") << j->dump();
+    EXPECT_EQ((*j)["music_storage_key"], key);
+    EXPECT_TRUE((*j)["music_url"].is_null());
+    EXPECT_EQ((*j)["music_track_name"], "Our vows");
+    EXPECT_EQ((*j)["music_start_seconds"], 1.5);
+    EXPECT_EQ((*j)["music_end_seconds"], 4);
+    EXPECT_NEAR((*j)["music_duration_seconds"].get<double>(), 6.0, 0.01);
+  }
+  // The uploaded track is offered in the studio's other galleries.
+  const Json encore = ok(svc.get(music(gallery(studio.token, "Second"), "encore"), studio.token))["tracks"];
+  ASSERT_EQ(encore.size(), 1u);
+  EXPECT_EQ(encore[0]["storageKey"], key);
+
+  // A link plays from its address, without times that change nothing.
+  const Json link = ok(svc.json_request(
+      "PATCH", design, {{"music_source", "link"}, {"music_url", "https://tracks.example.com/a.mp3"}}, studio.token));
+  EXPECT_EQ(link["music_url"], "https://tracks.example.com/a.mp3");
+  EXPECT_TRUE(link["music_storage_key"].is_null());
+  EXPECT_TRUE(link["music_start_seconds"].is_null());
+
+  const Json removed = ok(svc.json_request("PATCH", design, {{"music_source", nullptr}}, studio.token));
+  for (const char* k : {"music_source", "music_storage_key", "music_url", "music_track_name"})
+    EXPECT_TRUE(removed[k].is_null()) << k;
+}
+
+TEST_F(MusicTest, DesignChangeRefusesMusicItCannotPlay) {
+  const std::string g = gallery(studio.token);
+  const std::string design = "/selections/" + g + "/design";
+  const Json text_slot = ok(svc.json_request(
+      "POST", music(g, "presign"), {{"fileName", "a.mp3"}, {"contentType", "audio/mpeg"}, {"size", 5}}, studio.token));
+  ASSERT_EQ(svc.request("PUT", local(text_slot["presignedUrl"]), "hello", {}, "text/plain").status, 200);
+  const std::string theirs = gallery(other.token);
+  const std::string ogg = music::encode_vorbis(std::vector<float>(22050, 0.0f), 22050, {}, 7);
+  const Json their_slot = ok(svc.json_request(
+      "POST", music(theirs, "presign"), {{"fileName", "b.ogg"}, {"contentType", "audio/ogg"}, {"size", ogg.size()}},
+      other.token));
+  ASSERT_EQ(svc.request("PUT", local(their_slot["presignedUrl"]), ogg, {}, "audio/ogg").status, 200);
+  const Json own_slot = ok(svc.json_request(
+      "POST", music(g, "presign"), {{"fileName", "c.ogg"}, {"contentType", "audio/ogg"}, {"size", ogg.size()}},
+      studio.token));
+  ASSERT_EQ(svc.request("PUT", local(own_slot["presignedUrl"]), ogg, {}, "audio/ogg").status, 200);
+
+  struct Case {
+    const char* what;
+    Json body;
+    int status;
+  };
+  const std::vector<Case> cases{
+      {"unknown source", {{"music_source", "radio"}}, 400},
+      {"upload without key", {{"music_source", "upload"}}, 400},
+      {"missing object", {{"music_source", "upload"}, {"music_storage_key", "studios/x/music/none.ogg"}}, 404},
+      {"another studio's upload", {{"music_source", "upload"}, {"music_storage_key", their_slot["storageKey"]}}, 404},
+      {"text upload", {{"music_source", "upload"}, {"music_storage_key", text_slot["storageKey"]}}, 400},
+      {"link without address", {{"music_source", "link"}}, 400},
+      {"script link", {{"music_source", "link"}, {"music_url", "javascript:alert(1)"}}, 400},
+      {"link breaking the policy", {{"music_source", "link"}, {"music_url", "https://a.example.com; script-src *"}}, 400},
+      {"end before start",
+       {{"music_source", "upload"}, {"music_storage_key", own_slot["storageKey"]}, {"music_start_seconds", 0.8},
+        {"music_end_seconds", 0.5}},
+       400},
+      {"start as text", {{"music_source", "upload"}, {"music_storage_key", own_slot["storageKey"]}, {"music_start_seconds", "1"}}, 400},
+  };
+  for (const auto& c : cases) EXPECT_EQ(svc.json_request("PATCH", design, c.body, studio.token).status, c.status) << c.what;
+  EXPECT_TRUE(ok(svc.get("/selections/" + g, studio.token))["music_source"].is_null());
+  EXPECT_EQ(svc.json_request("PATCH", design, {{"music_source", "upload"}, {"music_storage_key", own_slot["storageKey"]}},
+                             other.token).status,
+            404);
+}
+
+TEST_F(MusicTest, ClientSitePlaysTheGalleryMusicBetweenItsStartAndEnd) {
+  const Json made = ok(svc.json_request("POST", "/bookings/standalone-collection", {{"title", "Party"}}, studio.token), 201);
+  const std::string g = made["eventId"], booking = made["bookingId"];
+  const std::string code = ok(svc.get("/bookings/" + booking, studio.token))["booking"]["booking_code"];
+  ok(svc.json_request("POST", "/__test/gallery-files", {{"galleryId", g}, {"photos", 1}}), 201);
+  ok(svc.json_request("POST", "/bookings/" + booking + "/publish", Json::object(), studio.token));
+  const std::string page_path = "/b/" + code + "/events/" + g;
+  auto page = [&] { return svc.request("GET", page_path, {}, {}, {}, {{"Accept", "text/html"}}); };
+  EXPECT_EQ(page().body.find("<audio"), std::string::npos);
+
+  ok(svc.json_request("POST", music(g, "adopt"),
+                      {{"trackId", "seed-03-first-dance"}, {"music_start_seconds", 5}, {"music_end_seconds", 20}},
+                      studio.token));
+  Reply r = page();
+  ASSERT_EQ(r.status, 200);
+  std::smatch audio;
+  ASSERT_TRUE(std::regex_search(r.body, audio,
+                                std::regex("<audio id=\"gallery-music\" preload=\"auto\" src=\"([^\"]+)\" "
+                                           "data-start=\"5.000\" data-end=\"20.000\">")))
+      << r.body;
+  const std::string src = std::regex_replace(audio[1].str(), std::regex("&amp;"), "&");
+  Reply track = svc.get(src);
+  EXPECT_EQ(track.status, 200);
+  EXPECT_TRUE(track.body == read_file(svc.data_dir() / "music" / "seed-03-first-dance.ogg"));
+  EXPECT_NE(r.header("Content-Security-Policy").find("media-src 'self';"), std::string::npos);
+
+  // A linked track is the one other origin the page may play from.
+  ok(svc.json_request("PATCH", "/selections/" + g + "/design",
+                      {{"music_source", "link"}, {"music_url", "https://tracks.example.com/song.mp3?x=1&y=2"}},
+                      studio.token));
+  r = page();
+  EXPECT_NE(r.body.find("src=\"https://tracks.example.com/song.mp3?x=1&amp;y=2\""), std::string::npos);
+  EXPECT_NE(r.header("Content-Security-Policy").find("media-src 'self' https://tracks.example.com;"), std::string::npos);
+
+  ok(svc.json_request("PATCH", "/selections/" + g + "/design", {{"music_source", nullptr}}, studio.token));
+  EXPECT_EQ(page().body.find("<audio"), std::string::npos);
 }
 
 TEST_F(MusicTest, EveryRowNeedsAToken) {

@@ -15,6 +15,8 @@
 #include "http/calendar_fields.hpp"
 #include "http/json_fields.hpp"
 #include "http/paging.hpp"
+#include "music/gallery_music.hpp"
+#include "music/track_choice.hpp"
 #include "objects/object_store.hpp"
 #include "store/database.hpp"
 
@@ -113,7 +115,7 @@ std::optional<double> bounded_number(const Json& body, const char* key, double m
 }
 
 // Applies a design change: only keys present in the body change. 400 names the key.
-void update_design(Context& ctx, const GalleryRecord& g, const Json& body) {
+void update_design(Context& ctx, const GalleryRecord& g, const std::string& owner_id, const Json& body) {
   std::vector<std::pair<std::string, Value>> sets;
   for (const auto& [key, values] : design_choices()) {
     if (!body.contains(key)) continue;
@@ -145,24 +147,19 @@ void update_design(Context& ctx, const GalleryRecord& g, const Json& body) {
     auto date = fields::optional_date(body, "cover_date");
     sets.emplace_back("cover_date", date ? Value(*date) : Value(nullptr));
   }
+  // Music is checked before anything changes and saved with its details once the rest is in.
+  std::optional<music::GalleryMusic> chosen_music;
   if (body.contains("music_source")) {
     if (body["music_source"].is_null()) {
       for (const char* key : {"music_source", "music_track_id", "music_start_seconds", "music_end_seconds"})
         sets.emplace_back(key, nullptr);
     } else {
-      auto source = fields::optional_string(body, "music_source");
-      if (source->size() > 40) throw HttpError(400, "'music_source' is longer than 40 characters");
-      sets.emplace_back("music_source", *source);
-      auto track = fields::optional_string(body, "music_track_id");
-      if (track && track->size() > 200) throw HttpError(400, "'music_track_id' is longer than 200 characters");
-      sets.emplace_back("music_track_id", track ? Value(*track) : Value(nullptr));
-      auto start = bounded_number(body, "music_start_seconds", 0, 86400);
-      auto end = bounded_number(body, "music_end_seconds", 0, 86400);
-      sets.emplace_back("music_start_seconds", start ? Value(*start) : Value(nullptr));
-      sets.emplace_back("music_end_seconds", end ? Value(*end) : Value(nullptr));
+      chosen_music = music::design_music(ctx, g.id, owner_id, body);
     }
   }
-  if (sets.empty()) throw HttpError(400, "Nothing to change: send a design key");
+  if (sets.empty() && !chosen_music) throw HttpError(400, "Nothing to change: send a design key");
+  if (chosen_music) music::GalleryMusicStore(ctx.db, ctx.clock).set(*chosen_music);
+  if (sets.empty()) return;
   std::string sql = "UPDATE galleries SET ";
   std::vector<Value> args;
   for (const auto& [column, value] : sets) {
@@ -302,8 +299,8 @@ void register_gallery_routes(Router& router, Context& ctx) {
 
   router.patch("/selections/{id}/design", [&ctx](Call& call) {
     Reached r = reach_gallery(ctx, call, call.param("id"), "canManageEvents");
-    update_design(ctx, r.gallery, call.json());
-    Json j = design_json(*ctx.galleries.gallery(r.gallery.id));
+    update_design(ctx, r.gallery, r.booking.owner_id, call.json());
+    Json j = design_json(ctx, *ctx.galleries.gallery(r.gallery.id));
     j["_id"] = r.gallery.id;
     reply_json(call.res, 200, j);
   });

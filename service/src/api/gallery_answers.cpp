@@ -6,6 +6,7 @@
 
 #include "api/accounts.hpp"
 #include "core/context.hpp"
+#include "music/gallery_music.hpp"
 #include "store/database.hpp"
 
 namespace pelgo::service {
@@ -76,8 +77,9 @@ Json cover_json(const GalleryCoverRecord& c) {
           {"start_seconds", c.start_seconds}};
 }
 
-Json design_json(const GalleryRecord& g) {
+Json design_json(Context& ctx, const GalleryRecord& g) {
   const auto& d = g.design;
+  const auto music = d.music_source ? music::current_gallery_music(ctx.db, g.id) : std::nullopt;
   Json custom = nullptr;
   if (d.custom_background && d.custom_text && d.custom_accent)
     custom = {{"background", *d.custom_background}, {"text", *d.custom_text}, {"accent", *d.custom_accent}};
@@ -92,7 +94,12 @@ Json design_json(const GalleryRecord& g) {
           {"music_source", or_null(d.music_source)},
           {"music_track_id", or_null(d.music_track_id)},
           {"music_start_seconds", or_null(d.music_start_seconds)},
-          {"music_end_seconds", or_null(d.music_end_seconds)}};
+          {"music_end_seconds", or_null(d.music_end_seconds)},
+          {"music_storage_key", music ? or_null(music->storage_key) : Json(nullptr)},
+          {"music_url", music ? or_null(music->url) : Json(nullptr)},
+          {"music_track_name", music ? Json(music->track_name) : Json(nullptr)},
+          {"music_artist_name", music ? Json(music->artist) : Json(nullptr)},
+          {"music_duration_seconds", music && music->duration > 0 ? Json(music->duration) : Json(nullptr)}};
 }
 
 Json collection_json(Context& ctx, const GalleryRecord& g, const BookingRef& b) {
@@ -247,7 +254,7 @@ Json gallery_detail_json(Context& ctx, const GalleryRecord& g, const BookingRef&
             {"cover_focal_y", g.design.cover.focal_y},
             {"created_at", iso8601_utc(g.created_at)},
             {"updated_at", iso8601_utc(g.updated_at)}};
-  j.update(design_json(g));
+  j.update(design_json(ctx, g));
   j.update(collection_json(ctx, g, b));
   // The collection's own keys that differ in name from the detail's.
   for (const char* key : {"title", "eventDate", "eventTime", "sortOrder", "status"}) j.erase(key);

@@ -25,7 +25,8 @@ struct GalleryListQuery {
 Json gallery_list_json(Context& ctx, const GalleryListQuery& query);
 Json gallery_detail_json(Context& ctx, const GalleryRecord& gallery, const BookingRef& booking, bool viewer_is_owner);
 Json collection_json(Context& ctx, const GalleryRecord& gallery, const BookingRef& booking);
-Json design_json(const GalleryRecord& gallery);
+// The design fields, with the details of the music the gallery plays now.
+Json design_json(Context& ctx, const GalleryRecord& gallery);
 Json cover_json(const GalleryCoverRecord& cover);
 
 }  // namespace pelgo::service

@@ -8,6 +8,18 @@ Value opt(const std::optional<double>& v) { return v ? Value(*v) : Value(nullptr
 
 }  // namespace
 
+std::optional<GalleryMusic> current_gallery_music(Database& db, const std::string& gallery_id) {
+  auto r = db.query_one(
+      "SELECT m.owner_id, m.track_id, m.track_name, m.artist, m.duration, m.source, m.storage_key, m.url, "
+      "g.music_start_seconds, g.music_end_seconds FROM gallery_music m JOIN galleries g ON g.id = m.gallery_id "
+      "WHERE m.gallery_id = ? AND g.music_source = m.source AND g.music_track_id = m.track_id",
+      {gallery_id});
+  if (!r) return std::nullopt;
+  return GalleryMusic{gallery_id,         r->text(0),          r->text(1),          r->text(2),
+                      r->text(3),         r->number(4),        r->text(5),          r->optional_text(6),
+                      r->optional_text(7), r->optional_number(8), r->optional_number(9)};
+}
+
 GalleryMusicStore::GalleryMusicStore(Database& db, const Clock& clock) : db_(db), clock_(clock) {
   db_.migrate({"music",
                {"CREATE TABLE gallery_music (gallery_id TEXT PRIMARY KEY REFERENCES galleries(id) ON DELETE CASCADE, "

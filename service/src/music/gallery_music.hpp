@@ -23,6 +23,10 @@ struct GalleryMusic {
   std::optional<double> start_seconds, end_seconds;
 };
 
+// The music `gallery_id` plays now (with the gallery's start and end), when its row still
+// names the recorded track; nothing once the music was removed or set some other way.
+std::optional<GalleryMusic> current_gallery_music(Database& db, const std::string& gallery_id);
+
 class GalleryMusicStore {
  public:
   GalleryMusicStore(Database& db, const Clock& clock);

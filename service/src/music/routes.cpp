@@ -2,8 +2,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "api/booking_access.hpp"
@@ -16,7 +14,7 @@
 #include "http/paging.hpp"
 #include "music/gallery_music.hpp"
 #include "music/library.hpp"
-#include "music/vorbis_file.hpp"
+#include "music/track_choice.hpp"
 #include "objects/capabilities.hpp"
 #include "objects/content_types.hpp"
 #include "objects/object_store.hpp"
@@ -30,7 +28,7 @@ namespace {
 using music::GalleryMusic;
 using music::LibraryTrack;
 
-constexpr std::uint64_t kMaxTrackBytes = 20ull << 20;
+using music::kMaxTrackBytes;
 constexpr std::int64_t kPreviewSeconds = 30 * 60;
 constexpr std::int64_t kUploadSeconds = 60 * 60;
 constexpr const char* kAudioTypes[] = {"audio/mpeg", "audio/mp4", "audio/aac", "audio/wav", "audio/ogg"};
@@ -163,42 +161,6 @@ void presign(Call& call, MusicArea& area) {
              {{"storageKey", key}, {"presignedUrl", area.ctx.base_url() + area.ctx.presigned.sign("PUT", key, kUploadSeconds)}});
 }
 
-std::optional<double> seconds_field(const Json& body, const char* key) {
-  auto it = body.find(key);
-  if (it == body.end() || it->is_null()) return std::nullopt;
-  if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0 || it->get<double>() > 86400)
-    throw HttpError(400, std::string("'") + key + "' must be a number from 0 to 86400");
-  return it->get<double>();
-}
-
-// The chosen track as the gallery will play it: a library track is copied into the studio's
-// storage once; an uploaded one must be the studio's own audio within the upload limits.
-GalleryMusic chosen_track(MusicArea& area, const Reached& r, const std::string& track_id) {
-  GalleryMusic m{r.gallery.id, r.booking.owner_id, track_id, "", "", 0, "upload", {}, {}, {}, {}};
-  if (auto t = area.library.find(track_id)) {
-    const std::string key = account_key(r.booking.owner_id, "music/library/" + t->id + t->file.extension().string());
-    if (!area.ctx.objects.stat(key)) {
-      std::ifstream is(t->file, std::ios::binary);
-      std::string bytes((std::istreambuf_iterator<char>(is)), std::istreambuf_iterator<char>());
-      area.ctx.objects.put(key, bytes, t->content_type, r.booking.owner_id);
-    }
-    m.track_name = t->name;
-    m.artist = t->artist;
-    m.duration = t->duration;
-    m.storage_key = key;
-    return m;
-  }
-  auto info = is_valid_key(track_id) && owner_of_key(track_id) == r.booking.owner_id ? area.ctx.objects.stat(track_id)
-                                                                                    : std::nullopt;
-  if (!info) throw HttpError(404, "Track not found");
-  if (info->size > kMaxTrackBytes) throw HttpError(413, "Track must be under 20MB", "track_too_large");
-  if (!info->content_type.starts_with("audio/")) throw HttpError(400, "The upload is not an audio file", "unsupported_type");
-  if (auto vorbis = music::read_vorbis(info->file)) m.duration = vorbis->duration_seconds;
-  m.track_name = std::filesystem::path(track_id).filename().string();
-  m.storage_key = track_id;
-  return m;
-}
-
 void adopt(Call& call, MusicArea& area) {
   Reached r = reach(area.ctx, call, "canManageEvents");
   const Json body = call.json();
@@ -206,16 +168,12 @@ void adopt(Call& call, MusicArea& area) {
   if (track_id.empty() || track_id.size() > 1024) throw HttpError(400, "'trackId' must be 1 to 1024 characters");
   auto name = fields::optional_string(body, "trackName");
   if (name && name->size() > 300) throw HttpError(400, "'trackName' is longer than 300 characters");
-  auto start = seconds_field(body, "music_start_seconds");
-  auto end = seconds_field(body, "music_end_seconds");
+  auto start = music::seconds_field(body, "music_start_seconds");
+  auto end = music::seconds_field(body, "music_end_seconds");
 
-  GalleryMusic m = chosen_track(area, r, track_id);
+  GalleryMusic m = music::chosen_track(area.ctx, area.library, r.gallery.id, r.booking.owner_id, track_id);
   if (name && !name->empty()) m.track_name = *name;
-  // Kept only where they change playback: a start after 0, an end before the track's end.
-  if (start && *start > 0) m.start_seconds = start;
-  if (end && (m.duration <= 0 || *end < m.duration)) m.end_seconds = end;
-  if (m.end_seconds && *m.end_seconds <= m.start_seconds.value_or(0))
-    throw HttpError(400, "'music_end_seconds' must be after the start");
+  music::keep_playing_times(m, start, end);
   area.choices.set(m);
   reply_json(call.res, 200, gallery_detail_json(area.ctx, *area.ctx.galleries.gallery(r.gallery.id), r.booking, r.owner));
 }

@@ -118,8 +118,9 @@ constexpr const char* kDialogs =
 
 }  // namespace
 
-std::string gallery_page_csp(const std::string& nonce) {
-  return "default-src 'none'; img-src 'self' data:; media-src 'self'; connect-src 'self'; style-src 'nonce-" + nonce +
+std::string gallery_page_csp(const std::string& nonce, const std::string& media_origin) {
+  return "default-src 'none'; img-src 'self' data:; media-src 'self'" + (media_origin.empty() ? "" : " " + media_origin) +
+         "; connect-src 'self'; style-src 'nonce-" + nonce +
          "'; script-src 'nonce-" + nonce + "'; form-action 'none'; frame-ancestors 'none'; base-uri 'none'";
 }
 
@@ -144,7 +145,9 @@ std::string render_gallery_page(const GalleryPage& p) {
     body += "<button type=\"button\" class=\"primary\" data-download>Download all (" + std::to_string(p.files.size()) +
             ")</button>";
   }
-  body += "<span class=\"muted\" data-email></span></header>";
+  body += "<span class=\"muted\" data-email></span>";
+  if (p.music) body += music_player_html(*p.music);
+  body += "</header>";
   if (p.collections.size() > 1) {
     body += "<nav class=\"collections\" aria-label=\"Collections\">";
     for (const auto& g : p.collections)
@@ -168,6 +171,7 @@ std::string render_gallery_page(const GalleryPage& p) {
     body += "</ul>";
   }
   body += std::string("</main>") + kDialogs + "<script nonce=\"" + p.nonce + "\">" + kGallerySiteScript + "</script>";
+  if (p.music) body += "<script nonce=\"" + p.nonce + "\">" + kMusicPlayerScript + "</script>";
 
   const std::string attributes = " data-actions=\"" + escape_html(gallery_path) + "\" data-mode=\"" + mode +
                                  "\" data-limit=\"" + std::to_string(p.gallery.selection_limit) + "\" data-locked=\"" +

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "api/galleries_store.hpp"
+#include "site/music_player.hpp"
 
 namespace pelgo::service {
 
@@ -20,14 +21,16 @@ struct GalleryPage {
   GalleryMode mode = GalleryMode::Proofs;
   std::vector<GalleryFileRecord> files;  // the files of the mode, in order
   std::optional<std::string> cover_key;  // image storage key of the cover
+  std::optional<SiteMusic> music;
   std::string nonce;
 };
 
 std::string render_gallery_page(const GalleryPage& page);
 std::string render_notice_page(const std::string& title, const std::string& message, const std::string& nonce);
 
-// The page's Content-Security-Policy: only this origin, and only style and script carrying `nonce`.
-std::string gallery_page_csp(const std::string& nonce);
+// The page's Content-Security-Policy: only this origin (and `media_origin` for a linked music
+// track), and only style and script carrying `nonce`.
+std::string gallery_page_csp(const std::string& nonce, const std::string& media_origin = {});
 
 // Addresses a page uses for a file (relative to the service, which hosts images and videos).
 std::string grid_image_address(const GalleryFileRecord& file);

@@ -6,6 +6,8 @@
 #include "core/context.hpp"
 #include "core/crypto.hpp"
 #include "http/json_fields.hpp"
+#include "music/gallery_music.hpp"
+#include "music/track_choice.hpp"
 #include "site/client_actions.hpp"
 #include "site/client_payments.hpp"
 #include "site/gallery_page.hpp"
@@ -13,6 +15,9 @@
 
 namespace pelgo::service {
 namespace {
+
+// How long a page's music address plays: a visitor stays a while.
+constexpr std::int64_t kMusicSeconds = 6 * 3600;
 
 bool wants_json(const httplib::Request& req) {
   const std::string accept = req.get_header_value("Accept");
@@ -41,6 +46,8 @@ GalleryPage page_of(Context& ctx, const ClientScope& s, bool extra, std::string 
   } else {
     p.files = ctx.galleries.files(s.gallery.id, FileKind::Proof);
   }
+  if (auto m = music::current_gallery_music(ctx.db, s.gallery.id))
+    p.music = SiteMusic{music::play_address(ctx, *m, kMusicSeconds), m->start_seconds, m->end_seconds};
   p.cover_key = s.gallery.design.cover.storage_key;
   if (!p.cover_key) {
     for (const auto& f : p.mode == GalleryMode::Proofs ? p.files : ctx.galleries.files(s.gallery.id, FileKind::Proof))
@@ -104,7 +111,8 @@ void show_gallery(Call& call, Context& ctx, ClientActions& actions, const std::s
     }
     const ClientScope scope = actions.scope(code, *gallery_id);
     const GalleryPage page = page_of(ctx, scope, call.query("mode") == "extra", nonce);
-    reply_page(call.res, 200, render_gallery_page(page), gallery_page_csp(nonce));
+    reply_page(call.res, 200, render_gallery_page(page),
+               gallery_page_csp(nonce, page.music ? music_origin(*page.music) : std::string()));
   } catch (const HttpError& e) {
     reply_refusal(call, e, nonce);
   }

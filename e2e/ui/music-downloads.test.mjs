@@ -1,0 +1,132 @@
+// Gallery downloads in the real program on its embedded service: "Download all" of a delivered
+// gallery into a folder the automation dialog answers, byte for byte, and a download cancelled
+// mid-way.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { Desktop, waitFor } from '../lib/desktop.mjs';
+
+const person = { name: 'Sade Okon', email: 'sade@lumen.test', studioName: 'Sade Studio' };
+const args = ['--service-test-control'];
+const env = { MESA_SHADER_CACHE_DISABLE: 'true' };
+// Finals in the delivered gallery; PELGO_E2E_DOWNLOAD_FILES raises it for a larger run.
+const FINALS = Number(process.env.PELGO_E2E_DOWNLOAD_FILES ?? 10);
+let desktop, service, token, work;
+
+async function rest(method, path, body) {
+  const res = await fetch(`${service}${path}`, {
+    method,
+    headers: { 'content-type': 'application/json', authorization: `Bearer ${token}` },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const text = await res.text();
+  if (!res.ok) throw new Error(`${method} ${path}: ${res.status} ${text}`);
+  return text ? JSON.parse(text) : null;
+}
+
+const text = (selector) =>
+  desktop.exec('const el = document.querySelector(arguments[0]); return el ? el.textContent : null;', [selector]);
+const clickButton = (label, scope = 'body') =>
+  desktop.exec(`const root = document.querySelector(arguments[1]);
+    const b = root && [...root.querySelectorAll('button')].find((x) => x.textContent.trim() === arguments[0] && !x.disabled);
+    if (!b) return false; b.click(); return true;`, [label, scope]);
+const press = (key) =>
+  desktop.exec(`window.dispatchEvent(new KeyboardEvent('keydown', { key: arguments[0], ctrlKey: true, bubbles: true })); return true;`, [key]);
+const toast = () => text('.toast');
+
+async function moreAction(label) {
+  await desktop.click('button[aria-label="More actions"]');
+  await waitFor(() => desktop.exec(`const i = [...document.querySelectorAll('[role=menuitem]')].find((x) => x.textContent.trim() === arguments[0]);
+    if (!i) return false; i.click(); return true;`, [label]), `the "${label}" item`);
+}
+
+// A published collection of a new booking, opened in the program from the galleries list.
+async function openCollection(title, files) {
+  const { client } = await rest('POST', '/clients', { name: `${title} client`, email: `${title.replace(/\W/g, '').toLowerCase()}@example.com` });
+  const { booking } = await rest('POST', '/bookings', { title: `${title} booking`, clientId: client.id, eventDate: '2026-10-03' });
+  const { event } = await rest('POST', `/bookings/${booking.id}/events`, { title });
+  const galleryId = event.id ?? event._id;
+  for (const f of files) await rest('POST', '/__test/gallery-files', { galleryId, ...f });
+  await rest('POST', `/bookings/${booking.id}/publish`, {});
+  await press('8');
+  await press('1');
+  await waitFor(() => desktop.exec(`const b = [...document.querySelectorAll('.collection-chip')].find((x) => x.textContent.includes(arguments[0]));
+    if (!b) return false; b.click(); return true;`, [title]), `the "${title}" collection in the list`, 20000);
+  await waitFor(async () => (await text('.gallery-title h1')) === title, `the "${title}" gallery to open`);
+  return { galleryId, code: booking.booking_code };
+}
+
+async function stopAndWaitForExit() {
+  await desktop.stop();
+  await waitFor(() => fetch(`${service}/health`).then(() => false, () => true), 'the program to exit');
+}
+
+before(async () => {
+  work = mkdtempSync(join(tmpdir(), 'pelgo-e2e-music-downloads-'));
+  const home = join(work, 'home');
+  desktop = await Desktop.start({ args, env, home });
+  service = (await desktop.invoke('shell:app.config')).value.service_url;
+  const res = await fetch(`${service}/__test/accounts`, {
+    method: 'POST', headers: { 'content-type': 'application/json' },
+    body: JSON.stringify({ ...person, studioLocation: 'Lagos', onboardingCompleted: true }),
+  });
+  assert.equal(res.status, 201);
+  const account = await res.json();
+  token = account.token;
+  assert.ok((await desktop.invoke('shell:store.set', {
+    key: 'auth_tokens', value: { token: account.token, refreshToken: account.refresh_token },
+  })).ok);
+  await stopAndWaitForExit();
+  desktop = await Desktop.start({ args, env, home });
+  service = (await desktop.invoke('shell:app.config')).value.service_url;
+  await waitFor(async () => (await text('[data-testid=user-name]')) === person.studioName, 'the signed-in shell', 30000);
+});
+
+after(async () => {
+  if (desktop) await stopAndWaitForExit();
+  if (work) rmSync(work, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
+});
+
+test('"Download all" saves every final byte for byte with the panel counting, and a cancel stops mid-way', async () => {
+  const { galleryId } = await openCollection('Delivered set', [{ photos: 2 }, { kind: 'edited', photos: FINALS, status: 'delivered' }]);
+  const { edited_files: finals } = await rest('GET', `/selections/${galleryId}`);
+  assert.equal(finals.length, FINALS);
+  const folder = mkdtempSync(join(work, 'all-'));
+  await desktop.record('download-progress');
+  await desktop.answerNextDialog({ kind: 'open', paths: [folder] });
+  await moreAction(`Download all (${FINALS})`);
+  await waitFor(async () => (await toast()) === `Saved ${FINALS} files`, 'the download to finish', 60000);
+  const progress = await desktop.events('download-progress');
+  assert.deepEqual(progress.map((p) => p.completed), Array.from({ length: FINALS }, (_, i) => i + 1));
+  assert.ok(progress.every((p) => p.total === FINALS && p.job_id === progress[0].job_id));
+  assert.deepEqual(readdirSync(folder).sort(), finals.map((f) => f.file_name).sort());
+  for (const f of finals) {
+    const stored = Buffer.from(await (await fetch(`${service}/${f.storage_key}`)).arrayBuffer());
+    assert.ok(readFileSync(join(folder, f.file_name)).equals(stored), `${f.file_name} is byte-identical`);
+  }
+
+  // Slowed down, the panel counts, and a cancel ends the job part-way.
+  await rest('POST', '/__test/faults', { method: 'GET', path: '/studios/', stallMs: 1500, rate: 1 });
+  try {
+    const stopped = mkdtempSync(join(work, 'cancel-'));
+    await desktop.answerNextDialog({ kind: 'open', paths: [stopped] });
+    await moreAction(`Download all (${FINALS})`);
+    await waitFor(async () => /^Downloading [1-9]\d* of /.test((await text('[data-testid=download-progress]')) ?? ''), 'the panel to count', 30000);
+    await desktop.screenshot('ui-download-panel');
+    // A second download while this one runs is refused without asking for a folder.
+    await moreAction(`Download all (${FINALS})`);
+    await waitFor(async () => (await toast()) === 'Wait for the current download to finish', 'the refusal');
+    assert.ok(await clickButton('Cancel', '.download-panel'));
+    const message = await waitFor(async () => /^Stopped after (\d+) files?$/.exec((await toast()) ?? ''), 'the cancel message', 30000);
+    const saved = Number(message[1]);
+    assert.ok(saved < FINALS, message[0]);
+    const left = readdirSync(stopped);
+    assert.equal(left.length, saved, `files left: ${left.join(', ')}`);
+    assert.ok(left.every((n) => !n.endsWith('.part')));
+    assert.equal(await text('[data-testid=download-progress]'), null);
+  } finally {
+    await fetch(`${service}/__test/faults`, { method: 'DELETE' });
+  }
+});
