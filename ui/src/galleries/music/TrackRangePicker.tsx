@@ -18,6 +18,11 @@ export function TrackRangePicker({ url, range, onRange, onDuration, duration }: 
     rangeRef.current = range;
   });
 
+  // Streamed files may learn their length only after the metadata: take the first real one.
+  const found = (d: number) => {
+    if (duration === null && Number.isFinite(d) && d > 0) onDuration(d);
+  };
+
   const play = () => {
     const el = audio.current;
     if (!el) return;
@@ -32,10 +37,7 @@ export function TrackRangePicker({ url, range, onRange, onDuration, duration }: 
       <p className="muted small">Drag the handles to set where playback starts and stops.</p>
       {url && (
         <audio ref={audio} src={url} preload="metadata" data-testid="music-track-audio"
-          onLoadedMetadata={(e) => {
-            const d = e.currentTarget.duration;
-            if (Number.isFinite(d) && d > 0) onDuration(d);
-          }}
+          onLoadedMetadata={(e) => found(e.currentTarget.duration)} onDurationChange={(e) => found(e.currentTarget.duration)}
           onPlay={() => setPlaying(true)} onPause={() => setPlaying(false)}
           onTimeUpdate={(e) => {
             if (e.currentTarget.currentTime >= rangeRef.current.end) e.currentTarget.pause();
