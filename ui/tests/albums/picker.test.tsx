@@ -78,15 +78,21 @@ describe("album photo picker", { timeout: 30_000 }, () => {
     expect(screen.getByText("Pages 2–3")).toBeTruthy();
   });
 
-  it("refuses more photos than the target and says the pages a target needs", async () => {
+  it("refreshes suggestions on request, refuses more photos than the target and says the pages a target needs", async () => {
     service.routes.set(`GET ${base}/photos?file_type=edited`, () => ({ status: 200, body: { photos: photos("ready") } }));
     service.routes.set(`GET ${base}/analysis-status?file_type=edited`, () => ({ status: 200, body: { total: 4, ready: 4, complete: true } }));
     for (const q of ["max_pages=20", "max_pages=20&photo_count=1", "max_pages=20&photo_count=30"]) {
       service.routes.set(`GET ${base}/auto-select?${q}`, () => ({ status: 200, body: { photo_ids: ["p1", "p2"], warnings: [], selection_count: 2, scene_breakdown: {} } }));
     }
+    service.routes.set(`GET ${base}/auto-select?refresh=true&max_pages=20`, () => ({ status: 200, body: { photo_ids: ["p1"], warnings: [], selection_count: 1, scene_breakdown: {} } }));
     const user = userEvent.setup();
     render(<ToastHost><AlbumPicker bookingId="b1" albumId="a1" /></ToastHost>);
     await waitFor(() => expect(screen.getByTestId("selection-summary").textContent).toMatch(/^2 of 2 selected/));
+    // Refreshing asks the service for a fresh selection, once.
+    await user.click(screen.getByRole("button", { name: "Refresh suggestions" }));
+    await waitFor(() => expect(screen.getByTestId("selection-summary").textContent).toMatch(/^1 of 2 selected/));
+    expect(service.calls.filter((c) => c.path.includes("refresh=true"))).toHaveLength(1);
+    await user.click(screen.getByLabelText("two.jpg"));
     const pages = screen.getByRole("spinbutton", { name: "Pages" });
     const count = screen.getByRole("spinbutton", { name: "Photos" });
     await user.clear(pages);

@@ -38,7 +38,7 @@ export function AlbumPicker({ bookingId, albumId, size = DEFAULT_SIZE }: PickerP
   const typed = Math.round(Number(pagesText));
   const pages = typed >= 2 ? Math.min(typed, 200) : DEFAULT_PAGES;
   const [photoCount, setPhotoCount] = useState<number | undefined>(undefined);
-  const { photos, analysis, auto, analysing } = usePickerData(bookingId, albumId, pages, photoCount);
+  const { photos, analysis, auto, refreshSelection, analysing } = usePickerData(bookingId, albumId, pages, photoCount);
   // The user's own picks win over the service's once they touch the selection.
   const [manual, setManual] = useState<Set<string> | null>(null);
   const [progress, setProgress] = useState<GenerationProgress | null>(null);
@@ -110,7 +110,7 @@ export function AlbumPicker({ bookingId, albumId, size = DEFAULT_SIZE }: PickerP
           />
         </label>
         {needsPages !== null && <span className="warning">{photoCount} photos need {needsPages} pages</span>}
-        <button type="button" className="link" onClick={() => auto.reload()}>Refresh suggestions</button>
+        <button type="button" className="link" onClick={refreshSelection}>Refresh suggestions</button>
       </div>
       <p className="muted" data-testid="analysis-progress">
         {analysis.data

@@ -33,9 +33,13 @@ function usePoll(active: boolean, ms: number, reload: () => void): void {
 export function usePickerData(bookingId: string, albumId: string, pages: number, photoCount?: number) {
   const photos = useServiceData(cacheKeys.albumPhotos(albumId, "edited"), () => loadPickerPhotos(bookingId, albumId));
   const analysis = useServiceData(cacheKeys.albumAnalysis(albumId), () => analysisStatus(bookingId, albumId, { file_type: "edited" }));
-  const auto = useServiceData(cacheKeys.albumAutoSelect(albumId, pages, photoCount), () =>
-    autoSelectPhotos(bookingId, albumId, { max_pages: pages, photo_count: photoCount }),
-  );
+  // Asked for by the user: the service recomputes its selection instead of answering from its own cache.
+  const refreshNext = useRef(false);
+  const auto = useServiceData(cacheKeys.albumAutoSelect(albumId, pages, photoCount), () => {
+    const refresh = refreshNext.current;
+    refreshNext.current = false;
+    return autoSelectPhotos(bookingId, albumId, { refresh, max_pages: pages, photo_count: photoCount });
+  });
   const complete = analysis.data?.complete === true;
   const stillRunning = auto.data?.warnings.some((w) => w.includes("still in progress")) === true;
 
@@ -52,5 +56,10 @@ export function usePickerData(bookingId: string, albumId: string, pages: number,
     }
   }, [analysis.data, complete, albumId]);
 
-  return { photos, analysis, auto, analysing: !complete || stillRunning };
+  const refreshSelection = () => {
+    refreshNext.current = true;
+    auto.reload();
+  };
+
+  return { photos, analysis, auto, refreshSelection, analysing: !complete || stillRunning };
 }
