@@ -1,19 +1,22 @@
-// Gallery downloads in the real program on its embedded service: "Download all" of a delivered
-// gallery into a folder the automation dialog answers, byte for byte, and a download cancelled
-// mid-way.
+// Gallery music and downloads in the real program on its embedded service: a library track
+// found, previewed, trimmed and saved through the designer's music dialog, then played by the
+// client site in the system Chromium; "Download all" of a delivered gallery into a folder the
+// automation dialog answers, byte for byte, and a download cancelled mid-way.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { chromium } from 'playwright-core';
 import { Desktop, waitFor } from '../lib/desktop.mjs';
 
+const chromiumBinary = process.env.PELGO_CHROMIUM ?? '/usr/lib/chromium/chromium';
 const person = { name: 'Sade Okon', email: 'sade@lumen.test', studioName: 'Sade Studio' };
 const args = ['--service-test-control'];
 const env = { MESA_SHADER_CACHE_DISABLE: 'true' };
 // Finals in the delivered gallery; PELGO_E2E_DOWNLOAD_FILES raises it for a larger run.
 const FINALS = Number(process.env.PELGO_E2E_DOWNLOAD_FILES ?? 10);
-let desktop, service, token, work;
+let desktop, service, token, browser, work;
 
 async function rest(method, path, body) {
   const res = await fetch(`${service}${path}`, {
@@ -34,6 +37,12 @@ const clickButton = (label, scope = 'body') =>
     if (!b) return false; b.click(); return true;`, [label, scope]);
 const press = (key) =>
   desktop.exec(`window.dispatchEvent(new KeyboardEvent('keydown', { key: arguments[0], ctrlKey: true, bubbles: true })); return true;`, [key]);
+// Types into a React-controlled field as a person would.
+const setValue = (selector, value) =>
+  desktop.exec(`const el = document.querySelector(arguments[0]); if (!el) return false;
+    const proto = el instanceof HTMLTextAreaElement ? HTMLTextAreaElement.prototype : HTMLInputElement.prototype;
+    Object.getOwnPropertyDescriptor(proto, 'value').set.call(el, arguments[1]);
+    el.dispatchEvent(new Event('input', { bubbles: true })); return true;`, [selector, String(value)]);
 const toast = () => text('.toast');
 
 async function moreAction(label) {
@@ -82,11 +91,70 @@ before(async () => {
   desktop = await Desktop.start({ args, env, home });
   service = (await desktop.invoke('shell:app.config')).value.service_url;
   await waitFor(async () => (await text('[data-testid=user-name]')) === person.studioName, 'the signed-in shell', 30000);
+  browser = await chromium.launch({
+    executablePath: chromiumBinary,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
+  });
 });
 
 after(async () => {
+  await browser?.close();
   if (desktop) await stopAndWaitForExit();
   if (work) rmSync(work, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
+});
+
+test('a library track found, previewed, trimmed and saved plays on the client site between its start and end', async () => {
+  const { galleryId, code } = await openCollection('Music night', [{ photos: 2 }]);
+  await moreAction('Gallery designer');
+  await waitFor(() => clickButton('Add gallery music', '[aria-label="Gallery Designer"]'), 'the music control');
+  await waitFor(() => setValue('input[aria-label="Search music"]', 'first dance'), 'the search field');
+  await waitFor(() => desktop.exec(`return !!document.querySelector('[aria-label="Play preview of First Dance"]');`), 'the search result');
+
+  // The preview plays in the program's own audio element.
+  assert.ok(await desktop.exec(`document.querySelector('[aria-label="Play preview of First Dance"]').click(); return true;`));
+  await waitFor(() => desktop.exec(`const a = document.querySelector('[data-testid=music-preview-audio]');
+    return !!a && !a.paused && a.currentTime > 0;`), 'the preview to play', 20000);
+
+  assert.ok(await desktop.exec(`const li = [...document.querySelectorAll('.music-list li')].find((x) => x.textContent.includes('First Dance'));
+    [...li.querySelectorAll('button')].find((b) => b.textContent.trim() === 'Choose').click(); return true;`));
+  // The handles run over the whole length of the track.
+  await waitFor(() => desktop.exec(`const r = document.querySelector('input[aria-label=Finish]'); return !!r && Math.abs(Number(r.max) - 36) < 0.5;`),
+    'the track length', 20000);
+  assert.ok(await setValue('input[aria-label=Start]', 5));
+  assert.ok(await setValue('input[aria-label=Finish]', 20));
+  await waitFor(async () => (await text('.music-handles'))?.includes('0:15 of 0:36'), 'the chosen part');
+  await desktop.screenshot('ui-gallery-music-dialog');
+  await waitFor(() => clickButton('Add music'), 'the save button');
+  await waitFor(async () => (await toast()) === 'Music added to gallery', 'the saved message');
+
+  const detail = await rest('GET', `/selections/${galleryId}`);
+  assert.equal(detail.music_source, 'upload');
+  assert.match(detail.music_storage_key, /\/music\/library\/seed-03-first-dance\.ogg$/);
+  assert.equal(detail.music_track_name, 'Ada Lumen — First Dance');
+  assert.equal(detail.music_start_seconds, 5);
+  assert.equal(detail.music_end_seconds, 20);
+  await waitFor(async () => (await text('[data-testid=gallery-music-track]'))?.includes('First Dance'), 'the designer to show the track');
+  assert.ok(await desktop.exec(`document.querySelector('[aria-label="Close designer"]').click(); return true;`));
+
+  // The client's browser plays that track from the start, and starts over at the end.
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
+  const page = await context.newPage();
+  await page.goto(`${service}/b/${code}`);
+  const audio = page.locator('#gallery-music');
+  const src = await audio.getAttribute('src');
+  const served = Buffer.from(await (await fetch(new URL(src, service))).arrayBuffer());
+  // The track as the service keeps it in its data folder.
+  const data = join(desktop.home, 'data');
+  const stored = readdirSync(data, { recursive: true }).find((p) => p.endsWith('seed-03-first-dance.ogg'));
+  const original = readFileSync(join(data, stored));
+  assert.ok(served.length > 0 && served.equals(original), 'the page plays the gallery track');
+  await page.mouse.click(640, 700);  // the first gesture starts music a browser would not autoplay
+  await page.waitForFunction(() => {
+    const a = document.querySelector('#gallery-music');
+    return !a.paused && a.currentTime >= 5 && a.currentTime < 20;
+  }, null, { timeout: 20000 });
+  assert.equal(await page.locator('#music-toggle').textContent(), 'Pause music');
+  await context.close();
 });
 
 test('"Download all" saves every final byte for byte with the panel counting, and a cancel stops mid-way', async () => {

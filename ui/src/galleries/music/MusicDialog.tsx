@@ -56,6 +56,10 @@ function MusicDialogBody({ galleryId, intro, target, onSave, onOpenChange }: Mus
   const [duration, setDuration] = useState<number | null>(null);
   const [range, setRange] = useState<TrackRange>({ start: 0, end: 0 });
   const [saving, setSaving] = useState(false);
+  const learnDuration = useCallback((seconds: number) => {
+    setDuration(seconds);
+    setRange({ start: 0, end: seconds });
+  }, []);
 
   const previewOf = useCallback(
     (t: MusicTrack) => () => (t.audioUrl ? Promise.resolve(t.audioUrl) : previewMusic(galleryId, t.id).then((r) => r.url)),
@@ -68,7 +72,11 @@ function MusicDialogBody({ galleryId, intro, target, onSave, onOpenChange }: Mus
     let live = true;
     let blob: string | null = null;
     setChosenUrl(null);
-    setDuration(null);
+    // A library track comes with its length; a local file's is learnt from the player. The web
+    // view's player may report no length for a stream until it plays.
+    const known = chosen.kind === "upload" ? 0 : chosen.track.duration;
+    if (known > 0) learnDuration(known);
+    else setDuration(null);
     const url = chosen.kind === "upload" ? localAudioUrl(chosen.file) : address(chosen.track.id, previewOf(chosen.track));
     url.then(
       (u) => {
@@ -82,7 +90,7 @@ function MusicDialogBody({ galleryId, intro, target, onSave, onOpenChange }: Mus
       live = false;
       if (blob) URL.revokeObjectURL(blob);
     };
-  }, [chosen, address, previewOf, toast]);
+  }, [chosen, address, previewOf, toast, learnDuration]);
 
   const choose = (source: Source) => {
     previews.stop();
@@ -179,10 +187,7 @@ function MusicDialogBody({ galleryId, intro, target, onSave, onOpenChange }: Mus
             <strong>{chosen.kind === "upload" ? chosen.file.name : trackLabel(chosen.track)}</strong>
           </p>
           <TrackRangePicker url={chosenUrl} range={range} onRange={setRange} duration={duration}
-            onDuration={(d) => {
-              setDuration(d);
-              setRange({ start: 0, end: d });
-            }} />
+            onDuration={learnDuration} />
         </>
       )}
       <div className="dialog-actions">
