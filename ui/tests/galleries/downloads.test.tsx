@@ -3,6 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { afterEach, describe, expect, it } from "vitest";
 import { DownloadsProvider, useDownloads } from "../../src/galleries/downloads/DownloadsProvider";
 import { refusalText, resultText } from "../../src/galleries/downloads/downloadText";
+import { extraDownloadItems } from "../../src/galleries/downloads/extraDownloads";
 import { downloadItemsOf } from "../../src/galleries/downloads/galleryDownloads";
 import type { DownloadItem } from "../../src/galleries/downloads/hostDownloads";
 import { ToastHost } from "../../src/shell/Toast";
@@ -43,6 +44,16 @@ describe("download result texts", () => {
       { url: "http://v.test/b.mp4", file_name: "b.mp4" },
     ]);
     expect(skippedVideos).toBe(2);
+  });
+});
+
+describe("extra-deliverable files", () => {
+  it("keeps the service's names and calls a nameless file file-{n} by its place", () => {
+    expect(extraDownloadItems([
+      { url: "http://127.0.0.1/a", file_name: "album.zip" },
+      { url: "http://127.0.0.1/b", file_name: "  " },
+      { url: "http://127.0.0.1/c", file_name: "" },
+    ]).map((i) => i.file_name)).toEqual(["album.zip", "file-2", "file-3"]);
   });
 });
 

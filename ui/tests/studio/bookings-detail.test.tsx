@@ -6,6 +6,7 @@ import { readFileSync } from "node:fs";
 import { basename, join } from "node:path";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 import { clearResponseCaches } from "../../src/service/cache";
+import { DownloadsProvider } from "../../src/galleries/downloads/DownloadsProvider";
 import { ToastHost } from "../../src/shell/Toast";
 import { BookingDetail } from "../../src/studio/bookings/detail/BookingDetail";
 import type { FakeHost } from "../support/fakeHost";
@@ -53,7 +54,7 @@ describe("booking payments", { timeout: 20_000 }, () => {
   });
 
   const renderDetail = (today: string) =>
-    render(<ToastHost><BookingDetail bookingId="b1" tab="payments" onTab={() => {}} today={today} /></ToastHost>);
+    render(<ToastHost><DownloadsProvider><BookingDetail bookingId="b1" tab="payments" onTab={() => {}} today={today} /></DownloadsProvider></ToastHost>);
   const rows = () => screen.getAllByTestId("schedule-row").map((r) => [r.dataset.state, r.textContent]);
 
   it.each([

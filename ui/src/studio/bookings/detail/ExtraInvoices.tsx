@@ -1,5 +1,5 @@
 // Invoices for extra deliverables of a booking: add one (label, price; 0 is free), mark it paid,
-// delete it.
+// download its files, delete it.
 import { useState } from "react";
 import { AmountInput } from "../../../components/AmountInput";
 import { Confirm, Dialog } from "../../../components/Dialog";
@@ -8,6 +8,7 @@ import { cacheKeys, invalidateBooking } from "../../../service/cache";
 import {
   createExtraInvoice, deleteExtraInvoice, recordExtraPayment, type Booking, type ExtraDeliverableInvoice,
 } from "../../../service/endpoints/bookings";
+import { useExtraDeliverableDownload } from "../../../galleries/downloads/extraDownloads";
 import { useMutation } from "../../../service/data/useMutation";
 import { useMoney } from "../../../shell/useMoney";
 import { useToast } from "../../../shell/Toast";
@@ -19,6 +20,7 @@ export function ExtraInvoices({ booking }: { booking: Booking }) {
   const { format } = useMoney();
   const mutate = useMutation();
   const toast = useToast();
+  const download = useExtraDeliverableDownload(booking.id);
   const [adding, setAdding] = useState(false);
   const [paying, setPaying] = useState<ExtraDeliverableInvoice>();
   const [deleting, setDeleting] = useState<ExtraDeliverableInvoice>();
@@ -41,6 +43,7 @@ export function ExtraInvoices({ booking }: { booking: Booking }) {
             <span>{i.price === 0 ? "Free" : format(i.price)}</span>
             <span className="badge">{i.paid ? "Paid" : "Unpaid"}</span>
             {!i.paid && <button type="button" className="btn ghost small" onClick={() => setPaying(i)}>Mark paid</button>}
+            <button type="button" className="btn ghost small" onClick={() => void download(i.id)}>Download files</button>
             <button type="button" className="btn ghost small danger" onClick={() => setDeleting(i)}>Delete</button>
           </li>
         ))}
