@@ -30,11 +30,14 @@ const control = (path, body) => studio.service.json('POST', path, body);
 test(`a ${PHOTOS}-photo upload killed at five moments ends with every photo in the gallery once`, { timeout: full ? 60 * MINUTE : 5 * MINUTE }, async () => {
   const seen = [];
   // Kills the program once `moment` holds, notes what the store showed, and starts it again.
-  const killWhen = async (name, moment, timeoutMs = 2 * MINUTE) => {
-    await waitFor(moment, name, timeoutMs);
+  // `beforeRestart` sets up the next moment while the program is down: a restarted program may
+  // reach it before the test could act.
+  const killWhen = async (name, moment, { beforeRestart } = {}) => {
+    await waitFor(moment, name, 2 * MINUTE);
     await studio.desktop.kill();
     seen.push({ moment: name, queued: entries().length, completed: completed(), temp: studio.tempFiles().length,
       pickStored: studio.stored('upload_pending_pick') != null, sessionStored: studio.stored('upload_session_params') != null });
+    await beforeRestart?.();
     await studio.startProgram();
     // It resumes without asking anything.
     await sleep(1500);
@@ -46,21 +49,24 @@ test(`a ${PHOTOS}-photo upload killed at five moments ends with every photo in t
   await studio.openGallery();
   await studio.dropAs(photos.folder, 'Review');
 
-  await killWhen('while preparing', () => studio.tempFiles().length >= 5 && entries().length === 0);
+  // After the restart the first addresses are asked for once the first run of photos is ready;
+  // that request hangs.
+  await killWhen('while preparing', () => studio.tempFiles().length >= 5 && entries().length === 0, {
+    beforeRestart: () => control('/__test/faults', { method: 'POST', path: '/uploads/presign', stallMs: 6000, times: 1 }),
+  });
   assert.ok(seen[0].pickStored, 'the pick is stored before its files have entries');
 
-  // The first addresses are asked for once the first run of photos is ready; that request hangs.
-  await control('/__test/faults', { method: 'POST', path: '/uploads/presign', stallMs: 6000, times: 1 });
   await killWhen('while asking for addresses', async () => {
     if (studio.tempFiles().length < Math.min(PHOTOS, 50) || entries().length > 0) return false;
     await sleep(1000);
     return entries().length === 0;
   });
 
-  await killWhen('in the middle of the transfers', () => completed() > 0 && completed() < entries().length && entries().length > 0);
-
   // The report of the finished upload goes out as soon as the last transfer ends; it hangs.
-  await control('/__test/faults', { method: 'POST', path: '/uploads/complete', stallMs: 8000, times: 1 });
+  await killWhen('in the middle of the transfers', () => completed() > 0 && completed() < entries().length && entries().length > 0, {
+    beforeRestart: () => control('/__test/faults', { method: 'POST', path: '/uploads/complete', stallMs: 8000, times: 1 }),
+  });
+
   await killWhen('while reporting the upload', async () => {
     if (entries().length !== PHOTOS || completed() !== PHOTOS) return false;
     await sleep(1000);
