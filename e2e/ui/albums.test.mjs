@@ -6,10 +6,10 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { Desktop, waitFor } from '../lib/desktop.mjs';
+import { waitFor } from '../lib/desktop.mjs';
+import { startSignedIn, stopProgram } from '../lib/signed-in.mjs';
 
 const person = { name: 'Tola Ade', email: 'tola@lumen.test', studioName: 'Tola Studio' };
-const args = ['--service-test-control'];
 const env = { MESA_SHADER_CACHE_DISABLE: 'true' };
 const PHOTOS = Number(process.env.PELGO_E2E_ALBUM_PHOTOS ?? 12);
 let desktop, service, token;
@@ -34,34 +34,15 @@ const clickButton = (label, scope = 'body') =>
 const press = (key) =>
   desktop.exec(`window.dispatchEvent(new KeyboardEvent('keydown', { key: arguments[0], ctrlKey: true, bubbles: true })); return true;`, [key]);
 
-async function stopAndWaitForExit() {
-  await desktop.stop();
-  await waitFor(() => fetch(`${service}/health`).then(() => false, () => true), 'the program to exit');
-}
 
 before(async () => {
   const home = mkdtempSync(join(tmpdir(), 'pelgo-e2e-albums-'));
-  desktop = await Desktop.start({ args, env, home });
-  service = (await desktop.invoke('shell:app.config')).value.service_url;
-  const res = await fetch(`${service}/__test/accounts`, {
-    method: 'POST', headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({ ...person, studioLocation: 'Lagos', onboardingCompleted: true }),
-  });
-  assert.equal(res.status, 201);
-  const account = await res.json();
-  token = account.token;
-  assert.ok((await desktop.invoke('shell:store.set', {
-    key: 'auth_tokens', value: { token: account.token, refreshToken: account.refresh_token },
-  })).ok);
-  await stopAndWaitForExit();
-  desktop = await Desktop.start({ args, env, home });
-  service = (await desktop.invoke('shell:app.config')).value.service_url;
-  await waitFor(async () => (await text('[data-testid=user-name]')) === person.studioName, 'the signed-in shell', 30000);
+  ({ desktop, service, token } = await startSignedIn({ home, person, env }));
 });
 
 after(async () => {
   if (!desktop) return;
-  await stopAndWaitForExit();
+  await stopProgram(desktop, service);
   rmSync(desktop.home, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
 });
 

@@ -11,11 +11,11 @@ import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { Desktop, outDir, waitFor } from '../lib/desktop.mjs';
+import { outDir, waitFor } from '../lib/desktop.mjs';
+import { startSignedIn, stopProgram } from '../lib/signed-in.mjs';
 
 const chromiumBinary = process.env.PELGO_CHROMIUM ?? '/usr/lib/chromium/chromium';
 const person = { name: 'Funmi Ade', email: 'funmi@lumen.test', studioName: 'Funmi Studio' };
-const args = ['--service-test-control'];
 const env = { MESA_SHADER_CACHE_DISABLE: 'true' };
 let desktop, service, token, browser;
 
@@ -55,10 +55,6 @@ const chooseMenuItem = (label) =>
 const press = (key) =>
   desktop.exec(`window.dispatchEvent(new KeyboardEvent('keydown', { key: arguments[0], ctrlKey: true, bubbles: true })); return true;`, [key]);
 
-async function stopAndWaitForExit() {
-  await desktop.stop();
-  await waitFor(() => fetch(`${service}/health`).then(() => false, () => true), 'the program to exit');
-}
 
 async function collected() {
   const today = new Date().toISOString().slice(0, 10);
@@ -67,22 +63,7 @@ async function collected() {
 
 before(async () => {
   const home = mkdtempSync(join(tmpdir(), 'pelgo-e2e-bookings-'));
-  desktop = await Desktop.start({ args, env, home });
-  service = (await desktop.invoke('shell:app.config')).value.service_url;
-  const res = await fetch(`${service}/__test/accounts`, {
-    method: 'POST', headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({ ...person, studioLocation: 'Lagos', onboardingCompleted: true }),
-  });
-  assert.equal(res.status, 201);
-  const account = await res.json();
-  token = account.token;
-  assert.ok((await desktop.invoke('shell:store.set', {
-    key: 'auth_tokens', value: { token: account.token, refreshToken: account.refresh_token },
-  })).ok);
-  await stopAndWaitForExit();
-  desktop = await Desktop.start({ args, env, home });
-  service = (await desktop.invoke('shell:app.config')).value.service_url;
-  await waitFor(async () => (await text('[data-testid=user-name]')) === person.studioName, 'the signed-in shell', 30000);
+  ({ desktop, service, token } = await startSignedIn({ home, person, env }));
   browser = await chromium.launch({
     executablePath: chromiumBinary,
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
@@ -92,7 +73,7 @@ before(async () => {
 after(async () => {
   await browser?.close();
   if (!desktop) return;
-  await stopAndWaitForExit();
+  await stopProgram(desktop, service);
   rmSync(desktop.home, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
 });
 

@@ -8,11 +8,11 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { Desktop, waitFor } from '../lib/desktop.mjs';
+import { waitFor } from '../lib/desktop.mjs';
+import { startSignedIn, stopProgram } from '../lib/signed-in.mjs';
 
 const chromiumBinary = process.env.PELGO_CHROMIUM ?? '/usr/lib/chromium/chromium';
 const person = { name: 'Kemi Ade', email: 'kemi@lumen.test', studioName: 'Kemi Studio' };
-const args = ['--service-test-control'];
 const env = { MESA_SHADER_CACHE_DISABLE: 'true' };
 const PHOTOS = 9;
 let desktop, service, token, browser;
@@ -43,29 +43,10 @@ const pick = (label) =>
 const press = (key) =>
   desktop.exec(`window.dispatchEvent(new KeyboardEvent('keydown', { key: arguments[0], ctrlKey: true, bubbles: true })); return true;`, [key]);
 
-async function stopAndWaitForExit() {
-  await desktop.stop();
-  await waitFor(() => fetch(`${service}/health`).then(() => false, () => true), 'the program to exit');
-}
 
 before(async () => {
   const home = mkdtempSync(join(tmpdir(), 'pelgo-e2e-galleries-'));
-  desktop = await Desktop.start({ args, env, home });
-  service = (await desktop.invoke('shell:app.config')).value.service_url;
-  const res = await fetch(`${service}/__test/accounts`, {
-    method: 'POST', headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({ ...person, studioLocation: 'Ibadan', onboardingCompleted: true }),
-  });
-  assert.equal(res.status, 201);
-  const account = await res.json();
-  token = account.token;
-  assert.ok((await desktop.invoke('shell:store.set', {
-    key: 'auth_tokens', value: { token: account.token, refreshToken: account.refresh_token },
-  })).ok);
-  await stopAndWaitForExit();
-  desktop = await Desktop.start({ args, env, home });
-  service = (await desktop.invoke('shell:app.config')).value.service_url;
-  await waitFor(async () => (await text('[data-testid=user-name]')) === person.studioName, 'the signed-in shell', 30000);
+  ({ desktop, service, token } = await startSignedIn({ home, person, env, studioLocation: 'Ibadan' }));
   browser = await chromium.launch({
     executablePath: chromiumBinary,
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
@@ -75,7 +56,7 @@ before(async () => {
 after(async () => {
   await browser?.close();
   if (!desktop) return;
-  await stopAndWaitForExit();
+  await stopProgram(desktop, service);
   rmSync(desktop.home, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
 });
 

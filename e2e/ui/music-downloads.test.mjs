@@ -8,11 +8,11 @@ import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { Desktop, waitFor } from '../lib/desktop.mjs';
+import { waitFor } from '../lib/desktop.mjs';
+import { startSignedIn, stopProgram } from '../lib/signed-in.mjs';
 
 const chromiumBinary = process.env.PELGO_CHROMIUM ?? '/usr/lib/chromium/chromium';
 const person = { name: 'Sade Okon', email: 'sade@lumen.test', studioName: 'Sade Studio' };
-const args = ['--service-test-control'];
 const env = { MESA_SHADER_CACHE_DISABLE: 'true' };
 // Finals in the delivered gallery; PELGO_E2E_DOWNLOAD_FILES raises it for a larger run.
 const FINALS = Number(process.env.PELGO_E2E_DOWNLOAD_FILES ?? 10);
@@ -67,30 +67,11 @@ async function openCollection(title, files) {
   return { galleryId, code: booking.booking_code };
 }
 
-async function stopAndWaitForExit() {
-  await desktop.stop();
-  await waitFor(() => fetch(`${service}/health`).then(() => false, () => true), 'the program to exit');
-}
 
 before(async () => {
   work = mkdtempSync(join(tmpdir(), 'pelgo-e2e-music-downloads-'));
   const home = join(work, 'home');
-  desktop = await Desktop.start({ args, env, home });
-  service = (await desktop.invoke('shell:app.config')).value.service_url;
-  const res = await fetch(`${service}/__test/accounts`, {
-    method: 'POST', headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({ ...person, studioLocation: 'Lagos', onboardingCompleted: true }),
-  });
-  assert.equal(res.status, 201);
-  const account = await res.json();
-  token = account.token;
-  assert.ok((await desktop.invoke('shell:store.set', {
-    key: 'auth_tokens', value: { token: account.token, refreshToken: account.refresh_token },
-  })).ok);
-  await stopAndWaitForExit();
-  desktop = await Desktop.start({ args, env, home });
-  service = (await desktop.invoke('shell:app.config')).value.service_url;
-  await waitFor(async () => (await text('[data-testid=user-name]')) === person.studioName, 'the signed-in shell', 30000);
+  ({ desktop, service, token } = await startSignedIn({ home, person, env }));
   browser = await chromium.launch({
     executablePath: chromiumBinary,
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
@@ -99,7 +80,7 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
-  if (desktop) await stopAndWaitForExit();
+  if (desktop) await stopProgram(desktop, service);
   if (work) rmSync(work, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
 });
 

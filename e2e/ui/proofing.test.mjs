@@ -8,12 +8,12 @@ import { chmodSync, mkdirSync, mkdtempSync, readFileSync, existsSync, rmSync, wr
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
-import { Desktop, waitFor } from '../lib/desktop.mjs';
+import { waitFor } from '../lib/desktop.mjs';
+import { startSignedIn, stopProgram } from '../lib/signed-in.mjs';
 
 const chromiumBinary = process.env.PELGO_CHROMIUM ?? '/usr/lib/chromium/chromium';
 const person = { name: 'Dayo Ade', email: 'dayo@lumen.test', studioName: 'Dayo Studio' };
 const client = 'tomi@example.com';
-const args = ['--service-test-control'];
 let desktop, service, token, browser, work;
 
 async function rest(method, path, body) {
@@ -51,10 +51,6 @@ async function openNotification(words) {
     const item = [...document.querySelectorAll('[data-testid=notification-item]')].find((el) => el.textContent.includes(arguments[0]));
     if (!item) return false; item.querySelector('button').click(); return true;`, [words]), `the notification about "${words}"`, 30000);
 }
-async function stopAndWaitForExit() {
-  await desktop.stop();
-  await waitFor(() => fetch(`${service}/health`).then(() => false, () => true), 'the program to exit');
-}
 
 // A stand-in editor found where Photoshop installs: it writes the arguments it was started with.
 function fakePhotoshop(root) {
@@ -70,22 +66,7 @@ before(async () => {
   work = mkdtempSync(join(tmpdir(), 'pelgo-e2e-proofing-'));
   const env = { MESA_SHADER_CACHE_DISABLE: 'true', PELGO_EDITOR_ROOTS: join(work, 'programs') };
   const home = join(work, 'home');
-  desktop = await Desktop.start({ args, env, home });
-  service = (await desktop.invoke('shell:app.config')).value.service_url;
-  const res = await fetch(`${service}/__test/accounts`, {
-    method: 'POST', headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({ ...person, studioLocation: 'Lagos', onboardingCompleted: true }),
-  });
-  assert.equal(res.status, 201);
-  const account = await res.json();
-  token = account.token;
-  assert.ok((await desktop.invoke('shell:store.set', {
-    key: 'auth_tokens', value: { token: account.token, refreshToken: account.refresh_token },
-  })).ok);
-  await stopAndWaitForExit();
-  desktop = await Desktop.start({ args, env, home });
-  service = (await desktop.invoke('shell:app.config')).value.service_url;
-  await waitFor(async () => (await text('[data-testid=user-name]')) === person.studioName, 'the signed-in shell', 30000);
+  ({ desktop, service, token } = await startSignedIn({ home, person, env }));
   browser = await chromium.launch({
     executablePath: chromiumBinary,
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
@@ -94,7 +75,7 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
-  if (desktop) await stopAndWaitForExit();
+  if (desktop) await stopProgram(desktop, service);
   if (work) rmSync(work, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
 });
 

@@ -10,7 +10,8 @@ import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync }
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { Desktop, waitFor } from '../lib/desktop.mjs';
+import { waitFor } from '../lib/desktop.mjs';
+import { startSignedIn, stopProgram } from '../lib/signed-in.mjs';
 import { writeLargeTiff, writeShootFolder } from '../lib/media-fixtures.mjs';
 
 const scale = Math.max(1, Number(process.env.PELGO_TRIAL_SCALE ?? 1));
@@ -18,7 +19,6 @@ const PHOTOS = 60 * scale;
 const VIDEOS = 2;
 const MULTIPART_BYTES = 104_857_600;
 const person = { name: 'Dayo Ilori', email: 'dayo@lumen.test', studioName: 'Ilori Studio' };
-const args = ['--service-test-control'];
 const home = mkdtempSync(join(tmpdir(), 'pelgo-e2e-uploads-'));
 // The program's temporary folder, where its upload copies live.
 const programTmp = join(home, 'tmp');
@@ -61,39 +61,20 @@ const dialogTitled = (title) =>
 
 const filesIn = (dir) => (existsSync(dir) ? readdirSync(dir) : []);
 
-async function stopAndWaitForExit() {
-  await desktop.stop();
-  await waitFor(() => fetch(`${service}/health`).then(() => false, () => true), 'the program to exit');
-}
 
 before(async () => {
   mkdirSync(programTmp, { recursive: true });
   // Written before any request: this blocking work would otherwise outlast a kept-alive connection.
   for (const [i, name] of scans.entries()) writeLargeTiff(join(home, name), MULTIPART_BYTES, i);
   const making = writeShootFolder(shootFolder, { photos: PHOTOS, videos: VIDEOS });
-  desktop = await Desktop.start({ args, env, home });
-  service = (await desktop.invoke('shell:app.config')).value.service_url;
-  const res = await fetch(`${service}/__test/accounts`, {
-    method: 'POST', headers: { 'content-type': 'application/json' },
-    body: JSON.stringify({ ...person, studioLocation: 'Ibadan', onboardingCompleted: true }),
-  });
-  assert.equal(res.status, 201);
-  const account = await res.json();
-  token = account.token;
-  assert.ok((await desktop.invoke('shell:store.set', {
-    key: 'auth_tokens', value: { token: account.token, refreshToken: account.refresh_token },
-  })).ok);
-  await stopAndWaitForExit();
-  desktop = await Desktop.start({ args, env, home });
-  service = (await desktop.invoke('shell:app.config')).value.service_url;
-  await waitFor(async () => (await text('[data-testid=user-name]')) === person.studioName, 'the signed-in shell', 30000);
+  ({ desktop, service, token } = await startSignedIn({ home, person, env, studioLocation: 'Ibadan' }));
   const { client } = await rest('POST', '/clients', { name: 'Funmi Ojo', email: 'funmi@example.com' });
   ({ booking: { id: bookingId } } = await rest('POST', '/bookings', { title: 'Ojo wedding', clientId: client.id, eventDate: '2026-10-03' }));
   shoot = await making;
 });
 
 after(async () => {
-  if (desktop) await stopAndWaitForExit();
+  if (desktop) await stopProgram(desktop, service);
   rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
 });
 
