@@ -33,3 +33,15 @@ export async function startSignedIn({ home, person, env = { MESA_SHADER_CACHE_DI
   await waitFor(async () => (await shown()) === person.studioName, 'the signed-in shell', 30000);
   return { desktop, service, token: account.token };
 }
+
+/** A JSON request to the service as the signed-in studio; refusals throw with the answer. */
+export async function serviceRequest(service, token, method, path, body) {
+  const res = await fetch(`${service}${path}`, {
+    method,
+    headers: { 'content-type': 'application/json', authorization: `Bearer ${token}` },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const text = await res.text();
+  if (!res.ok) throw new Error(`${method} ${path}: ${res.status} ${text}`);
+  return text ? JSON.parse(text) : null;
+}

@@ -7,23 +7,14 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { waitFor } from '../lib/desktop.mjs';
-import { startSignedIn, stopProgram } from '../lib/signed-in.mjs';
+import { serviceRequest, startSignedIn, stopProgram } from '../lib/signed-in.mjs';
 
 const person = { name: 'Tola Ade', email: 'tola@lumen.test', studioName: 'Tola Studio' };
 const env = { MESA_SHADER_CACHE_DISABLE: 'true' };
 const PHOTOS = Number(process.env.PELGO_E2E_ALBUM_PHOTOS ?? 12);
 let desktop, service, token;
 
-async function rest(method, path, body) {
-  const res = await fetch(`${service}${path}`, {
-    method,
-    headers: { 'content-type': 'application/json', authorization: `Bearer ${token}` },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await res.text();
-  if (!res.ok) throw new Error(`${method} ${path}: ${res.status} ${text}`);
-  return text ? JSON.parse(text) : null;
-}
+const rest = (method, path, body) => serviceRequest(service, token, method, path, body);
 
 const text = (selector) =>
   desktop.exec('const el = document.querySelector(arguments[0]); return el ? el.textContent : null;', [selector]);

@@ -12,23 +12,14 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { outDir, waitFor } from '../lib/desktop.mjs';
-import { startSignedIn, stopProgram } from '../lib/signed-in.mjs';
+import { serviceRequest, startSignedIn, stopProgram } from '../lib/signed-in.mjs';
 
 const chromiumBinary = process.env.PELGO_CHROMIUM ?? '/usr/lib/chromium/chromium';
 const person = { name: 'Funmi Ade', email: 'funmi@lumen.test', studioName: 'Funmi Studio' };
 const env = { MESA_SHADER_CACHE_DISABLE: 'true' };
 let desktop, service, token, browser;
 
-async function rest(method, path, body) {
-  const res = await fetch(`${service}${path}`, {
-    method,
-    headers: { 'content-type': 'application/json', authorization: `Bearer ${token}` },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await res.text();
-  if (!res.ok) throw new Error(`${method} ${path}: ${res.status} ${text}`);
-  return text ? JSON.parse(text) : null;
-}
+const rest = (method, path, body) => serviceRequest(service, token, method, path, body);
 
 const exists = (selector) => desktop.exec('return !!document.querySelector(arguments[0]);', [selector]);
 const text = (selector) =>

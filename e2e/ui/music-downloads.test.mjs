@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { waitFor } from '../lib/desktop.mjs';
-import { startSignedIn, stopProgram } from '../lib/signed-in.mjs';
+import { serviceRequest, startSignedIn, stopProgram } from '../lib/signed-in.mjs';
 
 const chromiumBinary = process.env.PELGO_CHROMIUM ?? '/usr/lib/chromium/chromium';
 const person = { name: 'Sade Okon', email: 'sade@lumen.test', studioName: 'Sade Studio' };
@@ -18,16 +18,7 @@ const env = { MESA_SHADER_CACHE_DISABLE: 'true' };
 const FINALS = Number(process.env.PELGO_E2E_DOWNLOAD_FILES ?? 10);
 let desktop, service, token, browser, work;
 
-async function rest(method, path, body) {
-  const res = await fetch(`${service}${path}`, {
-    method,
-    headers: { 'content-type': 'application/json', authorization: `Bearer ${token}` },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await res.text();
-  if (!res.ok) throw new Error(`${method} ${path}: ${res.status} ${text}`);
-  return text ? JSON.parse(text) : null;
-}
+const rest = (method, path, body) => serviceRequest(service, token, method, path, body);
 
 const text = (selector) =>
   desktop.exec('const el = document.querySelector(arguments[0]); return el ? el.textContent : null;', [selector]);

@@ -11,7 +11,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { waitFor } from '../lib/desktop.mjs';
-import { startSignedIn, stopProgram } from '../lib/signed-in.mjs';
+import { serviceRequest, startSignedIn, stopProgram } from '../lib/signed-in.mjs';
 import { writeLargeTiff, writeShootFolder } from '../lib/media-fixtures.mjs';
 
 const scale = Math.max(1, Number(process.env.PELGO_TRIAL_SCALE ?? 1));
@@ -28,16 +28,7 @@ const shootFolder = join(home, 'shoot');
 const scans = Array.from({ length: 2 * scale }, (_, i) => `SCAN_${i + 1}.tif`);
 let desktop, service, token, bookingId, shoot;
 
-async function rest(method, path, body) {
-  const res = await fetch(`${service}${path}`, {
-    method,
-    headers: { 'content-type': 'application/json', authorization: `Bearer ${token}` },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const text = await res.text();
-  if (!res.ok) throw new Error(`${method} ${path}: ${res.status} ${text}`);
-  return text ? JSON.parse(text) : null;
-}
+const rest = (method, path, body) => serviceRequest(service, token, method, path, body);
 
 // Whether the service holds an object under this key, asked through an address it signs.
 async function stored(key) {
