@@ -82,11 +82,11 @@ export const storeKeys = {
   originalsFolder: (galleryId: string) => store<string>(`originals_folder_${galleryId}`, "downloads"),
   lightroomCatalog: (galleryId: string) => store<string>(`lightroom_catalog_${galleryId}`, "downloads"),
   albumImageCache: (bookingId: string) => store<Record<string, unknown>>(`album_image_cache_${bookingId}`, "albums"),
-  albumHistoryIndex: (userId: string) => store<string[]>(`album_history_index__${userId}`, "albums"),
+  albumHistoryIndex: (userId: string) => store<unknown[]>(`album_history_index__${userId}`, "albums"),
   albumHistory: (userId: string, id: string) => store<unknown>(`album_history__${userId}__${id}`, "albums"),
   albumDraft: (userId: string, albumId: string) => store<unknown>(`album_draft__${userId}__${albumId}`, "albums"),
   /** Unscoped forms written before history was kept per user; read once and migrated. */
-  legacyAlbumHistoryIndex: store<string[]>("album_history_index", "albums"),
+  legacyAlbumHistoryIndex: store<unknown[]>("album_history_index", "albums"),
   legacyAlbumHistory: (id: string) => store<unknown>(`album_history_${id}`, "albums"),
   legacyAlbumDraft: (bookingId: string) => store<unknown>(`album_draft_${bookingId}`, "albums"),
   albumEditorSession: (sessionId: string) => store<unknown>(`album_editor_session_${sessionId}`, "album-editor"),
