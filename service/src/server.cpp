@@ -21,6 +21,7 @@
 #include "api/galleries_store.hpp"
 #include "api/memberships.hpp"
 #include "api/money_buckets.hpp"
+#include "api/member_expenses.hpp"
 #include "api/money_expenses.hpp"
 #include "api/money_reports.hpp"
 #include "api/money_tax.hpp"
@@ -116,6 +117,7 @@ struct Server::Impl {
     register_payment_routes(router, context, outbox);
     register_extra_invoice_routes(router, context, outbox);
     register_money_expense_routes(router, context);
+    register_member_expense_routes(router, context);
     register_money_bucket_routes(router, context);
     register_money_report_routes(router, context, outbox);
     register_money_tax_routes(router, context);

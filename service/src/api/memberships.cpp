@@ -2,19 +2,12 @@
 
 #include "api/accounts.hpp"
 #include "api/notifications.hpp"
+#include "api/team_invites.hpp"
 #include "core/context.hpp"
 #include "core/ids.hpp"
 
 namespace pelgo::service {
 namespace {
-
-// Default access of a role; the owner's permission editor refines it later.
-Json permissions_for(const std::string& role) {
-  const bool viewer = role == "viewer";
-  return {{"canUploadSelection", !viewer}, {"canUploadEdited", !viewer}, {"canViewSelections", true},
-          {"canViewGallery", true},        {"canManageEvents", false},   {"canCreateBookings", false},
-          {"canCreateExpenses", false},    {"canManageCalendar", false}};
-}
 
 Account caller(Context& ctx, const Call& call) {
   auto me = ctx.accounts.find(call.principal().user_id);
@@ -53,7 +46,7 @@ void register_membership_routes(Router& router, Context& ctx) {
     Account me = caller(ctx, call);
     Json list = Json::array();
     for (const Row& r : ctx.db.query(
-             "SELECT t.id, t.role, u.id, u.name, u.studio_name, u.logo_url FROM team_invites t "
+             "SELECT t.id, t.role, u.id, u.name, u.studio_name, u.logo_url, t.permissions FROM team_invites t "
              "JOIN users u ON u.id = t.owner_id WHERE t.member_user_id = ? AND t.status = 'active' "
              "ORDER BY t.accepted_at",
              {me.id})) {
@@ -63,10 +56,10 @@ void register_membership_routes(Router& router, Context& ctx) {
                       {"studio_name", r.text(4)},
                       {"logo_url", r.optional_text(5) ? Json(*r.optional_text(5)) : Json(nullptr)},
                       {"default_role", r.text(1)},
-                      {"default_permissions", permissions_for(r.text(1))},
+                      {"default_permissions", member_permissions(r.text(1), r.optional_text(6))},
                       {"all_bookings_access", false},
                       {"can_use_timesheet", true},
-                      {"can_create_expenses", false},
+                      {"can_create_expenses", member_permissions(r.text(1), r.optional_text(6))["canCreateExpenses"]},
                       {"can_manage_calendar", false}});
     }
     reply_json(call.res, 200, {{"memberships", list}});

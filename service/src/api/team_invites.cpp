@@ -16,18 +16,36 @@ TeamInvites::TeamInvites(Database& db, const Clock& clock, Accounts& accounts, N
                {"CREATE TABLE team_invites (id TEXT PRIMARY KEY, owner_id TEXT NOT NULL REFERENCES users(id), "
                 "email TEXT NOT NULL COLLATE NOCASE, role TEXT NOT NULL, status TEXT NOT NULL DEFAULT 'pending', "
                 "token_hash TEXT NOT NULL UNIQUE, member_user_id TEXT, created_at INTEGER NOT NULL, accepted_at INTEGER)",
-                "CREATE INDEX team_invites_email ON team_invites(email, status)"}});
+                "CREATE INDEX team_invites_email ON team_invites(email, status)",
+                // Flags set for this member over the role's defaults (JSON object); null: none.
+                "ALTER TABLE team_invites ADD COLUMN permissions TEXT"}});
   accounts_.add_profile_field([this](const Account& a, Json& profile) {
     profile["pending_invite_count"] = pending_for(a.email);
   });
 }
 
-Invitation TeamInvites::invite(const Account& owner, const std::string& email, const std::string& role) {
+Json member_permissions(const std::string& role, const std::optional<std::string>& stored) {
+  const bool viewer = role == "viewer";
+  Json flags = {{"canUploadSelection", !viewer}, {"canUploadEdited", !viewer}, {"canViewSelections", true},
+                {"canViewGallery", true},        {"canManageEvents", false},   {"canCreateBookings", false},
+                {"canCreateExpenses", false},    {"canManageCalendar", false}};
+  Json set = stored ? Json::parse(*stored, nullptr, false) : Json();
+  if (set.is_object())
+    for (auto& [flag, value] : flags.items())
+      if (set.contains(flag) && set[flag].is_boolean()) value = set[flag];
+  return flags;
+}
+
+Invitation TeamInvites::invite(const Account& owner, const std::string& email, const std::string& role,
+                               const Json& permissions) {
   if (!is_plausible_email(email)) throw HttpError(400, "Enter a valid e-mail address");
+  if (!permissions.is_object()) throw HttpError(400, "'permissions' must be an object");
   Invitation inv{new_id(), crypto::random_token(), {}};
   inv.link = "pelgo://invite?token=" + inv.token;
-  db_.exec("INSERT INTO team_invites (id, owner_id, email, role, token_hash, created_at) VALUES (?, ?, ?, ?, ?, ?)",
-           {inv.id, owner.id, email, role, digest(inv.token), clock_.now_ms()});
+  db_.exec("INSERT INTO team_invites (id, owner_id, email, role, token_hash, created_at, permissions) "
+           "VALUES (?, ?, ?, ?, ?, ?, ?)",
+           {inv.id, owner.id, email, role, digest(inv.token), clock_.now_ms(),
+            permissions.empty() ? Value(nullptr) : Value(permissions.dump())});
   if (auto invited = accounts_.find_by_email(email)) {
     std::string studio = owner.studio_name.empty() ? owner.name : owner.studio_name;
     notifications_.raise(invited->id, {{"type", "collab.invited"},
@@ -78,6 +96,18 @@ void register_team_invite_routes(Router& router, Context& ctx) {
     auto member = ctx.accounts.find(call.principal().user_id);
     if (!member) throw HttpError(401, "Account no longer exists");
     reply_json(call.res, 200, ctx.invites.accept(*member, token));
+  });
+
+  // The member loses the studio's bookings, galleries and expense paths at once.
+  router.del("/team-members/{id}", [&ctx](Call& call) {
+    const std::string& id = call.param("id");
+    auto row = is_record_id(id) ? ctx.db.query_one("SELECT status FROM team_invites WHERE id = ? AND owner_id = ?",
+                                                   {id, call.principal().user_id})
+                                : std::nullopt;
+    if (!row || (row->text(0) != "active" && row->text(0) != "pending")) throw HttpError(404, "Team member not found");
+    ctx.db.exec("UPDATE team_invites SET status = ? WHERE id = ?",
+                {row->text(0) == "active" ? "removed" : "revoked", id});
+    call.res.status = 204;
   });
 }
 

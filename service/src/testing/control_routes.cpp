@@ -51,7 +51,8 @@ void register_test_control_routes(Router& router, Context& ctx) {
     Json body = call.json();
     Account owner = account_by_email(ctx, required_string(body, "ownerEmail"));
     Invitation inv = ctx.invites.invite(owner, required_string(body, "email"),
-                                        optional_string(body, "role").value_or("editor"));
+                                        optional_string(body, "role").value_or("editor"),
+                                        body.value("permissions", Json::object()));
     reply_json(call.res, 201, {{"id", inv.id}, {"token", inv.token}, {"link", inv.link}});
   }, open);
 
