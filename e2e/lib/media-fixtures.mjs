@@ -39,7 +39,11 @@ function chunk(type, data) {
 }
 
 export function pngBytes(width, height, seed) {
-  const rgb = pixels(width, height, seed);
+  return rgbPngBytes(width, height, pixels(width, height, seed));
+}
+
+/** A PNG of 8-bit RGB pixels, row after row. */
+export function rgbPngBytes(width, height, rgb) {
   const rows = Buffer.alloc((width * 3 + 1) * height);
   for (let y = 0; y < height; y += 1) rgb.copy(rows, y * (width * 3 + 1) + 1, y * width * 3, (y + 1) * width * 3);
   const ihdr = Buffer.alloc(13);
@@ -56,8 +60,9 @@ export function pngBytes(width, height, seed) {
 
 const exifDate = (seed) => `2026:06:${String(1 + (seed % 28)).padStart(2, '0')} 14:${String(seed % 60).padStart(2, '0')}:00`;
 
-// An APP1 EXIF segment: make and model in IFD0, serial and capture time in the EXIF IFD.
-function exifSegment(seed) {
+// An APP1 EXIF segment: make and model in IFD0, serial and capture time ("YYYY:MM:DD HH:MM:SS")
+// in the EXIF IFD.
+function exifSegment(when) {
   const ifd0 = (exifAt) => [
     [271, TYPE.ASCII, 'Pelgo'],
     [272, TYPE.ASCII, 'E2E Camera'],
@@ -67,13 +72,16 @@ function exifSegment(seed) {
   const tiff = Buffer.concat([
     header(),
     ifdBytes(ifd0(8 + first), 8),
-    ifdBytes([[36867, TYPE.ASCII, exifDate(seed)], [42033, TYPE.ASCII, 'SN-4242']], 8 + first),
+    ifdBytes([[36867, TYPE.ASCII, when], [42033, TYPE.ASCII, 'SN-4242']], 8 + first),
   ]);
   const body = Buffer.concat([Buffer.from('Exif\0\0', 'latin1'), tiff]);
   const head = Buffer.from([0xff, 0xe1, 0, 0]);
   head.writeUInt16BE(body.length + 2, 2);
   return Buffer.concat([head, body]);
 }
+
+/** The JPEG with an EXIF block whose capture time is `when` ("YYYY:MM:DD HH:MM:SS"). */
+export const withCaptureTime = (jpeg, when) => Buffer.concat([jpeg.subarray(0, 2), exifSegment(when), jpeg.subarray(2)]);
 
 // A DNG as a camera writes it: one 16-bit RGGB mosaic, uncompressed, with an identity colour matrix.
 export function dngBytes(width, height, seed) {
@@ -147,7 +155,7 @@ async function jpegsWithExif(items, scratch) {
     await run('vipsthumbnail', ['-s', size, '-o', '%s.jpg[Q=90]', ...pngs]);
     for (const j of group) {
       const jpeg = readFileSync(join(scratch, `${j.seed}.jpg`));
-      writeFileSync(j.path, Buffer.concat([jpeg.subarray(0, 2), exifSegment(j.seed), jpeg.subarray(2)]));
+      writeFileSync(j.path, withCaptureTime(jpeg, exifDate(j.seed)));
     }
   }));
 }
