@@ -42,18 +42,22 @@ std::string jpeg(const cv::Mat& rgb) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-// The JPEG with an EXIF block whose DateTimeOriginal is `when` ("YYYY:MM:DD HH:MM:SS").
-std::string with_capture_time(const std::string& jpeg_bytes, const std::string& when) {
+// The JPEG with an EXIF block: DateTimeOriginal `when` ("YYYY:MM:DD HH:MM:SS") and, unless 0,
+// the Orientation tag.
+std::string with_capture_time(const std::string& jpeg_bytes, const std::string& when, int orientation = 0) {
   auto u16 = [](std::string& s, int v) { s += char(v & 255), s += char(v >> 8 & 255); };
   auto u32 = [&](std::string& s, int v) { u16(s, v & 0xFFFF), u16(s, v >> 16); };
+  const int ifd0_entries = orientation ? 2 : 1;
+  const int exif_at = 8 + 2 + 12 * ifd0_entries + 4, date_at = exif_at + 2 + 12 + 4;
   std::string tiff = "II*";
   tiff += '\0';
   u32(tiff, 8);
-  u16(tiff, 1);  // IFD0: one entry, the pointer to the EXIF directory at 26
-  u16(tiff, 0x8769), u16(tiff, 4), u32(tiff, 1), u32(tiff, 26);
+  u16(tiff, ifd0_entries);  // IFD0: the orientation, then the pointer to the EXIF directory
+  if (orientation) u16(tiff, 0x0112), u16(tiff, 3), u32(tiff, 1), u16(tiff, orientation), u16(tiff, 0);
+  u16(tiff, 0x8769), u16(tiff, 4), u32(tiff, 1), u32(tiff, exif_at);
   u32(tiff, 0);
-  u16(tiff, 1);  // EXIF directory: DateTimeOriginal, 20 ASCII bytes at 44
-  u16(tiff, 0x9003), u16(tiff, 2), u32(tiff, 20), u32(tiff, 44);
+  u16(tiff, 1);  // EXIF directory: DateTimeOriginal, 20 ASCII bytes
+  u16(tiff, 0x9003), u16(tiff, 2), u32(tiff, 20), u32(tiff, date_at);
   u32(tiff, 0);
   tiff += when;
   tiff += '\0';
@@ -241,6 +245,58 @@ TEST_F(AlbumsTest, AnalysisReadsWhatIsInEachPhoto) {
   EXPECT_EQ(ok(svc.json_request("POST", album_path("/analyze"), {{"selected_photo_ids", {sharp}}, {"reanalyze", true}}, studio.token),
                202)["queued"],
             1);
+}
+
+TEST_F(AlbumsTest, AnalysisReadsExposureToneOrientationAndFaceSizes) {
+  const cv::Mat astronaut = picture("astronaut.png");
+  cv::Mat dark, bright, swapped, lying, group;
+  astronaut.convertTo(dark, -1, 0.12, 0);
+  astronaut.convertTo(bright, -1, 0.3, 205);
+  cv::cvtColor(astronaut, swapped, cv::COLOR_RGB2BGR);  // the orange suit turns blue
+  // Stored lying on its side, as a camera held upright writes it with orientation 6.
+  cv::rotate(astronaut(cv::Rect(0, 0, 512, 400)), lying, cv::ROTATE_90_COUNTERCLOCKWISE);
+  const cv::Mat half = astronaut(cv::Rect(40, 0, 360, 360));
+  cv::hconcat(std::vector<cv::Mat>{half, half, half}, group);
+
+  const std::string too_dark = upload("dark.jpg", with_capture_time(jpeg(dark), "2024:06:01 10:00:00"));
+  const std::string too_bright = upload("bright.jpg", with_capture_time(jpeg(bright), "2024:06:01 10:05:00"));
+  const std::string cool = upload("cool.jpg", with_capture_time(jpeg(swapped), "2024:06:01 10:10:00"));
+  const std::string upright = upload("upright.jpg", with_capture_time(jpeg(lying), "2024:06:01 10:30:00", 6));
+  const std::string closeup = upload("closeup.jpg", with_capture_time(jpeg(astronaut(cv::Rect(130, 20, 200, 200))), "2024:06:01 10:50:01"));
+  const std::string three = upload("three.jpg", with_capture_time(jpeg(group), "2024:06:01 10:51:00"));
+  analyse_all();
+  auto p = photos_by_id();
+
+  for (const auto& id : {too_dark, too_bright}) {
+    EXPECT_FALSE(p[id]["album_worthy"].get<bool>()) << p[id].dump();
+    EXPECT_EQ(p[id]["cull_reason"], "bad_exposure") << p[id].dump();
+  }
+  EXPECT_LT(p[too_dark]["brightness"].get<double>(), 0.1);
+  EXPECT_GT(p[too_bright]["brightness"].get<double>(), 0.88);
+  EXPECT_EQ(p[cool]["dominant_tone"], "cool");
+  EXPECT_TRUE(p[cool]["album_worthy"].get<bool>());
+
+  // The orientation tag is applied before anything is measured: upright size, and the face found.
+  EXPECT_EQ(p[upright]["width"], 512);
+  EXPECT_EQ(p[upright]["height"], 400);
+  EXPECT_EQ(p[upright]["orientation"], "landscape");
+  ASSERT_EQ(p[upright]["face_count"], 1) << p[upright].dump();
+  const Json face = p[upright]["primary_face_box"];
+  EXPECT_NEAR(face["x"].get<double>() + face["w"].get<double>() / 2, 0.44, 0.06);
+  EXPECT_NEAR(face["y"].get<double>() + face["h"].get<double>() / 2, 0.28, 0.08);
+
+  // Face size and count make the shot.
+  EXPECT_EQ(p[closeup]["face_count"], 1);
+  EXPECT_EQ(p[closeup]["shot_type"], "closeup");
+  EXPECT_EQ(p[three]["face_count"], 3) << p[three].dump();
+  EXPECT_EQ(p[three]["shot_type"], "group");
+  EXPECT_EQ(p[three]["scene"], "group");
+  EXPECT_GT(p[three]["emotion_score"].get<int>(), p[upright]["emotion_score"].get<int>());
+
+  // Twenty minutes without photos is still the same moment; a second more starts a new one.
+  EXPECT_EQ(p[upright]["moment_key"], p[cool]["moment_key"]);
+  EXPECT_NE(p[closeup]["moment_key"], p[upright]["moment_key"]);
+  EXPECT_EQ(p[closeup]["moment_key"], p[three]["moment_key"]);
 }
 
 TEST_F(AlbumsTest, AnalysisProgressAndCancellation) {
