@@ -1,13 +1,15 @@
 // The photobook demo in the real program on its embedded service: a delivered gallery of 80
 // photos made from real photographs (faces, blurred copies, near-duplicates) is analysed in the
 // picker, the service's selection leaves the blurred and duplicate photos out, and "Generate
-// album" lays the rest out with the shared page templates.
+// album" lays the rest out with the shared page templates; the published album opens as a book
+// on the client site in Chromium.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { waitFor } from '../lib/desktop.mjs';
+import { chromium } from 'playwright-core';
+import { outDir, waitFor } from '../lib/desktop.mjs';
 import { putShootInGallery, writeDemoShoot } from '../lib/album-fixtures.mjs';
 import { serviceRequest, startSignedIn, stopProgram } from '../lib/signed-in.mjs';
 
@@ -19,7 +21,11 @@ const pageLayouts = new Set([
 ]);
 const coverLayouts = new Set(catalogue.cover_templates.map((t) => t.id));
 
-let desktop, service, token, shootFolder, shots;
+const chromiumBinary = process.env.PELGO_CHROMIUM ?? '/usr/lib/chromium/chromium';
+
+let desktop, service, token, shootFolder, shots, browser;
+// The demo's album, once generated: its REST path and its saved draft.
+let albumPath, draft;
 const rest = (method, path, body) => serviceRequest(service, token, method, path, body);
 const text = (selector) =>
   desktop.exec('const el = document.querySelector(arguments[0]); return el ? el.textContent : null;', [selector]);
@@ -35,6 +41,7 @@ before(async () => {
 });
 
 after(async () => {
+  await browser?.close();
   rmSync(shootFolder, { recursive: true, force: true });
   if (!desktop) return;
   await stopProgram(desktop, service);
@@ -49,7 +56,7 @@ test('the 80-photo demo: analysis, selection without blurred and duplicate photo
   const shotOf = await putShootInGallery({ rest, service, galleryId, shots });
   const albumSize = { preset: '12x12', width_in: 12, height_in: 12, orientation: 'square' };
   const { album_id: albumId } = await rest('POST', `/bookings/${booking.id}/albums`, { sourceEventIds: [galleryId], albumSize, maxPages: 20 });
-  const albumPath = `/bookings/${booking.id}/albums/${albumId}`;
+  albumPath = `/bookings/${booking.id}/albums/${albumId}`;
 
   // Analysis is held back until the picker has shown it waiting, then runs to the end.
   await rest('POST', '/__test/album-work', { paused: true });
@@ -109,7 +116,8 @@ test('the 80-photo demo: analysis, selection without blurred and duplicate photo
   assert.ok(placed.length > 0 && placed.every(Boolean), 'every frame holds a photo');
   assert.equal(new Set(placed).size, placed.length, 'no photo is placed twice');
 
-  const { album } = await rest('GET', albumPath);
+  draft = await rest('GET', albumPath);
+  const { album } = draft;
   assert.ok(coverLayouts.has(album.cover.layout), album.cover.layout);
   const inSpreads = [];
   for (const spread of album.spreads) {
@@ -124,4 +132,26 @@ test('the 80-photo demo: analysis, selection without blurred and duplicate photo
   assert.equal(new Set(used).size, used.length, 'no photo twice in the album');
   const hiddenIds = new Set(photos.filter((p) => !p.album_worthy).map((p) => p.photo_id));
   assert.deepEqual(used.filter((id) => hiddenIds.has(id)), [], 'no hidden photo in the album');
+});
+
+test('the published album opens as a book on the client site', async () => {
+  assert.ok(draft, 'the album was generated');
+  const { share_url: shareUrl } = await rest('POST', `${albumPath}/publish`, {});
+  assert.ok(shareUrl.startsWith(`${service}/b/`), shareUrl);
+
+  browser = await chromium.launch({
+    executablePath: chromiumBinary,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
+  });
+  const page = await (await browser.newContext({ viewport: { width: 1280, height: 800 } })).newPage();
+  assert.equal((await page.goto(shareUrl)).status(), 200);
+  // The cover and every spread, each frame showing its photo.
+  assert.equal(await page.locator('.item').count(), 1 + draft.album.spreads.length);
+  const frames = draft.album.spreads.reduce((n, s) => n + s.left.slots.length + s.right.slots.length, 1);
+  assert.equal(await page.locator('.frame img').count(), frames);
+  const first = page.locator('.item').nth(1).locator('img');
+  for (let i = 0; i < (await first.count()); i += 1) await first.nth(i).scrollIntoViewIfNeeded();
+  await page.waitForFunction(() => [...document.querySelectorAll('.item:nth-child(-n+2) img')].every((i) => i.complete && i.naturalWidth > 0));
+  mkdirSync(outDir, { recursive: true });
+  await page.screenshot({ path: join(outDir, 'album-demo-client.png') });
 });
