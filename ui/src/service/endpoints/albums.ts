@@ -141,7 +141,8 @@ export interface AlbumRecord {
   quality_status?: string;
   layout_final?: boolean;
   improved_album?: AlbumRecord;
-  spacing?: string;
+  /** Fraction of the page height. */
+  spacing?: number;
   spacing_in?: number;
   spine_gap_in?: number;
   spine_width_in?: number;
