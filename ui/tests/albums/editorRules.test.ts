@@ -4,7 +4,7 @@ import { beforeEach, describe, expect, it } from "vitest";
 import { shownSpreads, spreadRange } from "../../src/albums/editor/albumSpreads";
 import { commentSpreadId, openCommentCounts } from "../../src/albums/editor/commentPlacement";
 import { generationReport, markReportSeen, reportSeen, withSeen } from "../../src/albums/editor/generationReport";
-import { mergeWithNext, retitle, roleLabel, setRole } from "../../src/albums/editor/itineraryLabels";
+import { knownRole, mergeWithNext, retitle, ROLE_LABELS, setRole } from "../../src/albums/editor/itineraryLabels";
 import { hasUnpublishedChanges, publishSignature } from "../../src/albums/editor/publishSignature";
 import { adoptImprovement, awaitsQualityPass, qualityStep } from "../../src/albums/editor/qualityWatch";
 import { versionName } from "../../src/albums/editor/versionName";
@@ -183,8 +183,13 @@ describe("itinerary edits", () => {
     expect(mergeWithNext(it0, 2)).toBe(it0);
   });
 
-  it.each([["mother_of_groom", "Mother of the groom"], ["couple", "The couple's entrance"], ["other", "Entrance"], ["unknown_role", "Entrance"], [undefined, "Entrance"]] as const)(
-    "role %s reads %s",
-    (role, label) => expect(roleLabel(role)).toBe(label),
+  it.each([["mother_of_groom", "mother_of_groom"], ["couple", "couple"], ["unknown_role", "other"], [undefined, "other"]] as const)(
+    "role %s is offered as %s",
+    (role, shown) => expect(knownRole(role)).toBe(shown),
   );
+
+  it("labels every role as the list says, the plain entrance last", () => {
+    expect(new Map(ROLE_LABELS).get("mother_of_groom")).toBe("Mother of the groom");
+    expect(ROLE_LABELS.at(-1)).toEqual(["other", "Entrance"]);
+  });
 });

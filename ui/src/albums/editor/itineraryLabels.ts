@@ -21,10 +21,8 @@ export const ROLE_LABELS: readonly (readonly [string, string])[] = [
   ["other", "Entrance"],
 ];
 
-const ROLE_BY_ID = new Map(ROLE_LABELS);
-
-/** A role the list does not know reads as a plain entrance. */
-export const roleLabel = (role: string | undefined): string => (role && ROLE_BY_ID.get(role)) || "Entrance";
+/** A role the list does not know (or none) is a plain entrance, "other". */
+export const knownRole = (role: string | undefined): string => (role && ROLE_LABELS.some(([id]) => id === role) ? role : "other");
 
 const edited = (items: ItineraryItem[]): Itinerary => ({ items, source: "edited" });
 
