@@ -99,6 +99,16 @@ export class Desktop {
     await this.#request('POST', `/session/${this.session}/element/${Object.values(found)[0]}/click`, {});
   }
 
+  // Moves the session to the first window whose page answers `script` (a synchronous script)
+  // with a true value: WebDriver sees each window's web view as a window of its own.
+  async switchToWindow(script, args = []) {
+    for (const handle of await this.#request('GET', `/session/${this.session}/window/handles`)) {
+      await this.#request('POST', `/session/${this.session}/window`, { handle });
+      if (await this.exec(script, args)) return handle;
+    }
+    throw new Error(`no window's page answers: ${script}`);
+  }
+
   // Calls the bridge from the page: { ok, value } or { ok: false, error }.
   async invoke(command, args = {}) {
     return this.#request('POST', `/session/${this.session}/execute/async`, {

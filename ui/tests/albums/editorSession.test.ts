@@ -34,10 +34,9 @@ describe("editor hand-over", () => {
       { cmd: "shell:window.close", args: { label: "album-editor" } },
       {
         cmd: "shell:window.create",
-        args: { label: "album-editor", url: editorUrl(id), title: "Album — Ada", width: 1280, height: 860, minWidth: 960, minHeight: 640 },
+        args: { label: "album-editor", url: `index.html#/album-editor?sessionId=${id}`, title: "Album — Ada", width: 1280, height: 860, minWidth: 960, minHeight: 640 },
       },
     ]);
-    expect(editorUrl(id)).toMatch(new RegExp(`/#/album-editor\\?sessionId=${id}$`));
   });
 
   it.each([
@@ -46,9 +45,8 @@ describe("editor hand-over", () => {
     ["", "Album Editor"],
   ])("names the window for %o as %s", (name, title) => expect(editorTitle(name)).toBe(title));
 
-  it("builds the address on the page's own origin and path", () => {
-    expect(editorUrl("s 1", { protocol: "app:", host: "localhost", pathname: "/index.html" })).toBe("app://localhost/index.html#/album-editor?sessionId=s%201");
-    expect(editorUrl("s1", { protocol: "app:", host: "localhost", pathname: "" })).toBe("app://localhost/#/album-editor?sessionId=s1");
+  it("addresses the editor page relative to the asset origin, as the host opens windows", () => {
+    expect(editorUrl("s 1")).toBe("index.html#/album-editor?sessionId=s%201");
   });
 
   it("refuses to open the window when the session cannot be read back", async () => {

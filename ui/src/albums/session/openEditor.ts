@@ -6,9 +6,9 @@ import type { EditorSession } from "./types";
 
 export const EDITOR_LABEL = "album-editor";
 
-/** The editor's address on the page's own origin and path. */
-export function editorUrl(sessionId: string, location: Pick<Location, "protocol" | "host" | "pathname"> = window.location): string {
-  return `${location.protocol}//${location.host}${location.pathname || "/"}#/album-editor?sessionId=${encodeURIComponent(sessionId)}`;
+/** The editor's page, relative to the program's asset origin as every window's address is. */
+export function editorUrl(sessionId: string): string {
+  return `index.html#/album-editor?sessionId=${encodeURIComponent(sessionId)}`;
 }
 
 export const editorTitle = (name?: string): string => (name ? `Album — ${name}` : "Album Editor");
