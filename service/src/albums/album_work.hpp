@@ -8,6 +8,7 @@
 #include "albums/album_store.hpp"
 #include "albums/analysis_store.hpp"
 #include "albums/generation_jobs.hpp"
+#include "albums/proofing_store.hpp"
 #include "albums/templates.hpp"
 #include "albums/work_pool.hpp"
 #include "api/booking_access.hpp"
@@ -32,6 +33,7 @@ class AlbumWork {
 
   Context& ctx;
   AlbumStore albums;
+  ProofingStore proofing;
   AnalysisStore analysis;
   const TemplateCatalogue catalogue;
   GenerationJobs jobs;
