@@ -184,11 +184,19 @@ TEST_F(MemberExpensesTest, RefusesBadFieldsAndLinksOutsideTheMembersReach) {
   filed["category_id"] = foreign_category;
   EXPECT_EQ(bad(filed), 404);
 
-  // Once on the booking, the member may charge it.
+  // Once on the booking, the member lists it among the studio's bookings and may charge it.
+  auto studio_bookings = [&](const std::string& m, const std::string& token) { return svc.get(path(m, "/bookings"), token); };
+  EXPECT_EQ(studio_bookings(membership, member.token).json()["bookings"], Json::array());
   ASSERT_EQ(svc.json_request("POST", "/bookings/" + booking_id + "/members",
                              {{"team_member_id", membership}, {"permissions", {{"canViewGallery", true}}}}, owner.token)
                 .status,
             201);
+  Json listed = studio_bookings(membership, member.token).json()["bookings"];
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0]["_id"], booking_id);
+  EXPECT_EQ(svc.get(path(membership, "/bookings?group=nope"), member.token).status, 400);
+  EXPECT_EQ(studio_bookings(membership, other.token).status, 404);
+  EXPECT_EQ(studio_bookings(std::string(24, 'b'), member.token).status, 404);
   auto job = log(tagged, member, membership);
   ASSERT_EQ(job.status, 201) << job.body;
   EXPECT_EQ(job.json()["expense"]["scope"], "booking");

@@ -159,7 +159,7 @@ constexpr const char* kVisible =
 
 struct ListFilter {
   std::string viewer;
-  std::optional<std::string> client_id;
+  std::optional<std::string> client_id, studio_id;
   bool shared_only = false, owned_only = false, standalone_only = false;
   std::optional<std::string> group, status, q;
 };
@@ -173,6 +173,10 @@ Json list_bookings(Context& ctx, const ListFilter& f, const PageRequest& page) {
   if (f.client_id) {
     where += " AND b.client_id = ?" + std::to_string(args.size() + 1);
     args.push_back(*f.client_id);
+  }
+  if (f.studio_id) {
+    where += " AND b.owner_id = ?" + std::to_string(args.size() + 1);
+    args.push_back(*f.studio_id);
   }
   if (f.status) {
     where += " AND b.status = ?" + std::to_string(args.size() + 1);
@@ -215,6 +219,20 @@ std::optional<std::string> search_text(const Call& call) {
   if (!q || q->empty()) return std::nullopt;
   if (q->size() > 200) throw HttpError(400, "'q' is longer than 200 characters");
   return q;
+}
+
+// The `group`, `status` and `q` of a list request.
+void read_group_status_search(const Call& call, ListFilter& f) {
+  if (auto g = call.query("group"); g && !g->empty()) {
+    if (*g != "upcoming" && *g != "in_progress" && *g != "delivered" && *g != "cancelled")
+      throw HttpError(400, "'group' must be upcoming, in_progress, delivered or cancelled");
+    f.group = *g;
+  }
+  if (auto s = call.query("status"); s && !s->empty()) {
+    if (s->size() > 40) throw HttpError(400, "'status' is not a booking status");
+    f.status = *s;
+  }
+  f.q = search_text(call);
 }
 
 // The columns an edit body changes; null clears a field.
@@ -416,16 +434,7 @@ void register_booking_routes(Router& router, Context& ctx) {
     f.shared_only = query_flag(call, "shared_only").value_or(false);
     f.owned_only = query_flag(call, "owned_only").value_or(false);
     f.standalone_only = query_flag(call, "standalone_only").value_or(false);
-    if (auto g = call.query("group"); g && !g->empty()) {
-      if (*g != "upcoming" && *g != "in_progress" && *g != "delivered" && *g != "cancelled")
-        throw HttpError(400, "'group' must be upcoming, in_progress, delivered or cancelled");
-      f.group = *g;
-    }
-    if (auto s = call.query("status"); s && !s->empty()) {
-      if (s->size() > 40) throw HttpError(400, "'status' is not a booking status");
-      f.status = *s;
-    }
-    f.q = search_text(call);
+    read_group_status_search(call, f);
     reply_json(call.res, 200, list_bookings(ctx, f, read_page(call, 100, 200)));
   });
 
@@ -472,6 +481,21 @@ void register_booking_routes(Router& router, Context& ctx) {
     f.client_id = call.param("id");
     f.q = search_text(call);
     reply_json(call.res, 200, list_bookings(ctx, f, read_page(call, 50, 200)));
+  });
+
+  // The bookings of a studio the user works for that the studio added them to.
+  router.get("/team-members/memberships/{id}/bookings", [&ctx](Call& call) {
+    ListFilter f;
+    f.viewer = call.principal().user_id;
+    auto studio = is_record_id(call.param("id"))
+                      ? ctx.db.query_one("SELECT owner_id FROM team_invites WHERE id = ? AND member_user_id = ? AND "
+                                         "status = 'active'",
+                                         {call.param("id"), f.viewer})
+                      : std::nullopt;
+    if (!studio) throw HttpError(404, "Membership not found");
+    f.studio_id = studio->text(0);
+    read_group_status_search(call, f);
+    reply_json(call.res, 200, list_bookings(ctx, f, read_page(call, 100, 200)));
   });
 }
 
