@@ -141,6 +141,10 @@ export const cacheKeys = {
   moneyDashboard: (from?: string, to?: string) => `money:dashboard:${from ?? ""}:${to ?? ""}`,
   moneyExpenses: (from: string, to: string) => `money:expenses:${from}:${to}`,
   moneyCategories: "money:categories",
+  /** A team member's expenses in another studio, one page of a range. */
+  membershipExpenses: (membershipId: string, from: string, to: string, page: number) =>
+    `money:expenses:member:${membershipId}:${from}:${to}:${page}`,
+  membershipCategories: (membershipId: string) => `money:categories:member:${membershipId}`,
   moneyBuckets: "money:buckets",
   moneyRules: "money:rules",
   /** Every bucket movement, or one bucket's. */

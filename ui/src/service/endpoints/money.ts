@@ -137,6 +137,8 @@ export interface Expense {
   booking_id?: string | null;
   booking_label?: string;
   category_id?: string | null;
+  /** The team member who logged it for the studio; absent for the studio's own. */
+  logged_by_name?: string;
 }
 
 /** What the expense dialog sends; the service derives the scope from the booking. */

@@ -15,8 +15,8 @@ export interface PeriodState {
   label: string;
 }
 
-export function usePeriod(today = localToday()): PeriodState {
-  const [period, setPeriod] = useState<DashboardPeriod>("6m");
+export function usePeriod(initial: DashboardPeriod = "6m", today = localToday()): PeriodState {
+  const [period, setPeriod] = useState<DashboardPeriod>(initial);
   const [custom, setCustom] = useState<Partial<DateRange>>({});
   const range = useMemo(() => {
     try {

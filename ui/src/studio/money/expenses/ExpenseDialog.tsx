@@ -3,14 +3,13 @@ import { useState } from "react";
 import { AmountInput } from "../../../components/AmountInput";
 import { Dialog } from "../../../components/Dialog";
 import { Field, TextField } from "../../../components/Form";
-import { cacheKeys } from "../../../service/cache";
-import { listBookings } from "../../../service/endpoints/bookings";
-import { createExpense, updateExpense, type Expense, type ExpenseCategory, type ExpenseInput } from "../../../service/endpoints/money";
+import type { Expense, ExpenseCategory } from "../../../service/endpoints/money";
 import { useMutation } from "../../../service/data/useMutation";
 import { useServiceData } from "../../../service/data/useServiceData";
 import { useToast } from "../../../shell/Toast";
 import { localToday } from "../logic/calendarDates";
 import { expenseBody, nextExpense, type ExpenseField, type ExpenseForm } from "../logic/expenseForm";
+import { studioExpenses, type ExpenseTarget } from "./expenseTarget";
 import { expensesChanged } from "./expensesChanged";
 
 const formOf = (e: Expense | undefined, bookingId: string | undefined): ExpenseForm => ({
@@ -23,14 +22,14 @@ const formOf = (e: Expense | undefined, bookingId: string | undefined): ExpenseF
   note: e?.note ?? "",
 });
 
-export function ExpenseDialog({ expense, bookingId, categories, onClose, save: saveTo }: {
+export function ExpenseDialog({ expense, bookingId, categories, onClose, target = studioExpenses }: {
   expense?: Expense;
   /** An expense opened from a booking is tied to it. */
   bookingId?: string;
   categories: ExpenseCategory[];
   onClose: () => void;
   /** Where the expense goes; the studio's own expense paths unless given. */
-  save?: { create: (e: ExpenseInput) => Promise<Expense>; update: (id: string, e: ExpenseInput) => Promise<Expense>; changed: () => void };
+  target?: ExpenseTarget;
 }) {
   const [form, setForm] = useState(() => formOf(expense, bookingId));
   const [errors, setErrors] = useState<Partial<Record<ExpenseField, string>>>({});
@@ -38,9 +37,7 @@ export function ExpenseDialog({ expense, bookingId, categories, onClose, save: s
   const mutate = useMutation();
   const toast = useToast();
   const tied = !!bookingId && !expense;
-  const bookings = useServiceData(form.chargeTo === "booking" && !tied ? cacheKeys.bookingsOwn : null,
-    () => listBookings({ limit: 100, owned_only: true }));
-  const target = saveTo ?? { create: createExpense, update: updateExpense, changed: expensesChanged };
+  const bookings = useServiceData(form.chargeTo === "booking" && !tied ? target.bookings.key : null, target.bookings.load);
   const set = <K extends keyof ExpenseForm>(k: K, v: ExpenseForm[K]) => setForm((f) => ({ ...f, [k]: v }));
 
   const save = async (another: boolean) => {
@@ -53,7 +50,7 @@ export function ExpenseDialog({ expense, bookingId, categories, onClose, save: s
     setBusy(true);
     const result = await mutate({
       send: () => (expense ? target.update(expense.id, checked.body) : target.create(checked.body)),
-      invalidate: target.changed,
+      invalidate: expensesChanged,
       failure: "Could not save expense",
     });
     setBusy(false);

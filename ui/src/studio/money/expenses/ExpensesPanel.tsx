@@ -10,10 +10,10 @@ import { useMoney } from "../../../shell/useMoney";
 import { useToast } from "../../../shell/Toast";
 import { s } from "../../../lib/plural";
 import { round2 } from "../logic/amounts";
-import { dayLabel } from "../logic/calendarDates";
 import type { DateRange } from "../logic/periods";
 import { CategoriesDialog } from "./CategoriesDialog";
 import { ExpenseDialog } from "./ExpenseDialog";
+import { ExpenseRow } from "./ExpenseRow";
 import { expensesChanged } from "./expensesChanged";
 
 export function ExpensesPanel({ range, bookingId }: { range: DateRange; bookingId?: string }) {
@@ -57,17 +57,7 @@ export function ExpensesPanel({ range, bookingId }: { range: DateRange; bookingI
       ) : (
         <ul className="plain-list expense-list">
           {list.map((e) => (
-            <li key={e.id} className="row expense-row" data-testid="expense-row">
-              <div className="grow">
-                <strong>{e.title}</strong>
-                <div className="muted small">
-                  {[e.scope === "booking" ? "Job" : "Studio", categoryName(e.category_id), dayLabel(e.occurred_on), e.booking_label, e.note].filter(Boolean).join(" · ")}
-                </div>
-              </div>
-              <span className="tone-negative">-{format(e.amount)}</span>
-              <button type="button" className="btn ghost small" onClick={() => setEditing(e)}>Edit</button>
-              <button type="button" className="btn ghost small" onClick={() => setDeleting(e)}>Delete</button>
-            </li>
+            <ExpenseRow key={e.id} expense={e} category={categoryName(e.category_id)} onEdit={setEditing} onDelete={setDeleting} />
           ))}
         </ul>
       )}
