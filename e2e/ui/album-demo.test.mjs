@@ -134,7 +134,7 @@ test('the 80-photo demo: analysis, selection without blurred and duplicate photo
   assert.deepEqual(used.filter((id) => hiddenIds.has(id)), [], 'no hidden photo in the album');
 });
 
-test('the published album opens as a book on the client site', async () => {
+test('the published album opens as a book on the client site, where the client comments on a spread', async () => {
   assert.ok(draft, 'the album was generated');
   const { share_url: shareUrl } = await rest('POST', `${albumPath}/publish`, {});
   assert.ok(shareUrl.startsWith(`${service}/b/`), shareUrl);
@@ -149,9 +149,21 @@ test('the published album opens as a book on the client site', async () => {
   assert.equal(await page.locator('.item').count(), 1 + draft.album.spreads.length);
   const frames = draft.album.spreads.reduce((n, s) => n + s.left.slots.length + s.right.slots.length, 1);
   assert.equal(await page.locator('.frame img').count(), frames);
-  const first = page.locator('.item').nth(1).locator('img');
-  for (let i = 0; i < (await first.count()); i += 1) await first.nth(i).scrollIntoViewIfNeeded();
-  await page.waitForFunction(() => [...document.querySelectorAll('.item:nth-child(-n+2) img')].every((i) => i.complete && i.naturalWidth > 0));
+  const spread = page.locator('.item[data-index="1"]');
+  await spread.scrollIntoViewIfNeeded();
+  for (const img of await spread.locator('img').all()) await img.evaluate((i) => i.decode());
+
+  // The client comments on the second spread.
+  const comment = 'Could this spread open with the astronaut?';
+  await spread.getByRole('button', { name: 'Comment', exact: true }).click();
+  await page.locator('#name-input').fill('Ada Obi');
+  await page.locator('#name-dialog button.primary').click();
+  await page.locator('#comment-input').fill(comment);
+  await page.locator('#comment-dialog button.primary').click();
+  await spread.locator('.notes li', { hasText: comment }).waitFor();
   mkdirSync(outDir, { recursive: true });
   await page.screenshot({ path: join(outDir, 'album-demo-client.png') });
+
+  const proofing = await rest('GET', `${albumPath}/proofing`);
+  assert.deepEqual(proofing.comments.map((c) => [c.spread_key, c.text, c.author_name]), [[draft.album.spreads[1].key, comment, 'Ada Obi']]);
 });
