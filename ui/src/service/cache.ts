@@ -171,6 +171,10 @@ export const cacheKeys = {
   albumProofing: (albumId: string) => `albums:proofing:${albumId}`,
   albumPublish: (albumId: string) => `albums:publish:${albumId}`,
   albumVersions: (albumId: string) => `albums:versions:${albumId}`,
+  /** The album's saved draft on the service, for its preview. */
+  albumDraft: (albumId: string) => `albums:draft:${albumId}`,
+  /** The signed-in user's local album history (index lines). */
+  albumHistory: "albums:history",
   homeSelections: "home:selections",
   homeIntegrations: "home:integrations",
   homeIntegrationChannels: "home:integrationChannels",
@@ -211,7 +215,18 @@ export function clearGalleryCaches(): void {
 /** Once an album's analysis completes: its photo list and auto-selections load again. */
 export function invalidateAlbumPicks(albumId: string): void {
   dataCache.invalidatePrefix(`albums:photos:${albumId}:`);
+  invalidateAutoSelection(albumId);
+}
+
+/** After a generation: the album's auto-selections are asked for again. */
+export function invalidateAutoSelection(albumId: string): void {
   dataCache.invalidatePrefix(`albums:auto:${albumId}:`);
+}
+
+/** After an album was created, deleted or (un)published: the album lists load again. */
+export function invalidateAlbumLists(bookingId: string): void {
+  dataCache.invalidate(`albums:booking:${bookingId}`);
+  dataCache.invalidatePrefix("albums:list:");
 }
 
 /** After money came in or went out: the figures, the buckets and their movements load again. */

@@ -3,9 +3,12 @@
 import { cleanup, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { listHistory } from "../../src/albums/history";
 import { AlbumPicker } from "../../src/albums/screens/AlbumPicker";
+import { setAlbumHistoryUser } from "../../src/service/albumHistoryUser";
 import { clearResponseCaches } from "../../src/service/cache";
 import { ToastHost } from "../../src/shell/Toast";
+import type { FakeHost } from "../support/fakeHost";
 import { signInAgainst, startLocalService, type LocalService } from "../support/localService";
 
 afterEach(cleanup);
@@ -18,8 +21,9 @@ describe("album photo picker", { timeout: 30_000 }, () => {
     service = await startLocalService();
   });
   afterAll(() => service.close());
+  let host: FakeHost;
   beforeEach(() => {
-    signInAgainst(service);
+    host = signInAgainst(service);
     clearResponseCaches();
   });
 
@@ -59,8 +63,20 @@ describe("album photo picker", { timeout: 30_000 }, () => {
       body: { status: "completed", album, photos: [{ id: "p1", storage_key: "k/1" }, { id: "p2", storage_key: "k/2" }] },
     }));
 
+    setAlbumHistoryUser("u1");
+    const windows: unknown[] = [];
+    host.handlers["shell:window.labels"] = () => ["main"];
+    host.handlers["shell:window.create"] = (a) => void windows.push(a);
+    host.handlers["shell:event.emit"] = () => null;
+    service.routes.set(`POST ${base}/download-urls`, () => ({ status: 200, body: { urls: [{ storage_key: "k/1", presigned_url: "u1" }, { storage_key: "k/2", presigned_url: "u2" }], rejected_keys: [] } }));
+    const cached: unknown[] = [];
+    host.handlers["cache_album_images"] = (a) => {
+      cached.push(...(a.items as unknown[]));
+      return [];
+    };
+    let closed = 0;
     const user = userEvent.setup();
-    render(<ToastHost><AlbumPicker bookingId="b1" albumId="a1" /></ToastHost>);
+    render(<ToastHost><AlbumPicker bookingId="b1" albumId="a1" clientName="Ada" bookingTitle="Ada & Ben" onDone={() => closed++} /></ToastHost>);
     await screen.findByText("Analyzing photos (1/4)…");
     expect(screen.getByRole<HTMLButtonElement>("button", { name: "Generate album" }).disabled).toBe(true);
     expect(screen.getByText("Photos are being analyzed — layout unlocks when ready")).toBeTruthy();
@@ -73,9 +89,24 @@ describe("album photo picker", { timeout: 30_000 }, () => {
     expect(screen.queryByLabelText("soft.jpg")).toBeNull();
 
     await user.click(screen.getByRole("button", { name: "Generate album" }));
-    const spreads = await screen.findByTestId("album-spreads", {}, { timeout: 10_000 });
-    expect([...spreads.querySelectorAll("[data-photo-id]")].map((f) => f.getAttribute("data-photo-id"))).toEqual(["p1", "p1", "p2"]);
-    expect(screen.getByText("Pages 2–3")).toBeTruthy();
+    await screen.findByText("Album ready — editing in a new window", {}, { timeout: 10_000 });
+    expect(closed).toBe(1);
+    expect(windows).toEqual([expect.objectContaining({ label: "album-editor", title: "Album — Ada" })]);
+    const sessionId = /sessionId=([\w-]+)/.exec(String((windows[0] as { url: string }).url))?.[1] ?? "";
+    expect(host.store.get(`album_editor_session_${sessionId}`)).toMatchObject({
+      bookingId: "b1",
+      albumId: "a1",
+      initialCanvasView: "overview",
+      selectedPhotoIds: ["p1", "p2"],
+      document: { title: "Ada & Ben", album, selectedPhotoIds: ["p1", "p2"] },
+    });
+    // The history entry settles in the background, and the draft is kept.
+    await waitFor(async () => expect(await listHistory()).toMatchObject([{ status: "ready", spreadCount: 1, photoCount: 2, albumTitle: "Ada & Ben" }]));
+    expect(host.store.get("album_draft__u1__a1")).toMatchObject({ album });
+    expect(cached).toEqual([
+      { url: "u1", cache_key: "b1::k/1", storage_key: "k/1" },
+      { url: "u2", cache_key: "b1::k/2", storage_key: "k/2" },
+    ]);
   });
 
   it("refreshes suggestions on request, refuses more photos than the target and says the pages a target needs", async () => {

@@ -2,21 +2,25 @@
 import { useRef, useState } from "react";
 import { ErrorState, LoadingState } from "../../components/states";
 import { useToast } from "../../shell/Toast";
-import type { AlbumSize, GeneratedAlbum, PickerPhoto } from "../../service/endpoints/albums";
+import type { PickerPhoto } from "../../service/endpoints/albums";
+import { startAlbumGeneration, startBlankAlbum } from "../generation/albumStart";
+import type { AlbumSetup } from "../session/types";
+import { PageBudgetFields } from "../setup/PageBudgetFields";
+import { defaultSetup } from "../setup/setupRules";
 import { imageUrl } from "../../service/images";
-import { hiddenSummary, pagesForPhotos, photosForPages, selectionRefusal } from "./capacity";
-import { AlbumGenerateCancelledError, cancelAlbumGeneration, generateAlbum, type GenerationProgress } from "./generateAlbum";
+import { hiddenSummary, selectionRefusal } from "./capacity";
+import { cancelAlbumGeneration, type GenerationProgress } from "./generateAlbum";
 import { ANALYSING_TEXT, PHASE_TEXT } from "./phases";
 import { usePickerData } from "./pickerData";
-import { SpreadsView } from "./SpreadsView";
-
-const DEFAULT_PAGES = 20;
-const DEFAULT_SIZE: AlbumSize = { preset: "12x12", width_in: 12, height_in: 12, orientation: "square" };
 
 export interface PickerProps {
   bookingId: string;
   albumId: string;
-  size?: AlbumSize;
+  clientName?: string;
+  bookingTitle?: string;
+  setup?: AlbumSetup;
+  /** The album went to the editor window; the wizard is done. */
+  onDone?: () => void;
 }
 
 function PhotoTile({ photo, selected, onToggle }: { photo: PickerPhoto; selected: boolean; onToggle: () => void }) {
@@ -32,20 +36,15 @@ function PhotoTile({ photo, selected, onToggle }: { photo: PickerPhoto; selected
   );
 }
 
-export function AlbumPicker({ bookingId, albumId, size = DEFAULT_SIZE }: PickerProps) {
+export function AlbumPicker({ bookingId, albumId, clientName, bookingTitle, setup: initial = defaultSetup(), onDone }: PickerProps) {
   const toast = useToast();
-  const [pagesText, setPagesText] = useState(String(DEFAULT_PAGES));
-  const typed = Math.round(Number(pagesText));
-  const pages = typed >= 2 ? Math.min(typed, 200) : DEFAULT_PAGES;
-  const [photoCount, setPhotoCount] = useState<number | undefined>(undefined);
-  const { photos, analysis, auto, refreshSelection, analysing } = usePickerData(bookingId, albumId, pages, photoCount);
+  const [setup, setSetup] = useState<AlbumSetup>(initial);
+  const { photos, analysis, auto, refreshSelection, analysing } = usePickerData(bookingId, albumId, setup.maxPages, setup.photoCount);
   // The user's own picks win over the service's once they touch the selection.
   const [manual, setManual] = useState<Set<string> | null>(null);
   const [progress, setProgress] = useState<GenerationProgress | null>(null);
-  const [result, setResult] = useState<GeneratedAlbum | null>(null);
   const abort = useRef<AbortController | null>(null);
 
-  if (result) return <SpreadsView result={result} size={size} />;
   if (photos.loading) return <LoadingState label="Loading photos…" />;
   if (photos.error && !photos.data) return <ErrorState error="Failed to load photos" onRetry={photos.reload} />;
 
@@ -58,35 +57,29 @@ export function AlbumPicker({ bookingId, albumId, size = DEFAULT_SIZE }: PickerP
     setManual(next);
   };
   const summary = hiddenSummary(all);
-  const needsPages = photoCount !== undefined && photoCount > photosForPages(pages) ? pagesForPhotos(photoCount) : null;
+  const start = { bookingId, albumId, clientName, bookingTitle, setup, selectedPhotoIds: [...selection], pickerPhotos: all, selectionFromHistory: false };
 
   const generate = async () => {
-    const refusal = selectionRefusal({ selected: selection.size, pages, photoCount });
+    const refusal = selectionRefusal({ selected: selection.size, pages: setup.maxPages, photoCount: setup.photoCount });
     if (refusal) return toast(refusal, "error");
     const controller = new AbortController();
     abort.current = controller;
     setProgress({ phase: "analyze", message: "Starting album design…" });
     try {
-      const made = await generateAlbum(
-        bookingId,
-        albumId,
-        {
-          selected_photo_ids: [...selection],
-          max_pages: pages,
-          album_size: size,
-          options: { prefer_spreads: true, include_cover: true, style: "classic" },
-          ...(photoCount !== undefined ? { photo_count: photoCount } : {}),
-          wait_for_analysis: false,
-        },
-        { fileType: "edited", signal: controller.signal, onProgress: setProgress, onWarnings: (w) => toast(w.join(" "), "info") },
-      );
-      setResult(made);
-    } catch (e) {
-      if (!(e instanceof AlbumGenerateCancelledError)) toast(e instanceof Error && e.message ? e.message : "Generation failed", "error");
+      const outcome = await startAlbumGeneration(start, {
+        signal: controller.signal,
+        onProgress: setProgress,
+        onWarnings: (w) => toast(w.join(" "), "info"),
+        notify: toast,
+      });
+      if (outcome !== "stopped") onDone?.();
     } finally {
       abort.current = null;
       setProgress(null);
     }
+  };
+  const startBlank = async () => {
+    if (await startBlankAlbum(start, toast)) onDone?.();
   };
   const cancel = () => {
     abort.current?.abort();
@@ -96,20 +89,7 @@ export function AlbumPicker({ bookingId, albumId, size = DEFAULT_SIZE }: PickerP
   return (
     <div className="album-picker" data-testid="album-picker">
       <div className="toolbar">
-        <label>
-          Pages <input type="number" min={2} max={200} value={pagesText} onChange={(e) => setPagesText(e.target.value)} />
-        </label>
-        <label>
-          Photos{" "}
-          <input
-            type="number"
-            min={1}
-            placeholder="Any"
-            value={photoCount ?? ""}
-            onChange={(e) => setPhotoCount(e.target.value ? Math.max(1, Number(e.target.value)) : undefined)}
-          />
-        </label>
-        {needsPages !== null && <span className="warning">{photoCount} photos need {needsPages} pages</span>}
+        <PageBudgetFields value={setup} onChange={(budget) => setSetup({ ...setup, ...budget })} />
         <button type="button" className="link" onClick={refreshSelection}>Refresh suggestions</button>
       </div>
       <p className="muted" data-testid="analysis-progress">
@@ -144,6 +124,9 @@ export function AlbumPicker({ bookingId, albumId, size = DEFAULT_SIZE }: PickerP
         ) : (
           <>
             {analysing && <span className="muted">{ANALYSING_TEXT}</span>}
+            <button type="button" className="link" disabled={selection.size === 0} onClick={() => void startBlank()}>
+              Or start from scratch — lay it out yourself
+            </button>
             <button type="button" className="btn primary" disabled={analysing || selection.size === 0} onClick={() => void generate()}>
               Generate album
             </button>

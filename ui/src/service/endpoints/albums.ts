@@ -348,6 +348,32 @@ export async function listAlbumPhotos(bookingId: string, albumId: string, fileTy
   return listIn<PickerPhoto>(body, "photos").map((p) => ({ ...p, file_type: p.file_type || fileType }));
 }
 
+export interface DownloadUrls {
+  urls: { storage_key: string; presigned_url: string }[];
+  rejected_keys: string[];
+}
+
+/** The service signs at most this many keys per request. */
+export const DOWNLOAD_URL_BATCH = 100;
+
+/** Signed addresses of full-resolution photos; larger requests, and requests with ids, go in parallel batches of 100. */
+export async function albumDownloadUrls(bookingId: string, albumId: string, storageKeys: string[], photoIds?: string[]): Promise<DownloadUrls> {
+  const ask = (keys: string[], ids?: string[]) =>
+    send<Partial<DownloadUrls>>("POST", `${album(bookingId, albumId)}/download-urls`, { storage_keys: keys, ...(ids ? { photo_ids: ids } : {}) });
+  const batches: Promise<Partial<DownloadUrls>>[] = [];
+  if (storageKeys.length <= DOWNLOAD_URL_BATCH && !photoIds) batches.push(ask(storageKeys));
+  else {
+    for (let i = 0; i < Math.max(storageKeys.length, photoIds?.length ?? 0); i += DOWNLOAD_URL_BATCH) {
+      batches.push(ask(storageKeys.slice(i, i + DOWNLOAD_URL_BATCH), photoIds?.slice(i, i + DOWNLOAD_URL_BATCH)));
+    }
+  }
+  const answers = await Promise.all(batches);
+  return {
+    urls: answers.flatMap((a) => a.urls ?? []),
+    rejected_keys: [...new Set(answers.flatMap((a) => a.rejected_keys ?? []))],
+  };
+}
+
 export function autoSelectPhotos(
   bookingId: string,
   albumId: string,

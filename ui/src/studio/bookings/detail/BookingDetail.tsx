@@ -2,6 +2,7 @@
 import { useState } from "react";
 import { Confirm } from "../../../components/Dialog";
 import { Menu } from "../../../components/Menu";
+import { BookingPhotobooks } from "../../../albums/screens/BookingPhotobooks";
 import { Tabs } from "../../../components/Tabs";
 import { ErrorState, LoadingState } from "../../../components/states";
 import { cacheKeys, invalidateBooking } from "../../../service/cache";
@@ -118,10 +119,11 @@ function BookingView({ booking, money, tab, onTab }: { booking: Booking; money: 
           <button type="button" className="btn ghost" onClick={() => setDeclining(true)}>Decline</button>
         </div>
       )}
-      <Tabs label="Booking" value={tab === "invoices" || tab === "payments" ? tab : "overview"} onChange={onTab} tabs={[
+      <Tabs label="Booking" value={tab === "invoices" || tab === "payments" || tab === "albums" ? tab : "overview"} onChange={onTab} tabs={[
         { id: "overview", label: "Overview", content: overview },
         { id: "invoices", label: "Invoice", content: invoice },
         { id: "payments", label: "Payments", content: payments },
+        { id: "albums", label: "Photobooks", content: <BookingPhotobooks bookingId={booking.id} /> },
       ]} />
       {editing && <CreateBookingDialog open onOpenChange={setEditing} booking={booking} onCreated={() => {}} />}
       {recording && <RecordPaymentDialog booking={booking} action={recording} onClose={() => setRecording(undefined)} />}
