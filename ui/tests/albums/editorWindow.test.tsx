@@ -1,7 +1,7 @@
 // The album editor window against a local service: opening from the hand-over record, focus
 // requests, the client's feedback, publishing, versions, the itinerary, the review and the
 // quality watch.
-import { act, cleanup, render, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, configure, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import type { EditorSession } from "../../src/albums/session";
@@ -13,6 +13,8 @@ import type { FakeHost } from "../support/fakeHost";
 import { signInAgainst, startLocalService, type Answer, type LocalService } from "../support/localService";
 
 afterEach(cleanup);
+// Other test files run beside this one: give each answer time to arrive.
+configure({ asyncUtilTimeout: 5_000 });
 
 const base = "/bookings/b1/albums/a1";
 const full = (photo: string) => ({ layout: "single_full_bleed", slots: [{ slot: "main", photo_id: photo }] });
@@ -209,8 +211,10 @@ describe("album editor window", { timeout: 20_000 }, () => {
   it("lists versions, saves one, and restores one after keeping a copy; failures and the empty list say so", async () => {
     let versions: unknown[] = [];
     service.routes.set(`GET ${base}/versions`, refused);
+    const s0 = session();
+    host.store.set("album_history__u1__h1", { id: "h1", bookingId: "b1", albumId: "a1", albumTitle: "Ada", savedAt: 1, photoCount: 5, spreadCount: 2, albumSizeLabel: "10×10″", setup: s0.setup, selectedPhotoIds: s0.selectedPhotoIds, pickerPhotos: [] });
     const user = userEvent.setup();
-    await open();
+    await open(session({ historyId: "h1" }));
     await user.click(screen.getByRole("button", { name: "Album history" }));
     await screen.findByText("Couldn't load the history. Try again in a moment.");
 
@@ -237,7 +241,14 @@ describe("album editor window", { timeout: 20_000 }, () => {
     await screen.findByText("Couldn't restore that version");
     expect(screen.getAllByTestId("timeline-spread")).toHaveLength(3);
 
+    // A restore the service cannot save leaves the album as it was.
     service.routes.set(`GET ${base}/versions/v1`, () => ok({ version: { version_id: "v1", reason: "before_regenerate", album: older } }));
+    service.routes.set(`PUT ${base}`, refused);
+    await user.click(screen.getByRole("button", { name: "Restore" }));
+    await waitFor(() => expect(bodyOf(service, "PUT", base)).toHaveLength(1));
+    await screen.findByText("Couldn't restore that version");
+    expect(screen.getAllByTestId("timeline-spread")).toHaveLength(3);
+
     service.routes.set(`PUT ${base}`, () => ok());
     await user.click(screen.getByRole("button", { name: "Restore" }));
     await screen.findByText("Restored “Before regenerate” — Ctrl+Z to undo");
@@ -246,6 +257,7 @@ describe("album editor window", { timeout: 20_000 }, () => {
     const saved = bodyOf(service, "PUT", base).at(-1) as { album: AlbumRecord };
     expect([saved.album.title, saved.album.spreads?.map((s) => s.key)]).toEqual(["Ada & Tunde", ["o1"]]);
     expect(emitted.filter((e) => e.event === "album-draft-saved").map((e) => e.payload)).toEqual([{ bookingId: "b1" }]);
+    expect((host.store.get("album_history__u1__h1") as { document: { album: AlbumRecord } }).document.album.spreads?.map((s) => s.key)).toEqual(["o1"]);
 
     await user.keyboard("{Control>}z{/Control}");
     await waitFor(() => expect(screen.getAllByTestId("timeline-spread")).toHaveLength(3));

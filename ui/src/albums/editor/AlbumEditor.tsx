@@ -22,7 +22,7 @@ import { DEFAULT_PAGE } from "./recordFrames";
 import { ReviewDialog } from "./ReviewDialog";
 import { reviewFindings } from "./reviewFindings";
 import { Timeline } from "./Timeline";
-import { saveDraft, useAlbumDocument } from "./useAlbumDocument";
+import { saveDocument, useAlbumDocument } from "./useAlbumDocument";
 import { useFocusRequests, type FocusRequest } from "./useFocusRequests";
 import { useProofing } from "./useProofing";
 import { usePublishing } from "./usePublishing";
@@ -81,14 +81,14 @@ export function AlbumEditor({ session, document: initial }: { session: EditorSes
   const persist = useCallback(
     async (next: EditorDocument) => {
       try {
-        await saveDraft(session, { album: next.album, photos: next.photos });
+        await saveDocument(session, next);
         return true;
       } catch (e) {
-        toast(e instanceof Error && e.message ? e.message : "Save failed", "error");
+        console.error("[album-editor] save failed", e);
         return false;
       }
     },
-    [session, toast],
+    [session],
   );
 
   useQualityWatch({
@@ -103,7 +103,8 @@ export function AlbumEditor({ session, document: initial }: { session: EditorSes
       replace(next, false);
       toast("Layout refined with AI quality improvements", "success");
       void persist(next).then((saved) => {
-        if (saved && step.usedImproved) discardImprovement(bookingId, albumId).catch((e: unknown) => console.error("[album-editor] improvement not discarded", e));
+        if (!saved) toast("Save failed", "error");
+        else if (step.usedImproved) discardImprovement(bookingId, albumId).catch((e: unknown) => console.error("[album-editor] improvement not discarded", e));
       });
     },
     onFinal: (status) => record({ ...doc, album: { ...doc.album, quality_status: status, layout_final: true } }),
@@ -126,8 +127,8 @@ export function AlbumEditor({ session, document: initial }: { session: EditorSes
 
   const doUndo = useCallback(async () => {
     const previous = undo();
-    if (previous) await persist(previous);
-  }, [undo, persist]);
+    if (previous && !(await persist(previous))) toast("Save failed", "error");
+  }, [undo, persist, toast]);
 
   useEffect(() => {
     const onKey = (e: KeyboardEvent) => {
@@ -140,9 +141,14 @@ export function AlbumEditor({ session, document: initial }: { session: EditorSes
     return () => window.removeEventListener("keydown", onKey);
   }, [doUndo]);
 
-  const onRestored = (album: AlbumRecord, name: string) => {
-    replace({ ...doc, album, selectedPhotoIds: withPlaced(doc.selectedPhotoIds, album) }, true);
+  /** The version's album with the current title; shown only once it is saved. */
+  const restore = async (version: AlbumRecord, name: string) => {
+    const album = { ...version, title: doc.album.title };
+    const next = { ...doc, album, selectedPhotoIds: withPlaced(doc.selectedPhotoIds, album) };
+    if (!(await persist(next))) return false;
+    replace(next, true);
     toast(`Restored “${name}” — ${MOD_PREFIX}Z to undo`, "success");
+    return true;
   };
 
   const findings = useMemo(
@@ -190,7 +196,7 @@ export function AlbumEditor({ session, document: initial }: { session: EditorSes
             onToggle={(c) => void proofing.setStatus(c)} onShow={showSpread} onClose={() => setPanel(null)} />
         )}
         {panel === "history" && (
-          <VersionsPanel bookingId={bookingId} albumId={albumId} current={{ album: doc.album, photos: doc.photos }} onRestored={onRestored} onClose={() => setPanel(null)} onBusy={setBusy} />
+          <VersionsPanel bookingId={bookingId} albumId={albumId} album={doc.album} onRestore={restore} onClose={() => setPanel(null)} onBusy={setBusy} />
         )}
         {panel === "itinerary" && <ItineraryPanel bookingId={bookingId} albumId={albumId} selectedPhotoIds={doc.selectedPhotoIds} onClose={() => setPanel(null)} />}
       </div>

@@ -4,22 +4,22 @@ import { LoadingState } from "../../components/states";
 import { cacheKeys, dataCache } from "../../service/cache";
 import { useMutation } from "../../service/data/useMutation";
 import { useServiceData } from "../../service/data/useServiceData";
-import { getVersion, listVersions, saveVersion, type AlbumRecord, type AlbumVersion, type GeneratedAlbum } from "../../service/endpoints/albums";
-import { saveDraft } from "./useAlbumDocument";
+import { getVersion, listVersions, saveVersion, type AlbumRecord, type AlbumVersion } from "../../service/endpoints/albums";
 import { versionName } from "./versionName";
 
 interface Props {
   bookingId: string;
   albumId: string;
-  current: GeneratedAlbum;
-  /** The restored record, already saved as the album's draft. */
-  onRestored: (album: AlbumRecord, name: string) => void;
+  /** The album as shown now. */
+  album: AlbumRecord;
+  /** Shows and saves a version's record; false when it could not be saved. */
+  onRestore: (album: AlbumRecord, name: string) => Promise<boolean>;
   onClose: () => void;
   /** A restore is running: the window holds other work back. */
   onBusy: (busy: boolean) => void;
 }
 
-export function VersionsPanel({ bookingId, albumId, current, onRestored, onClose, onBusy }: Props) {
+export function VersionsPanel({ bookingId, albumId, album, onRestore, onClose, onBusy }: Props) {
   const key = cacheKeys.albumVersions(albumId);
   const versions = useServiceData(key, () => listVersions(bookingId, albumId));
   const mutate = useMutation();
@@ -28,29 +28,25 @@ export function VersionsPanel({ bookingId, albumId, current, onRestored, onClose
 
   const saveNow = async () => {
     setBusy(true);
-    await mutate({ send: () => saveVersion(bookingId, albumId, { album: current.album, reason: "manual" }), invalidate, failure: "Couldn't save a version" });
+    await mutate({ send: () => saveVersion(bookingId, albumId, { album, reason: "manual" }), invalidate, failure: "Couldn't save a version" });
     setBusy(false);
   };
 
   const restore = async (v: AlbumVersion) => {
     setBusy(true);
     onBusy(true);
-    const r = await mutate({
+    await mutate({
       send: async () => {
-        await saveVersion(bookingId, albumId, { album: current.album, reason: "before_restore" });
+        await saveVersion(bookingId, albumId, { album, reason: "before_restore" });
         const { version } = await getVersion(bookingId, albumId, v.version_id);
-        if (!version.album) throw new Error("Couldn't restore that version");
-        // The restored album keeps the current title.
-        const album = { ...version.album, title: current.album.title };
-        await saveDraft({ bookingId, albumId }, { album, photos: current.photos });
-        return album;
+        if (!version.album) throw new Error("The version holds no album");
+        if (!(await onRestore(version.album, versionName(v)))) throw new Error("The restored album was not saved");
       },
       invalidate,
       failure: "Couldn't restore that version",
     });
     setBusy(false);
     onBusy(false);
-    if (r.ok) onRestored(r.value, versionName(v));
   };
 
   const list = versions.data;

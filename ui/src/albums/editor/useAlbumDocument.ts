@@ -2,15 +2,20 @@
 // hand-over record (so the window reopens on it) and, when saved, the service's draft.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { events } from "../../host";
-import { saveAlbumDraft, type GeneratedAlbum } from "../../service/endpoints/albums";
+import { saveAlbumDraft } from "../../service/endpoints/albums";
+import { updateHistoryEntry } from "../history";
 import { writeEditorSession, type EditorDocument, type EditorSession } from "../session";
 
 const UNDO_LIMIT = 40;
 
-/** PUTs the album as the draft and tells the other windows. */
-export async function saveDraft(session: Pick<EditorSession, "bookingId" | "albumId">, draft: GeneratedAlbum): Promise<void> {
+/**
+ * Saves the album: PUT as the service's draft, into the local history entry the window was
+ * opened from (a failure there is only logged), then tells the other windows.
+ */
+export async function saveDocument(session: Pick<EditorSession, "bookingId" | "albumId" | "historyId">, doc: EditorDocument): Promise<void> {
   if (!session.albumId) throw new Error("This album has no album id");
-  await saveAlbumDraft(session.bookingId, session.albumId, { album: draft.album, photos: draft.photos });
+  await saveAlbumDraft(session.bookingId, session.albumId, { album: doc.album, photos: doc.photos });
+  if (session.historyId) await updateHistoryEntry(session.historyId, { document: doc }).catch((e: unknown) => console.error("[album-editor] history not updated", e));
   await events.emit("album-draft-saved", { bookingId: session.bookingId });
 }
 
