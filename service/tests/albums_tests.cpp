@@ -519,6 +519,26 @@ TEST_F(AlbumsTest, DraftsVersionsAndPublishing) {
   EXPECT_EQ(svc.get(album_path("/versions"), studio.token).status, 404);
 }
 
+TEST_F(AlbumsTest, ReviewMeasuresTheStoredPhotosInTheirFrames) {
+  EXPECT_EQ(svc.json_request("POST", album_path("/review"), Json::object(), studio.token).status, 409);  // no draft yet
+  // The astronaut (512 pixels square, one face) as a panorama whose crop puts the face on the fold.
+  const std::string id = upload("astronaut.jpg", jpeg(picture("astronaut.png")));
+  analyse_all();
+  const Json face = photos_by_id()[id]["primary_face_box"];
+  const double cx = face["x"].get<double>() + face["w"].get<double>() / 2, cy = face["y"].get<double>() + face["h"].get<double>() / 2;
+  const Json crop = {{"x", cx - 0.25}, {"y", cy - 0.125}, {"w", 0.5}, {"h", 0.25}};
+  const Json pano = {{"layout", "panorama_spread"}, {"slots", {{{"slot", "main"}, {"photo_id", id}, {"crop", crop}}}}};
+  const Json draft = {{"album", {{"album_size", {{"width_in", 10}, {"height_in", 10}}}, {"spreads", {{{"left", pano}, {"right", pano}}}}}},
+                      {"photos", {{{"id", id}, {"storage_key", "k"}, {"file_name", "astronaut.jpg"}}}}};
+  ok(svc.json_request("PUT", album_path(), draft, studio.token));
+  const Json r = ok(svc.json_request("POST", album_path("/review"), Json::object(), studio.token));
+  std::set<std::string> kinds;
+  for (const Json& i : r["issues"]) kinds.insert(i["kind"]);
+  EXPECT_EQ(kinds, (std::set<std::string>{"low_resolution", "face_in_gutter"})) << r.dump();
+  EXPECT_EQ(r["issues"][0]["issue"], "astronaut.jpg on Pages 2–3 prints at 13 DPI, below 300");  // 256 px over 20″
+  EXPECT_EQ(svc.json_request("POST", album_path("/review"), Json::object(), other.token).status, 404);
+}
+
 TEST_F(AlbumsTest, CreatingAnAlbumReusesTheOneOfTheSameCollections) {
   const Json again = ok(svc.json_request("POST", "/bookings/" + booking + "/albums", {{"sourceEventIds", {gallery}}, {"maxPages", 30}}, studio.token));
   EXPECT_EQ(again, Json({{"album_id", album}, {"reused_existing", true}}));

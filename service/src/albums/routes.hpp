@@ -23,5 +23,6 @@ void register_album_record_routes(Router& router, const std::shared_ptr<AlbumWor
 void register_album_photo_routes(Router& router, const std::shared_ptr<AlbumWork>& work);
 void register_album_generation_routes(Router& router, const std::shared_ptr<AlbumWork>& work);
 void register_album_proofing_routes(Router& router, const std::shared_ptr<AlbumWork>& work);
+void register_album_review_routes(Router& router, const std::shared_ptr<AlbumWork>& work);
 
 }  // namespace pelgo::service::albums
