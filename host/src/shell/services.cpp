@@ -169,7 +169,7 @@ void add_desktop_services(Registry& r, Platform* p) {
   });
   r.add("shell:opener.openUrl", [p](const Args& a, const CallContext&) -> Json {
     auto url = a.get<std::string>("url");
-    if (!is_openable_link(url)) throw CommandError("not allowed to open '" + url + "': only http, https and mailto links");
+    if (!is_openable_link(url)) throw CommandError("not allowed to open '" + url + "': only http, https, mailto and sms links");
     return guarded([&]() -> Json {
       need(p).open_uri(url);
       return nullptr;
@@ -197,7 +197,8 @@ bool is_openable_link(const std::string& url) {
   if (colon == std::string::npos) return false;
   std::string scheme = url.substr(0, colon);
   std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char ch) { return std::tolower(ch); });
-  if (scheme == "mailto") return colon + 1 < url.size();
+  // Mail and text-message links hand an address and a prepared message to the user's own app.
+  if (scheme == "mailto" || scheme == "sms") return colon + 1 < url.size();
   if (scheme != "http" && scheme != "https") return false;
   // Needs a host: "http:foo" or "https:///x" are not links.
   return url.compare(colon, 3, "://") == 0 && url.size() > colon + 3 && url[colon + 3] != '/';

@@ -7,7 +7,7 @@
 namespace pelgo::shell {
 namespace {
 
-TEST(OpenerTest, OnlyWebAndMailLinksAreOpened) {
+TEST(OpenerTest, OnlyWebMailAndTextMessageLinksAreOpened) {
   struct Case {
     const char* url;
     bool allowed;
@@ -17,6 +17,7 @@ TEST(OpenerTest, OnlyWebAndMailLinksAreOpened) {
       {"pelgo://auth", false},           {"ftp://host/x", false},          {"https:///path", false},
       {"http:host", false},              {"mailto:", false},               {"", false},
       {"/usr/bin/xterm", false},         {"smb://server/share", false},
+      {"sms:+2348012345678&body=Hi%20there", true}, {"SMS:+1", true}, {"sms:", false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_openable_link(c.url), c.allowed) << c.url;
 }
@@ -45,7 +46,7 @@ TEST(ServicesTest, StoreServicesWorkWithoutWindowsAndWindowServicesRefuse) {
   auto unknown = r.call("shell:window.create", {{"label", "evil"}, {"url", "x"}}, ctx);
   EXPECT_EQ(unknown.error(), "unknown window label 'evil'");
   auto link = r.call("shell:opener.openUrl", {{"url", "file:///etc/passwd"}}, ctx);
-  EXPECT_EQ(link.error(), "not allowed to open 'file:///etc/passwd': only http, https and mailto links");
+  EXPECT_EQ(link.error(), "not allowed to open 'file:///etc/passwd': only http, https, mailto and sms links");
 }
 
 TEST(ServicesTest, AutomationServicesAreRefusedWithoutTheFlag) {

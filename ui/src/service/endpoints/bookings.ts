@@ -249,6 +249,7 @@ export function normalizeBooking(raw: unknown): Booking {
     customNote: text(field(o, "customNote")),
     ownerName: text(field(owner, "name")) ?? text(field(o, "ownerName")),
     ownerAvatarUrl: text(field(owner, "avatarUrl")),
+    extraDeliverableInvoices: Array.isArray(o.extraDeliverableInvoices) ? o.extraDeliverableInvoices.map(extraInvoiceIn) : undefined,
   };
 }
 

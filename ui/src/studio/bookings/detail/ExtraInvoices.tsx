@@ -1,5 +1,5 @@
 // Invoices for extra deliverables of a booking: add one (label, price; 0 is free), mark it paid,
-// download its files, delete it.
+// share it or its receipt, download its files, delete it.
 import { useState } from "react";
 import { AmountInput } from "../../../components/AmountInput";
 import { Confirm, Dialog } from "../../../components/Dialog";
@@ -12,9 +12,14 @@ import { useExtraDeliverableDownload } from "../../../galleries/downloads/extraD
 import { useMutation } from "../../../service/data/useMutation";
 import { useMoney } from "../../../shell/useMoney";
 import { useToast } from "../../../shell/Toast";
+import { Menu } from "../../../components/Menu";
+import { extraLabelOf, useExtraInvoiceSharing } from "../share/useExtraInvoiceSharing";
 import { METHODS } from "./RecordPaymentDialog";
 
-const labelOf = (i: ExtraDeliverableInvoice) => i.label?.trim() || "Extra deliverables";
+function ShareMenu({ booking, invoice }: { booking: Booking; invoice: ExtraDeliverableInvoice }) {
+  const items = useExtraInvoiceSharing(booking, invoice);
+  return <Menu label={`Share ${extraLabelOf(invoice)}`} items={items} trigger={<button type="button" className="btn ghost small" aria-label={`Share ${extraLabelOf(invoice)}`}>Share</button>} />;
+}
 
 export function ExtraInvoices({ booking }: { booking: Booking }) {
   const { format } = useMoney();
@@ -39,10 +44,11 @@ export function ExtraInvoices({ booking }: { booking: Booking }) {
       <ul>
         {invoices.map((i) => (
           <li key={i.id} className="row" data-testid="extra-invoice">
-            <span>{labelOf(i)}</span>
+            <span>{extraLabelOf(i)}</span>
             <span>{i.price === 0 ? "Free" : format(i.price)}</span>
             <span className="badge">{i.paid ? "Paid" : "Unpaid"}</span>
             {!i.paid && <button type="button" className="btn ghost small" onClick={() => setPaying(i)}>Mark paid</button>}
+            <ShareMenu booking={booking} invoice={i} />
             <button type="button" className="btn ghost small" onClick={() => void download(i.id)}>Download files</button>
             <button type="button" className="btn ghost small danger" onClick={() => setDeleting(i)}>Delete</button>
           </li>
@@ -53,7 +59,7 @@ export function ExtraInvoices({ booking }: { booking: Booking }) {
       {paying && <MarkPaidDialog invoice={paying} onClose={() => setPaying(undefined)}
         onSave={(method, note) => change(() => recordExtraPayment(booking.id, paying.id, { method, ...(note ? { note } : {}) }), "Invoice marked paid", "Could not mark invoice paid")} />}
       <Confirm open={deleting !== undefined} onOpenChange={(o) => !o && setDeleting(undefined)} danger title="Delete this invoice?"
-        message={deleting ? `Delete the invoice "${labelOf(deleting)}"? This can't be undone.` : ""} confirmLabel="Delete"
+        message={deleting ? `Delete the invoice "${extraLabelOf(deleting)}"? This can't be undone.` : ""} confirmLabel="Delete"
         onConfirm={async () => { if (deleting) await change(() => deleteExtraInvoice(booking.id, deleting.id), "Invoice deleted", "Could not delete invoice"); }} />
     </section>
   );
@@ -90,7 +96,7 @@ function MarkPaidDialog({ invoice, onClose, onSave }: {
   const [method, setMethod] = useState("bank_transfer");
   const [note, setNote] = useState("");
   return (
-    <Dialog open onOpenChange={(o) => !o && onClose()} title={`Mark "${labelOf(invoice)}" paid`}>
+    <Dialog open onOpenChange={(o) => !o && onClose()} title={`Mark "${extraLabelOf(invoice)}" paid`}>
       <form onSubmit={(e) => { e.preventDefault(); onClose(); void onSave(method, note.trim()); }}>
         <label>Method
           <select value={method} onChange={(e) => setMethod(e.target.value)}>

@@ -2,37 +2,25 @@
 import { useCallback } from "react";
 import type { MenuItem } from "../../../components/Menu";
 import { clipboard } from "../../../host";
-import { invalidateBooking } from "../../../service/cache";
 import {
   emailInvoice, emailReceipt, getReceiptPdf, shareInvoice, whatsappInvoice, whatsappReceipt, type Booking,
 } from "../../../service/endpoints/bookings";
-import { serviceMessage } from "../../../service/errors";
 import { useMoney } from "../../../shell/useMoney";
-import { useToast } from "../../../shell/Toast";
 import { clientNameOf, displayTitle } from "../board/BookingCard";
 import { dateRange } from "../invoice/pdfText";
 import type { BookingMoney } from "../logic/bookingMoney";
 import { invoiceNumberLabel } from "../logic/invoiceBreakdown";
 import { base64Of, bytesOf, saveToChosenFolder } from "./desktopFiles";
+import { useShareAction } from "./useShareAction";
 
 export const NO_PRICE_TEXT = "Add packages and pricing to build this invoice.";
 
-export function useInvoiceSharing(booking: Booking, money: BookingMoney): MenuItem[] {
-  const toast = useToast();
-  const { currencyCode, symbol } = useMoney();
+/** The studio named on the booking's documents: the owner studio of a shared booking, else the user's. */
+export const studioNameOf = (b: Booking): string => b.studio?.name?.trim() || b.ownerName?.trim() || "Your photographer";
 
-  const run = useCallback(
-    async (work: () => Promise<string | undefined>, failure: string) => {
-      try {
-        const done = await work();
-        if (done) toast(done, "success");
-        invalidateBooking(booking.id);
-      } catch (e) {
-        toast(serviceMessage(e) ?? (e instanceof Error && e.message ? e.message : failure), "error");
-      }
-    },
-    [booking.id, toast],
-  );
+export function useInvoiceSharing(booking: Booking, money: BookingMoney): MenuItem[] {
+  const { currencyCode, symbol } = useMoney();
+  const run = useShareAction(booking.id);
 
   const makePdf = useCallback(
     async (shared: { booking_url: string; invoice_number?: string }) => {
@@ -42,7 +30,7 @@ export function useInvoiceSharing(booking: Booking, money: BookingMoney): MenuIt
       // The PDF writer and its fonts load only when an invoice is first made.
       const [{ buildInvoicePdf }, { invoiceFonts }] = await Promise.all([import("../invoice/invoicePdf"), import("../invoice/invoiceFonts")]);
       const bytes = await buildInvoicePdf({
-        studio: { name: booking.studio?.name?.trim() || booking.ownerName?.trim() || "Your photographer", location: booking.studio?.location, email: booking.studio?.email },
+        studio: { name: studioNameOf(booking), location: booking.studio?.location, email: booking.studio?.email },
         invoiceNumber: number,
         createdAt: booking.createdAt,
         clientName: clientNameOf(booking),
