@@ -162,6 +162,46 @@ TEST(PaymentsTest, TheReceiptShowsAmountAndClientAndIsEmailedWithThePdf) {
   EXPECT_EQ(messages[1]["recipients"], Json::array({"+2348000000"}));
 }
 
+TEST(PaymentsTest, AnExtraDeliverablesInvoiceIsEmailedWithTheDesktopPdfAttached) {
+  TestService svc;
+  Studio s = studio(svc, "owner@example.com");
+  const std::string base = "/bookings/" + s.booking_id + "/extra-deliverable-invoices";
+  auto made = svc.json_request("POST", base, {{"price", 15000}, {"label", "Extra edits"}}, s.owner.token);
+  ASSERT_EQ(made.status, 201) << made.body;
+  const std::string invoice = base + "/" + made.json()["invoice"]["id"].get<std::string>();
+  const std::string pdf = "%PDF-1.7\nextra edits invoice\n%%EOF";
+  const Json good = {{"pdfBase64", base64_encode(pdf)}, {"pdfFileName", "Extra edits.pdf"}};
+
+  for (const Json& body : {Json{{"pdfBase64", "not base64!"}}, Json{{"pdfBase64", base64_encode("GIF89a")}}, Json::object()})
+    EXPECT_EQ(svc.json_request("POST", invoice + "/email", body, s.owner.token).status, 400) << body;
+  Session other = svc.account("Other", "other@example.com");
+  EXPECT_EQ(svc.json_request("POST", invoice + "/email", good, other.token).status, 404);
+  EXPECT_EQ(outbox(svc, "owner@example.com"), Json::array());
+
+  auto sent = svc.json_request("POST", invoice + "/email", good, s.owner.token);
+  ASSERT_EQ(sent.status, 200) << sent.body;
+  Json messages = outbox(svc, "owner@example.com");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0]["recipients"], Json::array({"ada.client@example.com"}));
+  ASSERT_EQ(messages[0]["attachments"].size(), 1u);
+  EXPECT_EQ(messages[0]["attachments"][0]["file_name"], "Extra edits.pdf");
+  std::ifstream in(messages[0]["attachments"][0]["path"].get<std::string>(), std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), pdf);
+
+  // A client without an e-mail address gets nothing, and nothing is recorded.
+  auto bare = svc.json_request("POST", "/bookings", {{"title", "Bare"}, {"client", {{"name", "Bola"}}}}, s.owner.token);
+  const std::string bare_invoice = svc.json_request("POST", "/bookings/" + bare.json()["booking"]["_id"].get<std::string>() +
+                                                                "/extra-deliverable-invoices",
+                                                    {{"price", 0}}, s.owner.token)
+                                       .json()["invoice"]["id"];
+  EXPECT_EQ(svc.json_request("POST", "/bookings/" + bare.json()["booking"]["_id"].get<std::string>() +
+                                         "/extra-deliverable-invoices/" + bare_invoice + "/email",
+                             good, s.owner.token)
+                .status,
+            400);
+  EXPECT_EQ(outbox(svc, "owner@example.com").size(), 1u);
+}
+
 TEST(PaymentsTest, InvoicesGetStudioNumbersAndTheEmailedPdfIsAttached) {
   TestService svc;
   Studio s = studio(svc, "owner@example.com");
