@@ -3,6 +3,7 @@
 #include "api/accounts.hpp"
 #include "api/money_amounts.hpp"
 #include "api/notifications.hpp"
+#include "api/payment_settings.hpp"
 #include "api/payments.hpp"
 #include "core/context.hpp"
 #include "core/crypto.hpp"
@@ -55,6 +56,7 @@ fieldset{border:0;padding:0;margin:0 0 1rem;display:flex;gap:1.5rem}
 label{display:block;margin:.5rem 0}
 input[type=text]{display:block;width:100%;max-width:22rem;font:inherit;padding:.5rem .7rem;border:1px solid #c9c9c9;border-radius:8px;margin-top:.25rem}
 .row{display:flex;gap:1rem}.row label{flex:0 0 9rem}
+.bank{display:grid;grid-template-columns:max-content 1fr;gap:.2rem 1.5rem;margin:.5rem 0 1rem}.bank dt{color:#6e6e6e}.bank dd{margin:0}
 .simulated{background:#fff6da;border:1px solid #efd98c;border-radius:8px;padding:.6rem .8rem;font-size:.9rem}
 #result{margin-top:1rem;font-weight:600}#result.error{color:#b3261e}#result.ok{color:#0c5f47}
 [hidden]{display:none!important}
@@ -109,7 +111,18 @@ BookingRef booking_of(Context& ctx, const std::string& code) {
   return *b;
 }
 
-std::string pay_form(const InvoiceView& v) {
+// The studio's bank account as the transfer option names it, the number masked; empty without one.
+std::string bank_block(const Json& manual) {
+  const Json& bank = manual["bank"];
+  if (!bank.is_object()) return "";
+  std::string out = "<dl class=\"bank\" data-testid=\"bank-details\">";
+  for (const auto& [label, key] : {std::pair{"Bank", "bankName"}, {"Account name", "bankAccountName"}, {"Account number", "bankAccountNumberMasked"}})
+    if (bank.contains(key) && bank[key].is_string() && !bank[key].get<std::string>().empty())
+      out += "<dt>" + std::string(label) + "</dt><dd>" + escape_html(bank[key].get<std::string>()) + "</dd>";
+  return out + "</dl>";
+}
+
+std::string pay_form(const InvoiceView& v, const Json& manual) {
   const std::string amount = format_money(v.due_now, v.currency);
   return "<section data-testid=\"checkout\"><h2>Pay " + escape_html(v.due_label) + " · " + escape_html(amount) +
          "</h2><form id=\"pay\" data-action=\"/b/" + escape_html(encode_path(v.code)) +
@@ -121,7 +134,8 @@ std::string pay_form(const InvoiceView& v) {
          "placeholder=\"MM/YY\" autocomplete=\"off\"></label><label>Security code<input type=\"text\" name=\"cvc\" "
          "inputmode=\"numeric\" autocomplete=\"off\" placeholder=\"123\"></label></div></div>"
          "<div id=\"transfer-fields\" hidden><p>Send " + escape_html(amount) + " to " + escape_html(v.studio) +
-         " using the bank details they gave you, then tell them here. They confirm it when the money arrives.</p>"
+         " using the bank details they gave you, then tell them here. They confirm it when the money arrives.</p>" +
+         bank_block(manual) +
          "<label>Transfer reference (optional)<input type=\"text\" name=\"reference\" maxlength=\"100\"></label></div>"
          "<button type=\"submit\" class=\"primary\" data-card-label=\"Pay " + escape_html(amount) + "\">Pay " +
          escape_html(amount) + "</button></form><div id=\"result\" role=\"status\" aria-live=\"polite\"></div></section>";
@@ -224,7 +238,7 @@ void register_client_payment_routes(Router& router, Context& ctx) {
       InvoiceView v = invoice_view(ctx, b);
       if (!v.shared) throw HttpError(404, "No booking at this address", "not_found");
       std::string body = render_invoice(v);
-      body += v.payable() ? pay_form(v) : "<section><p>" + escape_html(v.refusal()) + "</p></section>";
+      body += v.payable() ? pay_form(v, manual_payment_details(ctx.db, b.owner_id)) : "<section><p>" + escape_html(v.refusal()) + "</p></section>";
       reply_page(call.res, 200, document("Invoice · " + v.studio, body, nonce, v.payable()), gallery_page_csp(nonce));
     } catch (const HttpError& e) {
       reply_page(call.res, e.status, render_notice_page("Invoice not found", "Check the link the studio sent you.", nonce),
