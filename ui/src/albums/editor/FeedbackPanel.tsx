@@ -47,10 +47,13 @@ export function FeedbackPanel({ bookingId, albumId, proofing, error, spreads, ph
               const photo = c.photo_id ? photos.get(c.photo_id) : undefined;
               return (
                 <li key={c.id} className={c.status} data-testid="proofing-comment">
-                  <button type="button" className="link" disabled={!spread} onClick={() => spread && onShow(spread)}>
-                    {rangeOf(spread)}
-                  </button>
-                  {photo && <span className="muted"> · {photo.file_name}</span>}
+                  <div className="comment-head">
+                    <button type="button" className="link" disabled={!spread} onClick={() => spread && onShow(spread)}>
+                      {rangeOf(spread)}
+                    </button>
+                    {photo && <span className="muted">{photo.file_name}</span>}
+                    {c.author_name && <span className="muted">{c.author_name}</span>}
+                  </div>
                   <p>{c.text}</p>
                   <label>
                     <input type="checkbox" checked={c.status === "resolved"} onChange={() => onToggle(c)} /> Done

@@ -238,6 +238,7 @@ export interface ProofingComment {
   spread_key?: string;
   text?: string;
   photo_id?: string;
+  author_name?: string;
 }
 
 export interface Proofing {
