@@ -1,6 +1,7 @@
 // The Photo Album section: your albums and every album of the studio, a new photobook's setup
 // and photo picker, or the picker of the album its route names.
 import { useCallback, useState } from "react";
+import "./albums.css";
 import { cacheKeys } from "../../service/cache";
 import { useServiceData } from "../../service/data/useServiceData";
 import { listBookingAlbums, type AlbumSize, type AlbumSummary } from "../../service/endpoints/albums";

@@ -1,5 +1,6 @@
 // A booking's photobooks: preview, open in the editor, stop sharing, delete.
 import { useState } from "react";
+import "./albums.css";
 import { Confirm } from "../../components/Dialog";
 import { EmptyState, ErrorState, LoadingState } from "../../components/states";
 import { cacheKeys, invalidateAlbumLists } from "../../service/cache";
@@ -35,6 +36,7 @@ export function BookingPhotobooks({ bookingId }: { bookingId: string }) {
   };
   const regenerate = (a: AlbumSummary) => {
     toast("Starting a new photobook from the same collections", "info");
+    setPreviewing(null);
     seedNextSetup({ bookingId, sourceEventIds: a.source_event_ids });
     navigate(section("album", { bookingId }));
   };
