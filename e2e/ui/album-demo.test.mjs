@@ -109,10 +109,14 @@ test('the 80-photo demo: analysis, selection without blurred and duplicate photo
   await desktop.screenshot('album-demo-picker');
 
   // Generation: catalogue templates only, every frame filled, no photo twice, nothing hidden used.
+  // The generated album opens in the editor window.
   assert.ok(await clickButton('Generate album', '[data-testid=album-picker]'));
-  await waitFor(async () => (await text('[data-testid=album-spreads]')) !== null, 'the generated spreads', 180000);
+  await waitFor(async () => (await desktop.invoke('shell:window.labels')).value?.includes('album-editor'), 'the editor window', 180000);
+  await desktop.switchToWindow("return location.hash.startsWith('#/album-editor');");
+  await waitFor(async () => (await desktop.exec("return document.querySelectorAll('[data-testid=album-overview] .album-page.spread').length;")) > 0, 'the generated spreads', 30000);
   await desktop.screenshot('album-demo-spreads');
-  const placed = await desktop.exec(`return [...document.querySelectorAll('[data-testid=album-spread] .album-frame')].map((f) => f.getAttribute('data-photo-id'));`);
+  const placed = await desktop.exec(`return [...document.querySelectorAll('[data-testid=album-overview] .album-page.spread .album-frame')].map((f) => f.getAttribute('data-photo-id'));`);
+  await desktop.switchToWindow("return !location.hash.startsWith('#/album-editor');");
   assert.ok(placed.length > 0 && placed.every(Boolean), 'every frame holds a photo');
   assert.equal(new Set(placed).size, placed.length, 'no photo is placed twice');
 

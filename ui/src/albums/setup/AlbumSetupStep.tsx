@@ -32,7 +32,7 @@ function Collections({ all, chosen, onChange }: { all: Collection[]; chosen: str
             onChange={(e) => onChange(e.target.checked ? [...chosen, c.id] : chosen.filter((id) => id !== c.id))}
           />
           {c.title || "Collection"}
-          {c.total_photos !== undefined && <span className="muted"> · {c.total_photos} photos</span>}
+          {c.total_photos ? <span className="muted"> · {c.total_photos} photo{c.total_photos === 1 ? "" : "s"}</span> : null}
         </label>
       ))}
     </fieldset>
