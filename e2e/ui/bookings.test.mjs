@@ -161,4 +161,23 @@ test('a priced booking is invoiced, e-mailed and paid by the client, and the stu
   assert.equal(buckets[0].balance, Math.round(first * 0.2 * 100) / 100);
   assert.equal(await collected(), collectedBefore + first);
   rmSync(folder, { recursive: true, force: true });
+
+  // An extra-deliverables invoice goes to Instagram as copied text; a handle of digits names no
+  // account, so no message link opens.
+  await rest('PATCH', `/clients/${booking.clientId._id ?? booking.clientId}`, { instagramHandle: '20481024' });
+  await desktop.click('[data-testid=booking-detail] [role=tab]:nth-child(2)');
+  await waitFor(() => clickButton('Add invoice'), 'the Add invoice button');
+  await waitFor(() => fill('Label', 'Extra edits'), 'the extra invoice dialog');
+  assert.ok(await fill('Price', '15000'));
+  assert.ok(await clickButton('Save', '[role=dialog]'));
+  await waitFor(() => exists('[aria-label="Share Extra edits"]'), 'the extra invoice', 20000);
+  const [extra] = (await rest('GET', `/bookings/${booking._id}`)).booking.extraDeliverableInvoices;
+  await desktop.click('[aria-label="Share Extra edits"]');
+  await waitFor(() => exists('[role=menuitem]'), 'the extra invoice share menu');
+  await desktop.screenshot('ui-extra-invoice-share');
+  assert.ok(await chooseMenuItem('Instagram'));
+  await waitFor(async () => (await text('.toast-success'))?.includes('Message copied — paste it in Instagram'), 'the copied message');
+  const copied = (await desktop.invoke('shell:clipboard.readText')).value;
+  assert.equal(copied, `Hi Amaka Obi,\n\nHere's an invoice for extra edits.\nExtra edits: ₦15,000.\n\n` +
+    `View & pay: ${service}/b/${booking.bookingCode}?mode=extra&invoice=${extra.id}`);
 });

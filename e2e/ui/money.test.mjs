@@ -122,3 +122,36 @@ test('the payment settings show the saved bank account masked, and the tax form 
   await waitFor(async () => (await text('[data-testid=tax-settings]'))?.includes('A 3hr package booked 3½hrs charges a full hour of overtime.'), 'the tax form');
   await desktop.screenshot('ui-money-tax-settings');
 });
+
+test('in a studio that employs them, a team member logs an expense that the studio sees as theirs', async () => {
+  const post = async (path, body, bearer) => {
+    const res = await fetch(`${service}${path}`, {
+      method: 'POST', body: JSON.stringify(body),
+      headers: { 'content-type': 'application/json', ...(bearer ? { authorization: `Bearer ${bearer}` } : {}) },
+    });
+    assert.ok(res.ok, `${path}: ${res.status}`);
+    return res.json();
+  };
+  const owner = await post('/__test/accounts', { name: 'Ola', email: 'ola@studio.test', studioName: 'Ola Studio' });
+  const invite = await post('/__test/invites', { ownerEmail: 'ola@studio.test', email: person.email, permissions: { canCreateExpenses: true } });
+  await rest('POST', `/team-members/invites/${invite.id}/accept`);
+
+  // The memberships reload when the window regains focus; then the switcher offers the studio.
+  await desktop.exec(`window.dispatchEvent(new Event('focus')); return true;`);
+  await waitFor(() => desktop.exec(`const s = document.querySelector('select[aria-label=Workspace]');
+    if (!s || ![...s.options].some((o) => o.value === arguments[0])) return false;
+    Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(s, arguments[0]);
+    s.dispatchEvent(new Event('change', { bubbles: true })); return true;`, [invite.id]), 'the workspace switcher');
+  await waitFor(async () => { await press('7'); return !!(await text('.member-expenses')); }, 'the Expenses section', 20000);
+  assert.match(await text('.member-expenses'), /What you've logged for Ola Studio\. Only you and the studio owner see these\./);
+
+  await waitFor(() => clickButton('Add expense'), 'the Add expense button');
+  await waitFor(() => fill('Description', 'Fuel to the venue'), 'the expense dialog');
+  assert.ok(await fill('Amount', '12000'));
+  assert.ok(await clickButton('Save', '[role=dialog]'));
+  await waitFor(async () => (await text('[data-testid=expenses-total]')) === '₦12,000', 'the logged expense', 20000);
+  await desktop.screenshot('ui-member-expenses');
+
+  const studio = await (await fetch(`${service}/money/expenses`, { headers: { authorization: `Bearer ${owner.token}` } })).json();
+  assert.deepEqual(studio.expenses.map((e) => [e.title, e.amount, e.logged_by_name]), [['Fuel to the venue', 12000, 'Tolu Ade']]);
+});
