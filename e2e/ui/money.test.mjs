@@ -136,8 +136,10 @@ test('in a studio that employs them, a team member logs an expense that the stud
   const invite = await post('/__test/invites', { ownerEmail: 'ola@studio.test', email: person.email, permissions: { canCreateExpenses: true } });
   await rest('POST', `/team-members/invites/${invite.id}/accept`);
 
-  // The memberships reload when the window regains focus; then the switcher offers the studio.
-  await desktop.exec(`window.dispatchEvent(new Event('focus')); return true;`);
+  // The memberships reload when the window regains focus; then the switcher, in the expanded
+  // sidebar, offers the studio.
+  await desktop.exec(`window.dispatchEvent(new Event('focus'));
+    document.querySelector('.sidebar button[title="Expand sidebar"]')?.click(); return true;`);
   await waitFor(() => desktop.exec(`const s = document.querySelector('select[aria-label=Workspace]');
     if (!s || ![...s.options].some((o) => o.value === arguments[0])) return false;
     Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(s, arguments[0]);

@@ -59,7 +59,7 @@ export function MemberExpensesSection({ membership }: { membership: Membership }
       <div className="toolbar">
         <div className="grow">
           <h1>Expenses</h1>
-          <p className="muted small">{`What you've logged${studio ? ` for ${studio}` : ""}. Only you and the studio owner see these.`}</p>
+          <p className="muted small intro">{`What you've logged${studio ? ` for ${studio}` : ""}. Only you and the studio owner see these.`}</p>
         </div>
         <PeriodPicker period={{
           ...period,
@@ -72,7 +72,7 @@ export function MemberExpensesSection({ membership }: { membership: Membership }
       {categories.error && !categories.data && <ErrorState error="Could not load categories" onRetry={categories.reload} />}
       {range && (list.loading ? <LoadingState /> : !data ? <ErrorState error="Could not load expenses" onRetry={list.reload} /> : (
         <>
-          <div className="card expenses-summary">
+          <div className="card tile member-expenses-total">
             <span className="eyebrow">Total expenses</span>
             <strong className="figure" data-testid="expenses-total">{format(data.total)}</strong>
             <span className="muted small">{`${data.count} expense${s(data.count)} · ${period.label}`}</span>
@@ -83,7 +83,7 @@ export function MemberExpensesSection({ membership }: { membership: Membership }
             <ul className="plain-list expense-list">
               {data.expenses.map((e) => (
                 <ExpenseRow key={e.id} expense={e} category={categories.data?.find((c) => c.id === e.category_id)?.name}
-                  onEdit={setEditing} onDelete={setDeleting} />
+                  loggedBy={false} onEdit={setEditing} onDelete={setDeleting} />
               ))}
             </ul>
           )}

@@ -4,15 +4,17 @@ import type { Expense } from "../../../service/endpoints/money";
 import { useMoney } from "../../../shell/useMoney";
 import { dayLabel } from "../logic/calendarDates";
 
-export function ExpenseRow({ expense: e, category, onEdit, onDelete }: {
+export function ExpenseRow({ expense: e, category, loggedBy = true, onEdit, onDelete }: {
   expense: Expense;
   category?: string;
+  /** Names the team member who logged it; off where every row is the viewer's own. */
+  loggedBy?: boolean;
   onEdit: (e: Expense) => void;
   onDelete: (e: Expense) => void;
 }) {
   const { format } = useMoney();
   const details = [e.scope === "booking" ? "Job" : "Studio", category, dayLabel(e.occurred_on), e.booking_label, e.note,
-    e.logged_by_name && `Logged by ${e.logged_by_name}`];
+    loggedBy && e.logged_by_name && `Logged by ${e.logged_by_name}`];
   return (
     <li className="row expense-row" data-testid="expense-row">
       <div className="grow">
