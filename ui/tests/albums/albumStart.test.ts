@@ -2,7 +2,7 @@
 // generating entry's fate on failure and cancellation, and the blank album.
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { startAlbumGeneration, startBlankAlbum, type AlbumStart } from "../../src/albums/generation/albumStart";
-import { completeHistoryEntry, createHistoryEntry, listHistory } from "../../src/albums/history";
+import { completeHistoryEntry, createHistoryEntry, listHistory, openHistoryEntry } from "../../src/albums/history";
 import { defaultSetup } from "../../src/albums/setup/setupRules";
 import { setAlbumHistoryUser } from "../../src/service/albumHistoryUser";
 import type { FakeHost } from "../support/fakeHost";
@@ -61,6 +61,23 @@ describe("starting an album", { timeout: 30_000 }, () => {
     expect(windows).toEqual([]);
   });
 
+  it("asks the service for the setup's size, pages, target and itinerary opening", async () => {
+    service.routes.set(`GET ${base}/generate/jobs/j1`, () => ({ status: 200, body: { status: "failed", error: "stop here" } }));
+    const setup = { ...defaultSetup("8x10"), maxPages: 30, photoCount: 40, storyRecipe: "itinerary" as const, openingSpreads: 2 };
+    await run({ ...start, setup });
+    expect(service.calls.filter((c) => c.path === `${base}/generate`).map((c) => JSON.parse(c.body) as unknown)).toEqual([
+      {
+        selected_photo_ids: ["p1", "p2"],
+        max_pages: 30,
+        album_size: { preset: "8x10", width_in: 8, height_in: 10, orientation: "portrait" },
+        options: { prefer_spreads: true, include_cover: true, style: "classic", story_recipe: "itinerary", opening_spreads: 2 },
+        photo_count: 40,
+        wait_for_analysis: false,
+        async: true,
+      },
+    ]);
+  });
+
   it("a local cancel discards the entry without a word", async () => {
     service.routes.set(`GET ${base}/generate/jobs/j1`, () => ({ status: 200, body: { status: "running" } }));
     const controller = new AbortController();
@@ -89,6 +106,17 @@ describe("starting an album", { timeout: 30_000 }, () => {
     expect(service.calls.some((c) => c.path.endsWith("/generate"))).toBe(false);
     expect(session()).toMatchObject({ historyId: saved.id, generateResponse: { album }, initialCanvasView: "edit" });
     expect(windows[0]).toMatchObject({ title: "Album — Ada" });
+  });
+
+  it("reopening an entry carries the spread to focus, and a missing entry opens nothing", async () => {
+    const saved = await createHistoryEntry({ ...start, clientName: undefined });
+    await completeHistoryEntry(saved.id, { album, photos });
+    const focusTarget = { albumId: "a1", spreadKey: "s2", openFeedback: true };
+    expect(await openHistoryEntry(saved.id, { focusTarget })).toBe(true);
+    expect(session()).toMatchObject({ historyId: saved.id, focusTarget, document: { title: "Ada", selectedPhotoIds: ["p1", "p2"] } });
+    expect(windows[0]).toMatchObject({ title: "Album — Wedding" });
+    expect(await openHistoryEntry("missing")).toBe(false);
+    expect(windows).toHaveLength(1);
   });
 
   it.each([
