@@ -1,8 +1,9 @@
 // The photobook demo in the real program on its embedded service: a delivered gallery of 80
 // photos made from real photographs (faces, blurred copies, near-duplicates) is analysed in the
 // picker, the service's selection leaves the blurred and duplicate photos out, and "Generate
-// album" lays the rest out with the shared page templates; the published album opens as a book
-// on the client site in Chromium.
+// album" hands an album laid out with the shared page templates to the editor window. Published
+// from there, it opens as a book on the client site in Chromium, and the client's comment shows
+// in the editor's Feedback.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
@@ -29,6 +30,7 @@ let albumPath, draft;
 const rest = (method, path, body) => serviceRequest(service, token, method, path, body);
 const text = (selector) =>
   desktop.exec('const el = document.querySelector(arguments[0]); return el ? el.textContent : null;', [selector]);
+const onEditor = 'return location.hash.startsWith("#/album-editor")';
 const clickButton = (label, scope = 'body') =>
   desktop.exec(`const root = document.querySelector(arguments[1]);
     const b = root && [...root.querySelectorAll('button')].find((x) => x.textContent.trim().startsWith(arguments[0]) && !x.disabled);
@@ -48,7 +50,7 @@ after(async () => {
   rmSync(desktop.home, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
 });
 
-test('the 80-photo demo: analysis, selection without blurred and duplicate photos, and a generated album', async () => {
+test('the 80-photo demo: analysis, selection without blurred and duplicate photos, and the generated album in the editor', async () => {
   const { client } = await rest('POST', '/clients', { name: 'Ada Obi', email: 'ada@example.com' });
   const { booking } = await rest('POST', '/bookings', { title: 'Obi wedding', clientId: client.id, eventDate: '2026-06-20' });
   const { event } = await rest('POST', `/bookings/${booking.id}/events`, { title: 'Wedding day' });
@@ -108,17 +110,15 @@ test('the 80-photo demo: analysis, selection without blurred and duplicate photo
   for (const [original, copies] of groups) assert.equal([original, ...copies.map((c) => c.name)].filter((n) => shown.includes(n)).length, 1);
   await desktop.screenshot('album-demo-picker');
 
-  // Generation: catalogue templates only, every frame filled, no photo twice, nothing hidden used.
-  // The generated album opens in the editor window.
+  // Generation hands the album to the editor window, which draws it from the hand-over record:
+  // catalogue templates only, every frame filled, no photo twice, nothing hidden used.
   assert.ok(await clickButton('Generate album', '[data-testid=album-picker]'));
-  await waitFor(async () => (await desktop.invoke('shell:window.labels')).value?.includes('album-editor'), 'the editor window', 180000);
-  await desktop.switchToWindow("return location.hash.startsWith('#/album-editor');");
-  await waitFor(async () => (await desktop.exec("return document.querySelectorAll('[data-testid=album-overview] .album-page.spread').length;")) > 0, 'the generated spreads', 30000);
-  await desktop.screenshot('album-demo-spreads');
-  const placed = await desktop.exec(`return [...document.querySelectorAll('[data-testid=album-overview] .album-page.spread .album-frame')].map((f) => f.getAttribute('data-photo-id'));`);
-  await desktop.switchToWindow("return !location.hash.startsWith('#/album-editor');");
-  assert.ok(placed.length > 0 && placed.every(Boolean), 'every frame holds a photo');
-  assert.equal(new Set(placed).size, placed.length, 'no photo is placed twice');
+  await waitFor(() => desktop.switchToWindow(onEditor).then(() => true, () => false), 'the album editor window', 180000);
+  await waitFor(() => desktop.exec('return !!document.querySelector("[data-testid=album-overview] .album-frame")'), 'the album in the editor', 30000);
+  await desktop.screenshot('album-demo-editor');
+  // The back cover carries no photo of the shoot.
+  const placed = await desktop.exec(`return [...document.querySelectorAll('[data-testid=album-overview] .album-page:not([data-spread-id=back-cover]) .album-frame')]
+    .map((f) => f.getAttribute('data-photo-id'));`);
 
   draft = await rest('GET', albumPath);
   const { album } = draft;
@@ -130,18 +130,22 @@ test('the 80-photo demo: analysis, selection without blurred and duplicate photo
     const sides = spread.left.layout === 'panorama_spread' ? ['left'] : ['left', 'right'];
     for (const side of sides) for (const slot of spread[side].slots) inSpreads.push(slot.photo_id);
   }
-  assert.deepEqual([...placed].sort(), [...inSpreads].sort(), 'the spreads shown are the saved draft');
   const used = [album.cover.photo_id, ...inSpreads];
+  assert.deepEqual([...placed].sort(), [...used].sort(), 'the editor shows the saved draft, every frame with its photo');
   assert.ok(used.every(Boolean), 'no empty frame');
   assert.equal(new Set(used).size, used.length, 'no photo twice in the album');
   const hiddenIds = new Set(photos.filter((p) => !p.album_worthy).map((p) => p.photo_id));
   assert.deepEqual(used.filter((id) => hiddenIds.has(id)), [], 'no hidden photo in the album');
 });
 
-test('the published album opens as a book on the client site, where the client comments on a spread', async () => {
+test('publishing gives a link the client opens in Chromium; their comment shows in the editor\'s Feedback', async () => {
   assert.ok(draft, 'the album was generated');
-  const { share_url: shareUrl } = await rest('POST', `${albumPath}/publish`, {});
-  assert.ok(shareUrl.startsWith(`${service}/b/`), shareUrl);
+  assert.ok(await clickButton('Publish & copy link'));
+  const shareUrl = await waitFor(async () => {
+    const copied = await desktop.invoke('shell:clipboard.readText');
+    return copied.ok && String(copied.value).startsWith(`${service}/b/`) ? copied.value : null;
+  }, 'the share link on the clipboard', 20000);
+  assert.equal((await rest('GET', `${albumPath}/publish`)).share_url, shareUrl);
 
   browser = await chromium.launch({
     executablePath: chromiumBinary,
@@ -168,6 +172,11 @@ test('the published album opens as a book on the client site, where the client c
   mkdirSync(outDir, { recursive: true });
   await page.screenshot({ path: join(outDir, 'album-demo-client.png') });
 
-  const proofing = await rest('GET', `${albumPath}/proofing`);
-  assert.deepEqual(proofing.comments.map((c) => [c.spread_key, c.text, c.author_name]), [[draft.album.spreads[1].key, comment, 'Ada Obi']]);
+  // Back in the editor (its proofing is read again when the window gains focus): the comment on its spread.
+  await desktop.exec(`window.dispatchEvent(new Event('focus')); return true;`);
+  assert.ok(await clickButton('Feedback'));
+  const range = `Pages ${draft.album.spreads[1].page_numbers.join('–')}`;
+  await waitFor(async () => (await desktop.exec(`return [...document.querySelectorAll('[data-testid=proofing-comment]')].map((c) => c.textContent);`))
+    .some((t) => t.startsWith(range) && t.includes(comment)), 'the comment in Feedback', 20000);
+  await desktop.screenshot('album-demo-feedback');
 });
