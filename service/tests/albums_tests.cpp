@@ -539,6 +539,57 @@ TEST_F(AlbumsTest, ReviewMeasuresTheStoredPhotosInTheirFrames) {
   EXPECT_EQ(svc.json_request("POST", album_path("/review"), Json::object(), other.token).status, 404);
 }
 
+TEST_F(AlbumsTest, ItineraryIsStoredEditedAndOpensTheAlbum) {
+  const auto ids = generated_photos(10);
+  const auto build = [&](const std::vector<std::string>& sel, bool refresh, int expect = 200) {
+    return ok(svc.json_request("POST", album_path("/itinerary"), {{"selected_photo_ids", sel}, {"refresh", refresh}}, studio.token), expect);
+  };
+  EXPECT_EQ(build(ids, false, 409)["missing_analysis"].size(), 10u);
+  analyse_all();
+  const Json built = build(ids, false)["itinerary"];
+  EXPECT_EQ(built["source"], "built");
+  ASSERT_FALSE(built["items"].empty());
+  EXPECT_EQ(built["items"][0]["kind"], "opening");
+  std::size_t placed = 0;
+  for (const Json& item : built["items"]) placed += item["photo_ids"].size();
+  EXPECT_EQ(placed, ids.size());
+
+  // The studio's edit is kept, over a rebuild without `refresh`, until a fresh one is asked for.
+  const Json items = {{{"kind", "opening"}, {"title", "Getting ready"}, {"photo_ids", {ids[0], ids[1]}}},
+                      {{"kind", "entrance"}, {"title", "Parents"}, {"role", "parents_of_bride"}, {"photo_ids", {ids[6], ids[7], ids[8]}}},
+                      {{"kind", "entrance"}, {"title", "Us"}, {"role", "couple"}, {"photo_ids", {ids[2], ids[3], ids[4]}}}};
+  const Json edited = ok(svc.json_request("PUT", album_path("/itinerary"), {{"items", items}}, studio.token))["itinerary"];
+  EXPECT_EQ(edited, Json({{"items", items}, {"source", "edited"}}));
+  EXPECT_EQ(build(ids, false)["itinerary"], edited);
+
+  // Generation with the itinerary recipe opens with the entrances, one a spread, in itinerary order.
+  Json body = {{"selected_photo_ids", ids}, {"max_pages", 10},
+               {"options", {{"story_recipe", "itinerary"}, {"opening_spreads", 2}}}};
+  const Json job = wait_for_job(ok(svc.json_request("POST", album_path("/generate"), body, studio.token), 202)["job_id"]);
+  ASSERT_EQ(job["status"], "completed") << job.dump();
+  const std::string cover = job["album"]["cover"]["photo_id"];
+  const auto photos_of = [](const Json& spread) {
+    std::set<std::string> out;
+    for (const char* side : {"left", "right"})
+      for (const Json& slot : spread[side]["slots"]) out.insert(slot["photo_id"].get<std::string>());
+    return out;
+  };
+  const auto without_cover = [&](std::set<std::string> s) { s.erase(cover); return s; };
+  ASSERT_GE(job["album"]["spreads"].size(), 3u);
+  EXPECT_EQ(photos_of(job["album"]["spreads"][0]), without_cover({ids[6], ids[7], ids[8]}));
+  EXPECT_EQ(photos_of(job["album"]["spreads"][1]), without_cover({ids[2], ids[3], ids[4]}));
+
+  EXPECT_EQ(build(ids, true)["itinerary"]["source"], "built");
+  // Refusals.
+  build({}, false, 400);
+  EXPECT_EQ(build({ids[0], "nope"}, false, 400)["missing_photo_ids"], Json({"nope"}));
+  for (const Json& bad : {Json::object(), Json{{"items", {{{"kind", "opening"}, {"title", "X"}, {"photo_ids", {"nope"}}}}}},
+                          Json{{"items", {{{"kind", "party"}, {"title", "X"}, {"photo_ids", Json::array()}}}}}})
+    EXPECT_EQ(svc.json_request("PUT", album_path("/itinerary"), bad, studio.token).status, 400) << bad.dump();
+  EXPECT_EQ(svc.json_request("POST", album_path("/itinerary"), {{"selected_photo_ids", ids}}, other.token).status, 404);
+  EXPECT_EQ(svc.json_request("PUT", album_path("/itinerary"), {{"items", items}}, other.token).status, 404);
+}
+
 TEST_F(AlbumsTest, CreatingAnAlbumReusesTheOneOfTheSameCollections) {
   const Json again = ok(svc.json_request("POST", "/bookings/" + booking + "/albums", {{"sourceEventIds", {gallery}}, {"maxPages", 30}}, studio.token));
   EXPECT_EQ(again, Json({{"album_id", album}, {"reused_existing", true}}));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -80,6 +81,32 @@ std::vector<std::vector<const LayoutPhoto*>> spread_groups(const std::vector<con
   return groups;
 }
 
+// The album's opening spreads: each group in order (its photos among `inside`, in capture
+// order), one a spread, leaving at least one spread for the rest of the day.
+std::vector<std::vector<const LayoutPhoto*>> opening_groups(const LayoutRequest& request, const std::vector<const LayoutPhoto*>& inside,
+                                                            std::size_t max_spreads) {
+  std::vector<std::vector<const LayoutPhoto*>> out;
+  const std::size_t limit = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, request.opening_spreads)), max_spreads - 1);
+  if (limit == 0) return out;
+  std::map<std::string, const LayoutPhoto*> by_id;
+  for (auto* p : inside) by_id[p->id] = p;
+  std::vector<const LayoutPhoto*> pending;
+  for (const auto& ids : request.opening_groups) {
+    for (const auto& id : ids) {
+      auto it = by_id.find(id);
+      if (it == by_id.end() || pending.size() >= 2 * static_cast<std::size_t>(kPhotosPerPage)) continue;
+      pending.push_back(it->second);
+      by_id.erase(it);
+    }
+    if (pending.size() < 2) continue;
+    std::stable_sort(pending.begin(), pending.end(), [](auto* a, auto* b) { return a->sequence < b->sequence; });
+    out.push_back(std::move(pending));
+    pending.clear();
+    if (out.size() == limit) break;
+  }
+  return out;
+}
+
 }  // namespace
 
 Json lay_out_album(const LayoutRequest& request, const TemplateCatalogue& catalogue) {
@@ -97,26 +124,35 @@ Json lay_out_album(const LayoutRequest& request, const TemplateCatalogue& catalo
 
   // The page budget: two pages a spread, at most kPhotosPerPage photos a page.
   const std::size_t max_spreads = static_cast<std::size_t>(std::max(1, request.max_pages / 2));
-  const std::size_t room = max_spreads * 2 * kPhotosPerPage;
+  auto groups = opening_groups(request, inside, max_spreads);
+  std::set<const LayoutPhoto*> opened;
+  for (const auto& g : groups) opened.insert(g.begin(), g.end());
+  std::vector<const LayoutPhoto*> rest;
+  for (auto* p : inside)
+    if (!opened.count(p)) rest.push_back(p);
+
+  const std::size_t free_spreads = max_spreads - groups.size();
+  const std::size_t room = free_spreads * 2 * kPhotosPerPage;
   Json unused = Json::array();
-  if (inside.size() > room) {
-    std::vector<const LayoutPhoto*> by_rank = inside;
+  if (rest.size() > room) {
+    std::vector<const LayoutPhoto*> by_rank = rest;
     std::stable_sort(by_rank.begin(), by_rank.end(), [](auto* a, auto* b) { return a->story_rank > b->story_rank; });
     std::set<const LayoutPhoto*> keep(by_rank.begin(), by_rank.begin() + static_cast<long>(room));
     for (auto* p : by_rank)
       if (!keep.count(p)) unused.push_back(p->id);
     std::vector<const LayoutPhoto*> kept;
-    for (auto* p : inside)
+    for (auto* p : rest)
       if (keep.count(p)) kept.push_back(p);
-    inside = std::move(kept);
+    rest = std::move(kept);
   }
 
   // Two photos a spread at least, so no page stays empty.
-  const std::size_t spreads = inside.empty() ? 0 : std::clamp<std::size_t>(inside.size() / 2, 1, max_spreads);
+  const std::size_t spreads = rest.empty() ? 0 : std::clamp<std::size_t>(rest.size() / 2, 1, free_spreads);
   Json spreads_json = Json::array();
   Json photo_order = Json::array();
   if (cover) photo_order.push_back(cover->id);
-  const auto groups = spreads ? spread_groups(inside, spreads) : std::vector<std::vector<const LayoutPhoto*>>{};
+  if (spreads)
+    for (auto& g : spread_groups(rest, spreads)) groups.push_back(std::move(g));
   for (std::size_t i = 0; i < groups.size(); ++i) {
     const auto& g = groups[i];
     std::vector<const LayoutPhoto*> left, right;
@@ -153,7 +189,7 @@ Json lay_out_album(const LayoutRequest& request, const TemplateCatalogue& catalo
                 {"spreads", spreads_json},
                 {"photo_order", photo_order},
                 {"unused_photo_ids", unused},
-                {"page_budget", {{"max_pages", request.max_pages}, {"used_pages", static_cast<int>(2 * spreads)}}},
+                {"page_budget", {{"max_pages", request.max_pages}, {"used_pages", static_cast<int>(2 * groups.size())}}},
                 {"album_size", request.album_size},
                 {"options", request.options},
                 {"generated_at", request.generated_at},

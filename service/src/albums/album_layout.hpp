@@ -13,6 +13,7 @@
 namespace pelgo::service::albums {
 
 inline constexpr int kPhotosPerPage = 10;
+inline constexpr int kDefaultOpeningSpreads = 3;
 
 struct LayoutPhoto {
   std::string id;
@@ -30,6 +31,11 @@ struct LayoutRequest {
   nlohmann::json options;  // kept in the record
   std::string title;
   std::string generated_at;  // identifies this generation
+  // An album that opens with these groups (the itinerary's entrances), one a spread in this
+  // order, for at most `opening_spreads` spreads; a group of one photo shares the next one's
+  // spread. The rest follows in capture order.
+  std::vector<std::vector<std::string>> opening_groups;
+  int opening_spreads = 0;
 };
 
 // Throws std::logic_error when the catalogue lacks a template the layout uses.

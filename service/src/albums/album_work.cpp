@@ -5,7 +5,9 @@
 #include <iterator>
 #include <set>
 
+#include "albums/album_itinerary.hpp"
 #include "albums/album_layout.hpp"
+#include "albums/itinerary.hpp"
 #include "albums/album_photos.hpp"
 #include "albums/photo_decode.hpp"
 #include "albums/quality_pass.hpp"
@@ -36,7 +38,7 @@ std::vector<std::uint8_t> read_object(const ObjectStore& objects, const std::str
 }  // namespace
 
 AlbumWork::AlbumWork(Context& ctx)
-    : ctx(ctx), albums(ctx.db, ctx.clock), proofing(ctx.db, ctx.clock), analysis(ctx.db, ctx.clock), catalogue(TemplateCatalogue::parse(album_templates_json())) {}
+    : ctx(ctx), albums(ctx.db, ctx.clock), proofing(ctx.db, ctx.clock), attachments(ctx.db, ctx.clock), analysis(ctx.db, ctx.clock), catalogue(TemplateCatalogue::parse(album_templates_json())) {}
 
 int AlbumWork::analyse(const std::string& booking_id, const std::vector<GalleryFileRecord>& files, bool again) {
   std::vector<std::string> ids;
@@ -117,6 +119,11 @@ void AlbumWork::run_generation(const std::string& job_id, const BookingAccess& a
       lp.sequence = static_cast<int>(set.photos.size()) + static_cast<int>(layout.photos.size());
     }
     layout.photos.push_back(lp);
+  }
+  if (request.options.value("story_recipe", "") == "itinerary") {
+    layout.opening_groups = entrance_groups(album_itinerary(*this, access, album, request.photo_ids, false));
+    const Json spreads = request.options.value("opening_spreads", Json(kDefaultOpeningSpreads));
+    layout.opening_spreads = spreads.is_number_integer() ? std::clamp(spreads.get<int>(), 0, request.max_pages / 2) : kDefaultOpeningSpreads;
   }
   Json album_json = lay_out_album(layout, catalogue);
   for (const auto& id : skipped) album_json["unused_photo_ids"].push_back(id);

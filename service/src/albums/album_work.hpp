@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "albums/album_attachments.hpp"
 #include "albums/album_store.hpp"
 #include "albums/analysis_store.hpp"
 #include "albums/generation_jobs.hpp"
@@ -34,6 +35,7 @@ class AlbumWork {
   Context& ctx;
   AlbumStore albums;
   ProofingStore proofing;
+  AlbumAttachments attachments;
   AnalysisStore analysis;
   const TemplateCatalogue catalogue;
   GenerationJobs jobs;

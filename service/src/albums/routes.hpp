@@ -24,5 +24,6 @@ void register_album_photo_routes(Router& router, const std::shared_ptr<AlbumWork
 void register_album_generation_routes(Router& router, const std::shared_ptr<AlbumWork>& work);
 void register_album_proofing_routes(Router& router, const std::shared_ptr<AlbumWork>& work);
 void register_album_review_routes(Router& router, const std::shared_ptr<AlbumWork>& work);
+void register_album_itinerary_routes(Router& router, const std::shared_ptr<AlbumWork>& work);
 
 }  // namespace pelgo::service::albums
