@@ -95,6 +95,8 @@ test('the 80-photo demo: analysis, selection without blurred and duplicate photo
   assert.deepEqual(culledDistinct, [], 'every distinct sharp shot is kept');
   assert.equal(new Set(photos.map((p) => p.moment_key)).size, 6, 'six moments over the day');
   const withFaces = photos.filter((p) => p.face_count > 0).length;
+  // The frontal-face cascade sees a face in a few textures (coins, bricks, a coffee cup) too; only a few.
+  assert.ok(withFaces - faceShots.length <= 6, `${withFaces - faceShots.length} photos without a person read as faces`);
   console.log(`${withFaces} photos with faces (${faceShots.length} of the astronaut), ` +
     `${photos.filter((p) => !p.album_worthy).length} hidden, ${new Set(photos.map((p) => p.duplicate_cluster_id).filter(Boolean)).size} similar groups`);
 
