@@ -116,6 +116,29 @@ describe("album editor window", { timeout: 20_000 }, () => {
     await waitFor(() => expect(screen.getByTestId("album-stage").querySelector("[data-spread-id]")?.getAttribute("data-spread-id")).toBe("cover"));
   });
 
+  it("reads proofing again when the window gains focus, never while a read is still out", async () => {
+    let release = () => {};
+    service.routes.set(`GET ${base}/proofing`, () => new Promise((resolve) => {
+      release = () => resolve(ok(proofing([comment("c1", "open", 0)])));
+    }));
+    await open();
+    const reads = () => service.calls.filter((c) => c.path === `${base}/proofing`).length;
+    await waitFor(() => expect(reads()).toBe(1));
+    act(() => {
+      window.dispatchEvent(new Event("focus"));
+      window.dispatchEvent(new Event("focus"));
+    });
+    await new Promise((r) => setTimeout(r, 100));
+    expect(reads()).toBe(1);
+    act(() => release());
+    await screen.findByRole("button", { name: "Feedback (1)" });
+    act(() => {
+      window.dispatchEvent(new Event("focus"));
+    });
+    await waitFor(() => expect(reads()).toBe(2));
+    act(() => release());
+  });
+
   it("changes a comment's status at once, keeps the service's answer, and puts it back when refused", async () => {
     service.routes.set(`GET ${base}/proofing`, () => ok(proofing([comment("c1", "open", 0, "s1", "Brighter please")])));
     service.routes.set(`PATCH ${base}/comments/c1`, () => ok({ comment: comment("c1", "resolved", 0, "s1", "Brighter please (done)") }));
