@@ -15,9 +15,10 @@ const loadSignedIn = () => import("./main/SignedIn");
 const SignedIn = lazy(loadSignedIn);
 
 // With a stored session the Dashboard is the likely first screen: its code loads while the
-// profile does, instead of after it.
+// profile does, instead of after it, and alongside the shell's rather than after it.
 function preloadSignedIn(): void {
-  void loadSignedIn().then((m) => m.preloadFirstScreen());
+  void loadSignedIn();
+  void import("./screens/HomeScreen");
 }
 const Onboarding = lazy(() => import("./Onboarding").then((m) => ({ default: m.Onboarding })));
 const StatesPreview = lazy(() => import("./StatesPreview").then((m) => ({ default: m.StatesPreview })));

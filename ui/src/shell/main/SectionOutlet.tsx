@@ -31,11 +31,6 @@ const SCREENS: Screens = {
 };
 const Settings = screen<{ route: PaneRoute }>("settings", () => import("../screens/SettingsScreen"));
 
-/** Starts loading the screen a signed-in start opens on, ahead of the shell that shows it. */
-export function preloadHomeScreen(): void {
-  void import("../screens/HomeScreen");
-}
-
 export function SectionOutlet() {
   const { route } = useNavigation();
   // The table pairs each section with the screen for its own route type.

@@ -5,9 +5,6 @@ import { NotificationsProvider } from "../notifications/NotificationsProvider";
 import { Splash } from "../Splash";
 import { WorkspaceProvider, useWorkspace } from "../workspace/WorkspaceProvider";
 import MainShell from "./MainShell";
-import { preloadHomeScreen } from "./SectionOutlet";
-
-export const preloadFirstScreen = preloadHomeScreen;
 
 function Workspaces() {
   const ws = useWorkspace();
