@@ -8,6 +8,7 @@
 #include "app/commands.hpp"
 #include "app/config.hpp"
 #include "app/paths.hpp"
+#include "app/startup_trace.hpp"
 #include "app/worker_pool.hpp"
 #include "shell/gtk/desktop.hpp"
 #include "shell/gtk/notifier.hpp"
@@ -68,6 +69,7 @@ int run_invoke(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  pelgo::startup_trace::mark("main entry");
   pelgo::paths::program_file();  // before an update can replace the file
   if (argc >= 2) {
     if (std::strcmp(argv[1], "--version") == 0) {

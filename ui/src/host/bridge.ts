@@ -7,6 +7,8 @@ export interface HostBridge {
   invoke(cmd: string, args?: Record<string, unknown>): Promise<unknown>;
   listen(event: string, handler: (payload: unknown) => void): Unlisten;
   readonly label: string;
+  /** What `shell:app.config` answers, put there by the host when it made the window. */
+  readonly config?: unknown;
 }
 
 declare global {
@@ -37,6 +39,11 @@ export async function invoke(cmd: string, args?: Record<string, unknown>): Promi
 export function listen(event: string, handler: (payload: unknown) => void): Unlisten {
   if (!hasHost()) return () => {};
   return bridge().listen(event, handler);
+}
+
+/** The configuration the host injected with the bridge, if it did. */
+export function injectedConfig(): unknown {
+  return hasHost() ? bridge().config : undefined;
 }
 
 export function windowLabel(): string {

@@ -1,5 +1,5 @@
 // Typed wrappers over the host's shell services (`shell:` commands).
-import { invoke, listen, type Unlisten } from "./bridge";
+import { injectedConfig, invoke, listen, type Unlisten } from "./bridge";
 
 export interface AppConfig {
   service_url: string;
@@ -24,8 +24,9 @@ function asRecord(v: unknown): Record<string, unknown> {
 export const app = {
   version: async (): Promise<string> => asString(await invoke("shell:app.version"), "app.version"),
   name: async (): Promise<string> => asString(await invoke("shell:app.name"), "app.name"),
+  /** The injected configuration spares the first screen a call to the host. */
   config: async (): Promise<AppConfig> => {
-    const c = asRecord(await invoke("shell:app.config"));
+    const c = asRecord(injectedConfig() ?? (await invoke("shell:app.config")));
     const get = (k: keyof AppConfig) => (typeof c[k] === "string" ? c[k] : "");
     return {
       service_url: get("service_url"),

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/config.hpp"
+#include "app/startup_trace.hpp"
 
 namespace pelgo::embedded {
 const std::map<std::string, std::string_view>& ui_table();
@@ -53,6 +54,7 @@ void serve(WebKitURISchemeRequest* request, gpointer policy) {
   soup_message_headers_append(headers, "Cache-Control", "no-cache");
   webkit_uri_scheme_response_set_http_headers(response, headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, response);
+  startup_trace::mark("served " + path + " (" + std::to_string(it->second.size()) + " bytes)");
   g_object_unref(response);
   g_object_unref(stream);
 }

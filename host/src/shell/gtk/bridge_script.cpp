@@ -20,6 +20,7 @@ constexpr const char* kBridge = R"JS(
   function post(message) { window.webkit.messageHandlers.pelgo.postMessage(message); }
   Object.defineProperty(window, '__PELGO__', { value: Object.freeze({
     label: __LABEL__,
+    config: Object.freeze(__CONFIG__),
     invoke: function (cmd, args) {
       return new Promise(function (resolve, reject) {
         var id = nextId++;
@@ -54,10 +55,12 @@ constexpr const char* kBridge = R"JS(
 
 }  // namespace
 
-std::string bridge_script(const std::string& window_label, const std::string& token) {
+std::string bridge_script(const std::string& window_label, const std::string& token, const nlohmann::json& config) {
   std::string script = kBridge;
-  for (const auto& [marker, value] : {std::pair<std::string, std::string>{"__LABEL__", window_label}, {"__TOKEN__", token}})
-    script.replace(script.find(marker), marker.size(), js_string(value));
+  for (const auto& [marker, value] : {std::pair<std::string, std::string>{"__LABEL__", js_string(window_label)},
+                                      {"__TOKEN__", js_string(token)},
+                                      {"__CONFIG__", config.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace)}})
+    script.replace(script.find(marker), marker.size(), value);
   return script;
 }
 

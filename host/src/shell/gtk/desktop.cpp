@@ -23,6 +23,7 @@
 #include "app/menu.hpp"
 #include "app/paths.hpp"
 #include "app/service_port.hpp"
+#include "app/startup_trace.hpp"
 #include "app/tray.hpp"
 #include "files/dialogs.hpp"
 #include "pelgo_service/server.hpp"
@@ -72,6 +73,7 @@ EmbeddedService start_embedded_service(bool test_control) {
     out.server->start();
     return out.server->port();
   });
+  startup_trace::mark("embedded service listening");
   return out;
 }
 
@@ -137,6 +139,7 @@ class Desktop final : public MainWindowControl {
     } else {
       flags = static_cast<GApplicationFlags>(flags | G_APPLICATION_NON_UNIQUE);
     }
+    startup_trace::mark("session bus checked");
     // The embedded service opens its database while GTK starts up. An instance that only
     // hands its links to the running one must not start a second service on the same data.
     service_test_control_ = std::any_of(argv + 1, argv + argc, [](const char* a) { return kServiceTestControl == a; });
@@ -182,6 +185,7 @@ class Desktop final : public MainWindowControl {
     g_strfreev(argv);
     if (!self->started_) {
       self->started_ = true;
+      startup_trace::mark("GTK started");
       return self->start(options);
     }
     // A later start of the program: hand over its links, or just bring the window back.
@@ -204,6 +208,7 @@ class Desktop final : public MainWindowControl {
         addresses = Addresses::from_base(service_->base_url());
         addresses.launch_key = started.launch_key;
         std::fprintf(stderr, "[service] embedded studio service on %s\n", addresses.service.c_str());
+        startup_trace::mark("embedded service ready");
       } catch (const std::exception& e) {
         std::fprintf(stderr, "[service] the embedded studio service did not start: %s\n", e.what());
         return 1;
@@ -219,7 +224,7 @@ class Desktop final : public MainWindowControl {
                                         {addresses.service, addresses.image_host, addresses.video}));
 
     state_ = std::make_unique<WindowStateFile>(paths::config_dir() / ".window-state.json");
-    windows_ = std::make_shared<WindowManager>(app_, context_, options.automation, *state_);
+    windows_ = std::make_shared<WindowManager>(app_, context_, addresses.to_json(), options.automation, *state_);
     windows_->set_menu_factory([this](GtkAccelGroup* accel, const std::string& label) {
       MenuBar bar = build_menu_bar(accel, [this, label](const menu::Item& item) { on_menu_item(label, item); });
       menu_items_[label] = bar.custom_items;
@@ -234,6 +239,7 @@ class Desktop final : public MainWindowControl {
     WindowOptions main{spec.label, spec.url, spec.title, spec.width, spec.height, spec.min_width, spec.min_height,
                        spec.maximized};
     windows_->create(main, !options.hidden);
+    startup_trace::mark("main window created");
 
     std::vector<std::string> restart_argv = {argv_.empty() ? std::string("pelgo") : argv_.front()};
     if (options.automation) restart_argv.push_back("--automation");
@@ -269,6 +275,7 @@ class Desktop final : public MainWindowControl {
     }
     dispatcher_ = std::make_unique<Dispatcher>(commands_, shell_);
     windows_->set_dispatcher(dispatcher_.get());
+    startup_trace::mark("services, tray and dispatcher ready");
     return 0;
   }
 

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "app/config.hpp"
+#include "app/startup_trace.hpp"
 #include "shell/gtk/bridge_script.hpp"
 #include "shell/services.hpp"
 
@@ -51,13 +52,47 @@ std::string random_token() {
   return out;
 }
 
+// What the page timed itself (its marks, the navigation, every fetch), as [what, epoch ms] pairs.
+constexpr const char* kPageTimingsScript = R"(return JSON.stringify([
+  ...performance.getEntriesByType('navigation').flatMap((n) => [
+    ['page: response end', n.responseEnd], ['page: DOM content loaded', n.domContentLoadedEventEnd]]),
+  ...performance.getEntriesByType('resource').map((r) =>
+    [`page: fetched ${r.name.replace(/^[a-z]+:\/\/[^/]+/, '')} (asked at ${Math.round(r.startTime)} ms of the page)`, r.responseEnd]),
+  ...performance.getEntriesByType('mark').map((m) => [`page: ${m.name}`, m.startTime]),
+].map(([what, at]) => [what, performance.timeOrigin + at]).sort((a, b) => a[1] - b[1])))";
+
+// Prints the page's own timings, then ends the trace.
+void trace_page_timings(WebKitWebView* view) {
+  webkit_web_view_call_async_javascript_function(
+      view, kPageTimingsScript, -1, nullptr, nullptr, nullptr, nullptr,
+      +[](GObject* source, GAsyncResult* result, gpointer) {
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+        char* raw = value && jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+        auto entries = nlohmann::json::parse(raw ? raw : "[]", nullptr, false);
+        g_free(raw);
+        if (value) g_object_unref(value);
+        if (entries.is_array())
+          for (const auto& e : entries)
+            if (e.is_array() && e.size() == 2 && e[0].is_string() && e[1].is_number())
+              startup_trace::mark_at_epoch(e[1].get<double>(), e[0].get<std::string>());
+        startup_trace::finish("trace ends");
+      },
+      nullptr);
+}
+
+void trace_load(WebKitWebView*, WebKitLoadEvent event, gpointer) {
+  static constexpr const char* kNames[] = {"started", "redirected", "committed", "finished"};
+  startup_trace::mark(std::string("page load ") + kNames[event]);
+}
+
 }  // namespace
 
-WebWindow::WebWindow(GtkApplication* app, WebKitWebContext* context, const WindowOptions& options, bool automation,
-                     GtkWidget* menu_bar, CallHandler on_call, ClosedHandler on_closed)
+WebWindow::WebWindow(GtkApplication* app, WebKitWebContext* context, const WindowOptions& options,
+                     const nlohmann::json& page_config, bool automation, GtkWidget* menu_bar, CallHandler on_call,
+                     ClosedHandler on_closed)
     : label_(options.label), on_call_(std::move(on_call)), on_closed_(std::move(on_closed)), token_(random_token()) {
   content_ = webkit_user_content_manager_new();
-  WebKitUserScript* script = webkit_user_script_new(bridge_script(label_, token_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+  WebKitUserScript* script = webkit_user_script_new(bridge_script(label_, token_, page_config).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content_, script);
   webkit_user_script_unref(script);
@@ -110,7 +145,10 @@ WebWindow::WebWindow(GtkApplication* app, WebKitWebContext* context, const Windo
 
   last_ = {0, 0, options.width, options.height, options.maximized, true, true, false};
   std::string url = std::string(config::kAssetOrigin) + options.url;
+  if (startup_trace::active())
+    g_signal_connect(view_, "load-changed", G_CALLBACK(trace_load), nullptr);
   webkit_web_view_load_uri(view_, url.c_str());
+  startup_trace::mark("page load requested: " + url);
 }
 
 WebWindow::~WebWindow() {
@@ -215,6 +253,10 @@ void WebWindow::on_first_paint(WebKitUserContentManager*, WebKitJavascriptResult
   char* screen = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
   std::fprintf(stderr, "[window] '%s' first paint (%s) %lld ms after the window was made\n", self->label_.c_str(),
                screen && *screen ? screen : "page", static_cast<long long>((g_get_monotonic_time() - self->created_us_) / 1000));
+  if (self->label_ == "main" && startup_trace::active()) {
+    startup_trace::mark(std::string("first paint of ") + (screen ? screen : "page"));
+    trace_page_timings(self->view_);
+  }
   g_free(screen);
 }
 

@@ -27,8 +27,10 @@ class WebWindow {
   using CallHandler = std::function<void(const std::string& label, BridgeCall call)>;
   using ClosedHandler = std::function<void(WebWindow& window, const WindowGeometry& last)>;
 
-  WebWindow(GtkApplication* app, WebKitWebContext* context, const WindowOptions& options, bool automation,
-            GtkWidget* menu_bar, CallHandler on_call, ClosedHandler on_closed);
+  // `page_config` reaches the page with the bridge, as `__PELGO__.config`.
+  WebWindow(GtkApplication* app, WebKitWebContext* context, const WindowOptions& options,
+            const nlohmann::json& page_config, bool automation, GtkWidget* menu_bar, CallHandler on_call,
+            ClosedHandler on_closed);
   ~WebWindow();
   WebWindow(const WebWindow&) = delete;
   WebWindow& operator=(const WebWindow&) = delete;

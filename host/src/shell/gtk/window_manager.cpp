@@ -1,21 +1,24 @@
 #include "shell/gtk/window_manager.hpp"
 
+#include <chrono>
 #include <cstdio>
 
+#include "app/startup_trace.hpp"
 #include "app/worker_pool.hpp"
 #include "shell/gtk/main_thread.hpp"
 
 namespace pelgo::shell::gtk {
 
-WindowManager::WindowManager(GtkApplication* app, WebKitWebContext* context, bool automation, WindowStateFile& state)
-    : app_(app), context_(context), automation_(automation), state_(state) {}
+WindowManager::WindowManager(GtkApplication* app, WebKitWebContext* context, nlohmann::json page_config,
+                             bool automation, WindowStateFile& state)
+    : app_(app), context_(context), page_config_(std::move(page_config)), automation_(automation), state_(state) {}
 
 WebWindow& WindowManager::create(const WindowOptions& options, bool show) {
   close(options.label);
   GtkAccelGroup* accel = gtk_accel_group_new();
   GtkWidget* menu_bar = menu_factory_ ? menu_factory_(accel, options.label) : nullptr;
   auto window = std::make_shared<WebWindow>(
-      app_, context_, options, automation_, menu_bar,
+      app_, context_, options, page_config_, automation_, menu_bar,
       [this](const std::string& label, BridgeCall call) { on_call(label, std::move(call)); },
       [this](WebWindow& closed, const WindowGeometry& last) { on_closed(closed, last); });
   gtk_window_add_accel_group(window->window(), accel);
@@ -69,11 +72,22 @@ void WindowManager::on_call(const std::string& label, BridgeCall call) {
   if (!dispatcher_) return;
   std::weak_ptr<WebWindow> target = windows_[label];
   const Dispatcher* dispatcher = dispatcher_;
-  command_pool().submit([target, dispatcher, label, call = std::move(call)] {
+  startup_trace::mark("bridge call " + call.command);
+  const auto asked = std::chrono::steady_clock::now();
+  command_pool().submit([target, dispatcher, label, asked, call = std::move(call)] {
+    const auto began = std::chrono::steady_clock::now();
     Outcome outcome = dispatcher->dispatch(call.command, call.args, CallContext{label});
-    post_to_main([target, id = call.id, outcome = std::move(outcome)] {
+    const auto ran = std::chrono::steady_clock::now() - began;
+    post_to_main([target, id = call.id, command = call.command, asked, ran, outcome = std::move(outcome)] {
       // A window closed meanwhile simply never gets its answer.
       if (auto w = target.lock()) w->resolve(id, outcome);
+      if (startup_trace::active()) {
+        using ms = std::chrono::duration<double, std::milli>;
+        char line[200];
+        std::snprintf(line, sizeof line, "bridge answer %s after %.1f ms (ran %.1f ms)", command.c_str(),
+                      ms(std::chrono::steady_clock::now() - asked).count(), ms(ran).count());
+        startup_trace::mark(line);
+      }
     });
   });
 }

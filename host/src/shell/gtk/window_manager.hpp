@@ -18,7 +18,9 @@ namespace pelgo::shell::gtk {
 
 class WindowManager final : public EventSink {
  public:
-  WindowManager(GtkApplication* app, WebKitWebContext* context, bool automation, WindowStateFile& state);
+  // Every window's page gets `page_config` with its bridge.
+  WindowManager(GtkApplication* app, WebKitWebContext* context, nlohmann::json page_config, bool automation,
+                WindowStateFile& state);
 
   void set_dispatcher(const Dispatcher* dispatcher) { dispatcher_ = dispatcher; }
   // Builds the menu bar each new window gets.
@@ -45,6 +47,7 @@ class WindowManager final : public EventSink {
 
   GtkApplication* app_;
   WebKitWebContext* context_;
+  nlohmann::json page_config_;
   bool automation_;
   WindowStateFile& state_;
   const Dispatcher* dispatcher_ = nullptr;
