@@ -1,19 +1,22 @@
 // The page has the host's configuration with its bridge, and PELGO_STARTUP_TRACE=1 prints the
 // start-up steps in order, with the page's own timings, until the first paint.
-import { test, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { Desktop, waitFor } from '../lib/desktop.mjs';
 
-const started = [];
-after(async () => {
-  for (const desktop of started) await desktop.stop();
-});
+// One program at a time: a second one would hand over to the first and end.
+async function withProgram(env, body) {
+  const desktop = await Desktop.start({ env });
+  try {
+    await body(desktop);
+  } finally {
+    await desktop.stop();
+  }
+}
 
 const traceLines = (desktop) => desktop.log.join('').split('\n').filter((l) => l.startsWith('[startup]'));
 
-test('the bridge carries the configuration that shell:app.config answers; no trace by default', async () => {
-  const desktop = await Desktop.start();
-  started.push(desktop);
+test('the bridge carries the configuration that shell:app.config answers; no trace by default', () => withProgram({}, async (desktop) => {
   const asked = await desktop.invoke('shell:app.config');
   assert.equal(asked.ok, true);
   assert.match(asked.value.service_url, /^http:\/\/127\.0\.0\.1:\d+$/);
@@ -24,11 +27,9 @@ test('the bridge carries the configuration that shell:app.config answers; no tra
     return window.__PELGO__.config.service_url`), asked.value.service_url);
   await waitFor(() => desktop.log.join('').includes('first paint (sign-in)'), 'the first paint');
   assert.deepEqual(traceLines(desktop), []);
-});
+}));
 
-test('PELGO_STARTUP_TRACE=1 prints each step with its time, from main to the first paint', async () => {
-  const desktop = await Desktop.start({ env: { PELGO_STARTUP_TRACE: '1' } });
-  started.push(desktop);
+test('PELGO_STARTUP_TRACE=1 prints each step with its time, from main to the first paint', () => withProgram({ PELGO_STARTUP_TRACE: '1' }, async (desktop) => {
   await waitFor(() => traceLines(desktop).some((l) => l.endsWith('trace ends')), 'the end of the trace');
   const lines = traceLines(desktop);
   const steps = lines.map((l) => {
@@ -56,4 +57,4 @@ test('PELGO_STARTUP_TRACE=1 prints each step with its time, from main to the fir
   const count = lines.length;
   assert.equal((await desktop.invoke('shell:app.version')).ok, true);
   assert.equal(traceLines(desktop).length, count);
-});
+}));
