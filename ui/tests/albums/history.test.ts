@@ -171,11 +171,19 @@ describe("migration of unscoped history", () => {
     host.store.set("album_draft_b9", { ...result("stray", ["p5"]), album: { ...result("stray", ["p5"]).album, album_size: { preset: "custom", width_in: 10, height_in: 8, orientation: "landscape" }, page_budget: { max_pages: 30, used_pages: 4 } }, savedAt: 7 });
     host.store.set("album_draft_b1", { ...result("b1 draft"), savedAt: 6 });
     host.store.set("album_history__u2__zz", { id: "zz" });
+    host.store.set("album_history_index__u2", [{ id: "zz", bookingId: "b7", savedAt: 1 }]);
 
     const index = await listHistory();
     expect(index.map((e) => [e.bookingId, e.savedAt])).toEqual([["b9", 7], ["b1", 5]]);
     expect(keys()).toEqual(
-      ["album_draft__u1__b1", "album_history__u1__h1", `album_history__u1__${index[0]!.id}`, "album_history__u2__zz", "album_history_index__u1"].sort(),
+      [
+        "album_draft__u1__b1",
+        "album_history__u1__h1",
+        `album_history__u1__${index[0]!.id}`,
+        "album_history__u2__zz",
+        "album_history_index__u1",
+        "album_history_index__u2",
+      ].sort(),
     );
     const stray = host.store.get(`album_history__u1__${index[0]!.id}`);
     expect(stray).toMatchObject({

@@ -10,10 +10,10 @@ import { pickerPhotosOf, setupOf } from "./savedAlbum";
 const legacyIndexName = storeKeys.legacyAlbumHistoryIndex.name;
 const isRecord = (v: unknown): v is Record<string, unknown> => typeof v === "object" && v !== null && !Array.isArray(v);
 
-/** Unscoped keys of a family, without the scoped keys that share its beginning. */
+/** Unscoped keys of a family, without the indexes and scoped keys that share its beginning. */
 async function legacyIds(prefix: StorePrefix): Promise<string[]> {
   return (await storeKeysWithPrefix(prefix))
-    .filter((k) => k !== legacyIndexName && !k.startsWith(`${prefix.name}_`))
+    .filter((k) => !k.startsWith(legacyIndexName) && !k.startsWith(`${prefix.name}_`))
     .map((k) => k.slice(prefix.name.length));
 }
 
