@@ -40,6 +40,11 @@ export interface AlbumStart {
 /** "opened": a new album is in the editor; "reopened": a saved one is; anything else left the picker as it was. */
 export type StartOutcome = "opened" | "reopened" | "stopped";
 
+/** What the history entry and the editor session keep of a start. */
+function recordFields({ selectionFromHistory: _restored, ...fields }: AlbumStart) {
+  return fields;
+}
+
 const title = (s: AlbumStart) => s.bookingTitle || s.clientName || "New album";
 const editorName = (s: AlbumStart) => s.clientName || "Album";
 
@@ -65,7 +70,8 @@ export async function startAlbumGeneration(
   const reopened = await reopenSaved(start, notify);
   if (reopened) return reopened;
   const { bookingId, albumId, selectedPhotoIds } = start;
-  const entry = await createHistoryEntry({ ...start, status: "generating", generationMessage: "Starting album design…" });
+  const fields = recordFields(start);
+  const entry = await createHistoryEntry({ ...fields, status: "generating", generationMessage: "Starting album design…" });
   try {
     const wanted = new Set(selectedPhotoIds);
     startBackgroundPhotoCache(bookingId, albumId, start.pickerPhotos.filter((p) => wanted.has(p.photo_id)), run.signal);
@@ -77,7 +83,7 @@ export async function startAlbumGeneration(
     });
     const result = { album: made.album, photos: made.photos };
     const document = documentFromResult(result, selectedPhotoIds, title(start));
-    await handOverToEditor({ ...start, clientName: editorName(start), generateResponse: result, document, initialCanvasView: "overview", historyId: entry.id });
+    await handOverToEditor({ ...fields, clientName: editorName(start), generateResponse: result, document, initialCanvasView: "overview", historyId: entry.id });
     notify("Album ready — editing in a new window", "success");
     void (async () => {
       await saveLocalDraft(albumId, result);
@@ -102,9 +108,10 @@ export async function startBlankAlbum(start: AlbumStart, notify: Notify): Promis
   try {
     const document = blankDocument(start.pickerPhotos, start.selectedPhotoIds, title(start), albumSize(start.setup), start.setup.maxPages);
     const result = resultOf(document);
-    const entry = await createHistoryEntry({ ...start, status: "generating", generationMessage: "Blank album" });
+    const fields = recordFields(start);
+    const entry = await createHistoryEntry({ ...fields, status: "generating", generationMessage: "Blank album" });
     await updateHistoryEntry(entry.id, { generateResponse: result, document });
-    await handOverToEditor({ ...start, clientName: editorName(start), generateResponse: result, document, initialCanvasView: "edit", historyId: entry.id });
+    await handOverToEditor({ ...fields, clientName: editorName(start), generateResponse: result, document, initialCanvasView: "edit", historyId: entry.id });
     notify("Blank album open — drag photos onto ＋ in the timeline to add spreads", "success");
     void Promise.all([saveLocalDraft(start.albumId, result), saveAlbumDraft(start.bookingId, start.albumId, result)]).catch((e: unknown) =>
       console.warn("Saving the blank album's draft failed:", e),
