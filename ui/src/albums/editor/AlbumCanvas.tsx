@@ -13,16 +13,19 @@ interface CanvasProps {
   pageAspect: number;
   activeId: string | null;
   openComments: ReadonlyMap<string, number>;
+  /** Marks a spread in the overview. */
+  onSelect: (id: string) => void;
+  /** Shows one spread on its own. */
   onOpen: (id: string) => void;
 }
 
-export function AlbumCanvas({ view, spreads, photos, pageAspect, activeId, openComments, onOpen }: CanvasProps) {
+export function AlbumCanvas({ view, spreads, photos, pageAspect, activeId, openComments, onSelect, onOpen }: CanvasProps) {
   if (view === "overview") {
     return (
       <div className="album-overview" data-testid="album-overview">
         {spreads.map((s) => (
           <figure key={s.id} className={s.id === activeId ? "active" : undefined}>
-            <button type="button" className="spread-button" onDoubleClick={() => onOpen(s.id)} onClick={() => onOpen(s.id)} aria-label={`Open ${s.range}`}>
+            <button type="button" className="spread-button" onClick={() => onSelect(s.id)} onDoubleClick={() => onOpen(s.id)} aria-label={s.range} title="Double-click to open">
               <SpreadPicture spread={s} photos={photos} pageAspect={pageAspect} />
             </button>
             <figcaption>

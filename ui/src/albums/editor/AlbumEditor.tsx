@@ -189,7 +189,7 @@ export function AlbumEditor({ session, document: initial }: { session: EditorSes
       {report && <GenerationReportBanner report={report} unused={unused} onGoTo={showSpread} onDismiss={() => setReport(null)} />}
       <div className="album-editor-body">
         <main className="album-editor-canvas">
-          <AlbumCanvas view={view} spreads={spreads} photos={photos} pageAspect={pageAspect} activeId={activeId} openComments={openComments} onOpen={showSpread} />
+          <AlbumCanvas view={view} spreads={spreads} photos={photos} pageAspect={pageAspect} activeId={activeId} openComments={openComments} onSelect={setActiveId} onOpen={showSpread} />
         </main>
         {panel === "feedback" && (
           <FeedbackPanel bookingId={bookingId} albumId={albumId} proofing={proofing.proofing} error={proofing.error} spreads={spreads} photos={photos}

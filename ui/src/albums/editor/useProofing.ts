@@ -1,6 +1,6 @@
 // The client's proofing of the album: read at start, every minute and whenever the window
 // gains focus, never two reads at once; comment status changes show at once.
-import { useCallback, useEffect, useRef } from "react";
+import { useCallback, useEffect, useLayoutEffect, useRef } from "react";
 import { cacheKeys, dataCache } from "../../service/cache";
 import { useMutation } from "../../service/data/useMutation";
 import { useServiceData } from "../../service/data/useServiceData";
@@ -14,8 +14,9 @@ const withComment = (p: Proofing | undefined, id: string, change: (c: ProofingCo
 export function useProofing(bookingId: string, albumId: string) {
   const key = cacheKeys.albumProofing(albumId);
   const { data, error, loading, refreshing, reload } = useServiceData(key, () => getProofing(bookingId, albumId));
+  // Set as the read's state is committed, so a focus right after an answer already sees it.
   const busy = useRef(false);
-  useEffect(() => {
+  useLayoutEffect(() => {
     busy.current = loading || refreshing;
   });
   const refresh = useCallback(() => {
