@@ -1,6 +1,7 @@
-// The studio's bank account on the client's pages in the system Chromium: set in full through
-// the payment settings, it is named on the checkout with its number masked, and the full
-// number is nowhere in the booking page, the checkout, the extras page or the booking's JSON.
+// The studio's two bank accounts on the client's pages in the system Chromium. The collection
+// account is where clients pay, so the checkout's bank transfer names it in full; the payout
+// account is the studio's own and appears in no client page or JSON. The studio's settings
+// answer carries both masked only.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
@@ -10,7 +11,8 @@ import { StandaloneService } from '../lib/service.mjs';
 import { outDir } from '../lib/desktop.mjs';
 
 const chromiumBinary = process.env.PELGO_CHROMIUM ?? '/usr/lib/chromium/chromium';
-const ACCOUNT = '0123456789';
+const COLLECTION = '0123456789';
+const PAYOUT = '9876543210';
 let service, browser, studio;
 
 before(async () => {
@@ -30,15 +32,19 @@ after(async () => {
   await service?.stop();
 });
 
-// Digits only, so "0123 456 789" or "0123-456789" in a page would count too.
+// Digits only, so "9876 543 210" or "9876-543210" in a page would count too.
 const digitsOf = (text) => text.replace(/\D/g, '');
 
-test('client pages never carry the full account number, only its masked form', async () => {
+test('clients see the collection account in full and the payout account nowhere', async () => {
+  // A first payout destination needs no e-mailed code.
   const settings = await service.json('PATCH', '/money/payment-settings', {
     manualPaymentMethod: 'bank', bankName: 'GTBank', bankAccountName: 'Lumen Studio Ltd', bankAccountNumber: '0123 456 789',
+    payoutMethod: 'bank', payoutBankCode: '057', payoutBankAccountName: 'Lumen Owner', payoutBankAccountNumber: '9876-543-210',
   }, studio);
   assert.equal(settings.bankAccountNumberMasked, '••••6789');
-  assert.ok(!JSON.stringify(settings).includes(ACCOUNT));
+  assert.equal(settings.payoutBankAccountNumberMasked, '••••3210');
+  const settingsDigits = digitsOf(JSON.stringify(await service.json('GET', '/money/payment-settings', undefined, studio)));
+  for (const number of [COLLECTION, PAYOUT]) assert.ok(!settingsDigits.includes(number), `the settings carry ${number}`);
 
   const { booking } = await service.json('POST', '/bookings', {
     title: 'Hopper wedding', client: { name: 'Grace Hopper', email: 'grace@example.com' },
@@ -55,21 +61,23 @@ test('client pages never carry the full account number, only its masked form', a
   for (const address of pages) {
     const res = await page.goto(address);
     assert.ok(res.status() < 500, `${address}: ${res.status()}`);
-    const html = await page.content();
-    assert.ok(!digitsOf(html).includes(ACCOUNT), `${address} carries the full account number`);
+    assert.ok(!digitsOf(await page.content()).includes(PAYOUT), `${address} carries the payout account number`);
   }
 
-  // The checkout names the account so the client knows where the money goes.
+  // The checkout's bank transfer names the account the client pays into.
   await page.goto(`${service.url}/b/${code}/pay`);
   await page.getByLabel('Bank transfer').check();
   const bank = page.getByTestId('bank-details');
   await bank.waitFor();
   const shown = await bank.innerText();
-  for (const part of ['GTBank', 'Lumen Studio Ltd', '••••6789']) assert.ok(shown.includes(part), `${part} in ${shown}`);
+  for (const part of ['GTBank', 'Lumen Studio Ltd', COLLECTION]) assert.ok(shown.includes(part), `${part} in ${shown}`);
+  assert.ok(!shown.includes('••••'), shown);
   mkdirSync(outDir, { recursive: true });
   await page.screenshot({ path: join(outDir, 'site-checkout-bank-transfer.png'), fullPage: true });
 
-  const json = await (await fetch(`${service.url}/b/${code}`, { headers: { Accept: 'application/json' } })).text();
-  assert.ok(!digitsOf(json).includes(ACCOUNT), 'the booking JSON carries the full account number');
+  const res = await fetch(`${service.url}/b/${code}`, { headers: { Accept: 'application/json' } });
+  const json = await res.text();
+  assert.equal(JSON.parse(json).booking.manualPayment.bank.bankAccountNumber, COLLECTION);
+  assert.ok(!digitsOf(json).includes(PAYOUT), 'the booking JSON carries the payout account number');
   await context.close();
 });

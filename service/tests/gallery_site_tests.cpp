@@ -319,5 +319,37 @@ TEST_F(GallerySiteTest, BookingLookupAnswersJsonOrThePage) {
   EXPECT_NE(html.body.find("Submit selection"), std::string::npos);
 }
 
+// The lookup gives the desktop what the invoice's "how to pay" needs: the collection account in
+// full, mobile money and instructions; the payout account is in no form, and the desktop's origin
+// may read the answer.
+TEST_F(GallerySiteTest, BookingLookupCarriesTheCollectionAccountButNeverThePayoutOne) {
+  Gallery g = make_gallery(studio.token, "Portraits", 1);
+  Json bare = ok(page("/b/" + g.code, "application/json"))["booking"];
+  EXPECT_EQ(bare["manualPayment"], (Json{{"bank", nullptr}, {"mobileMoney", nullptr}}));
+  EXPECT_FALSE(bare.contains("paymentInstructions"));
+
+  ok(svc.json_request("PATCH", "/money/payment-settings",
+                      {{"manualPaymentMethod", "bank"}, {"bankName", "GTBank"}, {"bankAccountName", "Ada & Co Ltd"},
+                       {"bankAccountNumber", "0123 456 789"}, {"mobileMoneyType", "paybill"},
+                       {"mobileMoneyNumber", "247247"}, {"mobileMoneyAccount", "ADA"},
+                       {"paymentInstructions", "Quote the booking code."}, {"payoutMethod", "bank"},
+                       {"payoutBankCode", "057"}, {"payoutBankAccountName", "Ada Owner"},
+                       {"payoutBankAccountNumber", "9876-543-210"}},
+                      studio.token));
+  Reply r = svc.request("GET", "/b/" + g.code, {}, {}, {}, {{"Accept", "application/json"}, {"Origin", "app://localhost"}});
+  EXPECT_EQ(r.header("Access-Control-Allow-Origin"), "app://localhost");
+  Json booking = ok(r)["booking"];
+  EXPECT_EQ(booking["manualPayment"]["bank"],
+            (Json{{"bankName", "GTBank"}, {"bankAccountName", "Ada & Co Ltd"}, {"bankAccountNumber", "0123456789"}}));
+  EXPECT_EQ(booking["manualPayment"]["mobileMoney"],
+            (Json{{"label", "M-Pesa Paybill"}, {"type", "paybill"}, {"number", "247247"}, {"account", "ADA"}}));
+  EXPECT_EQ(booking["paymentInstructions"], "Quote the booking code.");
+  for (const char* absent : {"bankDetails", "operationPolicy"}) EXPECT_FALSE(booking.contains(absent)) << absent;
+  std::string digits;
+  for (char c : r.body)
+    if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+  EXPECT_EQ(digits.find("9876543210"), std::string::npos) << r.body;
+}
+
 }  // namespace
 }  // namespace pelgo::service::testing

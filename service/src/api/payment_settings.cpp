@@ -217,7 +217,7 @@ Json manual_payment_details(Database& db, const std::string& owner_id) {
   const Stored s = load(db, owner_id);
   Json out = {{"bank", nullptr}, {"mobileMoney", nullptr}, {"paymentInstructions", detail(s, "paymentInstructions")}};
   if (!detail(s, "bankName").empty() && !s.bank_number.empty())
-    out["bank"] = {{"bankName", detail(s, "bankName")}, {"bankAccountName", detail(s, "bankAccountName")}, {"bankAccountNumberMasked", masked(s.bank_number)}};
+    out["bank"] = {{"bankName", detail(s, "bankName")}, {"bankAccountName", detail(s, "bankAccountName")}, {"bankAccountNumber", s.bank_number}};
   if (!detail(s, "mobileMoneyNumber").empty()) {
     const std::string type = detail(s, "mobileMoneyType").empty() ? "phone" : detail(s, "mobileMoneyType");
     out["mobileMoney"] = {{"label", type == "paybill" ? "M-Pesa Paybill" : type == "till" ? "M-Pesa Till" : "Mobile money"},

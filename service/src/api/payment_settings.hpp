@@ -14,10 +14,10 @@ struct Context;
 class Database;
 class Outbox;
 
-// The manual payment details the studio's client pages show: {bank: {bankName, bankAccountName,
-// bankAccountNumberMasked} | null, mobileMoney: {label, type, number, account} | null,
-// paymentInstructions}. A booking link travels further than the client, so the account number
-// is masked here too; the studio gives the full number to the client itself.
+// What a client needs to pay the studio by hand, for the checkout and the booking's invoice:
+// {bank: {bankName, bankAccountName, bankAccountNumber} | null, mobileMoney: {label, type,
+// number, account} | null, paymentInstructions}. The collection account is given in full, since
+// a transfer needs it; the payout account never leaves the service.
 Json manual_payment_details(Database& db, const std::string& owner_id);
 
 void register_payment_settings_routes(Router& router, Context& ctx, Outbox& outbox);

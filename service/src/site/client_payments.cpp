@@ -111,12 +111,12 @@ BookingRef booking_of(Context& ctx, const std::string& code) {
   return *b;
 }
 
-// The studio's bank account as the transfer option names it, the number masked; empty without one.
+// The studio's collection account the transfer goes to; empty without one.
 std::string bank_block(const Json& manual) {
   const Json& bank = manual["bank"];
   if (!bank.is_object()) return "";
   std::string out = "<dl class=\"bank\" data-testid=\"bank-details\">";
-  for (const auto& [label, key] : {std::pair{"Bank", "bankName"}, {"Account name", "bankAccountName"}, {"Account number", "bankAccountNumberMasked"}})
+  for (const auto& [label, key] : {std::pair{"Bank", "bankName"}, {"Account name", "bankAccountName"}, {"Account number", "bankAccountNumber"}})
     if (bank.contains(key) && bank[key].is_string() && !bank[key].get<std::string>().empty())
       out += "<dt>" + std::string(label) + "</dt><dd>" + escape_html(bank[key].get<std::string>()) + "</dd>";
   return out + "</dl>";
@@ -124,6 +124,7 @@ std::string bank_block(const Json& manual) {
 
 std::string pay_form(const InvoiceView& v, const Json& manual) {
   const std::string amount = format_money(v.due_now, v.currency);
+  const std::string bank = bank_block(manual);
   return "<section data-testid=\"checkout\"><h2>Pay " + escape_html(v.due_label) + " · " + escape_html(amount) +
          "</h2><form id=\"pay\" data-action=\"/b/" + escape_html(encode_path(v.code)) +
          "/pay\"><fieldset><label><input type=\"radio\" name=\"method\" value=\"card\" checked> Card</label>"
@@ -134,8 +135,8 @@ std::string pay_form(const InvoiceView& v, const Json& manual) {
          "placeholder=\"MM/YY\" autocomplete=\"off\"></label><label>Security code<input type=\"text\" name=\"cvc\" "
          "inputmode=\"numeric\" autocomplete=\"off\" placeholder=\"123\"></label></div></div>"
          "<div id=\"transfer-fields\" hidden><p>Send " + escape_html(amount) + " to " + escape_html(v.studio) +
-         " using the bank details they gave you, then tell them here. They confirm it when the money arrives.</p>" +
-         bank_block(manual) +
+         (bank.empty() ? " using the bank details they gave you" : " at the account below") +
+         ", then tell them here. They confirm it when the money arrives.</p>" + bank +
          "<label>Transfer reference (optional)<input type=\"text\" name=\"reference\" maxlength=\"100\"></label></div>"
          "<button type=\"submit\" class=\"primary\" data-card-label=\"Pay " + escape_html(amount) + "\">Pay " +
          escape_html(amount) + "</button></form><div id=\"result\" role=\"status\" aria-live=\"polite\"></div></section>";

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "api/accounts.hpp"
+#include "api/payment_settings.hpp"
 #include "core/context.hpp"
 #include "core/crypto.hpp"
 #include "http/json_fields.hpp"
@@ -90,6 +91,14 @@ Json booking_json(Context& ctx, const BookingRef& b) {
             {"galleries", galleries}}}};
 }
 
+// How the client pays the studio by hand, as the desktop prints it on the booking's invoice.
+void add_payment_means(Context& ctx, const BookingRef& b, Json& booking) {
+  Json manual = manual_payment_details(ctx.db, b.owner_id);
+  booking["manualPayment"] = {{"bank", manual["bank"]}, {"mobileMoney", manual["mobileMoney"]}};
+  if (const std::string& instructions = manual["paymentInstructions"].get_ref<const std::string&>(); !instructions.empty())
+    booking["paymentInstructions"] = instructions;
+}
+
 void show_gallery(Call& call, Context& ctx, ClientActions& actions, const std::string& code,
                   const std::optional<std::string>& gallery_id) {
   const std::string nonce = crypto::hex(crypto::random_bytes(16));
@@ -102,6 +111,7 @@ void show_gallery(Call& call, Context& ctx, ClientActions& actions, const std::s
       if (wants_json(call.req)) {
         Json out = booking_json(ctx, b);
         out["booking"]["invoice"] = invoice;
+        add_payment_means(ctx, b, out["booking"]);
         return reply_json(call.res, 200, out);
       }
       if (auto page = render_booking_page(ctx, b, nonce)) return reply_page(call.res, 200, *page, gallery_page_csp(nonce));
