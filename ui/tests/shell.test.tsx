@@ -64,14 +64,15 @@ describe("main shell", { timeout: 30_000 }, () => {
     expect(await screen.findByTestId("section-selections", {}, { timeout: 15_000 })).toBeTruthy();
     for (const [key, id] of [["2", "collaboration"], ["3", "clients"], ["4", "money"], ["5", "album"], ["6", "timesheet"], ["8", "home"], ["1", "selections"]]) {
       act(() => void ctrl(key as string));
-      expect(await screen.findByTestId(`section-${id}`)).toBeTruthy();
+      // Each section's chunk is transformed on its first load, which is slow on a busy machine.
+      expect(await screen.findByTestId(`section-${id}`, {}, { timeout: 10_000 })).toBeTruthy();
     }
     act(() => host.emit("menu-navigate", "money"));
-    expect(await screen.findByTestId("section-money")).toBeTruthy();
+    expect(await screen.findByTestId("section-money", {}, { timeout: 10_000 })).toBeTruthy();
     act(() => host.emit("menu-navigate", "timesheet"));
     expect(screen.getByTestId("section-money")).toBeTruthy();
     act(() => void ctrl(","));
-    expect(await screen.findByTestId("pane-studio")).toBeTruthy();
+    expect(await screen.findByTestId("pane-studio", {}, { timeout: 10_000 })).toBeTruthy();
   });
 
   it("the palette opens a section; the keys rest while typing in it", async () => {
