@@ -38,7 +38,7 @@ std::vector<std::uint8_t> read_object(const ObjectStore& objects, const std::str
 }  // namespace
 
 AlbumWork::AlbumWork(Context& ctx)
-    : ctx(ctx), albums(ctx.db, ctx.clock), proofing(ctx.db, ctx.clock), attachments(ctx.db, ctx.clock), analysis(ctx.db, ctx.clock), catalogue(TemplateCatalogue::parse(album_templates_json())) {}
+    : ctx(ctx), albums(ctx.db, ctx.clock), proofing(ctx.db, ctx.clock), attachments(ctx.db, ctx.clock), style(ctx.db, ctx.clock), analysis(ctx.db, ctx.clock), catalogue(TemplateCatalogue::parse(album_templates_json())) {}
 
 int AlbumWork::analyse(const std::string& booking_id, const std::vector<GalleryFileRecord>& files, bool again) {
   std::vector<std::string> ids;

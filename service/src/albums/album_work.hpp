@@ -10,6 +10,7 @@
 #include "albums/analysis_store.hpp"
 #include "albums/generation_jobs.hpp"
 #include "albums/proofing_store.hpp"
+#include "albums/style_store.hpp"
 #include "albums/templates.hpp"
 #include "albums/work_pool.hpp"
 #include "api/booking_access.hpp"
@@ -36,6 +37,7 @@ class AlbumWork {
   AlbumStore albums;
   ProofingStore proofing;
   AlbumAttachments attachments;
+  StyleStore style;
   AnalysisStore analysis;
   const TemplateCatalogue catalogue;
   GenerationJobs jobs;

@@ -14,6 +14,8 @@ void register_album_routes(Router& router, Context& ctx) {
   register_album_proofing_routes(router, work);
   register_album_review_routes(router, work);
   register_album_itinerary_routes(router, work);
+  register_album_style_routes(router, work);
+  register_album_music_routes(router, work);
   register_album_share_page(router, work);
   if (ctx.options.test_control)
     router.post("/__test/album-work", [work](Call& call) {

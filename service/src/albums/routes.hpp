@@ -25,5 +25,7 @@ void register_album_generation_routes(Router& router, const std::shared_ptr<Albu
 void register_album_proofing_routes(Router& router, const std::shared_ptr<AlbumWork>& work);
 void register_album_review_routes(Router& router, const std::shared_ptr<AlbumWork>& work);
 void register_album_itinerary_routes(Router& router, const std::shared_ptr<AlbumWork>& work);
+void register_album_style_routes(Router& router, const std::shared_ptr<AlbumWork>& work);
+void register_album_music_routes(Router& router, const std::shared_ptr<AlbumWork>& work);
 
 }  // namespace pelgo::service::albums
