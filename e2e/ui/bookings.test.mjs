@@ -101,7 +101,11 @@ test('a priced booking is invoiced, e-mailed and paid by the client, and the stu
   assert.equal(booking.totalAmount, 338625);
   assert.equal(booking.paymentSchedule.length, 3);
 
-  // The invoice PDF into a folder chosen through the (scripted) folder dialog.
+  // The invoice PDF into a folder chosen through the (scripted) folder dialog; its bank transfer
+  // comes from the client's booking page, which the interface reads across origins.
+  await rest('PATCH', '/money/payment-settings', {
+    manualPaymentMethod: 'bank', bankName: 'GTBank', bankAccountName: 'Funmi Studio Ltd', bankAccountNumber: '0123456789',
+  });
   const folder = mkdtempSync(join(tmpdir(), 'pelgo-e2e-invoice-'));
   await desktop.answerNextDialog({ kind: 'open', paths: [folder] });
   await desktop.click('[data-testid=share-menu]');
@@ -117,7 +121,7 @@ test('a priced booking is invoiced, e-mailed and paid by the client, and the stu
   // 350,000 of packages, 10 % off, 7.5 % VAT on the rest; a third of the total due first.
   for (const line of ['Wedding Coverage', 'Engagement Shoot', 'INV-0001', 'BILLED TO', 'Amaka Obi', 'SUBTOTAL', '350,000.00',
     'DISCOUNT (10%)', '35,000.00', 'VAT (7.5%)', '23,625.00', 'TOTAL', '338,625.00', 'INSTALLMENT 1 DUE (NGN)', '112,864.00',
-    'UPCOMING PAYMENTS']) {
+    'UPCOMING PAYMENTS', 'Bank transfer', 'Account number: 0123456789']) {
     assert.ok(invoiceText.includes(line), `"${line}" in the invoice:\n${invoiceText}`);
   }
 

@@ -51,13 +51,45 @@ describe("gallery rows", () => {
     expect((await g.listCollections("b1")).map((c) => c.id)).toEqual(["e1", "e2"]);
   });
 
-  it("the public booking page is fetched without a token", async () => {
+  it("the public booking page is asked for as JSON, without a token, and any failure gives no booking", async () => {
     signedInHost();
     const sent = recordRequests(() => jsonResponse(200, { booking: {} }));
-    await g.getPublicBookingPage("AB12");
+    expect(await g.getPublicBookingPage("AB12")).toEqual({ booking: {}, payment: {} });
     expect(sent[0]?.headers.has("Authorization")).toBe(false);
-    recordRequests(() => new Response("", { status: 404 }));
-    await expect(g.getPublicBookingPage("AB12")).rejects.toThrow("Request failed (404)");
+    expect(sent[0]?.headers.get("Accept")).toBe("application/json");
+    const nothing = { booking: null, payment: {} };
+    for (const answer of [
+      () => new Response("", { status: 404 }),
+      () => new Response("<html>", { status: 200 }),
+      () => jsonResponse(200, { booking: null }),
+      () => Promise.reject(new TypeError("Load failed")),
+    ]) {
+      recordRequests(answer);
+      expect(await g.getPublicBookingPage("AB12")).toEqual(nothing);
+    }
+  });
+
+  it.each([
+    ["the collection account, mobile money, instructions and policy", {
+      manualPayment: {
+        bank: { bankName: "GTBank", bankAccountNumber: "0123456789", bankAccountName: "Lumen Ltd" },
+        mobileMoney: { label: "M-Pesa Paybill", type: "paybill", number: "247247", account: "LUMEN" },
+      },
+      paymentInstructions: "Quote the booking code.", operationPolicy: "Deposits hold the date.",
+    }, {
+      bank: { bankName: "GTBank", bankAccountNumber: "0123456789", bankAccountName: "Lumen Ltd" },
+      mobileMoney: { label: "M-Pesa Paybill", type: "paybill", number: "247247", account: "LUMEN" },
+      instructions: "Quote the booking code.", policy: "Deposits hold the date.",
+    }],
+    ["snake case, blanks and unknown values", {
+      manual_payment: { bank: { bank_name: " GTBank ", bank_account_number: "0123456789", bank_account_name: "  " }, mobile_money: null },
+      payment_instructions: "", operation_policy: 12,
+    }, { bank: { bankName: "GTBank", bankAccountNumber: "0123456789" } }],
+    ["no means at all", { manualPayment: { bank: null, mobileMoney: { number: "" } } }, {}],
+  ])("the booking page's payment means: %s", async (_label, booking, payment) => {
+    signedInHost();
+    recordRequests(() => jsonResponse(200, { booking }));
+    expect((await g.getPublicBookingPage("AB12")).payment).toEqual(payment);
   });
 
   it.each([

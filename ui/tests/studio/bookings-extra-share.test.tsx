@@ -2,6 +2,7 @@
 // host: the link, the e-mail with the PDF, the text message and the Instagram message.
 import { cleanup, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
+import { execFileSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { basename, join } from "node:path";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
@@ -51,6 +52,9 @@ describe("sharing extra-deliverable invoices", { timeout: 30_000 }, () => {
 
   it("copies the link, e-mails the PDF, and sends the invoice text by SMS and Instagram", async () => {
     service.routes.set("POST /bookings/b1/extra-deliverable-invoices/x1/email", () => ({ status: 200, body: { ok: true } }));
+    service.routes.set("GET /b/ABC", () => ({ status: 200, body: { booking: {
+      booking_code: "ABC", manualPayment: { bank: { bankName: "GTBank", bankAccountNumber: "0123456789", bankAccountName: "Lumen Ltd" }, mobileMoney: null },
+    } } }));
     const user = userEvent.setup();
     show({ phone: "+234 801 234 5678", instagramHandle: "@ade.photos" });
     const link = `${service.url}/b/ABC?mode=extra&invoice=x1`;
@@ -74,6 +78,9 @@ describe("sharing extra-deliverable invoices", { timeout: 30_000 }, () => {
     const body = JSON.parse(sent!.body) as { pdfBase64: string; pdfFileName: string };
     expect(body.pdfFileName).toBe("Extra Edits.pdf");
     expect(atob(body.pdfBase64).slice(0, 5)).toBe("%PDF-");
+    // The studio's collection account from the client's booking page is printed under the button.
+    const pdfText = execFileSync("pdftotext", ["-", "-"], { input: Buffer.from(body.pdfBase64, "base64") }).toString();
+    for (const s of ["Bank transfer", "Bank: GTBank", "Account number: 0123456789", "Account name: Lumen Ltd"]) expect(pdfText).toContain(s);
   });
 
   it("shares a free receipt, opens no Instagram link for an all-digits handle, and shows refusals", async () => {

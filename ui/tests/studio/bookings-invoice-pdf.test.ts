@@ -64,7 +64,12 @@ function document(b: Booking, extra: Partial<InvoiceDocument> = {}): InvoiceDocu
     currencyCode: "NGN",
     currencySymbol: "₦",
     bookingUrl: "http://127.0.0.1:1/b/ABC123",
-    payment: { bank: { bankName: "GTBank", bankAccountNumber: "0123456789", bankAccountName: "Lagos Light" }, policy: "Deposits are not refundable." },
+    payment: {
+      bank: { bankName: "GTBank", bankAccountNumber: "0123456789", bankAccountName: "Lagos Light" },
+      mobileMoney: { label: "M-Pesa Paybill", type: "paybill", number: "247247", account: "LIGHT" },
+      instructions: "Quote INV-0042 with your transfer.",
+      policy: "Deposits are not refundable.",
+    },
     note: "Thank you for choosing us.",
     ...extra,
   };
@@ -85,7 +90,8 @@ describe("invoice PDF", () => {
       "Wedding Full Day", "Engagement Shoot", "₦100,000.00",
       "SUBTOTAL", "₦400,000.00", "DISCOUNT (10%)", "-₦40,000.00", "TAX (7.5%)", "₦27,000.00", "TOTAL", "₦387,000.00",
       "AMOUNT PAID", "₦129,000.00", "SECOND DUE (NGN)", "May 1, 2026", "UPCOMING PAYMENTS", "Due Jun 1, 2026",
-      "HOW TO PAY", "Pay online now", "Bank: GTBank", "Account number: 0123456789", "NOTE", "STUDIO POLICY",
+      "HOW TO PAY", "Pay online now", "Bank transfer", "Bank: GTBank", "Account number: 0123456789", "Account name: Lagos Light",
+      "M-Pesa Paybill", "Paybill: 247247", "Account: LIGHT", "Quote INV-0042 with your transfer.", "NOTE", "STUDIO POLICY",
     ]) expect(text).toContain(expected);
     // Rows of 128,987, 128,987 and the remainder 129,026; the 13 paid beyond the first row lowers the second.
     expect(text).toMatch(/SECOND DUE \(NGN\)\s+₦128,974\.00/);
@@ -123,13 +129,16 @@ describe("invoice PDF", () => {
 
   it("writes the extra-deliverables invoice, paid and unpaid", async () => {
     const base = { studioName: "Lagos Light Studio", label: "Extra edits", clientName: "Ade Bello", currencySymbol: "₦", payUrl: "http://127.0.0.1:1/b/ABC&invoice=e1" };
-    const unpaid = textOf(await buildExtraInvoicePdf({ ...base, price: 15_000, paid: false }, fonts), "extra.pdf");
-    for (const s of ["Lagos Light Studio", "INVOICE", "Extra edits", "Bill to: Ade Bello", "Total", "₦15,000.00", "Amount due", "PAYMENT", "Pay online now"]) {
+    const payment = { bank: { bankName: "GTBank", bankAccountNumber: "0123456789", bankAccountName: "Lagos Light" } };
+    const unpaid = textOf(await buildExtraInvoicePdf({ ...base, price: 15_000, paid: false, payment }, fonts), "extra.pdf");
+    for (const s of ["Lagos Light Studio", "INVOICE", "Extra edits", "Bill to: Ade Bello", "Total", "₦15,000.00", "Amount due", "PAYMENT",
+      "Pay online now", "Bank transfer", "Account number: 0123456789"]) {
       expect(unpaid).toContain(s);
     }
-    const paid = textOf(await buildExtraInvoicePdf({ ...base, price: 0, paid: true }, fonts), "extra-paid.pdf");
+    const paid = textOf(await buildExtraInvoicePdf({ ...base, price: 0, paid: true, payment }, fonts), "extra-paid.pdf");
     expect(paid).toContain("Free");
     expect(paid).toMatch(/\bPaid\b/);
     expect(paid).not.toContain("PAYMENT");
+    expect(paid).not.toContain("Bank transfer");
   });
 });

@@ -3,7 +3,7 @@ import { apiRequestRaw, json } from "../api";
 import { ApiError, failureText } from "../errors";
 import { settings } from "../settings";
 import { imageUrl } from "../images";
-import { bool, field, id as readId, num, text } from "../normalize";
+import { bool, field, id as readId, isRecord, num, text } from "../normalize";
 import { asRecord, listIn, recordIn, withId } from "./answers";
 import { enc, getJson, membershipPath, send } from "./request";
 
@@ -202,9 +202,18 @@ export interface BookingGallerySettings {
   download_pin_masked?: string;
 }
 
-/** The gallery site's public booking page: the booking with the studio's payment information. */
+/** How a client pays the studio by hand, as the booking's invoice prints it. */
+export interface PaymentMeans {
+  bank?: { bankName?: string; bankAccountNumber?: string; bankAccountName?: string };
+  mobileMoney?: { label?: string; type?: string; number?: string; account?: string };
+  instructions?: string;
+  policy?: string;
+}
+
+/** The gallery site's public booking page: the booking (null on any failure) and the studio's payment means. */
 export interface PublicBookingPage {
-  booking: Record<string, unknown>;
+  booking: Record<string, unknown> | null;
+  payment: PaymentMeans;
 }
 
 /** A group with its ids as text whether sent as `id` or `_id`, and the client's avatar as an address. */
@@ -330,9 +339,44 @@ export async function unpublishBooking(bookingId: string): Promise<void> {
   await send("POST", `/bookings/${bookingId}/unpublish`);
 }
 
-/** The gallery site's public page of a booking; no token, and on the gallery site, not the service. */
+/** A filled-in text value; blanks read as absent. */
+const filled = (v: unknown): string | undefined => text(v)?.trim() || undefined;
+
+/** An object of the named text fields, or absent when none is filled in. */
+function filledFields<K extends string>(raw: unknown, keys: readonly K[]): Partial<Record<K, string>> | undefined {
+  const out: Partial<Record<K, string>> = {};
+  for (const k of keys) {
+    const v = filled(field(raw, k));
+    if (v) out[k] = v;
+  }
+  return Object.keys(out).length > 0 ? out : undefined;
+}
+
+/** The payment means in a public booking answer. */
+function readPaymentMeans(booking: unknown): PaymentMeans {
+  const manual = field(booking, "manualPayment");
+  return {
+    bank: filledFields(field(manual, "bank"), ["bankName", "bankAccountNumber", "bankAccountName"] as const),
+    mobileMoney: filledFields(field(manual, "mobileMoney"), ["label", "type", "number", "account"] as const),
+    instructions: filled(field(booking, "paymentInstructions")),
+    policy: filled(field(booking, "operationPolicy")),
+  };
+}
+
+/**
+ * The gallery site's public page of a booking, as JSON; no token, and on the gallery site, not the
+ * service. Never throws: any failure gives a null booking and no payment means.
+ */
 export async function getPublicBookingPage(bookingCode: string): Promise<PublicBookingPage> {
-  const res = await fetch(`${settings().gallerySiteUrl}/b/${enc(bookingCode)}`, { cache: "no-store" });
-  if (!res.ok) throw new Error(`Request failed (${res.status})`);
-  return (await res.json()) as PublicBookingPage;
+  try {
+    const res = await fetch(`${settings().gallerySiteUrl}/b/${enc(bookingCode)}`, {
+      cache: "no-store",
+      headers: { Accept: "application/json" },
+    });
+    if (!res.ok) return { booking: null, payment: {} };
+    const booking = field(await res.json(), "booking");
+    return isRecord(booking) ? { booking, payment: readPaymentMeans(booking) } : { booking: null, payment: {} };
+  } catch {
+    return { booking: null, payment: {} };
+  }
 }

@@ -1,16 +1,10 @@
 // The booking's invoice as an A4 PDF, drawn on the desktop with the bundled sans fonts.
 import fontkit from "@pdf-lib/fontkit";
 import { PDFDocument, PDFName, PDFString, rgb, type PDFFont, type PDFImage, type PDFPage } from "pdf-lib";
+import type { PaymentMeans } from "../../../service/endpoints/galleries";
 import type { InvoiceBreakdown } from "../logic/invoiceBreakdown";
 import type { ScheduleWalk } from "../logic/scheduleWalk";
 import { pdfAmount, pdfDate } from "./pdfText";
-
-export interface PaymentMeans {
-  bank?: { bankName?: string; bankAccountNumber?: string; bankAccountName?: string };
-  mobileMoney?: { label?: string; type?: string; number?: string; account?: string };
-  instructions?: string;
-  policy?: string;
-}
 
 export interface InvoiceDocument {
   studio: { name: string; location?: string; email?: string };
@@ -225,9 +219,7 @@ export async function buildInvoicePdf(d: InvoiceDocument, fonts: PdfFonts): Prom
 
   // How to pay.
   const p = d.payment;
-  const bank = p.bank && (p.bank.bankName || p.bank.bankAccountNumber) ? p.bank : undefined;
-  const mobile = p.mobileMoney?.number ? p.mobileMoney : undefined;
-  if (due && (d.bookingUrl || bank || mobile || p.instructions)) {
+  if (due && (d.bookingUrl || hasManualMeans(p))) {
     w.ensure(40);
     w.text("HOW TO PAY", MARGIN, { size: 7.5, color: LIGHT });
     w.y += 14;
@@ -239,26 +231,35 @@ export async function buildInvoicePdf(d: InvoiceDocument, fonts: PdfFonts): Prom
         w.y += 12;
       }
     }
-    const block = (title: string, pairs: [string, string | undefined][]) => {
-      const shown = pairs.filter((x): x is [string, string] => !!x[1]);
-      w.ensure(14 + shown.length * 13);
-      w.text(title, MARGIN, { size: 10, bold: true });
-      w.y += 14;
-      for (const [k, v] of shown) {
-        w.text(`${k}: ${v}`, MARGIN, { size: 9.5, color: GREY });
-        w.y += 13;
-      }
-      w.y += 4;
-    };
-    if (bank) block("Bank transfer", [["Bank", bank.bankName], ["Account number", bank.bankAccountNumber], ["Account name", bank.bankAccountName]]);
-    if (mobile) {
-      block(mobile.label || "Mobile money", [[mobile.type === "paybill" ? "Paybill" : "Number", mobile.number], ["Account", mobile.account]]);
-    }
-    if (p.instructions) paragraph(w, undefined, p.instructions);
+    manualMeans(w, p);
   }
   if (d.note) paragraph(w, "NOTE", d.note);
   if (p.policy) paragraph(w, "STUDIO POLICY", p.policy);
   return doc.save();
+}
+
+const bankOf = (p: PaymentMeans) => (p.bank && (p.bank.bankName || p.bank.bankAccountNumber) ? p.bank : undefined);
+const mobileOf = (p: PaymentMeans) => (p.mobileMoney?.number ? p.mobileMoney : undefined);
+const hasManualMeans = (p: PaymentMeans): boolean => !!(bankOf(p) || mobileOf(p) || p.instructions);
+
+/** The ways to pay by hand: bank transfer, mobile money and the studio's instructions. */
+function manualMeans(w: Writer, p: PaymentMeans): void {
+  const block = (title: string, pairs: [string, string | undefined][]) => {
+    const shown = pairs.filter((x): x is [string, string] => !!x[1]);
+    w.ensure(14 + shown.length * 13);
+    w.text(title, MARGIN, { size: 10, bold: true });
+    w.y += 14;
+    for (const [k, v] of shown) {
+      w.text(`${k}: ${v}`, MARGIN, { size: 9.5, color: GREY });
+      w.y += 13;
+    }
+    w.y += 4;
+  };
+  const bank = bankOf(p);
+  const mobile = mobileOf(p);
+  if (bank) block("Bank transfer", [["Bank", bank.bankName], ["Account number", bank.bankAccountNumber], ["Account name", bank.bankAccountName]]);
+  if (mobile) block(mobile.label || "Mobile money", [[mobile.type === "paybill" ? "Paybill" : "Number", mobile.number], ["Account", mobile.account]]);
+  if (p.instructions) paragraph(w, undefined, p.instructions);
 }
 
 function paragraph(w: Writer, title: string | undefined, body: string): void {
@@ -284,6 +285,8 @@ export interface ExtraInvoiceDocument {
   paid: boolean;
   currencySymbol: string;
   payUrl?: string;
+  /** Printed under the button while unpaid. */
+  payment?: PaymentMeans;
 }
 
 /** The simpler invoice of extra deliverables. */
@@ -313,10 +316,12 @@ export async function buildExtraInvoicePdf(d: ExtraInvoiceDocument, fonts: PdfFo
   w.text(d.paid ? "Paid" : "Amount due", right - 120, { size: 10, color: GREY, right: true });
   w.text(price, right, { size: 14, bold: true, color: ACCENT, right: true });
   w.y += 30;
-  if (!d.paid && d.payUrl) {
+  const means = d.payment ?? {};
+  if (!d.paid && (d.payUrl || hasManualMeans(means))) {
     w.text("PAYMENT", MARGIN, { size: 7.5, color: LIGHT });
     w.y += 14;
-    payButton(w, d.payUrl);
+    if (d.payUrl) payButton(w, d.payUrl);
+    manualMeans(w, means);
   }
   return doc.save();
 }

@@ -12,7 +12,7 @@ import { useMoney } from "../../../shell/useMoney";
 import { clientNameOf } from "../board/BookingCard";
 import { base64Of, bytesOf, saveToChosenFolder } from "./desktopFiles";
 import { extraInvoiceLink, instagramLink, invoiceMessage, receiptMessage, smsLink } from "./shareTexts";
-import { studioNameOf } from "./useInvoiceSharing";
+import { paymentMeansOf, studioNameOf } from "./useInvoiceSharing";
 import { useShareAction } from "./useShareAction";
 
 export const INSTAGRAM_COPIED = "Message copied — paste it in Instagram";
@@ -37,10 +37,12 @@ export function useExtraInvoiceSharing(booking: Booking, invoice: ExtraDeliverab
   const Noun = invoice.paid ? "Receipt" : "Invoice";
 
   const makePdf = async () => {
-    const [{ buildExtraInvoicePdf }, { invoiceFonts }] = await Promise.all([import("../invoice/invoicePdf"), import("../invoice/invoiceFonts")]);
+    const [{ buildExtraInvoicePdf }, { invoiceFonts }, payment] = await Promise.all([
+      import("../invoice/invoicePdf"), import("../invoice/invoiceFonts"), paymentMeansOf(booking),
+    ]);
     const bytes = await buildExtraInvoicePdf({
       studioName: studioNameOf(booking), label, clientName: subject.clientName, price: invoice.price, paid: !!invoice.paid,
-      currencySymbol: symbol, payUrl: link || undefined,
+      currencySymbol: symbol, payUrl: link || undefined, payment,
     }, await invoiceFonts());
     return { bytes, fileName: `${label.replace(/[/\\]/g, "-")}.pdf` };
   };

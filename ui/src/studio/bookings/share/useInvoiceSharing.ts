@@ -5,6 +5,7 @@ import { clipboard } from "../../../host";
 import {
   emailInvoice, emailReceipt, getReceiptPdf, shareInvoice, whatsappInvoice, whatsappReceipt, type Booking,
 } from "../../../service/endpoints/bookings";
+import { getPublicBookingPage, type PaymentMeans } from "../../../service/endpoints/galleries";
 import { useMoney } from "../../../shell/useMoney";
 import { clientNameOf, displayTitle } from "../board/BookingCard";
 import { dateRange } from "../invoice/pdfText";
@@ -18,6 +19,10 @@ export const NO_PRICE_TEXT = "Add packages and pricing to build this invoice.";
 /** The studio named on the booking's documents: the owner studio of a shared booking, else the user's. */
 export const studioNameOf = (b: Booking): string => b.studio?.name?.trim() || b.ownerName?.trim() || "Your photographer";
 
+/** How the client pays by hand, as their booking page gives it; none without a code or when the page fails. */
+export const paymentMeansOf = async (b: Booking): Promise<PaymentMeans> =>
+  b.bookingCode ? (await getPublicBookingPage(b.bookingCode)).payment : {};
+
 export function useInvoiceSharing(booking: Booking, money: BookingMoney): MenuItem[] {
   const { currencyCode, symbol } = useMoney();
   const run = useShareAction(booking.id);
@@ -28,7 +33,9 @@ export function useInvoiceSharing(booking: Booking, money: BookingMoney): MenuIt
       const given = shared.invoice_number?.trim();
       const number = given ? (/^INV-\d+$/.test(given) ? given : invoiceNumberLabel(given)) : undefined;
       // The PDF writer and its fonts load only when an invoice is first made.
-      const [{ buildInvoicePdf }, { invoiceFonts }] = await Promise.all([import("../invoice/invoicePdf"), import("../invoice/invoiceFonts")]);
+      const [{ buildInvoicePdf }, { invoiceFonts }, payment] = await Promise.all([
+        import("../invoice/invoicePdf"), import("../invoice/invoiceFonts"), paymentMeansOf(booking),
+      ]);
       const bytes = await buildInvoicePdf({
         studio: { name: studioNameOf(booking), location: booking.studio?.location, email: booking.studio?.email },
         invoiceNumber: number,
@@ -41,7 +48,7 @@ export function useInvoiceSharing(booking: Booking, money: BookingMoney): MenuIt
         currencyCode,
         currencySymbol: symbol,
         bookingUrl: shared.booking_url,
-        payment: {},
+        payment,
         note: booking.customNote,
       }, await invoiceFonts());
       return { bytes, fileName: `${number ?? "invoice"}.pdf` };
