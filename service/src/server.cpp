@@ -17,6 +17,7 @@
 #include "api/bookings.hpp"
 #include "api/clients.hpp"
 #include "api/booking_members.hpp"
+#include "api/booking_moments.hpp"
 #include "api/galleries.hpp"
 #include "api/galleries_store.hpp"
 #include "api/memberships.hpp"
@@ -108,6 +109,7 @@ struct Server::Impl {
     register_booking_schedule_routes(router, context);
     register_booking_status_routes(router, context);
     register_booking_member_routes(router, context);
+    register_booking_moments_routes(router, context);
     register_gallery_routes(router, context);
     register_music_routes(router, context);
     register_download_address_routes(router, context);

@@ -133,5 +133,27 @@ TEST_F(AlbumStyleTest, MusicChoiceIsCheckedAndKept) {
   EXPECT_EQ(svc.get(album_path("/music"), studio.token).status, 404);
 }
 
+TEST_F(AlbumStyleTest, PhotobookPicksTurnOnChangeReopenAndOff) {
+  const std::string moments = "/bookings/" + booking + "/moments";
+  EXPECT_EQ(ok(svc.get(moments, studio.token)), Json({{"moments", nullptr}}));
+  EXPECT_EQ(svc.json_request("PUT", moments, {{"reopen", true}}, studio.token).status, 409);  // nothing to reopen
+  const Json on = ok(svc.json_request("PUT", moments, {{"photo_limit", 6}}, studio.token), 201)["moments"];
+  EXPECT_EQ(on["status"], "open");
+  EXPECT_EQ(on["photo_limit"], 6);
+  EXPECT_EQ(on["pick_count"], 0);
+  EXPECT_EQ(on["photo_ids"], Json::array());
+  EXPECT_EQ(on["client_has_email"], false);
+  EXPECT_EQ(on["delivered_collection_count"], 0);
+  EXPECT_EQ(ok(svc.json_request("PUT", moments, {{"photo_limit", 10}}, studio.token))["moments"]["photo_limit"], 10);
+  EXPECT_EQ(ok(svc.json_request("PUT", moments, {{"reopen", true}}, studio.token))["moments"]["status"], "open");
+  for (const Json& bad : {Json::object(), Json{{"photo_limit", 3}}, Json{{"photo_limit", 31}}, Json{{"photo_limit", "6"}}})
+    EXPECT_EQ(svc.json_request("PUT", moments, bad, studio.token).status, 400) << bad.dump();
+  for (const char* method : {"GET", "PUT", "DELETE"})
+    EXPECT_EQ(svc.request(method, moments, std::string(method) == "PUT" ? R"({"photo_limit":5})" : "", other.token).status, 404) << method;
+  EXPECT_EQ(ok(svc.get(moments, studio.token))["moments"]["photo_limit"], 10);
+  EXPECT_EQ(ok(svc.request("DELETE", moments, {}, studio.token)), Json({{"moments", nullptr}}));
+  EXPECT_EQ(ok(svc.get(moments, studio.token)), Json({{"moments", nullptr}}));
+}
+
 }  // namespace
 }  // namespace pelgo::service::testing
