@@ -1,6 +1,7 @@
 // The client's booking page and checkout on the gallery site: the invoice with "View & pay",
 // simulated card payments that settle installments, fill buckets and reach the studio live,
-// bank transfers the studio confirms, and every refused payment changing nothing.
+// bank transfers the studio confirms, and every refused payment changing nothing; the same for
+// an extra-deliverables invoice opened from its own link.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -161,6 +162,183 @@ TEST(ClientPaymentsTest, ABankTransferIsReportedToTheStudioWhichConfirmsIt) {
                                     {{"type", "deposit"}, {"amount", 33330}, {"method", "bank_transfer"}}, s.owner.token);
   ASSERT_EQ(confirmed.status, 200) << confirmed.body;
   EXPECT_EQ(paid(svc, s), 33330.0);
+}
+
+// An extra-deliverables invoice of the shop's booking, as the studio reads it back.
+std::string extra_invoice(TestService& svc, const Shop& s, const std::string& label, double price) {
+  Reply r = svc.json_request("POST", "/bookings/" + s.booking_id + "/extra-deliverable-invoices",
+                             {{"label", label}, {"price", price}}, s.owner.token);
+  EXPECT_EQ(r.status, 201) << r.body;
+  return r.json()["invoice"]["id"];
+}
+
+Json extra_row(TestService& svc, const Shop& s, const std::string& id) {
+  const Json booking = svc.get("/bookings/" + s.booking_id, s.owner.token).json();
+  for (const Json& i : booking["booking"]["extraDeliverableInvoices"])
+    if (i["id"] == id) return i;
+  return nullptr;
+}
+
+Reply pay_extra(TestService& svc, const std::string& code, const std::string& id, Json body) {
+  return svc.json_request("POST", "/b/" + code + "/pay?invoice=" + id, body);
+}
+
+bool has(const Reply& r, const std::string& text) { return r.body.find(text) != std::string::npos; }
+
+TEST(ClientPaymentsTest, AnExtraInvoiceLinkOpensTheBookingPageOnThatInvoice) {
+  TestService svc;
+  Shop s = shop(svc, "owner@example.com");
+  Shop other = shop(svc, "other@example.com");
+  const std::string raw = extra_invoice(svc, s, "Raw <i>files</i>", 15000);
+  const std::string free = extra_invoice(svc, s, "Prints", 0);
+  const std::string theirs = extra_invoice(svc, other, "Their secret album", 9000);
+  // The extra files it delivers, in a collection the client can open once published.
+  Reply gallery = svc.json_request("POST", "/bookings/" + s.booking_id + "/events", {{"title", "Ceremony & vows"}}, s.owner.token);
+  ASSERT_EQ(gallery.status, 201) << gallery.body;
+  const std::string gallery_id = gallery.json()["event"]["id"];
+  ASSERT_EQ(svc.json_request("POST", "/__test/gallery-files", {{"galleryId", gallery_id}, {"kind", "extra"}, {"photos", 2}}).status, 201);
+
+  // Neither the booking's invoice nor its gallery is shared yet: the link still opens the invoice.
+  Reply card = page(svc, "/b/" + s.code + "?mode=extra&invoice=" + raw);
+  ASSERT_EQ(card.status, 200) << card.body;
+  EXPECT_TRUE(has(card, "Raw &lt;i&gt;files&lt;/i&gt;"));
+  EXPECT_FALSE(has(card, "<i>files"));
+  EXPECT_TRUE(has(card, "₦15,000"));
+  EXPECT_TRUE(has(card, "href=\"/b/" + s.code + "/pay?invoice=" + raw + "\">View &amp; pay"));
+  EXPECT_TRUE(has(card, "Ceremony &amp; vows · 2 files"));
+  EXPECT_FALSE(has(card, "?mode=extra\""));  // no gallery link while unpublished
+  EXPECT_FALSE(has(card, "data-testid=\"invoice-card\""));  // the booking's own invoice is not shared
+  ASSERT_EQ(svc.json_request("POST", "/bookings/" + s.booking_id + "/publish", Json::object(), s.owner.token).status, 200);
+  EXPECT_TRUE(has(page(svc, "/b/" + s.code + "?invoice=" + raw), "href=\"/b/" + s.code + "/events/" + gallery_id + "?mode=extra\""));
+
+  Reply free_card = page(svc, "/b/" + s.code + "?invoice=" + free);
+  EXPECT_TRUE(has(free_card, "Free"));
+  EXPECT_TRUE(has(free_card, "nothing to pay"));
+  EXPECT_FALSE(has(free_card, "View &amp; pay"));
+
+  // A link naming no invoice of this booking shows the booking with a notice, never another booking's invoice.
+  for (const std::string& id : {theirs, std::string("0123456789abcdef01234567"), std::string("%3Cscript%3E"), std::string()}) {
+    Reply r = page(svc, "/b/" + s.code + "?invoice=" + id);
+    EXPECT_EQ(r.status, 200) << id;
+    EXPECT_TRUE(has(r, "data-testid=\"invoice-notice\"")) << id;
+    EXPECT_TRUE(has(r, "Obi wedding")) << id;
+    EXPECT_FALSE(has(r, "secret album") || has(r, "9,000") || has(r, "<script>")) << id;
+  }
+  EXPECT_EQ(page(svc, "/b/zzzzzzzzzzzz?invoice=" + raw).status, 404);
+
+  Reply checkout = page(svc, "/b/" + s.code + "/pay?invoice=" + raw);
+  ASSERT_EQ(checkout.status, 200) << checkout.body;
+  EXPECT_TRUE(has(checkout, "data-action=\"/b/" + s.code + "/pay?invoice=" + raw + "\""));
+  EXPECT_TRUE(has(checkout, "Pay ₦15,000"));
+  EXPECT_TRUE(has(checkout, "Ada &lt;b&gt;Obi&lt;/b&gt;"));
+  EXPECT_TRUE(has(checkout, "no money moves"));
+  EXPECT_FALSE(has(page(svc, "/b/" + s.code + "/pay?invoice=" + free), "id=\"pay\""));
+  EXPECT_EQ(page(svc, "/b/" + s.code + "/pay?invoice=" + theirs).status, 404);
+  EXPECT_EQ(page(svc, "/b/" + other.code + "/pay?invoice=" + raw).status, 404);
+}
+
+TEST(ClientPaymentsTest, ACardPaysTheExtraInvoiceOnceAndReachesTheStudioLive) {
+  TestService svc;
+  Shop s = shop(svc, "owner@example.com");
+  const std::string id = extra_invoice(svc, s, "Raw files", 15000);
+  const std::string other_id = extra_invoice(svc, s, "Prints", 4000);
+  SseReader live(svc.server().port(), s.owner.token);
+  ASSERT_TRUE(live.wait_for(": connected")) << live.text();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+  Reply r = pay_extra(svc, s.code, id, {{"method", "card"}, {"card", kCard}, {"amount", 15000}});
+  ASSERT_EQ(r.status, 200) << r.body;
+  EXPECT_EQ(r.json()["status"], "paid");
+  EXPECT_EQ(r.json()["amount"], 15000.0);
+  EXPECT_TRUE(live.wait_for("payment.received")) << live.text();
+  EXPECT_TRUE(live.wait_for(id)) << live.text();
+
+  // Recorded as the studio records one: paid with its method and note; the booking's own invoice untouched.
+  Json row = extra_row(svc, s, id);
+  EXPECT_EQ(row["paid"], true);
+  EXPECT_EQ(row["method"], "card");
+  EXPECT_EQ(row["note"], "Simulated card ending 4242");
+  EXPECT_TRUE(row["paidAt"].is_string());
+  EXPECT_EQ(extra_row(svc, s, other_id)["paid"], false);
+  EXPECT_EQ(paid(svc, s), 0.0);
+
+  // Its link now shows the receipt state; neither the client nor the studio can pay it again.
+  Reply card = page(svc, "/b/" + s.code + "?invoice=" + id);
+  EXPECT_TRUE(has(card, "Paid on " + row["paidAt"].get<std::string>().substr(0, 10)));
+  EXPECT_TRUE(has(card, "View receipt"));
+  EXPECT_FALSE(has(card, "View &amp; pay"));
+  EXPECT_FALSE(has(page(svc, "/b/" + s.code + "/pay?invoice=" + id), "id=\"pay\""));
+  EXPECT_EQ(pay_extra(svc, s.code, id, {{"method", "card"}, {"card", kCard}}).status, 409);
+  EXPECT_EQ(svc.json_request("POST", "/bookings/" + s.booking_id + "/extra-deliverable-invoices/" + id + "/record-payment",
+                             {{"method", "cash"}}, s.owner.token).status,
+            409);
+  EXPECT_EQ(extra_row(svc, s, id)["method"], "card");
+}
+
+TEST(ClientPaymentsTest, RefusedExtraInvoicePaymentsChangeNothing) {
+  TestService svc;
+  Shop s = shop(svc, "owner@example.com");
+  Shop other = shop(svc, "other@example.com");
+  const std::string id = extra_invoice(svc, s, "Raw files", 15000);
+  const std::string free = extra_invoice(svc, s, "Prints", 0);
+  const std::string theirs = extra_invoice(svc, other, "Album", 9000);
+  auto card = [](Json fields) {
+    Json c = kCard;
+    c.update(fields);
+    return Json{{"method", "card"}, {"card", c}};
+  };
+  auto with_amount = [](const Json& amount) { return Json{{"method", "card"}, {"card", kCard}, {"amount", amount}}; };
+  const std::vector<std::tuple<std::string, std::string, std::string, Json, int>> cases = {
+      {"less than the price", s.code, id, with_amount(1), 400},
+      {"more than the price", s.code, id, with_amount(15000.01), 400},
+      {"a non-numeric amount", s.code, id, with_amount("15000"), 400},
+      {"a negative amount", s.code, id, with_amount(-15000), 400},
+      {"an unknown method", s.code, id, {{"method", "bitcoin"}}, 400},
+      {"no method", s.code, id, Json::object(), 400},
+      {"the declined test card", s.code, id, card({{"number", "4000 0000 0000 0002"}}), 402},
+      {"an expired card", s.code, id, card({{"expiry", "01/20"}}), 402},
+      {"a free invoice", s.code, free, card(Json::object()), 409},
+      {"another booking's invoice", s.code, theirs, card(Json::object()), 404},
+      {"an invoice under another booking's code", other.code, id, card(Json::object()), 404},
+      {"an unknown invoice", s.code, "0123456789abcdef01234567", card(Json::object()), 404},
+      {"a malformed invoice id", s.code, "..%2F", card(Json::object()), 404},
+      {"an unknown code", "zzzzzzzzzzzz", id, card(Json::object()), 404},
+  };
+  for (const auto& [what, code, invoice, body, status] : cases)
+    EXPECT_EQ(pay_extra(svc, code, invoice, body).status, status) << what;
+  EXPECT_EQ(svc.request("POST", "/b/" + s.code + "/pay?invoice=" + id, "method=card", {}, "application/x-www-form-urlencoded").status,
+            415);
+
+  // A cancelled booking takes no payment for its extras either.
+  const std::string cancelled = extra_invoice(svc, other, "Late extras", 500);
+  ASSERT_EQ(svc.json_request("POST", "/bookings/" + other.booking_id + "/cancel", Json::object(), other.owner.token).status, 200);
+  EXPECT_EQ(pay_extra(svc, other.code, cancelled, card(Json::object())).status, 409);
+  EXPECT_TRUE(has(page(svc, "/b/" + other.code + "?invoice=" + cancelled), "This booking was cancelled"));
+
+  for (const auto& [shop_of, invoice] : {std::pair{&s, id}, {&other, theirs}, {&other, cancelled}})
+    EXPECT_EQ(extra_row(svc, *shop_of, invoice)["paid"], false) << invoice;
+  EXPECT_EQ(paid(svc, s), 0.0);
+}
+
+TEST(ClientPaymentsTest, ABankTransferForAnExtraInvoiceIsReportedForTheStudioToConfirm) {
+  TestService svc;
+  Shop s = shop(svc, "owner@example.com");
+  const std::string id = extra_invoice(svc, s, "Raw files", 15000);
+  Reply r = pay_extra(svc, s.code, id, {{"method", "bank_transfer"}, {"reference", "GTB 0042"}});
+  ASSERT_EQ(r.status, 202) << r.body;
+  EXPECT_EQ(r.json()["status"], "awaiting_confirmation");
+  EXPECT_EQ(extra_row(svc, s, id)["paid"], false);
+  const std::string notes = svc.get("/notifications", s.owner.token).json().dump();
+  EXPECT_NE(notes.find("payment.transfer_reported"), std::string::npos) << notes;
+  EXPECT_NE(notes.find("Raw files for Obi wedding (reference GTB 0042)"), std::string::npos) << notes;
+  EXPECT_NE(notes.find(id), std::string::npos) << notes;
+  EXPECT_EQ(pay_extra(svc, s.code, id, {{"method", "bank_transfer"}, {"reference", std::string(101, 'x')}}).status, 400);
+
+  // The studio marks it paid when the money arrives.
+  Reply confirmed = svc.json_request("POST", "/bookings/" + s.booking_id + "/extra-deliverable-invoices/" + id + "/record-payment",
+                                     {{"method", "bank_transfer"}, {"note", "GTB 0042"}}, s.owner.token);
+  ASSERT_EQ(confirmed.status, 200) << confirmed.body;
+  EXPECT_EQ(extra_row(svc, s, id)["paid"], true);
 }
 
 }  // namespace

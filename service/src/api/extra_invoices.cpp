@@ -31,10 +31,9 @@ Json owned_invoice(Context& ctx, const Call& call) {
   const std::string& invoice_id = call.param("invoiceId");
   if (!is_record_id(booking_id) || !is_record_id(invoice_id)) throw HttpError(404, "Invoice not found");
   require_booking(ctx.db, call.principal().user_id, booking_id);
-  auto r = ctx.db.query_one(std::string("SELECT ") + kColumns + " FROM booking_extra_invoices WHERE id = ? AND booking_id = ?",
-                            {invoice_id, booking_id});
-  if (!r) throw HttpError(404, "Invoice not found");
-  return invoice_json(*r);
+  auto invoice = extra_invoice_json(ctx.db, booking_id, invoice_id);
+  if (!invoice) throw HttpError(404, "Invoice not found");
+  return *invoice;
 }
 
 std::string label_in(const Json& body, bool required) {
@@ -60,6 +59,22 @@ Json extra_invoices_json(Database& db, const std::string& booking_id) {
                                {booking_id}))
     list.push_back(invoice_json(r));
   return list;
+}
+
+std::optional<Json> extra_invoice_json(Database& db, const std::string& booking_id, const std::string& invoice_id) {
+  if (!is_record_id(invoice_id)) return std::nullopt;
+  auto r = db.query_one(std::string("SELECT ") + kColumns + " FROM booking_extra_invoices WHERE id = ? AND booking_id = ?",
+                        {invoice_id, booking_id});
+  if (!r) return std::nullopt;
+  return invoice_json(*r);
+}
+
+bool mark_extra_invoice_paid(Database& db, std::int64_t now_ms, const std::string& invoice_id, const std::string& method,
+                             const std::optional<std::string>& note) {
+  return db.exec("UPDATE booking_extra_invoices SET paid = 1, paid_at = ?, method = ?, note = ? "
+                 "WHERE id = ? AND paid = 0 AND price > 0",
+                 {now_ms, method, note ? Value(*note) : Value(nullptr), invoice_id})
+             .changes == 1;
 }
 
 void register_extra_invoice_routes(Router& router, Context& ctx, Outbox& outbox) {
@@ -107,8 +122,8 @@ void register_extra_invoice_routes(Router& router, Context& ctx, Outbox& outbox)
       throw HttpError(400, "'method' must be bank_transfer, card, cash, mobile_money or other");
     auto note = fields::optional_string(body, "note");
     if (note && note->size() > 500) throw HttpError(400, "'note' is longer than 500 characters");
-    ctx.db.exec("UPDATE booking_extra_invoices SET paid = 1, paid_at = ?, method = ?, note = ? WHERE id = ?",
-                {ctx.clock.now_ms(), method, note ? Value(*note) : Value(nullptr), invoice["id"].get<std::string>()});
+    if (!mark_extra_invoice_paid(ctx.db, ctx.clock.now_ms(), invoice["id"].get<std::string>(), method, note))
+      throw HttpError(409, "This invoice is already paid");
     reply_json(call.res, 200, {{"invoice", owned_invoice(ctx, call)}});
   });
 

@@ -62,9 +62,14 @@ std::string row(const std::string& label, const std::string& value, const char* 
 
 bool InvoiceView::payable() const { return refusal().empty(); }
 
-std::string InvoiceView::refusal() const {
+std::string booking_status_refusal(const std::string& status) {
   if (status == "cancelled" || status == "declined") return "This booking was cancelled. Contact the studio if you have questions.";
   if (status == "pending_studio_approval") return "The studio has not confirmed this booking yet. You can pay once it does.";
+  return {};
+}
+
+std::string InvoiceView::refusal() const {
+  if (auto why = booking_status_refusal(status); !why.empty()) return why;
   if (!shared) return "The studio hasn't sent this invoice yet.";
   if (!(figures.balance > 0)) return "This invoice is paid in full. Thank you!";
   return {};

@@ -38,6 +38,8 @@ struct InvoiceView {
 };
 
 InvoiceView invoice_view(Context& ctx, const BookingRef& booking);
+// Why a booking in `status` takes no payments, as the page says it; empty when it does.
+std::string booking_status_refusal(const std::string& status);
 
 // The invoice card of the booking page, with "View & pay" while something is due.
 std::string render_invoice_card(const InvoiceView& v);

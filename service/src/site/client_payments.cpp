@@ -1,6 +1,9 @@
 #include "site/client_payments.hpp"
 
+#include <functional>
+
 #include "api/accounts.hpp"
+#include "api/extra_invoices.hpp"
 #include "api/money_amounts.hpp"
 #include "api/notifications.hpp"
 #include "api/payment_settings.hpp"
@@ -13,6 +16,7 @@
 #include "site/booking_invoice.hpp"
 #include "site/card_simulator.hpp"
 #include "site/client_actions.hpp"
+#include "site/extra_invoice.hpp"
 #include "site/gallery_page.hpp"
 #include "site/html.hpp"
 
@@ -58,6 +62,8 @@ input[type=text]{display:block;width:100%;max-width:22rem;font:inherit;padding:.
 .row{display:flex;gap:1rem}.row label{flex:0 0 9rem}
 .bank{display:grid;grid-template-columns:max-content 1fr;gap:.2rem 1.5rem;margin:.5rem 0 1rem}.bank dt{color:#6e6e6e}.bank dd{margin:0}
 .simulated{background:#fff6da;border:1px solid #efd98c;border-radius:8px;padding:.6rem .8rem;font-size:.9rem}
+.notice{background:#fdecea;border:1px solid #f2b8b5;border-radius:8px;padding:.6rem .8rem;margin:1rem 0 1.25rem}
+.delivers{padding-left:1.2rem;margin:.25rem 0 1rem}
 #result{margin-top:1rem;font-weight:600}#result.error{color:#b3261e}#result.ok{color:#0c5f47}
 [hidden]{display:none!important}
 )CSS";
@@ -122,19 +128,25 @@ std::string bank_block(const Json& manual) {
   return out + "</dl>";
 }
 
-std::string pay_form(const InvoiceView& v, const Json& manual) {
-  const std::string amount = format_money(v.due_now, v.currency);
+// What a checkout takes: `what` is paid, through `action`, to `studio`.
+struct Checkout {
+  std::string action, what, studio, currency;
+  double amount = 0;
+};
+
+std::string pay_form(const Checkout& c, const Json& manual) {
+  const std::string amount = format_money(c.amount, c.currency);
   const std::string bank = bank_block(manual);
-  return "<section data-testid=\"checkout\"><h2>Pay " + escape_html(v.due_label) + " · " + escape_html(amount) +
-         "</h2><form id=\"pay\" data-action=\"/b/" + escape_html(encode_path(v.code)) +
-         "/pay\"><fieldset><label><input type=\"radio\" name=\"method\" value=\"card\" checked> Card</label>"
+  return "<section data-testid=\"checkout\"><h2>Pay " + escape_html(c.what) + " · " + escape_html(amount) +
+         "</h2><form id=\"pay\" data-action=\"" + escape_html(c.action) +
+         "\"><fieldset><label><input type=\"radio\" name=\"method\" value=\"card\" checked> Card</label>"
          "<label><input type=\"radio\" name=\"method\" value=\"bank_transfer\"> Bank transfer</label></fieldset>"
          "<div id=\"card-fields\"><p class=\"simulated\">" + std::string(kSimulationNote) +
          "</p><label>Card number<input type=\"text\" name=\"number\" inputmode=\"numeric\" autocomplete=\"off\" "
          "placeholder=\"4242 4242 4242 4242\"></label><div class=\"row\"><label>Expiry<input type=\"text\" name=\"expiry\" "
          "placeholder=\"MM/YY\" autocomplete=\"off\"></label><label>Security code<input type=\"text\" name=\"cvc\" "
          "inputmode=\"numeric\" autocomplete=\"off\" placeholder=\"123\"></label></div></div>"
-         "<div id=\"transfer-fields\" hidden><p>Send " + escape_html(amount) + " to " + escape_html(v.studio) +
+         "<div id=\"transfer-fields\" hidden><p>Send " + escape_html(amount) + " to " + escape_html(c.studio) +
          (bank.empty() ? " using the bank details they gave you" : " at the account below") +
          ", then tell them here. They confirm it when the money arrives.</p>" + bank +
          "<label>Transfer reference (optional)<input type=\"text\" name=\"reference\" maxlength=\"100\"></label></div>"
@@ -153,55 +165,112 @@ double amount_asked(const Json& body, const InvoiceView& v) {
 
 std::string client_label(const InvoiceView& v) { return v.client.empty() ? "Your client" : v.client; }
 
+// Who pays whom for what: `what` names it in the studio's notifications.
+struct Payer {
+  const BookingRef& booking;
+  const InvoiceView& view;
+  std::string what;
+  double amount = 0;
+  Json meta;  // the studio's notifications carry it
+};
+
+// Takes the payment the body describes: a card charged through the simulated provider and
+// kept by `record` (which answers the payment's id), or a bank transfer reported to the studio.
+Json take_payment(Context& ctx, const Payer& p, const Json& body,
+                  const std::function<std::string(const std::string& note)>& record) {
+  const std::string method = fields::required_string(body, "method");
+  const std::string amount_text = format_money(p.amount, p.view.currency);
+  if (method == "card") {
+    auto card = fields::optional_object(body, "card").value_or(Json::object());
+    CardResult charge = simulate_card_charge(card.value("number", ""), card.value("expiry", ""), card.value("cvc", ""),
+                                             iso8601_utc(ctx.clock.now_ms()).substr(0, 7));
+    if (!charge.approved) throw HttpError(402, charge.reason, "card_declined");
+    const std::string payment_id = record("Simulated card ending " + charge.last4);
+    return {{"status", "paid"},
+            {"payment_id", payment_id},
+            {"amount", p.amount},
+            {"receipt_number", "RCPT-" + payment_id.substr(0, 8)},
+            {"message", "Payment received — " + amount_text + ". Thank you!"}};
+  }
+  if (method == "bank_transfer") {
+    auto reference = fields::optional_string(body, "reference").value_or("");
+    if (reference.size() > 100) throw HttpError(400, "The reference is longer than 100 characters");
+    Json note = {{"type", "payment.transfer_reported"},
+                 {"title", "Bank transfer to confirm"},
+                 {"body", client_label(p.view) + " says they sent " + amount_text + " for " + p.what +
+                              (reference.empty() ? "" : " (reference " + reference + ")") + ". Mark it paid once it arrives."},
+                 {"bookingId", p.booking.id},
+                 {"entityType", "booking"},
+                 {"entityId", p.booking.id},
+                 {"amount", p.amount}};
+    if (!p.meta.empty()) note["meta"] = p.meta;
+    ctx.notifications.raise(p.booking.owner_id, note);
+    return {{"status", "awaiting_confirmation"},
+            {"amount", p.amount},
+            {"message", "Thanks — " + p.view.studio + " will confirm your transfer when it arrives."}};
+  }
+  throw HttpError(400, "'method' must be \"card\" or \"bank_transfer\"");
+}
+
 Json pay(Context& ctx, const std::string& code, const Json& body) {
   if (!body.is_object()) throw HttpError(400, "The body must be an object");
   BookingRef b = booking_of(ctx, code);
   InvoiceView v = invoice_view(ctx, b);
   if (!v.payable()) throw HttpError(409, v.refusal(), "not_payable");
   const double amount = amount_asked(body, v);
-  const std::string method = fields::required_string(body, "method");
   // Money counts as a deposit until the deposit the invoice asks for is met.
   const std::string type = v.figures.paid < v.figures.deposit ? "deposit" : "balance";
-  if (method == "card") {
-    auto card = fields::optional_object(body, "card").value_or(Json::object());
-    CardResult charge = simulate_card_charge(card.value("number", ""), card.value("expiry", ""), card.value("cvc", ""),
-                                             iso8601_utc(ctx.clock.now_ms()).substr(0, 7));
-    if (!charge.approved) throw HttpError(402, charge.reason, "card_declined");
-    const std::string payment_id =
-        record_payment(ctx, {b.id, b.owner_id, type, "card", amount, "Simulated card ending " + charge.last4});
-    return {{"status", "paid"},
-            {"payment_id", payment_id},
-            {"amount", amount},
-            {"receipt_number", "RCPT-" + payment_id.substr(0, 8)},
-            {"message", "Payment received — " + format_money(amount, v.currency) + ". Thank you!"}};
-  }
-  if (method == "bank_transfer") {
-    auto reference = fields::optional_string(body, "reference").value_or("");
-    if (reference.size() > 100) throw HttpError(400, "The reference is longer than 100 characters");
-    ctx.notifications.raise(b.owner_id,
-                            {{"type", "payment.transfer_reported"},
-                             {"title", "Bank transfer to confirm"},
-                             {"body", client_label(v) + " says they sent " + format_money(amount, v.currency) + " for " +
-                                          v.title + (reference.empty() ? "" : " (reference " + reference + ")") +
-                                          ". Mark it paid once it arrives."},
-                             {"bookingId", b.id},
-                             {"entityType", "booking"},
-                             {"entityId", b.id},
-                             {"amount", amount}});
-    return {{"status", "awaiting_confirmation"},
-            {"amount", amount},
-            {"message", "Thanks — " + v.studio + " will confirm your transfer when it arrives."}};
-  }
-  throw HttpError(400, "'method' must be \"card\" or \"bank_transfer\"");
+  return take_payment(ctx, {b, v, v.title, amount, Json::object()}, body, [&](const std::string& note) {
+    return record_payment(ctx, {b.id, b.owner_id, type, "card", amount, note});
+  });
+}
+
+ExtraInvoiceView extra_of(Context& ctx, const BookingRef& b, const std::string& invoice_id) {
+  auto v = extra_invoice_view(ctx, b, invoice_view(ctx, b), invoice_id);
+  if (!v) throw HttpError(404, "No such invoice for this booking", "not_found");
+  return *v;
+}
+
+// An extra-deliverables invoice is paid whole: an amount, when the body names one, must be its price.
+Json pay_extra(Context& ctx, const std::string& code, const std::string& invoice_id, const Json& body) {
+  if (!body.is_object()) throw HttpError(400, "The body must be an object");
+  BookingRef b = booking_of(ctx, code);
+  ExtraInvoiceView v = extra_of(ctx, b, invoice_id);
+  if (!v.payable()) throw HttpError(409, v.refusal(), "not_payable");
+  if (body.contains("amount") && !body["amount"].is_null() &&
+      money::round2(money::check_amount(body["amount"], "The amount", {std::nullopt, true})) != money::round2(v.price))
+    throw HttpError(400, "This invoice is paid in full: " + format_money(v.price, v.booking.currency));
+  const std::string what = v.label + " for " + v.booking.title;
+  return take_payment(ctx, {b, v.booking, what, v.price, {{"invoiceId", v.id}}}, body, [&](const std::string& note) {
+    if (!mark_extra_invoice_paid(ctx.db, ctx.clock.now_ms(), v.id, "card", note))
+      throw HttpError(409, "This invoice is already paid", "not_payable");
+    const std::string client = v.booking.client.empty() ? "a client" : v.booking.client;
+    ctx.notifications.raise(b.owner_id, {{"type", "payment.received"},
+                                         {"title", "Payment received"},
+                                         {"body", format_money(v.price, v.booking.currency) + " from " + client + " for " + what},
+                                         {"bookingId", b.id},
+                                         {"entityType", "booking"},
+                                         {"entityId", b.id},
+                                         {"meta", {{"invoiceId", v.id}}},
+                                         {"method", "card"}});
+    return v.id;
+  });
 }
 
 }  // namespace
 
-std::optional<std::string> render_booking_page(Context& ctx, const BookingRef& booking, const std::string& nonce) {
+std::optional<std::string> render_booking_page(Context& ctx, const BookingRef& booking, const std::string& nonce,
+                                               const std::optional<std::string>& extra_invoice_id) {
   InvoiceView v = invoice_view(ctx, booking);
-  if (!v.shared) return std::nullopt;
-  std::string body = "<h1>" + escape_html(v.title) + "</h1><p class=\"muted\">" + escape_html(v.studio) + "</p>" +
-                     render_invoice_card(v);
+  if (!v.shared && !extra_invoice_id) return std::nullopt;
+  std::string body = "<h1>" + escape_html(v.title) + "</h1><p class=\"muted\">" + escape_html(v.studio) + "</p>";
+  if (extra_invoice_id) {
+    auto extra = extra_invoice_view(ctx, booking, v, *extra_invoice_id);
+    body += extra ? render_extra_invoice_card(*extra)
+                  : "<p class=\"notice\" role=\"status\" data-testid=\"invoice-notice\">This link names no invoice of this "
+                    "booking. It may have been withdrawn; check the link the studio sent you.</p>";
+  }
+  if (v.shared) body += render_invoice_card(v);
   if (booking.published) {
     auto galleries = ctx.galleries.galleries_of_booking(booking.id);
     if (!galleries.empty()) {
@@ -236,10 +305,21 @@ void register_client_payment_routes(Router& router, Context& ctx) {
     const std::string nonce = crypto::hex(crypto::random_bytes(16));
     try {
       BookingRef b = booking_of(ctx, call.param("code"));
+      if (auto invoice_id = call.query("invoice")) {
+        ExtraInvoiceView v = extra_of(ctx, b, *invoice_id);
+        std::string body = render_extra_invoice(v);
+        body += v.payable() ? pay_form({v.pay_address(), v.label, v.booking.studio, v.booking.currency, v.price},
+                                       manual_payment_details(ctx.db, b.owner_id))
+                            : "<section><p>" + escape_html(v.refusal()) + "</p></section>";
+        return reply_page(call.res, 200, document(v.label + " · " + v.booking.studio, body, nonce, v.payable()),
+                          gallery_page_csp(nonce));
+      }
       InvoiceView v = invoice_view(ctx, b);
       if (!v.shared) throw HttpError(404, "No booking at this address", "not_found");
       std::string body = render_invoice(v);
-      body += v.payable() ? pay_form(v, manual_payment_details(ctx.db, b.owner_id)) : "<section><p>" + escape_html(v.refusal()) + "</p></section>";
+      body += v.payable() ? pay_form({"/b/" + encode_path(v.code) + "/pay", v.due_label, v.studio, v.currency, v.due_now},
+                                     manual_payment_details(ctx.db, b.owner_id))
+                          : "<section><p>" + escape_html(v.refusal()) + "</p></section>";
       reply_page(call.res, 200, document("Invoice · " + v.studio, body, nonce, v.payable()), gallery_page_csp(nonce));
     } catch (const HttpError& e) {
       reply_page(call.res, e.status, render_notice_page("Invoice not found", "Check the link the studio sent you.", nonce),
@@ -249,7 +329,8 @@ void register_client_payment_routes(Router& router, Context& ctx) {
 
   router.post("/b/{code}/pay", [&ctx](Call& call) {
     call.res.set_header("Cache-Control", "no-store");
-    Json out = pay(ctx, call.param("code"), call.json());
+    auto invoice_id = call.query("invoice");
+    Json out = invoice_id ? pay_extra(ctx, call.param("code"), *invoice_id, call.json()) : pay(ctx, call.param("code"), call.json());
     reply_json(call.res, out["status"] == "paid" ? 200 : 202, out);
   }, open);
 }

@@ -105,6 +105,9 @@ void show_gallery(Call& call, Context& ctx, ClientActions& actions, const std::s
   try {
     if (!gallery_id) {
       BookingRef b = actions.booking(code);
+      // An extra-deliverables invoice link opens the booking page on that invoice.
+      if (auto invoice_id = call.query("invoice"); invoice_id && !wants_json(call.req))
+        return reply_page(call.res, 200, *render_booking_page(ctx, b, nonce, invoice_id), gallery_page_csp(nonce));
       // A shared invoice opens the booking page even before any gallery is published.
       Json invoice = client_invoice_json(ctx, b);
       if (!b.published && invoice.is_null()) throw HttpError(403, "This gallery is not published", "unpublished");
