@@ -21,8 +21,9 @@ export function receiptMessage(s: ShareSubject, format: (amount: number) => stri
   return [greeting(s.clientName), "", `Here's your receipt for ${s.label.toLowerCase()}.`, `${s.label}: ${price} — paid.`, "", `View receipt: ${s.link}`].join("\n");
 }
 
-/** The booking page opened on one extra-deliverables invoice. */
-export const extraInvoiceLink = (bookingUrl: string, invoiceId: string): string => `${bookingUrl}&invoice=${encodeURIComponent(invoiceId)}`;
+/** The booking page opened on one extra-deliverables invoice; the booking URL may carry a query already. */
+export const extraInvoiceLink = (bookingUrl: string, invoiceId: string): string =>
+  `${bookingUrl}${bookingUrl.includes("?") ? "&" : "?"}invoice=${encodeURIComponent(invoiceId)}`;
 
 export const smsLink = (phone: string, text: string): string => `sms:${phone.replace(/[^\d+]/g, "")}&body=${encodeURIComponent(text)}`;
 
