@@ -5,11 +5,10 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { chromium } from 'playwright-core';
+import { launchChromium } from '../lib/browser.mjs';
 import { StandaloneService } from '../lib/service.mjs';
 import { outDir } from '../lib/desktop.mjs';
 
-const chromiumBinary = process.env.PELGO_CHROMIUM ?? '/usr/lib/chromium/chromium';
 let service, browser, studio;
 
 async function shot(page, name) {
@@ -36,11 +35,7 @@ before(async () => {
     name: 'Lumen', email: 'studio@example.com', studioName: 'Lumen Studio',
   }));
   // Playwright gives the browser a fresh profile of its own.
-  browser = await chromium.launch({
-    executablePath: chromiumBinary,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-      '--disable-sync', '--no-first-run'],
-  });
+  browser = await launchChromium();
 });
 
 after(async () => {

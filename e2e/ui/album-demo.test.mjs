@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { chromium } from 'playwright-core';
+import { launchChromium } from '../lib/browser.mjs';
 import { outDir, waitFor } from '../lib/desktop.mjs';
 import { putShootInGallery, writeDemoShoot } from '../lib/album-fixtures.mjs';
 import { serviceRequest, startSignedIn, stopProgram } from '../lib/signed-in.mjs';
@@ -22,7 +22,6 @@ const pageLayouts = new Set([
 ]);
 const coverLayouts = new Set(catalogue.cover_templates.map((t) => t.id));
 
-const chromiumBinary = process.env.PELGO_CHROMIUM ?? '/usr/lib/chromium/chromium';
 
 let desktop, service, token, shootFolder, shots, browser;
 // The demo's album, once generated: its REST path and its saved draft.
@@ -149,10 +148,7 @@ test('publishing gives a link the client opens in Chromium; their comment shows 
   }, 'the share link on the clipboard', 20000);
   assert.equal((await rest('GET', `${albumPath}/publish`)).share_url, shareUrl);
 
-  browser = await chromium.launch({
-    executablePath: chromiumBinary,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
-  });
+  browser = await launchChromium();
   const page = await (await browser.newContext({ viewport: { width: 1280, height: 800 } })).newPage();
   assert.equal((await page.goto(shareUrl)).status(), 200);
   // The cover and every spread, each frame showing its photo.

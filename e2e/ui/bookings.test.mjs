@@ -10,11 +10,10 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { chromium } from 'playwright-core';
+import { launchChromium } from '../lib/browser.mjs';
 import { outDir, waitFor } from '../lib/desktop.mjs';
 import { serviceRequest, startSignedIn, stopProgram } from '../lib/signed-in.mjs';
 
-const chromiumBinary = process.env.PELGO_CHROMIUM ?? '/usr/lib/chromium/chromium';
 const person = { name: 'Funmi Ade', email: 'funmi@lumen.test', studioName: 'Funmi Studio' };
 const env = { MESA_SHADER_CACHE_DISABLE: 'true' };
 let desktop, service, token, browser;
@@ -55,10 +54,7 @@ async function collected() {
 before(async () => {
   const home = mkdtempSync(join(tmpdir(), 'pelgo-e2e-bookings-'));
   ({ desktop, service, token } = await startSignedIn({ home, person, env }));
-  browser = await chromium.launch({
-    executablePath: chromiumBinary,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
-  });
+  browser = await launchChromium();
 });
 
 after(async () => {

@@ -7,11 +7,10 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { chromium } from 'playwright-core';
+import { launchChromium } from '../lib/browser.mjs';
 import { waitFor } from '../lib/desktop.mjs';
 import { serviceRequest, startSignedIn, stopProgram } from '../lib/signed-in.mjs';
 
-const chromiumBinary = process.env.PELGO_CHROMIUM ?? '/usr/lib/chromium/chromium';
 const person = { name: 'Kemi Ade', email: 'kemi@lumen.test', studioName: 'Kemi Studio' };
 const env = { MESA_SHADER_CACHE_DISABLE: 'true' };
 const PHOTOS = 9;
@@ -38,10 +37,7 @@ const press = (key) =>
 before(async () => {
   const home = mkdtempSync(join(tmpdir(), 'pelgo-e2e-galleries-'));
   ({ desktop, service, token } = await startSignedIn({ home, person, env, studioLocation: 'Ibadan' }));
-  browser = await chromium.launch({
-    executablePath: chromiumBinary,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
-  });
+  browser = await launchChromium();
 });
 
 after(async () => {

@@ -7,11 +7,10 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { chromium } from 'playwright-core';
+import { launchChromium } from '../lib/browser.mjs';
 import { waitFor } from '../lib/desktop.mjs';
 import { serviceRequest, startSignedIn, stopProgram } from '../lib/signed-in.mjs';
 
-const chromiumBinary = process.env.PELGO_CHROMIUM ?? '/usr/lib/chromium/chromium';
 const person = { name: 'Sade Okon', email: 'sade@lumen.test', studioName: 'Sade Studio' };
 const env = { MESA_SHADER_CACHE_DISABLE: 'true' };
 // Finals in the delivered gallery; PELGO_E2E_DOWNLOAD_FILES raises it for a larger run.
@@ -63,10 +62,7 @@ before(async () => {
   work = mkdtempSync(join(tmpdir(), 'pelgo-e2e-music-downloads-'));
   const home = join(work, 'home');
   ({ desktop, service, token } = await startSignedIn({ home, person, env }));
-  browser = await chromium.launch({
-    executablePath: chromiumBinary,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
-  });
+  browser = await launchChromium();
 });
 
 after(async () => {

@@ -7,11 +7,10 @@ import assert from 'node:assert/strict';
 import { chmodSync, mkdirSync, mkdtempSync, readFileSync, existsSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { chromium } from 'playwright-core';
+import { launchChromium } from '../lib/browser.mjs';
 import { waitFor } from '../lib/desktop.mjs';
 import { serviceRequest, startSignedIn, stopProgram } from '../lib/signed-in.mjs';
 
-const chromiumBinary = process.env.PELGO_CHROMIUM ?? '/usr/lib/chromium/chromium';
 const person = { name: 'Dayo Ade', email: 'dayo@lumen.test', studioName: 'Dayo Studio' };
 const client = 'tomi@example.com';
 let desktop, service, token, browser, work;
@@ -58,10 +57,7 @@ before(async () => {
   const env = { MESA_SHADER_CACHE_DISABLE: 'true', PELGO_EDITOR_ROOTS: join(work, 'programs') };
   const home = join(work, 'home');
   ({ desktop, service, token } = await startSignedIn({ home, person, env }));
-  browser = await chromium.launch({
-    executablePath: chromiumBinary,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
-  });
+  browser = await launchChromium();
 });
 
 after(async () => {
