@@ -2,7 +2,7 @@
 // characters on. The data hook drops answers for an older text, so a newer search always wins.
 import { searchMusic, type MusicTrack } from "../../service/endpoints/music";
 import { useServiceData } from "../../service/data/useServiceData";
-import { useDebounced } from "./useDebounced";
+import { useDebounced } from "../../lib/useDebounced";
 
 export const SEARCH_DELAY_MS = 450;
 export const SEARCH_MIN_CHARS = 2;
