@@ -1,5 +1,6 @@
 // The interface tests' program, signed in to a new studio account on its embedded service: the
 // account's tokens are stored and the program started again, as after a sign-in in an earlier run.
+import { rmSync } from 'node:fs';
 import assert from 'node:assert/strict';
 import { Desktop, waitFor } from './desktop.mjs';
 
@@ -11,6 +12,13 @@ const serviceOf = async (desktop) => (await desktop.invoke('shell:app.config')).
 export async function stopProgram(desktop, service) {
   await desktop.stop();
   await waitFor(() => fetch(`${service}/health`).then(() => false, () => true), 'the program to exit');
+}
+
+// The end of a file started with startSignedIn: the program stopped and its home removed.
+export async function endSignedIn(desktop, service) {
+  if (!desktop) return;
+  await stopProgram(desktop, service);
+  rmSync(desktop.home, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
 }
 
 /** Returns the running program, its service address and the account's token. */

@@ -12,7 +12,7 @@ import { join } from 'node:path';
 import { launchChromium } from '../lib/browser.mjs';
 import { outDir, waitFor } from '../lib/desktop.mjs';
 import { putShootInGallery, writeDemoShoot } from '../lib/album-fixtures.mjs';
-import { serviceRequest, startSignedIn, stopProgram } from '../lib/signed-in.mjs';
+import { serviceRequest, startSignedIn, endSignedIn } from '../lib/signed-in.mjs';
 
 const person = { name: 'Kemi Bello', email: 'kemi@lumen.test', studioName: 'Kemi Bello Studio' };
 const catalogue = JSON.parse(readFileSync(new URL('../../assets/album-templates.json', import.meta.url), 'utf8'));
@@ -44,9 +44,7 @@ before(async () => {
 after(async () => {
   await browser?.close();
   rmSync(shootFolder, { recursive: true, force: true });
-  if (!desktop) return;
-  await stopProgram(desktop, service);
-  rmSync(desktop.home, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
+  await endSignedIn(desktop, service);
 });
 
 test('the 80-photo demo: analysis, selection without blurred and duplicate photos, and the generated album in the editor', async () => {

@@ -3,11 +3,11 @@
 // a comment made there shows in Feedback, and the pre-print review lists its findings.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { waitFor } from '../lib/desktop.mjs';
-import { serviceRequest, startSignedIn, stopProgram } from '../lib/signed-in.mjs';
+import { serviceRequest, startSignedIn, endSignedIn } from '../lib/signed-in.mjs';
 
 const person = { name: 'Remi Ade', email: 'remi@lumen.test', studioName: 'Remi Studio' };
 const PHOTOS = Number(process.env.PELGO_E2E_ALBUM_PHOTOS ?? 12);
@@ -30,9 +30,7 @@ before(async () => {
 });
 
 after(async () => {
-  if (!desktop) return;
-  await stopProgram(desktop, service);
-  rmSync(desktop.home, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
+  await endSignedIn(desktop, service);
 });
 
 test('a generated album opens in the editor window, is published, and the client\'s comment shows in Feedback', async () => {

@@ -3,11 +3,11 @@
 // opening the editor window on the album, Your albums keeping it, and the booking's photobooks.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { waitFor } from '../lib/desktop.mjs';
-import { serviceRequest, startSignedIn, stopProgram } from '../lib/signed-in.mjs';
+import { serviceRequest, startSignedIn, endSignedIn } from '../lib/signed-in.mjs';
 
 const person = { name: 'Tola Ade', email: 'tola@lumen.test', studioName: 'Tola Studio' };
 const env = { MESA_SHADER_CACHE_DISABLE: 'true' };
@@ -38,9 +38,7 @@ before(async () => {
 });
 
 after(async () => {
-  if (!desktop) return;
-  await stopProgram(desktop, service);
-  rmSync(desktop.home, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
+  await endSignedIn(desktop, service);
 });
 
 test('a new photobook goes from its setup through the picker to the editor window, and is kept in Your albums', async () => {

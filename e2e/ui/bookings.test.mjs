@@ -12,7 +12,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchChromium } from '../lib/browser.mjs';
 import { outDir, waitFor } from '../lib/desktop.mjs';
-import { serviceRequest, startSignedIn, stopProgram } from '../lib/signed-in.mjs';
+import { serviceRequest, startSignedIn, endSignedIn } from '../lib/signed-in.mjs';
 
 const person = { name: 'Funmi Ade', email: 'funmi@lumen.test', studioName: 'Funmi Studio' };
 const env = { MESA_SHADER_CACHE_DISABLE: 'true' };
@@ -59,9 +59,7 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
-  if (!desktop) return;
-  await stopProgram(desktop, service);
-  rmSync(desktop.home, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
+  await endSignedIn(desktop, service);
 });
 
 test('a priced booking is invoiced, e-mailed and paid by the client, and the studio sees the money arrive', async () => {

@@ -4,12 +4,12 @@
 // the notification live; the download PIN is refused when wrong and lets the download start.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchChromium } from '../lib/browser.mjs';
 import { waitFor } from '../lib/desktop.mjs';
-import { serviceRequest, startSignedIn, stopProgram } from '../lib/signed-in.mjs';
+import { serviceRequest, startSignedIn, endSignedIn } from '../lib/signed-in.mjs';
 
 const person = { name: 'Kemi Ade', email: 'kemi@lumen.test', studioName: 'Kemi Studio' };
 const env = { MESA_SHADER_CACHE_DISABLE: 'true' };
@@ -42,9 +42,7 @@ before(async () => {
 
 after(async () => {
   await browser?.close();
-  if (!desktop) return;
-  await stopProgram(desktop, service);
-  rmSync(desktop.home, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
+  await endSignedIn(desktop, service);
 });
 
 test('a collection made in the program reaches the client with its design, and the client picks come back live', async () => {

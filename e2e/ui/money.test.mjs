@@ -9,7 +9,7 @@ import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { waitFor } from '../lib/desktop.mjs';
-import { serviceRequest, startSignedIn, stopProgram } from '../lib/signed-in.mjs';
+import { serviceRequest, startSignedIn, endSignedIn } from '../lib/signed-in.mjs';
 
 const person = { name: 'Tolu Ade', email: 'tolu@lumen.test', studioName: 'Tolu Studio' };
 const env = { MESA_SHADER_CACHE_DISABLE: 'true' };
@@ -47,9 +47,7 @@ before(async () => {
 });
 
 after(async () => {
-  if (!desktop) return;
-  await stopProgram(desktop, service);
-  rmSync(desktop.home, { recursive: true, force: true, maxRetries: 20, retryDelay: 250 });
+  await endSignedIn(desktop, service);
 });
 
 test('a recorded payment moves the collected figure and a 20 % bucket; the month report matches the dashboard', async () => {
