@@ -1,4 +1,6 @@
-#include "albums/vision.hpp"
+// pelgo-vision.so: the pixel measurements of one upright analysis picture, with OpenCV: tone,
+// focus, exposure, perceptual hash and frontal faces (the Haar cascade that opencv-data ships).
+#include "albums/vision_module.hpp"
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace pelgo::service::albums {
@@ -98,10 +101,6 @@ std::vector<Box> frontal_faces(const cv::Mat& grey) {
   return boxes;
 }
 
-}  // namespace
-
-bool face_model_available() { return thread_face_model() != nullptr; }
-
 PhotoSignals measure_pixels(const media::Image& rgb) {
   PhotoSignals s;
   if (rgb.width == 0 || rgb.height == 0) return s;
@@ -155,4 +154,21 @@ PhotoSignals measure_pixels(const media::Image& rgb) {
   return s;
 }
 
+}  // namespace
 }  // namespace pelgo::service::albums
+
+extern "C" {
+
+__attribute__((visibility("default"))) void pelgo_vision_measure_pixels(const pelgo::media::Image* rgb,
+                                                                        pelgo::service::albums::PhotoSignals* out) {
+  *out = pelgo::service::albums::measure_pixels(*rgb);
+}
+
+__attribute__((visibility("default"))) bool pelgo_vision_face_model_available() {
+  return pelgo::service::albums::thread_face_model() != nullptr;
+}
+
+static_assert(std::is_same_v<decltype(&pelgo_vision_measure_pixels), PelgoVisionMeasurePixels>);
+static_assert(std::is_same_v<decltype(&pelgo_vision_face_model_available), PelgoVisionFaceModelAvailable>);
+
+}
