@@ -5,6 +5,7 @@ import { App } from "./shell/App";
 import { installContextMenuGuard, trackWindowFocus } from "./shell/boot";
 import { loadThemeFromStore } from "./shell/prefs";
 import { moneyFiguresHidden, sidebarCollapsed } from "./shell/prefs";
+import { holdUntilFirstPaint } from "./lib/firstPaint";
 import { parseRoute } from "./shell/route";
 import "../styles.css";
 
@@ -22,10 +23,12 @@ async function boot(): Promise<void> {
   const root = document.getElementById("root");
   if (!root) return;
   const statesPreview = new URLSearchParams(window.location.search).get("states") === "1";
+  const route = parseRoute(window.location.hash);
+  if (route.kind === "main" && !statesPreview) holdUntilFirstPaint();
   performance.mark("first render");
   createRoot(root).render(
     <StrictMode>
-      <App route={parseRoute(window.location.hash)} statesPreview={statesPreview} />
+      <App route={route} statesPreview={statesPreview} />
     </StrictMode>,
   );
 }

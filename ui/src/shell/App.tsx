@@ -25,17 +25,20 @@ const StatesPreview = lazy(() => import("./StatesPreview").then((m) => ({ defaul
 const AlbumEditorWindow = lazy(() => import("./windows/AlbumEditorWindow"));
 const CoverEditorWindow = lazy(() => import("./windows/CoverEditorWindow"));
 
+// The session and the first screen's code usually arrive well within this.
+const START_SPLASH_DELAY_MS = 400;
+
 function Gate() {
   const auth = useAuth();
   const [onboardedThisRun, setOnboarded] = useState(false);
   useEffect(() => {
     if (!auth.isAuthenticated) setOnboarded(false);
   }, [auth.isAuthenticated]);
-  if (auth.isLoading) return <Splash />;
+  if (auth.isLoading) return <Splash delayMs={START_SPLASH_DELAY_MS} />;
   if (!auth.isAuthenticated) return <SignIn />;
   const forced = onboardingForced();
   return (
-    <Suspense fallback={<Splash />}>
+    <Suspense fallback={<Splash delayMs={START_SPLASH_DELAY_MS} />}>
       {(auth.needsPhotographerOnboarding || forced) && !onboardedThisRun ? (
         <Onboarding forced={forced} onDone={() => setOnboarded(true)} />
       ) : (

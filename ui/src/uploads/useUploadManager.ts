@@ -1,6 +1,7 @@
 // The upload manager of the main window as a React hook. State reaches the screen at most
 // once per animation frame, however many progress events arrive.
 import { useEffect, useMemo, useSyncExternalStore } from "react";
+import { afterFirstPaint } from "../lib/firstPaint";
 import { UploadManager, type UploadManagerState } from "./UploadManager";
 import type { UploadRequest } from "./session";
 
@@ -23,7 +24,7 @@ export interface UploadManagerApi extends UploadManagerState {
 
 export function useUploadManager(manager: UploadManager = windowUploadManager()): UploadManagerApi {
   useEffect(() => {
-    void manager.init();
+    void afterFirstPaint().then(() => manager.init());
   }, [manager]);
   const state = useSyncExternalStore(manager.subscribe, manager.getSnapshot);
   return useMemo(

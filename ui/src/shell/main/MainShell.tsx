@@ -1,6 +1,7 @@
 // The main window while signed in: sidebar, top bar, the section shown, palette, inbox, updates.
 import { useCallback, useEffect, useMemo, useState } from "react";
 import { useGalleryBadge } from "../../galleries/list/useGalleryBadge";
+import { useFirstPaintDone } from "../../lib/firstPaint";
 import { useAuth } from "../auth/AuthProvider";
 import { CommandPalette } from "../CommandPalette";
 import { NavigationProvider, useNavigation } from "../navigation/NavigationProvider";
@@ -66,7 +67,8 @@ function Shell({ own }: { own: boolean }) {
     return () => window.removeEventListener(COLLAB_CHANGED_EVENT, onCollab);
   }, [ws, auth]);
 
-  const galleries = useGalleryBadge(allowed.has("selections") ? ws.active : null);
+  const painted = useFirstPaintDone();
+  const galleries = useGalleryBadge(painted && allowed.has("selections") ? ws.active : null);
   useHostMenu({ own, signOut, openPalette });
   useShortcuts({ paletteOpen, togglePalette, focusAlbumEditor, own, onGalleriesKey: galleries.markAllViewed });
   const openNotification = useOpenNotification(closeInbox);

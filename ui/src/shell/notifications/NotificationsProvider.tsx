@@ -1,5 +1,6 @@
 // Runs the notification centre while signed in and offers its actions to the shell.
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from "react";
+import { afterFirstPaint } from "../../lib/firstPaint";
 import { ApiError } from "../../service/errors";
 import { invalidateBooking } from "../../service/cache";
 import type { AppNotification } from "../../service/endpoints/notifications";
@@ -58,9 +59,14 @@ export function NotificationsProvider({ children }: { children: ReactNode }) {
 
   useEffect(() => {
     const stop = centre.subscribe(setState);
-    prepareChime();
-    void centre.start();
+    let live = true;
+    void afterFirstPaint().then(() => {
+      if (!live) return;
+      prepareChime();
+      void centre.start();
+    });
     return () => {
+      live = false;
       stop();
       centre.stop();
     };

@@ -1,5 +1,6 @@
 // Self-update: periodic checks, the offer, download with progress, restart; and "What's new".
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { afterFirstPaint } from "../../lib/firstPaint";
 import { app, processControl, updater } from "../../host";
 import { localKeys } from "../../service/keys";
 import { localGet, localSet } from "../../service/store";
@@ -71,6 +72,7 @@ export function AppUpdaterProvider({ children }: { children: ReactNode }) {
 
   useEffect(() => {
     void (async () => {
+      await afterFirstPaint();
       const current = await app.version().catch(() => null);
       if (!current) return;
       set({ currentVersion: current });
@@ -104,9 +106,15 @@ export function AppUpdaterProvider({ children }: { children: ReactNode }) {
   );
 
   useEffect(() => {
-    void check();
+    let live = true;
+    void afterFirstPaint().then(() => {
+      if (live) void check();
+    });
     const t = setInterval(() => void check(), CHECK_INTERVAL_MS);
-    return () => clearInterval(t);
+    return () => {
+      live = false;
+      clearInterval(t);
+    };
   }, [check]);
 
   const install = useCallback(async () => {
