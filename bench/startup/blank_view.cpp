@@ -1,10 +1,12 @@
 // The floor of this platform: a bare WebKitGTK window that loads a blank page and reports its
 // first paint the way the program does (two animation frames after the page's screen mark).
-// Like the program, it leaves accelerated compositing off where there is no GPU render node.
+// Like the program, it leaves accelerated compositing and the DMA-BUF renderer off where there is
+// no GPU render node.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -33,13 +35,15 @@ void on_painted(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool gpu = has_gpu_render_node();
+  if (!gpu) setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
   gtk_init(&argc, &argv);
   started_us = g_get_monotonic_time();
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   g_signal_connect(content, "script-message-received::painted", G_CALLBACK(on_painted), nullptr);
   webkit_user_content_manager_register_script_message_handler(content, "painted");
   GtkWidget* view = webkit_web_view_new_with_user_content_manager(content);
-  if (!has_gpu_render_node())
+  if (!gpu)
     webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

@@ -34,6 +34,7 @@
 #include "shell/gtk/main_thread.hpp"
 #include "shell/gtk/menu_bar.hpp"
 #include "shell/gtk/notifier.hpp"
+#include "shell/gtk/rendering.hpp"
 #include "shell/gtk/tray_icon.hpp"
 #include "shell/gtk/window_manager.hpp"
 #include "shell/services.hpp"
@@ -130,6 +131,7 @@ class Desktop final : public MainWindowControl {
 
   int run(int argc, char** argv) {
     mark_main_thread();
+    choose_renderer();
     GApplicationFlags flags = G_APPLICATION_HANDLES_COMMAND_LINE;
     bool primary = true;
     // Without a session bus there is no single instance to hand links to; run alone.
@@ -146,6 +148,14 @@ class Desktop final : public MainWindowControl {
     if (primary && Addresses::from_environment().service.empty())
       service_start_ = std::async(std::launch::async, [tc = service_test_control_] { return start_embedded_service(tc); });
     app_ = gtk_application_new(std::string(config::kIdentifier).c_str(), flags);
+    // The main window's page starts loading before the application registers and sets up its
+    // services, so that its web process starts meanwhile (GtkApplication's own GTK start-up
+    // then finds GTK ready).
+    if (primary && gtk_init_check(&argc, &argv)) {
+      startup_trace::mark("GTK initialised");
+      const bool automation = std::any_of(argv + 1, argv + argc, [](const char* a) { return std::string_view(a) == "--automation"; });
+      if (!prepare(automation)) return 1;
+    }
     g_signal_connect(app_, "command-line", G_CALLBACK(on_command_line), this);
     // Ended by the session or a signal: leave the same way as Quit, saving the windows' state.
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
@@ -196,7 +206,10 @@ class Desktop final : public MainWindowControl {
     return 0;
   }
 
-  int start(const StartOptions& options) {
+  // What the main window's page needs, and the page itself: the service's address, the web
+  // context with the asset scheme, and the window manager. False when the embedded service
+  // did not start.
+  bool prepare(bool automation) {
     Addresses addresses = Addresses::from_environment();
     if (addresses.service.empty()) {
       // The instance that owned the bus name a moment ago has ended; this one is the program now.
@@ -211,7 +224,7 @@ class Desktop final : public MainWindowControl {
         startup_trace::mark("embedded service ready");
       } catch (const std::exception& e) {
         std::fprintf(stderr, "[service] the embedded studio service did not start: %s\n", e.what());
-        return 1;
+        return false;
       }
     }
 
@@ -224,7 +237,21 @@ class Desktop final : public MainWindowControl {
                                         {addresses.service, addresses.image_host, addresses.video}));
 
     state_ = std::make_unique<WindowStateFile>(paths::config_dir() / ".window-state.json");
-    windows_ = std::make_shared<WindowManager>(app_, context_, addresses.to_json(), options.automation, *state_);
+    windows_ = std::make_shared<WindowManager>(app_, context_, addresses.to_json(), automation, *state_);
+    main_page_ = windows_->make_page(main_window_options());
+    addresses_ = std::move(addresses);
+    return true;
+  }
+
+  static WindowOptions main_window_options() {
+    auto spec = config::main_window();
+    return {spec.label, spec.url, spec.title, spec.width, spec.height, spec.min_width, spec.min_height, spec.maximized};
+  }
+
+  int start(const StartOptions& options) {
+    // Prepared already, unless GTK could not start before or this instance has only just
+    // become the program (the one that owned the bus name has ended).
+    if (!windows_ && !prepare(options.automation)) return 1;
     windows_->set_menu_factory([this](GtkAccelGroup* accel, const std::string& label) {
       MenuBar bar = build_menu_bar(accel, [this, label](const menu::Item& item) { on_menu_item(label, item); });
       menu_items_[label] = bar.custom_items;
@@ -232,13 +259,9 @@ class Desktop final : public MainWindowControl {
     });
     set_event_sink(windows_);
     if (options.automation) enable_automation();
-    // The page starts loading now, so its web process starts while the rest is set up. Its
-    // first call arrives through this main loop, after start() has returned and the
-    // dispatcher is in place.
-    auto spec = config::main_window();
-    WindowOptions main{spec.label, spec.url, spec.title, spec.width, spec.height, spec.min_width, spec.min_height,
-                       spec.maximized};
-    windows_->create(main, !options.hidden);
+    // The page's first call arrives through this main loop, after start() has returned and
+    // the dispatcher is in place.
+    windows_->create(main_window_options(), !options.hidden, std::move(main_page_));
     startup_trace::mark("main window created");
 
     std::vector<std::string> restart_argv = {argv_.empty() ? std::string("pelgo") : argv_.front()};
@@ -255,7 +278,7 @@ class Desktop final : public MainWindowControl {
     ServiceContext sc;
     sc.platform = platform_.get();
     sc.store = std::make_shared<KeyValueStore>(paths::data_dir() / "pelgo-data.json");
-    sc.addresses = addresses;
+    sc.addresses = addresses_;
     sc.automation = options.automation;
     // End-to-end tests sign their own update packages; only an automated run may name the key.
     if (const char* key = std::getenv("PELGO_UPDATE_PUBKEY"); options.automation && key && *key)
@@ -356,9 +379,11 @@ class Desktop final : public MainWindowControl {
   bool service_test_control_ = false;
   std::future<EmbeddedService> service_start_;
   std::unique_ptr<service::Server> service_;
+  Addresses addresses_;
   WebKitWebContext* context_ = nullptr;
   std::unique_ptr<WindowStateFile> state_;
   std::shared_ptr<WindowManager> windows_;
+  std::unique_ptr<WebPage> main_page_;  // loading until the main window takes it
   DialogScript dialog_script_;  // used only in an automated run
   std::unique_ptr<GtkPlatform> platform_;
   Registry commands_;

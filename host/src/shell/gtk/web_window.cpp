@@ -1,56 +1,18 @@
 #include "shell/gtk/web_window.hpp"
 
 #include <cstdio>
-#include <filesystem>
-#include <random>
 
 #include "app/config.hpp"
 #include "app/startup_trace.hpp"
 #include "shell/gtk/bridge_script.hpp"
-#include "shell/services.hpp"
 
 namespace pelgo::shell::gtk {
 namespace {
-
-// The interface marks each screen with a data-screen attribute. Two animation frames after the
-// first mark appears, that screen has been painted; the watch then ends.
-constexpr const char* kFirstPaintScript = R"((() => {
-  const report = (mark) => requestAnimationFrame(() => requestAnimationFrame(() =>
-    window.webkit.messageHandlers.pelgoPainted.postMessage(mark.dataset.screen)));
-  const found = document.querySelector('[data-screen]');
-  if (found) return report(found);
-  const watch = new MutationObserver(() => {
-    const mark = document.querySelector('[data-screen]');
-    if (!mark) return;
-    watch.disconnect();
-    report(mark);
-  });
-  watch.observe(document.documentElement, { childList: true, subtree: true });
-})())";
-
-// Without a GPU render node, GL is emulated on the processor and entering accelerated compositing
-// delays the first paint by seconds (measured under Xvfb), so it is left off there.
-bool has_gpu_render_node() {
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec))
-    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
-  return false;
-}
 
 std::string dump_for_script(const nlohmann::json& v) {
   return v.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
 }
 
-std::string random_token() {
-  std::random_device random;
-  std::string out;
-  for (int i = 0; i < 8; ++i) {
-    char part[9];
-    std::snprintf(part, sizeof part, "%08x", static_cast<unsigned>(random()));
-    out += part;
-  }
-  return out;
-}
 
 // What the page timed itself (its marks, the navigation, every fetch), as [what, epoch ms] pairs.
 constexpr const char* kPageTimingsScript = R"(return JSON.stringify([
@@ -80,50 +42,17 @@ void trace_page_timings(WebKitWebView* view) {
       nullptr);
 }
 
-void trace_load(WebKitWebView*, WebKitLoadEvent event, gpointer) {
-  static constexpr const char* kNames[] = {"started", "redirected", "committed", "finished"};
-  startup_trace::mark(std::string("page load ") + kNames[event]);
-}
-
 }  // namespace
 
-WebWindow::WebWindow(GtkApplication* app, WebKitWebContext* context, const WindowOptions& options,
-                     const nlohmann::json& page_config, bool automation, GtkWidget* menu_bar, CallHandler on_call,
-                     ClosedHandler on_closed)
-    : label_(options.label), on_call_(std::move(on_call)), on_closed_(std::move(on_closed)), token_(random_token()) {
-  content_ = webkit_user_content_manager_new();
-  WebKitUserScript* script = webkit_user_script_new(bridge_script(label_, token_, page_config).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content_, script);
-  webkit_user_script_unref(script);
-  g_signal_connect(content_, "script-message-received::pelgo", G_CALLBACK(on_message), this);
-  webkit_user_content_manager_register_script_message_handler(content_, "pelgo");
-  WebKitUserScript* painted = webkit_user_script_new(kFirstPaintScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content_, painted);
-  webkit_user_script_unref(painted);
-  g_signal_connect(content_, "script-message-received::pelgoPainted", G_CALLBACK(on_first_paint), this);
-  webkit_user_content_manager_register_script_message_handler(content_, "pelgoPainted");
-  created_us_ = g_get_monotonic_time();
-
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content_,
-                                       "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
-  WebKitSettings* settings = webkit_web_view_get_settings(view_);
-  webkit_settings_set_enable_developer_extras(settings, automation ? TRUE : FALSE);
-  webkit_settings_set_enable_write_console_messages_to_stdout(settings, automation ? TRUE : FALSE);
-  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
-  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-  static const bool gpu = has_gpu_render_node();
-  if (!gpu) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), this);
+WebWindow::WebWindow(GtkApplication* app, std::unique_ptr<WebPage> page, const WindowOptions& options,
+                     GtkWidget* menu_bar, CallHandler on_call, ClosedHandler on_closed)
+    : label_(options.label), page_(std::move(page)), view_(page_->view()), on_call_(std::move(on_call)),
+      on_closed_(std::move(on_closed)) {
+  WebKitUserContentManager* content = page_->content();
+  g_signal_connect(content, "script-message-received::pelgo", G_CALLBACK(on_message), this);
+  g_signal_connect(content, "script-message-received::pelgoPainted", G_CALLBACK(on_first_paint), this);
   file_drop_ = std::make_unique<FileDrop>(
       view_, [this](const std::string& event, const nlohmann::json& payload) { dispatch(event, payload); });
-  g_signal_connect(view_, "web-process-terminated",
-                   G_CALLBACK(+[](WebKitWebView* v, WebKitWebProcessTerminationReason reason, gpointer) {
-                     std::fprintf(stderr, "[window] web process ended (reason %d); reloading\n", static_cast<int>(reason));
-                     webkit_web_view_reload(v);
-                   }),
-                   nullptr);
 
   window_ = gtk_application_window_new(app);
   gtk_window_set_title(GTK_WINDOW(window_), options.title.c_str());
@@ -144,11 +73,6 @@ WebWindow::WebWindow(GtkApplication* app, WebKitWebContext* context, const Windo
   if (options.maximized) gtk_window_maximize(GTK_WINDOW(window_));
 
   last_ = {0, 0, options.width, options.height, options.maximized, true, true, false};
-  std::string url = std::string(config::kAssetOrigin) + options.url;
-  if (startup_trace::active())
-    g_signal_connect(view_, "load-changed", G_CALLBACK(trace_load), nullptr);
-  webkit_web_view_load_uri(view_, url.c_str());
-  startup_trace::mark("page load requested: " + url);
 }
 
 WebWindow::~WebWindow() {
@@ -157,10 +81,7 @@ WebWindow::~WebWindow() {
     g_signal_handlers_disconnect_by_data(window_, this);
     gtk_widget_destroy(window_);
   }
-  if (content_) {
-    g_signal_handlers_disconnect_by_data(content_, this);
-    g_object_unref(content_);
-  }
+  g_signal_handlers_disconnect_by_data(page_->content(), this);
 }
 
 void WebWindow::restore(const WindowGeometry& g) {
@@ -236,7 +157,7 @@ void WebWindow::on_message(WebKitUserContentManager*, WebKitJavascriptResult* re
   // Only the interface's own page in the top frame may call: frames (whose messages lack the
   // token) and any page that is not on the asset origin are refused.
   const char* page = webkit_web_view_get_uri(self->view_);
-  if (message.value("token", "") != self->token_ || !page ||
+  if (message.value("token", "") != self->page_->token() || !page ||
       std::string_view(page).rfind(config::kAssetOrigin, 0) != 0) {
     std::fprintf(stderr, "[bridge] refused a message to '%s' that is not from the interface's top frame\n",
                  self->label_.c_str());
@@ -252,7 +173,7 @@ void WebWindow::on_first_paint(WebKitUserContentManager*, WebKitJavascriptResult
   auto* self = static_cast<WebWindow*>(self_ptr);
   char* screen = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
   std::fprintf(stderr, "[window] '%s' first paint (%s) %lld ms after the window was made\n", self->label_.c_str(),
-               screen && *screen ? screen : "page", static_cast<long long>((g_get_monotonic_time() - self->created_us_) / 1000));
+               screen && *screen ? screen : "page", static_cast<long long>((g_get_monotonic_time() - self->page_->made_us()) / 1000));
   if (self->label_ == "main" && startup_trace::active()) {
     startup_trace::mark(std::string("first paint of ") + (screen ? screen : "page"));
     trace_page_timings(self->view_);
@@ -260,23 +181,6 @@ void WebWindow::on_first_paint(WebKitUserContentManager*, WebKitJavascriptResult
   g_free(screen);
 }
 
-gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                     gpointer) {
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
-    return FALSE;
-  WebKitNavigationAction* action =
-      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  std::string uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-      (uri.rfind(config::kAssetOrigin, 0) == 0 || uri == "about:blank"))
-    return FALSE;
-  // The interface never leaves its own pages: links the user follows go to the system
-  // browser; navigations a script starts by itself go nowhere.
-  webkit_policy_decision_ignore(decision);
-  if (webkit_navigation_action_is_user_gesture(action) && is_openable_link(uri))
-    g_app_info_launch_default_for_uri(uri.c_str(), nullptr, nullptr);
-  return TRUE;
-}
 
 gboolean WebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self_ptr) {
   auto* self = static_cast<WebWindow*>(self_ptr);

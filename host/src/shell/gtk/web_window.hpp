@@ -11,6 +11,7 @@
 
 #include "app/registry.hpp"
 #include "shell/gtk/file_drop.hpp"
+#include "shell/gtk/web_page.hpp"
 #include "shell/platform.hpp"
 #include "shell/window_state.hpp"
 
@@ -27,10 +28,9 @@ class WebWindow {
   using CallHandler = std::function<void(const std::string& label, BridgeCall call)>;
   using ClosedHandler = std::function<void(WebWindow& window, const WindowGeometry& last)>;
 
-  // `page_config` reaches the page with the bridge, as `__PELGO__.config`.
-  WebWindow(GtkApplication* app, WebKitWebContext* context, const WindowOptions& options,
-            const nlohmann::json& page_config, bool automation, GtkWidget* menu_bar, CallHandler on_call,
-            ClosedHandler on_closed);
+  // Puts `page` (already loading) in a new window and answers its bridge calls.
+  WebWindow(GtkApplication* app, std::unique_ptr<WebPage> page, const WindowOptions& options, GtkWidget* menu_bar,
+            CallHandler on_call, ClosedHandler on_closed);
   ~WebWindow();
   WebWindow(const WebWindow&) = delete;
   WebWindow& operator=(const WebWindow&) = delete;
@@ -53,20 +53,17 @@ class WebWindow {
  private:
   static void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
   static void on_first_paint(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
-  static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer);
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
 
   std::string label_;
-  gint64 created_us_ = 0;
-  GtkWidget* window_ = nullptr;
+  std::unique_ptr<WebPage> page_;  // outlives the window and the drop target that use its view
   WebKitWebView* view_ = nullptr;
-  WebKitUserContentManager* content_ = nullptr;
+  GtkWidget* window_ = nullptr;
   std::unique_ptr<FileDrop> file_drop_;  // files dropped on the view, as events to this window's page
   CallHandler on_call_;
   ClosedHandler on_closed_;
   WindowGeometry last_;  // kept current while the window lives, saved when it closes
-  std::string token_;    // known only to the bridge script of the top frame
   bool destroyed_ = false;
 };
 

@@ -13,12 +13,17 @@ WindowManager::WindowManager(GtkApplication* app, WebKitWebContext* context, nlo
                              bool automation, WindowStateFile& state)
     : app_(app), context_(context), page_config_(std::move(page_config)), automation_(automation), state_(state) {}
 
-WebWindow& WindowManager::create(const WindowOptions& options, bool show) {
+std::unique_ptr<WebPage> WindowManager::make_page(const WindowOptions& options) const {
+  return std::make_unique<WebPage>(context_, options.label, options.url, page_config_, automation_);
+}
+
+WebWindow& WindowManager::create(const WindowOptions& options, bool show, std::unique_ptr<WebPage> page) {
   close(options.label);
+  if (!page || page->label() != options.label) page = make_page(options);
   GtkAccelGroup* accel = gtk_accel_group_new();
   GtkWidget* menu_bar = menu_factory_ ? menu_factory_(accel, options.label) : nullptr;
   auto window = std::make_shared<WebWindow>(
-      app_, context_, options, page_config_, automation_, menu_bar,
+      app_, std::move(page), options, menu_bar,
       [this](const std::string& label, BridgeCall call) { on_call(label, std::move(call)); },
       [this](WebWindow& closed, const WindowGeometry& last) { on_closed(closed, last); });
   gtk_window_add_accel_group(window->window(), accel);

@@ -28,8 +28,11 @@ class WindowManager final : public EventSink {
     menu_factory_ = std::move(factory);
   }
 
-  // Main thread only. An existing window of the label is closed first.
-  WebWindow& create(const WindowOptions& options, bool show = true);
+  // The page a window of `options` would get, loading already; create() takes it.
+  std::unique_ptr<WebPage> make_page(const WindowOptions& options) const;
+  // Main thread only. An existing window of the label is closed first. A `page` made earlier
+  // for the same label is used instead of a new one.
+  WebWindow& create(const WindowOptions& options, bool show = true, std::unique_ptr<WebPage> page = nullptr);
   void close(const std::string& label);
   WebWindow* find(const std::string& label);
   std::vector<std::string> labels() const;
