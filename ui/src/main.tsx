@@ -1,7 +1,9 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { loadSettingsFromHost } from "./service/settings";
-import { App } from "./shell/App";
+import { rememberedProfile } from "./service/profile";
+import { readTokenRecord } from "./service/token";
+import { App, preloadSignedIn } from "./shell/App";
 import { installContextMenuGuard, trackWindowFocus } from "./shell/boot";
 import { loadThemeFromStore } from "./shell/prefs";
 import { moneyFiguresHidden, sidebarCollapsed } from "./shell/prefs";
@@ -15,7 +17,13 @@ installContextMenuGuard();
 trackWindowFocus();
 
 async function boot(): Promise<void> {
+  const route = parseRoute(window.location.hash);
+  // Whether tokens are stored decides the main window's first screen; the read is one quick
+  // bridge call, and knowing it first saves a render of an empty window.
+  const stored = route.kind === "main" ? readTokenRecord().then((r) => r !== null, () => undefined) : undefined;
   await loadSettingsFromHost().catch((e: unknown) => console.error("[boot] host settings unavailable", e));
+  const storedSession = await stored;
+  if (storedSession && rememberedProfile()) preloadSignedIn();
   performance.mark("host settings loaded");
   void loadThemeFromStore();
   void sidebarCollapsed.sync();
@@ -23,12 +31,11 @@ async function boot(): Promise<void> {
   const root = document.getElementById("root");
   if (!root) return;
   const statesPreview = new URLSearchParams(window.location.search).get("states") === "1";
-  const route = parseRoute(window.location.hash);
   if (route.kind === "main" && !statesPreview) holdUntilFirstPaint();
   performance.mark("first render");
   createRoot(root).render(
     <StrictMode>
-      <App route={route} statesPreview={statesPreview} />
+      <App route={route} statesPreview={statesPreview} storedSession={storedSession} />
     </StrictMode>,
   );
 }

@@ -15,15 +15,19 @@ let auth: Auth;
 let seen: Recorded[];
 const fresh = makeToken({ exp: nowSeconds() + 3600, name: "Token Name" });
 
+let rendered: Auth[] = [];
+
 function Probe() {
   auth = useAuth();
+  rendered.push(auth);
   return null;
 }
 
-async function mount() {
+async function mount(storedSession?: boolean) {
   const el = document.createElement("div");
   root = createRoot(el);
-  await act(async () => root.render(<AuthProvider><Probe /></AuthProvider>));
+  rendered = [];
+  await act(async () => root.render(<AuthProvider storedSession={storedSession}><Probe /></AuthProvider>));
   await settle();
 }
 
@@ -251,6 +255,27 @@ describe("the profile remembered from the last run", () => {
     });
     await mount();
     expect(auth).toMatchObject({ isAuthenticated: false, isLoading: stored && asked });
+  });
+
+  it.each([
+    ["no tokens: the sign-in screen", false, false, { isAuthenticated: false, isLoading: false }],
+    ["tokens: the remembered profile", true, true, { isAuthenticated: true, userDisplayName: "Old Name" }],
+  ])("the main window that knows its stored session first renders %s", async (_n, storedSession, tokens, first) => {
+    if (tokens) host.store.set(AUTH_TOKENS_KEY, { token: fresh, refreshToken: "r" });
+    remember({ _id: "u1", studioName: "Old Name" });
+    service();
+    await mount(storedSession);
+    expect(rendered[0]).toMatchObject(first);
+    expect(rendered.some((a) => a.isLoading)).toBe(false);
+    expect(auth.isAuthenticated).toBe(tokens);
+  });
+
+  it("a remembered start whose tokens are gone by the check ends signed out", async () => {
+    remember({ _id: "u1", studioName: "Old Name" });
+    service();
+    await mount(true);
+    expect(rendered[0]).toMatchObject({ isAuthenticated: true, userDisplayName: "Old Name" });
+    expect(auth).toMatchObject({ isAuthenticated: false, isLoading: false });
   });
 
   it("sign-out forgets it", async () => {

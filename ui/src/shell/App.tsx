@@ -16,7 +16,7 @@ const SignedIn = lazy(loadSignedIn);
 
 // With a stored session the Dashboard is the likely first screen: its code loads while the
 // profile does, instead of after it, and alongside the shell's rather than after it.
-function preloadSignedIn(): void {
+export function preloadSignedIn(): void {
   void loadSignedIn();
   void import("./screens/HomeScreen");
 }
@@ -48,7 +48,8 @@ function Gate() {
   );
 }
 
-export function App({ route, statesPreview }: { route: WindowRoute; statesPreview: boolean }) {
+/** `storedSession`: whether the main window found tokens stored before its first render. */
+export function App({ route, statesPreview, storedSession }: { route: WindowRoute; statesPreview: boolean; storedSession?: boolean }) {
   if (route.kind === "album-editor") {
     return (
       <ToastHost>
@@ -84,7 +85,7 @@ export function App({ route, statesPreview }: { route: WindowRoute; statesPrevie
     <ToastHost>
       <DownloadsProvider>
         <AppUpdaterProvider>
-          <AuthProvider onStoredSession={preloadSignedIn}>
+          <AuthProvider onStoredSession={preloadSignedIn} storedSession={storedSession}>
             <Gate />
           </AuthProvider>
         </AppUpdaterProvider>

@@ -87,11 +87,33 @@ async function signedInState(token: string | null): Promise<AuthState> {
 }
 
 /**
+ * The first state, when the window already knows whether tokens are stored (`storedSession`):
+ * without tokens it starts signed out, and with tokens and a profile remembered from the last
+ * run it starts signed in with that profile. Either way the first render draws the right
+ * screen instead of waiting for the checks below.
+ */
+function startState(storedSession: boolean | undefined): AuthState {
+  if (storedSession === false) return signedOut();
+  const remembered = storedSession ? rememberedProfile() : null;
+  return remembered ? signedInWith(loadedProfile(remembered)) : { ...signedOut(), isLoading: true };
+}
+
+/**
  * `onStoredSession` runs as soon as start-up finds a stored session, while the profile is
  * still loading, so the signed-in screens can start loading alongside it.
  */
-export function AuthProvider({ children, onStoredSession }: { children: ReactNode; onStoredSession?: () => void }) {
-  const [state, setState] = useState<AuthState>({ ...signedOut(), isLoading: true });
+export function AuthProvider({
+  children,
+  onStoredSession,
+  storedSession,
+}: {
+  children: ReactNode;
+  onStoredSession?: () => void;
+  storedSession?: boolean;
+}) {
+  const [state, setState] = useState<AuthState>(() => startState(storedSession));
+  // Until the stored session has been checked, the first state stands in for it.
+  const startRef = useRef<AuthState | null>(state);
   const stateRef = useRef(state);
   stateRef.current = state;
   const storedSessionRef = useRef(onStoredSession);
@@ -139,12 +161,13 @@ export function AuthProvider({ children, onStoredSession }: { children: ReactNod
         if (cancelled) return;
         const first = links?.[0];
         if (first && (await handleLink(first))) return;
+        const unchecked = (s: AuthState) => s.isLoading || s === startRef.current;
         if (!token) {
           // A refused refresh has already signed out, with its message.
-          setState((s) => (s.isLoading ? signedOut() : s));
+          setState((s) => (unchecked(s) ? signedOut() : s));
           return;
         }
-        if (remembered) setState(signedInWith(loadedProfile(remembered)));
+        if (remembered) setState((s) => (s.isLoading ? signedInWith(loadedProfile(remembered)) : s));
         else storedSessionRef.current?.();
         const loaded = await loadProfile(token);
         if (cancelled) return;
@@ -154,6 +177,7 @@ export function AuthProvider({ children, onStoredSession }: { children: ReactNod
           const next = signedInWith(loaded);
           setState((s) => (s.isAuthenticated || s.isLoading ? next : s));
         }
+        startRef.current = null;
         await acceptPendingInvite();
       } catch {
         const record = await readTokenRecord().catch(() => null);
