@@ -82,26 +82,37 @@ std::optional<Paint> first_paint(const std::vector<std::string>& argv, const fs:
   return found;
 }
 
-struct Row {
+struct Subject {
   std::string name;
-  double median;
+  std::vector<std::string> argv;
+  fs::path seed;
+  std::vector<double> times;
   std::string screen;
 };
 
-std::optional<Row> measure(const std::string& name, const std::vector<std::string>& argv, int runs, const fs::path& home,
-                           const fs::path& seed = {}) {
-  std::vector<double> times;
-  std::string screen;
-  for (int i = 0; i < runs; ++i) {
-    auto p = first_paint(argv, home, seed);
-    if (!p) return std::nullopt;
-    times.push_back(p->seconds);
-    screen = p->screen;
-  }
-  std::sort(times.begin(), times.end());
-  std::printf("  %-26s median %6.3f s  (min %.3f, max %.3f), screen '%s'\n", name.c_str(), times[times.size() / 2],
-              times.front(), times.back(), screen.c_str());
-  return Row{name, times[times.size() / 2], screen};
+struct Row {
+  double median;
+};
+
+// Runs every subject once per round, in turn, so that a machine that slows down or speeds up
+// during the measurement weighs on all of them alike.
+bool measure_in_rounds(std::vector<Subject>& subjects, int runs, const fs::path& home) {
+  for (int i = 0; i < runs; ++i)
+    for (auto& s : subjects) {
+      auto p = first_paint(s.argv, home, s.seed);
+      if (!p) return false;
+      s.times.push_back(p->seconds);
+      s.screen = p->screen;
+    }
+  return true;
+}
+
+Row report(Subject& s) {
+  std::sort(s.times.begin(), s.times.end());
+  const double median = s.times[s.times.size() / 2];
+  std::printf("  %-26s median %6.3f s  (min %.3f, max %.3f), screen '%s'\n", s.name.c_str(), median, s.times.front(),
+              s.times.back(), s.screen.c_str());
+  return Row{median};
 }
 
 }  // namespace
@@ -123,17 +134,19 @@ int main(int argc, char** argv) {
   const char* env_bin = std::getenv("PELGO_BIN");
   const std::string pelgo = env_bin && *env_bin ? env_bin : PELGO_BIN;
   const fs::path home = fs::temp_directory_path() / ("pelgo-startup-bench-" + std::to_string(getpid()));
-  std::printf("cold start to first paint, %d runs each\n", runs);
+  std::printf("cold start to first paint, %d runs each, taken in turn\n", runs);
   // Warm the page cache once so neither side pays for the first read of its libraries.
   first_paint({BLANK_VIEW_BIN}, home);
   first_paint({pelgo}, home);
-  const auto floor = measure("bare WebKitGTK window", {BLANK_VIEW_BIN}, runs, home);
-  const auto signed_out = measure("pelgo, signed out", {pelgo}, runs, home);
-  std::optional<Row> signed_in;
-  if (!signed_in_home.empty()) signed_in = measure("pelgo, signed in", {pelgo}, runs, home, signed_in_home);
+  std::vector<Subject> subjects = {{"bare WebKitGTK window", {BLANK_VIEW_BIN}, {}, {}, {}},
+                                   {"pelgo, signed out", {pelgo}, {}, {}, {}}};
+  if (!signed_in_home.empty()) subjects.push_back({"pelgo, signed in", {pelgo}, signed_in_home, {}, {}});
+  const bool measured = measure_in_rounds(subjects, runs, home);
   fs::remove_all(home);
-  if (!floor || !signed_out || (!signed_in_home.empty() && !signed_in)) return 1;
-  std::printf("  pelgo signed out / bare window: %.2f\n", signed_out->median / floor->median);
-  if (signed_in) std::printf("  pelgo signed in / bare window: %.2f\n", signed_in->median / floor->median);
+  if (!measured) return 1;
+  std::vector<Row> rows;
+  for (auto& s : subjects) rows.push_back(report(s));
+  std::printf("  pelgo signed out / bare window: %.2f\n", rows[1].median / rows[0].median);
+  if (rows.size() > 2) std::printf("  pelgo signed in / bare window: %.2f\n", rows[2].median / rows[0].median);
   return 0;
 }
