@@ -6,4 +6,6 @@
   try { prefersLight = window.matchMedia("(prefers-color-scheme: light)").matches; } catch (e) { prefersLight = false; }
   var dark = t === "dark" || (t === "system" && !prefersLight);
   document.documentElement.setAttribute("data-theme", dark ? "dark" : "light");
+  // On Linux the text uses the desktop's fonts (see styles.css).
+  if (/Linux/.test(navigator.platform || "")) document.documentElement.setAttribute("data-platform", "linux");
 })();

@@ -23,7 +23,9 @@ async function boot(): Promise<void> {
   const stored = route.kind === "main" ? readTokenRecord().then((r) => r !== null, () => undefined) : undefined;
   await loadSettingsFromHost().catch((e: unknown) => console.error("[boot] host settings unavailable", e));
   const storedSession = await stored;
-  if (storedSession && rememberedProfile()) preloadSignedIn();
+  // The remembered shell and Dashboard are drawn by the first render when their code is there.
+  if (storedSession && rememberedProfile())
+    await preloadSignedIn().catch((e: unknown) => console.warn("[boot] the signed-in screens did not preload", e));
   performance.mark("host settings loaded");
   void loadThemeFromStore();
   void sidebarCollapsed.sync();

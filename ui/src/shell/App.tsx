@@ -5,20 +5,21 @@ import { AuthProvider, useAuth } from "./auth/AuthProvider";
 import type { WindowRoute } from "./route";
 import { SignIn } from "./SignIn";
 import { Splash } from "./Splash";
+import { SECTION_SCREENS } from "./main/sectionScreens";
+import { preloadable } from "./preloadable";
 import { ToastHost } from "./Toast";
 import { DownloadsProvider } from "../galleries/downloads/DownloadsProvider";
 import { AppUpdaterProvider } from "./updates/AppUpdaterProvider";
 
 // The editor windows, onboarding and the signed-in shell load as their own chunks, so the
 // sign-in screen and each window start with only what they draw.
-const loadSignedIn = () => import("./main/SignedIn");
-const SignedIn = lazy(loadSignedIn);
+const signedIn = preloadable(() => import("./main/SignedIn"));
 
 // With a stored session the Dashboard is the likely first screen: its code loads while the
-// profile does, instead of after it, and alongside the shell's rather than after it.
-export function preloadSignedIn(): void {
-  void loadSignedIn();
-  void import("./screens/HomeScreen");
+// profile does, instead of after it, and alongside the shell's rather than after it. Once both
+// have loaded, the shell and the Dashboard render in one go.
+export function preloadSignedIn(): Promise<void> {
+  return Promise.all([signedIn.preload(), SECTION_SCREENS.home.preload()]).then(() => undefined);
 }
 const Onboarding = lazy(() => import("./Onboarding").then((m) => ({ default: m.Onboarding })));
 const StatesPreview = lazy(() => import("./StatesPreview").then((m) => ({ default: m.StatesPreview })));
@@ -42,7 +43,7 @@ function Gate() {
       {(auth.needsPhotographerOnboarding || forced) && !onboardedThisRun ? (
         <Onboarding forced={forced} onDone={() => setOnboarded(true)} />
       ) : (
-        <SignedIn userId={auth.user?._id ?? "anonymous"} />
+        <signedIn.Component userId={auth.user?._id ?? "anonymous"} />
       )}
     </Suspense>
   );
@@ -85,7 +86,7 @@ export function App({ route, statesPreview, storedSession }: { route: WindowRout
     <ToastHost>
       <DownloadsProvider>
         <AppUpdaterProvider>
-          <AuthProvider onStoredSession={preloadSignedIn} storedSession={storedSession}>
+          <AuthProvider onStoredSession={() => void preloadSignedIn()} storedSession={storedSession}>
             <Gate />
           </AuthProvider>
         </AppUpdaterProvider>

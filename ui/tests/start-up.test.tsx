@@ -1,7 +1,9 @@
-// Background work in the main window waits for its first screen to be painted; the splash only
-// shows when the start takes long.
+// Start-up: background work in the main window waits for its first screen to be painted, the
+// splash only shows when the start takes long, and preloaded screens render without a fallback.
 import { act, render, screen } from "@testing-library/react";
+import { Suspense } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { preloadable } from "../src/shell/preloadable";
 import { Splash } from "../src/shell/Splash";
 
 async function freshModule() {
@@ -77,5 +79,40 @@ describe("Splash", () => {
       vi.advanceTimersByTime(1);
     });
     expect(screen.getByTestId("splash")).toBeTruthy();
+  });
+});
+
+describe("preloadable", () => {
+  const Hello = ({ name }: { name: string }) => <p>hello {name}</p>;
+
+  it("renders a preloaded component at once, without its fallback", async () => {
+    const onLoad = vi.fn();
+    const screenCode = preloadable(() => Promise.resolve({ default: Hello }), onLoad);
+    await screenCode.preload();
+    expect(onLoad).toHaveBeenCalledTimes(1);
+    render(
+      <Suspense fallback={<p>waiting</p>}>
+        <screenCode.Component name="Ada" />
+      </Suspense>,
+    );
+    expect(screen.getByText("hello Ada")).toBeTruthy();
+    expect(screen.queryByText("waiting")).toBeNull();
+  });
+
+  it("otherwise shows the fallback until the code arrives, and a failed load is tried again", async () => {
+    let attempts = 0;
+    const screenCode = preloadable(() => {
+      attempts += 1;
+      return attempts === 1 ? Promise.reject(new Error("offline")) : Promise.resolve({ default: Hello });
+    });
+    await expect(screenCode.preload()).rejects.toThrow("offline");
+    render(
+      <Suspense fallback={<p>waiting</p>}>
+        <screenCode.Component name="Obi" />
+      </Suspense>,
+    );
+    expect(screen.getByText("waiting")).toBeTruthy();
+    expect(await screen.findByText("hello Obi")).toBeTruthy();
+    expect(attempts).toBe(2);
   });
 });
