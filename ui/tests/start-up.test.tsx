@@ -101,7 +101,7 @@ describe("preloadable", () => {
 
   it("otherwise shows the fallback until the code arrives, and a failed load is tried again", async () => {
     let attempts = 0;
-    const screenCode = preloadable(() => {
+    const screenCode = preloadable<{ name: string }>(() => {
       attempts += 1;
       return attempts === 1 ? Promise.reject(new Error("offline")) : Promise.resolve({ default: Hello });
     });

@@ -1,12 +1,10 @@
 // The main window while signed in: sidebar, top bar, the section shown, palette, inbox, updates.
-import { useCallback, useEffect, useMemo, useState } from "react";
+import { Suspense, lazy, useCallback, useEffect, useMemo, useState } from "react";
 import { useGalleryBadge } from "../../galleries/list/useGalleryBadge";
 import { useFirstPaintDone } from "../../lib/firstPaint";
 import { useAuth } from "../auth/AuthProvider";
-import { CommandPalette } from "../CommandPalette";
 import { NavigationProvider, useNavigation } from "../navigation/NavigationProvider";
 import { section } from "../navigation/routes";
-import { NotificationPanel } from "../notifications/NotificationPanel";
 import { COLLAB_CHANGED_EVENT, useNotifications } from "../notifications/NotificationsProvider";
 import { sidebarCollapsed } from "../prefs";
 import type { SectionId } from "../sections";
@@ -21,8 +19,15 @@ import { useAccess } from "./useAccess";
 import { useHostMenu } from "./useHostMenu";
 import { useOpenNotification } from "./useOpenNotification";
 import { useShortcuts } from "./useShortcuts";
-import { UploadStatus } from "../../uploads/screens/UploadStatus";
 import { requestPick } from "../../uploads/screens/pickRequest";
+
+// What only opens on request, or only matters once uploads run, loads after the first paint
+// or when first opened, so the shell starts with less code.
+const CommandPalette = lazy(() => import("../CommandPalette").then((m) => ({ default: m.CommandPalette })));
+const NotificationPanel = lazy(() =>
+  import("../notifications/NotificationPanel").then((m) => ({ default: m.NotificationPanel })),
+);
+const UploadStatus = lazy(() => import("../../uploads/screens/UploadStatus").then((m) => ({ default: m.UploadStatus })));
 
 export default function MainShell() {
   const ws = useWorkspace();
@@ -94,11 +99,13 @@ function Shell({ own }: { own: boolean }) {
         <TopBar own={own} unread={nc.unread} openPalette={openPalette} openInbox={openInbox} />
         <SectionOutlet />
       </div>
-      <UploadStatus onUploadMore={uploadMore} onFinished={refreshUser} />
+      <Suspense fallback={null}>
+        {painted && <UploadStatus onUploadMore={uploadMore} onFinished={refreshUser} />}
+        {inboxOpen && <NotificationPanel onClose={closeInbox} onOpen={(n) => void openNotification(n)} />}
+        {paletteOpen && <CommandPalette commands={commands} onClose={() => setPaletteOpen(false)} />}
+      </Suspense>
       <UpdateBanner />
       <WhatsNew />
-      {inboxOpen && <NotificationPanel onClose={closeInbox} onOpen={(n) => void openNotification(n)} />}
-      {paletteOpen && <CommandPalette commands={commands} onClose={() => setPaletteOpen(false)} />}
     </div>
   );
 }
