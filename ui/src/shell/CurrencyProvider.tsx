@@ -1,5 +1,6 @@
 // The studio's currency while signed in, read from the payment settings.
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from "react";
+import { afterFirstPaint } from "../lib/firstPaint";
 import { getPaymentSettings } from "../service/endpoints/money";
 import {
   DEFAULT_CURRENCY,
@@ -50,7 +51,7 @@ export function CurrencyProvider({ children }: { children: ReactNode }) {
   const [code, setCode] = useState(currencyCode());
   const refresh = useCallback(async () => setCode(await loadCurrencyCode()), []);
   useEffect(() => {
-    void refresh();
+    void afterFirstPaint().then(refresh);
   }, [refresh]);
   const value = useMemo<Currency>(
     () => ({

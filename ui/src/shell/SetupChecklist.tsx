@@ -7,6 +7,7 @@ import { getPaymentSettings } from "../service/endpoints/money";
 import { listServices } from "../service/endpoints/rateCard";
 import type { Profile } from "../service/profile";
 import { storeKeys } from "../service/keys";
+import { afterFirstPaint } from "../lib/firstPaint";
 import { storeGet, storeSet } from "../service/store";
 import { Icon } from "./icons";
 
@@ -90,10 +91,12 @@ export function useSetupProgress(profile: Profile | null): SetupProgress {
   const [progress, setProgress] = useState<SetupProgress>(() => knownSteps(ownBookings));
   useEffect(() => {
     let live = true;
-    const checks = STEP_CHECKS.map((c) => homeCache.fetch(cacheKeys.homeSetupStep(c.step), c.done).catch(() => false));
-    void Promise.all(checks).then(() => {
-      if (live) setProgress(knownSteps(ownBookings));
-    });
+    // The Dashboard paints with the steps known so far; the checks run after that.
+    void afterFirstPaint()
+      .then(() => Promise.all(STEP_CHECKS.map((c) => homeCache.fetch(cacheKeys.homeSetupStep(c.step), c.done).catch(() => false))))
+      .then(() => {
+        if (live) setProgress(knownSteps(ownBookings));
+      });
     return () => {
       live = false;
     };

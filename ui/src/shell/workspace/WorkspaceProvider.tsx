@@ -1,5 +1,6 @@
 // The active workspace: the user's own studio or a studio that made the user a team member.
-import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from "react";
+import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { afterFirstPaint } from "../../lib/firstPaint";
 import { setAlbumHistoryUser } from "../../service/albumHistoryUser";
 import { clearResponseCaches } from "../../service/cache";
 import { listMemberships, type Membership } from "../../service/endpoints/team";
@@ -61,12 +62,15 @@ export function WorkspaceProvider({ children }: { children: ReactNode }) {
     }
   }, []);
 
+  // The own studio's screens need no membership to paint; a member workspace waits for its
+  // membership (switching) and so loads it at once.
+  const ownAtStart = useRef(active === OWN).current;
   useEffect(() => {
-    void reload();
+    void (ownAtStart ? afterFirstPaint().then(reload) : reload());
     const onFocus = () => void reload();
     window.addEventListener("focus", onFocus);
     return () => window.removeEventListener("focus", onFocus);
-  }, [reload]);
+  }, [reload, ownAtStart]);
 
   // A remembered membership that is gone falls back to the own studio.
   useEffect(() => {
