@@ -52,9 +52,9 @@ function DropdownEntry({ entry }: { entry: MenuEntry }) {
   );
 }
 
-export function Menu({ trigger, items, label }: { trigger: ReactElement; items: MenuEntry[]; label: string }) {
+export function Menu({ trigger, items, label, defaultOpen }: { trigger: ReactElement; items: MenuEntry[]; label: string; defaultOpen?: boolean }) {
   return (
-    <DropdownMenu.Root modal={false}>
+    <DropdownMenu.Root modal={false} defaultOpen={defaultOpen}>
       <DropdownMenu.Trigger asChild>{trigger}</DropdownMenu.Trigger>
       <DropdownMenu.Portal>
         <DropdownMenu.Content className="menu" aria-label={label} align="end" sideOffset={6}>

@@ -1,6 +1,7 @@
 // Authentication state of the window: start-up, sign-in links, sign-out and session expiry.
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { deepLink, dialog, opener } from "../../host";
+import { afterFirstPaint } from "../../lib/firstPaint";
 import { listen } from "../../host";
 import { setAlbumHistoryUser } from "../../service/albumHistoryUser";
 import { clearResponseCaches } from "../../service/cache";
@@ -157,6 +158,8 @@ export function AuthProvider({
     if (remembered) storedSessionRef.current?.();
     void (async () => {
       try {
+        // A start drawn from the remembered profile is checked once it has been painted.
+        if (startRef.current?.isAuthenticated) await afterFirstPaint();
         const [token, links] = await Promise.all([getAccessToken(), deepLink.getCurrent().catch(() => null)]);
         if (cancelled) return;
         const first = links?.[0];

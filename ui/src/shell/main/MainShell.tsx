@@ -1,7 +1,11 @@
 // The main window while signed in: sidebar, top bar, the section shown, palette, inbox, updates.
-import { Suspense, lazy, useCallback, useEffect, useMemo, useState } from "react";
+import { Suspense, useCallback, useEffect, useMemo, useState, type ComponentProps } from "react";
+import type { CommandPalette as CommandPaletteCode } from "../CommandPalette";
+import type { NotificationPanel as NotificationPanelCode } from "../notifications/NotificationPanel";
+import type { UploadStatus as UploadStatusCode } from "../../uploads/screens/UploadStatus";
 import { useGalleryBadge } from "../../galleries/list/useGalleryBadge";
 import { useFirstPaintDone } from "../../lib/firstPaint";
+import { preloadable } from "../preloadable";
 import { useAuth } from "../auth/AuthProvider";
 import { NavigationProvider, useNavigation } from "../navigation/NavigationProvider";
 import { section } from "../navigation/routes";
@@ -21,13 +25,20 @@ import { useOpenNotification } from "./useOpenNotification";
 import { useShortcuts } from "./useShortcuts";
 import { requestPick } from "../../uploads/screens/pickRequest";
 
-// What only opens on request, or only matters once uploads run, loads after the first paint
-// or when first opened, so the shell starts with less code.
-const CommandPalette = lazy(() => import("../CommandPalette").then((m) => ({ default: m.CommandPalette })));
-const NotificationPanel = lazy(() =>
+// What only opens on request, or only matters once uploads run, loads right after the first
+// paint instead of with the shell, so that it is there, without a fallback, when first wanted.
+const palette = preloadable<ComponentProps<typeof CommandPaletteCode>>(() =>
+  import("../CommandPalette").then((m) => ({ default: m.CommandPalette })),
+);
+const inbox = preloadable<ComponentProps<typeof NotificationPanelCode>>(() =>
   import("../notifications/NotificationPanel").then((m) => ({ default: m.NotificationPanel })),
 );
-const UploadStatus = lazy(() => import("../../uploads/screens/UploadStatus").then((m) => ({ default: m.UploadStatus })));
+const uploads = preloadable<ComponentProps<typeof UploadStatusCode>>(() =>
+  import("../../uploads/screens/UploadStatus").then((m) => ({ default: m.UploadStatus })),
+);
+const CommandPalette = palette.Component;
+const NotificationPanel = inbox.Component;
+const UploadStatus = uploads.Component;
 
 export default function MainShell() {
   const ws = useWorkspace();
@@ -73,6 +84,9 @@ function Shell({ own }: { own: boolean }) {
   }, [ws, auth]);
 
   const painted = useFirstPaintDone();
+  useEffect(() => {
+    if (painted) for (const part of [palette, inbox, uploads]) void part.preload().catch(() => {});
+  }, [painted]);
   const galleries = useGalleryBadge(painted && allowed.has("selections") ? ws.active : null);
   useHostMenu({ own, signOut, openPalette });
   useShortcuts({ paletteOpen, togglePalette, focusAlbumEditor, own, onGalleriesKey: galleries.markAllViewed });
