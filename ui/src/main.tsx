@@ -2,7 +2,7 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { loadSettingsFromHost } from "./service/settings";
 import { rememberedProfile } from "./service/profile";
-import { readTokenRecord } from "./service/token";
+import { readStartTokenRecord } from "./service/token";
 import { App, preloadSignedIn } from "./shell/App";
 import { installContextMenuGuard, trackWindowFocus } from "./shell/boot";
 import { loadThemeFromStore } from "./shell/prefs";
@@ -20,7 +20,7 @@ async function boot(): Promise<void> {
   const route = parseRoute(window.location.hash);
   // Whether tokens are stored decides the main window's first screen; the read is one quick
   // bridge call, and knowing it first saves a render of an empty window.
-  const stored = route.kind === "main" ? readTokenRecord().then((r) => r !== null, () => undefined) : undefined;
+  const stored = route.kind === "main" ? readStartTokenRecord().then((r) => r !== null, () => undefined) : undefined;
   await loadSettingsFromHost().catch((e: unknown) => console.error("[boot] host settings unavailable", e));
   const storedSession = await stored;
   // The remembered shell and Dashboard are drawn by the first render when their code is there.

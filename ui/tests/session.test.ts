@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { apiRequest } from "../src/service/api";
 import { getAccessToken } from "../src/service/session";
-import { AUTH_TOKENS_KEY, SESSION_EXPIRED_EVENT, isTokenExpired, displayNameFromToken } from "../src/service/token";
+import { AUTH_TOKENS_KEY, SESSION_EXPIRED_EVENT, isTokenExpired, displayNameFromToken, readStartTokenRecord } from "../src/service/token";
 import { SERVICE, installFakeHost, jsonResponse, makeToken, nowSeconds, routeFetch, type FakeHost } from "./support/fakeHost";
 
 let host: FakeHost;
@@ -101,5 +101,25 @@ describe("apiRequest headers", () => {
       "x-app-version": "0.5.3",
     });
     expect(seen[0]?.headers["x-app-platform"]).toMatch(/^desktop-(windows|macos|linux)$/);
+  });
+});
+
+describe("the start's token read", () => {
+  it("takes the read the entry page started, once, and otherwise reads the store", async () => {
+    host.store.set(AUTH_TOKENS_KEY, { token: "from-store", refreshToken: "r" });
+    window.__pelgoStartTokens = Promise.resolve({ token: "read-early", refreshToken: "e" });
+    expect(await readStartTokenRecord()).toEqual({ token: "read-early", refreshToken: "e" });
+    expect(host.calls.some((c) => c.cmd === "shell:store.get")).toBe(false);
+    expect(await readStartTokenRecord()).toEqual({ token: "from-store", refreshToken: "r" });
+  });
+
+  it.each([
+    ["no tokens", () => Promise.resolve(null), null],
+    ["not a record", () => Promise.resolve({ token: 5 }), null],
+    ["a failed early read falls back to the store", () => Promise.reject(new Error("bridge")), { token: "from-store", refreshToken: "" }],
+  ])("%s", async (_n, early, expected) => {
+    host.store.set(AUTH_TOKENS_KEY, { token: "from-store" });
+    window.__pelgoStartTokens = early();
+    expect(await readStartTokenRecord()).toEqual(expected);
   });
 });

@@ -1,5 +1,5 @@
 // The token record and the few fields the client reads from an access token's payload.
-import { storeKeys } from "./keys";
+import { storeKeys, type StoredTokens } from "./keys";
 import { storeDelete, storeGet, storeSet } from "./store";
 
 /** The record's name in the store file, for tests that look into it. */
@@ -51,10 +51,31 @@ export function displayNameFromToken(token: string | null): string | null {
   return null;
 }
 
-export async function readTokenRecord(): Promise<TokenRecord | null> {
-  const r = await storeGet(storeKeys.authTokens);
+function tokenRecordFrom(stored: unknown): TokenRecord | null {
+  const r = typeof stored === "object" && stored !== null ? (stored as Partial<StoredTokens>) : null;
   if (!r || typeof r.token !== "string" || !r.token) return null;
   return { token: r.token, refreshToken: typeof r.refreshToken === "string" ? r.refreshToken : "" };
+}
+
+export async function readTokenRecord(): Promise<TokenRecord | null> {
+  return tokenRecordFrom(await storeGet(storeKeys.authTokens));
+}
+
+declare global {
+  interface Window {
+    /** The stored tokens as read by the entry page's start-up script (public/theme-init.js). */
+    __pelgoStartTokens?: Promise<unknown>;
+  }
+}
+
+/**
+ * The token record at start: the read that the entry page started before the interface's code
+ * loaded, when there is one (it is taken once), else a read now.
+ */
+export function readStartTokenRecord(): Promise<TokenRecord | null> {
+  const early = window.__pelgoStartTokens;
+  window.__pelgoStartTokens = undefined;
+  return early ? early.then(tokenRecordFrom, () => readTokenRecord()) : readTokenRecord();
 }
 
 /** Stores the service's wire pair (`token`, `refresh_token`) in the stored form. */
