@@ -4,28 +4,14 @@
 // answer carries both masked only.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
-import { join } from 'node:path';
-import { launchChromium } from '../lib/browser.mjs';
-import { StandaloneService } from '../lib/service.mjs';
-import { outDir } from '../lib/desktop.mjs';
+import { pageShot, startStudioSite, stopStudioSite } from '../lib/studio-site.mjs';
 
 const COLLECTION = '0123456789';
 const PAYOUT = '9876543210';
 let service, browser, studio;
 
-before(async () => {
-  service = await StandaloneService.start();
-  ({ token: studio } = await service.json('POST', '/__test/accounts', {
-    name: 'Lumen', email: 'studio@example.com', studioName: 'Lumen Studio',
-  }));
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await service?.stop();
-});
+before(async () => ({ service, browser, studio } = await startStudioSite()));
+after(() => stopStudioSite({ service, browser }));
 
 // Digits only, so "9876 543 210" or "9876-543210" in a page would count too.
 const digitsOf = (text) => text.replace(/\D/g, '');
@@ -67,8 +53,7 @@ test('clients see the collection account in full and the payout account nowhere'
   const shown = await bank.innerText();
   for (const part of ['GTBank', 'Lumen Studio Ltd', COLLECTION]) assert.ok(shown.includes(part), `${part} in ${shown}`);
   assert.ok(!shown.includes('••••'), shown);
-  mkdirSync(outDir, { recursive: true });
-  await page.screenshot({ path: join(outDir, 'site-checkout-bank-transfer.png'), fullPage: true });
+  await pageShot(page, 'site-checkout-bank-transfer', { fullPage: true });
 
   const res = await fetch(`${service.url}/b/${code}`, { headers: { Accept: 'application/json' } });
   const json = await res.text();

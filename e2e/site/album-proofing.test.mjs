@@ -4,19 +4,11 @@
 // "/proofing". Screenshots go to e2e/out/.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
-import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
-import { launchChromium } from '../lib/browser.mjs';
-import { StandaloneService } from '../lib/service.mjs';
-import { outDir } from '../lib/desktop.mjs';
+import { pageShot, startStudioSite, stopStudioSite } from '../lib/studio-site.mjs';
 
 let service, browser, studio;
 
-async function shot(page, name) {
-  mkdirSync(outDir, { recursive: true });
-  await page.screenshot({ path: join(outDir, `${name}.png`), fullPage: false });
-}
 
 async function until(what, read, done) {
   for (let i = 0; i < 600; i += 1) {
@@ -27,18 +19,8 @@ async function until(what, read, done) {
   throw new Error(`timed out waiting for ${what}`);
 }
 
-before(async () => {
-  service = await StandaloneService.start();
-  ({ token: studio } = await service.json('POST', '/__test/accounts', {
-    name: 'Lumen', email: 'studio@example.com', studioName: 'Lumen Studio',
-  }));
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await service?.stop();
-});
+before(async () => ({ service, browser, studio } = await startStudioSite()));
+after(() => stopStudioSite({ service, browser }));
 
 test('the client comments on a spread and a photo, approves, and the studio sees it in proofing', async () => {
   const { bookingId, eventId } = await service.json('POST', '/bookings/standalone-collection', { title: 'Hopper wedding' }, studio);
@@ -67,7 +49,7 @@ test('the client comments on a spread and a photo, approves, and the studio sees
   await page.goto(shareUrl);
   await page.locator('#approval', { hasText: 'Waiting for your approval' }).waitFor();
   await page.locator('.item[data-index="-1"] img').first().evaluate((img) => img.decode());
-  await shot(page, 'site-album-proofing');
+  await pageShot(page, 'site-album-proofing');
 
   // A comment on the first spread: the first one asks who is reviewing.
   const spread = page.locator('.item[data-index="0"]');
@@ -88,12 +70,12 @@ test('the client comments on a spread and a photo, approves, and the studio sees
   await page.locator('#comment-input').fill('<b>Crop</b> tighter');
   await page.locator('#comment-dialog button.primary').click();
   await spread.locator('.notes li', { hasText: '<b>Crop</b> tighter' }).waitFor();
-  await shot(page, 'site-album-commented');
+  await pageShot(page, 'site-album-commented');
 
   await page.getByRole('button', { name: 'Approve album' }).click();
   await page.locator('#approval', { hasText: 'You approved this album' }).waitFor();
   await page.locator('#toast', { hasText: 'approved' }).waitFor();
-  await shot(page, 'site-album-approved');
+  await pageShot(page, 'site-album-approved');
 
   const proofing = await service.json('GET', `${albumPath}/proofing`, undefined, studio);
   assert.equal(proofing.published, true);

@@ -4,31 +4,14 @@
 // Screenshots go to e2e/out/.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
-import { join } from 'node:path';
-import { launchChromium } from '../lib/browser.mjs';
-import { StandaloneService } from '../lib/service.mjs';
-import { outDir } from '../lib/desktop.mjs';
+import { pageShot, startStudioSite, stopStudioSite } from '../lib/studio-site.mjs';
 
 let service, browser, studio;
 
-async function shot(page, name) {
-  mkdirSync(outDir, { recursive: true });
-  await page.screenshot({ path: join(outDir, `${name}.png`), fullPage: true });
-}
+const shot = (page, name) => pageShot(page, name, { fullPage: true });
 
-before(async () => {
-  service = await StandaloneService.start();
-  ({ token: studio } = await service.json('POST', '/__test/accounts', {
-    name: 'Lumen', email: 'studio@example.com', studioName: 'Lumen Studio',
-  }));
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await service?.stop();
-});
+before(async () => ({ service, browser, studio } = await startStudioSite()));
+after(() => stopStudioSite({ service, browser }));
 
 test('the client opens the shared extra invoice link and pays it by card', async () => {
   const { booking } = await service.json('POST', '/bookings', {

@@ -3,18 +3,10 @@
 // as text, and the unpublished state. Screenshots go to e2e/out/.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
-import { join } from 'node:path';
-import { launchChromium } from '../lib/browser.mjs';
-import { StandaloneService } from '../lib/service.mjs';
-import { outDir } from '../lib/desktop.mjs';
+import { pageShot, startStudioSite, stopStudioSite } from '../lib/studio-site.mjs';
 
 let service, browser, studio;
 
-async function shot(page, name) {
-  mkdirSync(outDir, { recursive: true });
-  await page.screenshot({ path: join(outDir, `${name}.png`), fullPage: false });
-}
 
 // A published collection of a booking with `photos` generated proofs.
 async function collection({ title, bookingTitle = 'Hopper wedding', photos = 6, design }) {
@@ -29,19 +21,8 @@ async function collection({ title, bookingTitle = 'Hopper wedding', photos = 6, 
   return { bookingId: booking.id, code: booking.booking_code, galleryId };
 }
 
-before(async () => {
-  service = await StandaloneService.start();
-  ({ token: studio } = await service.json('POST', '/__test/accounts', {
-    name: 'Lumen', email: 'studio@example.com', studioName: 'Lumen Studio',
-  }));
-  // Playwright gives the browser a fresh profile of its own.
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await service?.stop();
-});
+before(async () => ({ service, browser, studio } = await startStudioSite()));
+after(() => stopStudioSite({ service, browser }));
 
 test('the client picks three photos with the studio design, then downloads finals behind the PIN', async () => {
   const g = await collection({
@@ -62,7 +43,7 @@ test('the client picks three photos with the studio design, then downloads final
   assert.equal(await page.locator('.tile .frame').first().evaluate((f) => getComputedStyle(f).borderTopLeftRadius), '16px');
   await page.locator('.tile img').first().evaluate((img) => img.decode());
   assert.ok(await page.locator('.tile img').first().evaluate((img) => img.naturalWidth > 0), 'photos load through the image host');
-  await shot(page, 'site-gallery-design');
+  await pageShot(page, 'site-gallery-design');
 
   // Picking three: the first pick asks who is picking.
   const pickButtons = page.locator('.tile [data-pick]');
@@ -75,7 +56,7 @@ test('the client picks three photos with the studio design, then downloads final
   await page.locator('#pick-count', { hasText: '3 selected' }).waitFor();
   await page.locator('#submit-selection').click();
   await page.locator('#toast', { hasText: 'Selection of 3 sent to the studio' }).waitFor();
-  await shot(page, 'site-gallery-picked');
+  await pageShot(page, 'site-gallery-picked');
   const detail = await service.json('GET', `/selections/${g.galleryId}`, undefined, studio);
   assert.equal(detail.selected_count, 3);
   assert.equal(detail.selection_status, 'ready');
@@ -89,7 +70,7 @@ test('the client picks three photos with the studio design, then downloads final
   await page.locator('#pin-input').fill(pin === '0000' ? '1111' : '0000');
   await page.locator('#pin-dialog button.primary').click();
   await page.locator('#pin-dialog .error', { hasText: 'That PIN is not right (4 attempts left)' }).waitFor();
-  await shot(page, 'site-gallery-wrong-pin');
+  await pageShot(page, 'site-gallery-wrong-pin');
   await page.locator('#pin-input').fill(pin);
   const download = page.waitForEvent('download');
   await page.locator('#pin-dialog button.primary').click();
@@ -109,13 +90,13 @@ test('a hostile gallery name shows as text and an unpublished gallery says so', 
   await page.goto(`${service.url}/b/${g.code}/events/${g.galleryId}`);
   assert.equal(await page.locator('.cover h1').textContent(), hostile);
   assert.equal(await page.locator('img[src="x"]').count(), 0);
-  await shot(page, 'site-gallery-hostile-name');
+  await pageShot(page, 'site-gallery-hostile-name');
 
   await service.json('POST', `/bookings/${g.bookingId}/unpublish`, {}, studio);
   const res = await page.goto(`${service.url}/b/${g.code}`);
   assert.equal(res.status(), 403);
   await page.getByRole('heading', { name: "This gallery isn't available" }).waitFor();
-  await shot(page, 'site-gallery-unpublished');
+  await pageShot(page, 'site-gallery-unpublished');
   assert.deepEqual(dialogs, []);
   await page.close();
 });
