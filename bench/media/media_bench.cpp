@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "app/registry.hpp"
+#include "core/registry.hpp"
 #include "media/codecs.hpp"
-#include "media/commands.hpp"
+#include "export/commands.hpp"
 
 namespace fs = std::filesystem;
 using pelgo::Json;

@@ -20,7 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/events.hpp"
+#include "core/events.hpp"
 #include "pelgo_service/server.hpp"
 #include "transfer/download_job.hpp"
 #include "transfer/file_upload.hpp"

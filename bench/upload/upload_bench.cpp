@@ -38,8 +38,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/commands.hpp"
-#include "app/events.hpp"
-#include "app/worker_pool.hpp"
+#include "core/events.hpp"
+#include "base/worker_pool.hpp"
 #include "media/codecs.hpp"
 #include "pelgo_service/server.hpp"
 

@@ -1,6 +1,6 @@
 // Command arguments as the interface sends them: a JSON object read through every typed
 // accessor. A wrong type or range must be a CommandError naming the argument.
-#include "app/args.hpp"
+#include "core/args.hpp"
 #include "input_fields.hpp"
 
 using namespace pelgo;

@@ -1,6 +1,6 @@
 // The EXIF reader promises never to throw, whatever the container and block hold, and to
 // give text fields only as trimmed, non-empty, valid UTF-8.
-#include "app/utf8.hpp"
+#include "base/utf8.hpp"
 #include "input_fields.hpp"
 #include "media/exif_reader.hpp"
 

@@ -5,7 +5,7 @@
 
 #include <regex>
 
-#include "site/gallery_design.hpp"
+#include "galleries/site/gallery_design.hpp"
 #include "support/sse_reader.hpp"
 #include "support/test_service.hpp"
 

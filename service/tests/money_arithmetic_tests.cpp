@@ -6,8 +6,8 @@
 #include <cmath>
 #include <fstream>
 
-#include "api/money_figures.hpp"
-#include "api/payments_schedule.hpp"
+#include "money/money_figures.hpp"
+#include "money/payments_schedule.hpp"
 #include "http/http_error.hpp"
 
 namespace pelgo::service::money {

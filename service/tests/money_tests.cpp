@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "documents/base64.hpp"
+#include "money/documents/base64.hpp"
 #include "support/test_service.hpp"
 
 namespace pelgo::service::testing {

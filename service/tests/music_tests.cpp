@@ -12,8 +12,8 @@
 #include <regex>
 #include <set>
 
-#include "music/seed_tracks.hpp"
-#include "music/vorbis_file.hpp"
+#include "galleries/music/seed_tracks.hpp"
+#include "galleries/music/vorbis_file.hpp"
 #include "support/test_service.hpp"
 
 namespace pelgo::service::testing {

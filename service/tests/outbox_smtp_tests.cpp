@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "core/clock.hpp"
-#include "documents/base64.hpp"
+#include "money/documents/base64.hpp"
 #include "messages/outbox.hpp"
 #include "store/database.hpp"
 #include "support/test_service.hpp"

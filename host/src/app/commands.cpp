@@ -1,7 +1,7 @@
 #include "app/commands.hpp"
 
 #include "files/commands.hpp"
-#include "media/commands.hpp"
+#include "export/commands.hpp"
 #include "transfer/commands.hpp"
 
 namespace pelgo {

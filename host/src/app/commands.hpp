@@ -1,5 +1,5 @@
 #pragma once
-#include "app/registry.hpp"
+#include "core/registry.hpp"
 #include "shell/notification_command.hpp"
 
 namespace pelgo {

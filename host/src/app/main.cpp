@@ -6,10 +6,10 @@
 #include <string>
 
 #include "app/commands.hpp"
-#include "app/config.hpp"
-#include "app/paths.hpp"
-#include "app/startup_trace.hpp"
-#include "app/worker_pool.hpp"
+#include "core/config.hpp"
+#include "core/paths.hpp"
+#include "core/startup_trace.hpp"
+#include "base/worker_pool.hpp"
 #include "shell/gtk/desktop.hpp"
 #include "shell/gtk/notifier.hpp"
 #include "shell/services.hpp"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <mutex>
 
-#include "app/args.hpp"
-#include "app/utf8.hpp"
+#include "core/args.hpp"
+#include "base/utf8.hpp"
 
 namespace pelgo::files {
 namespace {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/utf8.hpp"
+#include "base/utf8.hpp"
 
 namespace fs = std::filesystem;
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <system_error>
 
-#include "app/args.hpp"
-#include "app/utf8.hpp"
+#include "core/args.hpp"
+#include "base/utf8.hpp"
 #include "files/process_launch.hpp"
 #include "files/wine_launch.hpp"
 

@@ -4,9 +4,9 @@
 
 #include <cerrno>
 
-#include "app/args.hpp"
+#include "core/args.hpp"
 #include "files/posix_text.hpp"
-#include "app/utf8.hpp"
+#include "base/utf8.hpp"
 
 namespace pelgo::files {
 namespace {

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "app/unique_fd.hpp"
+#include "base/unique_fd.hpp"
 #include "files/posix_text.hpp"
 
 extern char** environ;

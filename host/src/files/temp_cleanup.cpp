@@ -9,8 +9,8 @@
 #include <set>
 #include <system_error>
 
-#include "app/export_folder.hpp"
-#include "app/unique_fd.hpp"
+#include "core/export_folder.hpp"
+#include "base/unique_fd.hpp"
 #include "files/posix_text.hpp"
 
 namespace fs = std::filesystem;

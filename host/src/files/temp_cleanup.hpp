@@ -8,7 +8,7 @@
 
 namespace pelgo::files {
 
-// The private export folder the export commands write to (app/export_folder.hpp); empty
+// The private export folder the export commands write to (core/export_folder.hpp); empty
 // when there is none to use.
 std::filesystem::path export_temp_dir();
 

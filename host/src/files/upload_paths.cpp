@@ -9,8 +9,8 @@
 #include <cstring>
 #include <memory>
 
-#include "app/unique_fd.hpp"
-#include "app/utf8.hpp"
+#include "base/unique_fd.hpp"
+#include "base/utf8.hpp"
 #include "files/posix_text.hpp"
 
 namespace pelgo::files {

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/args.hpp"
-#include "app/unique_fd.hpp"
+#include "core/args.hpp"
+#include "base/unique_fd.hpp"
 #include "files/posix_text.hpp"
 
 namespace pelgo::files {

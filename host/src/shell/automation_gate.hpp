@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "app/registry.hpp"
+#include "core/registry.hpp"
 
 namespace pelgo::shell {
 

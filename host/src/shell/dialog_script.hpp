@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/args.hpp"
+#include "core/args.hpp"
 
 namespace pelgo::shell {
 

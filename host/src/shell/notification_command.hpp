@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "app/registry.hpp"
+#include "core/registry.hpp"
 
 namespace pelgo::shell {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/config.hpp"
-#include "app/events.hpp"
-#include "app/paths.hpp"
+#include "core/config.hpp"
+#include "core/events.hpp"
+#include "core/paths.hpp"
 #include "shell/automation_gate.hpp"
 #include "shell/updater.hpp"
 

@@ -3,9 +3,9 @@
 #include <functional>
 #include <memory>
 
-#include "app/addresses.hpp"
-#include "app/config.hpp"
-#include "app/registry.hpp"
+#include "core/addresses.hpp"
+#include "core/config.hpp"
+#include "core/registry.hpp"
 #include "shell/platform.hpp"
 #include "shell/store.hpp"
 

@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/config.hpp"
-#include "app/events.hpp"
-#include "app/paths.hpp"
+#include "core/config.hpp"
+#include "core/events.hpp"
+#include "core/paths.hpp"
 #include "shell/minisign.hpp"
 #include "transfer/http_client.hpp"
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "app/addresses.hpp"
-#include "app/registry.hpp"
+#include "core/addresses.hpp"
+#include "core/registry.hpp"
 #include "shell/platform.hpp"
 
 namespace pelgo::shell::updater {

@@ -1,6 +1,6 @@
 #include "transfer/commands.hpp"
 
-#include "app/paths.hpp"
+#include "core/paths.hpp"
 #include "transfer/cancelled_jobs.hpp"
 #include "transfer/download_job.hpp"
 #include "transfer/fetch.hpp"

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/registry.hpp"
+#include "core/registry.hpp"
 
 namespace pelgo::transfer {
 

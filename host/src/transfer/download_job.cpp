@@ -9,8 +9,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "app/args.hpp"
-#include "app/events.hpp"
+#include "core/args.hpp"
+#include "core/events.hpp"
 #include "transfer/cancelled_jobs.hpp"
 #include "transfer/file_names.hpp"
 #include "transfer/http_status.hpp"

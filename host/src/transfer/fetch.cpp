@@ -1,6 +1,6 @@
 #include "transfer/fetch.hpp"
 
-#include "app/args.hpp"
+#include "core/args.hpp"
 #include "transfer/http_status.hpp"
 
 namespace pelgo::transfer {

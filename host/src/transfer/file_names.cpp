@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "app/utf8.hpp"
+#include "base/utf8.hpp"
 
 namespace pelgo::transfer {
 namespace {

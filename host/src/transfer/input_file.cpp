@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/args.hpp"
+#include "core/args.hpp"
 
 namespace pelgo::transfer {
 

@@ -10,11 +10,11 @@
 
 #include <unistd.h>
 
-#include "app/args.hpp"
+#include "core/args.hpp"
 #include "transfer/cache_key.hpp"
 #include "transfer/fetch.hpp"
 #include "transfer/transfer_queue.hpp"
-#include "app/utf8.hpp"
+#include "base/utf8.hpp"
 
 namespace pelgo::transfer {
 namespace {

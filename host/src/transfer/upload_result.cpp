@@ -1,7 +1,7 @@
 #include "transfer/upload_result.hpp"
 
 #include "transfer/http_status.hpp"
-#include "app/utf8.hpp"
+#include "base/utf8.hpp"
 
 namespace pelgo::transfer {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "app/args.hpp"
+#include "core/args.hpp"
 #include "transfer/http_client.hpp"
 
 namespace pelgo::transfer {

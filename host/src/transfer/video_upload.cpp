@@ -4,11 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/events.hpp"
+#include "core/events.hpp"
 #include "transfer/http_status.hpp"
 #include "transfer/input_file.hpp"
 #include "transfer/media_type.hpp"
-#include "app/utf8.hpp"
+#include "base/utf8.hpp"
 
 namespace pelgo::transfer {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/registry.hpp"
+#include "core/registry.hpp"
 #include "files/commands.hpp"
 #include "files/dialogs.hpp"
 

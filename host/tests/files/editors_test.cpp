@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/registry.hpp"
+#include "core/registry.hpp"
 #include "files/commands.hpp"
 #include "files/editors.hpp"
 #include "files/wine_launch.hpp"
-#include "support/temp_dir.hpp"
+#include "base/testing/temp_dir.hpp"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/registry.hpp"
+#include "core/registry.hpp"
 #include "files/commands.hpp"
 #include "files/file_queries.hpp"
 #include "files/whole_files.hpp"
-#include "support/temp_dir.hpp"
+#include "base/testing/temp_dir.hpp"
 #include "unprivileged.hpp"
 
 namespace fs = std::filesystem;

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/registry.hpp"
+#include "core/registry.hpp"
 #include "files/commands.hpp"
 #include "files/upload_paths.hpp"
-#include "support/temp_dir.hpp"
+#include "base/testing/temp_dir.hpp"
 #include "unprivileged.hpp"
 
 namespace fs = std::filesystem;

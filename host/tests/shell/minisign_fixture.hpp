@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.hpp"
+#include "base/testing/temp_dir.hpp"
 
 namespace pelgo::shell::testing_minisign {
 

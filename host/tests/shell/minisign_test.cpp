@@ -4,7 +4,7 @@
 
 #include "minisign_fixture.hpp"
 #include "shell/minisign.hpp"
-#include "support/temp_dir.hpp"
+#include "base/testing/temp_dir.hpp"
 
 namespace pelgo::shell {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "shell/automation_gate.hpp"
 #include "shell/services.hpp"
-#include "support/temp_dir.hpp"
+#include "base/testing/temp_dir.hpp"
 
 namespace pelgo::shell {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "shell/store.hpp"
 #include "shell/window_state.hpp"
-#include "support/temp_dir.hpp"
+#include "base/testing/temp_dir.hpp"
 
 namespace pelgo::shell {
 namespace {

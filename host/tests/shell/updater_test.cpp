@@ -5,7 +5,7 @@
 
 #include "minisign_fixture.hpp"
 #include "shell/updater.hpp"
-#include "support/temp_dir.hpp"
+#include "base/testing/temp_dir.hpp"
 
 namespace pelgo::shell::updater {
 namespace {

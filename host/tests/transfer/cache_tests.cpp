@@ -3,8 +3,8 @@
 
 #include <atomic>
 
-#include "app/args.hpp"
-#include "support/temp_dir.hpp"
+#include "core/args.hpp"
+#include "base/testing/temp_dir.hpp"
 #include "transfer/cache_key.hpp"
 #include "transfer/loopback.hpp"
 #include "transfer/media_cache.hpp"

@@ -1,8 +1,8 @@
 // The transfer commands through the registry: names, argument checks, result shapes.
 #include <gtest/gtest.h>
 
-#include "app/registry.hpp"
-#include "support/temp_dir.hpp"
+#include "core/registry.hpp"
+#include "base/testing/temp_dir.hpp"
 #include "transfer/commands.hpp"
 #include "transfer/loopback.hpp"
 

@@ -3,8 +3,8 @@
 
 #include <thread>
 
-#include "app/args.hpp"
-#include "support/temp_dir.hpp"
+#include "core/args.hpp"
+#include "base/testing/temp_dir.hpp"
 #include "transfer/cancelled_jobs.hpp"
 #include "transfer/download_job.hpp"
 #include "transfer/fetch.hpp"

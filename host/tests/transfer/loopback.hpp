@@ -10,7 +10,7 @@
 
 #include <httplib.h>
 
-#include "app/events.hpp"
+#include "core/events.hpp"
 
 namespace pelgo::testing {
 

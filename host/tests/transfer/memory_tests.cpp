@@ -11,7 +11,7 @@
 #include <fstream>
 #include <thread>
 
-#include "support/temp_dir.hpp"
+#include "base/testing/temp_dir.hpp"
 #include "transfer/download_job.hpp"
 #include "transfer/file_upload.hpp"
 #include "transfer/loopback.hpp"

@@ -2,8 +2,8 @@
 // uploads, the tus endpoint, simple video uploads, download jobs, and injected faults.
 #include <gtest/gtest.h>
 
-#include "app/args.hpp"
-#include "support/temp_dir.hpp"
+#include "core/args.hpp"
+#include "base/testing/temp_dir.hpp"
 #include "support/test_service.hpp"
 #include "transfer/download_job.hpp"
 #include "transfer/file_upload.hpp"

@@ -3,8 +3,8 @@
 
 #include <fstream>
 
-#include "app/args.hpp"
-#include "support/temp_dir.hpp"
+#include "core/args.hpp"
+#include "base/testing/temp_dir.hpp"
 #include "transfer/file_upload.hpp"
 #include "transfer/http_status.hpp"
 #include "transfer/loopback.hpp"

@@ -1,8 +1,8 @@
 // Resumable (tus) and simple multipart video uploads over loopback HTTP.
 #include <gtest/gtest.h>
 
-#include "app/args.hpp"
-#include "support/temp_dir.hpp"
+#include "core/args.hpp"
+#include "base/testing/temp_dir.hpp"
 #include "transfer/loopback.hpp"
 #include "transfer/media_type.hpp"
 #include "transfer/video_upload.hpp"

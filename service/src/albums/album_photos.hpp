@@ -12,8 +12,8 @@
 #include "albums/analysis_store.hpp"
 #include "albums/auto_select.hpp"
 #include "albums/photo_judgement.hpp"
-#include "api/booking_access.hpp"
-#include "api/galleries_store.hpp"
+#include "bookings/booking_access.hpp"
+#include "galleries/galleries_store.hpp"
 
 namespace pelgo::service::albums {
 

@@ -9,7 +9,7 @@
 #include "albums/routes.hpp"
 #include "core/context.hpp"
 #include "http/paging.hpp"
-#include "site/html.hpp"
+#include "http/html.hpp"
 
 namespace pelgo::service::albums {
 namespace {

@@ -13,8 +13,8 @@
 #include "albums/style_store.hpp"
 #include "albums/templates.hpp"
 #include "albums/work_pool.hpp"
-#include "api/booking_access.hpp"
-#include "api/galleries_store.hpp"
+#include "bookings/booking_access.hpp"
+#include "galleries/galleries_store.hpp"
 
 namespace pelgo::service {
 struct Context;

@@ -2,10 +2,10 @@
 
 #include "albums/album_record.hpp"
 #include "albums/album_work.hpp"
-#include "api/notifications.hpp"
+#include "messages/notifications.hpp"
 #include "core/context.hpp"
 #include "http/json_fields.hpp"
-#include "site/client_actions.hpp"
+#include "galleries/site/client_actions.hpp"
 
 namespace pelgo::service::albums {
 namespace {

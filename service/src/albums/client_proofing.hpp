@@ -10,7 +10,7 @@
 #include <string>
 
 #include "albums/album_store.hpp"
-#include "api/galleries_store.hpp"
+#include "galleries/galleries_store.hpp"
 #include "http/router.hpp"
 
 namespace pelgo::service::albums {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "albums/album_store.hpp"
-#include "api/booking_access.hpp"
+#include "bookings/booking_access.hpp"
 #include "http/router.hpp"
 
 namespace pelgo::service::albums {

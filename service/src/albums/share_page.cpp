@@ -9,7 +9,7 @@
 #include "albums/share_page_assets.hpp"
 #include "core/context.hpp"
 #include "core/crypto.hpp"
-#include "site/html.hpp"
+#include "http/html.hpp"
 
 namespace pelgo::service::albums {
 namespace {

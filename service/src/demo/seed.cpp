@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "api/accounts.hpp"
-#include "api/bookings.hpp"
-#include "api/clients.hpp"
-#include "api/galleries_store.hpp"
-#include "api/notifications.hpp"
-#include "api/team_invites.hpp"
+#include "people/accounts.hpp"
+#include "bookings/bookings.hpp"
+#include "people/clients.hpp"
+#include "galleries/galleries_store.hpp"
+#include "messages/notifications.hpp"
+#include "people/team_invites.hpp"
 #include "core/context.hpp"
 #include "demo/sample_photo.hpp"
 #include "objects/object_store.hpp"

@@ -1,6 +1,6 @@
 #include "messages/outbox_control.hpp"
 
-#include "api/accounts.hpp"
+#include "people/accounts.hpp"
 #include "core/context.hpp"
 #include "messages/outbox.hpp"
 

@@ -64,7 +64,7 @@ class MultipartUploads {
   std::filesystem::path folder_;
 };
 
-// Answers the store, for the upload rows (api/uploads.hpp).
+// Answers the store, for the upload rows (uploads/uploads.hpp).
 std::shared_ptr<MultipartUploads> register_multipart_routes(Router& router, Context& ctx);
 
 }  // namespace pelgo::service

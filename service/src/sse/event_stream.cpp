@@ -1,6 +1,6 @@
 #include "sse/event_stream.hpp"
 
-#include "http/worker_pool.hpp"
+#include "http/request_pool.hpp"
 
 namespace pelgo::service {
 
@@ -8,7 +8,7 @@ void open_event_stream(Call& call, EventHub& hub, const std::string& user_id, st
   auto sub = hub.subscribe(user_id);
   if (!sub) throw HttpError(429, "Too many open notification streams");
   // The stream holds this thread for as long as it is open.
-  WorkerPool::leave_current();
+  RequestPool::leave_current();
   call.res.status = 200;
   call.res.set_header("Cache-Control", "no-cache");
   call.res.set_header("X-Accel-Buffering", "no");

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "api/galleries_store.hpp"
+#include "galleries/galleries_store.hpp"
 #include "core/context.hpp"
 #include "demo/sample_photo.hpp"
 #include "http/json_fields.hpp"

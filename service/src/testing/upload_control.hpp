@@ -3,7 +3,7 @@
 //   POST /__test/upload-settings {addressSeconds?, multipartThresholdBytes?, partSizeBytes?,
 //        tusThresholdBytes?} → the settings now in force
 // so tests can make presigned addresses expire in seconds or send small files multipart.
-#include "api/upload_settings.hpp"
+#include "uploads/upload_settings.hpp"
 #include "http/router.hpp"
 
 namespace pelgo::service {

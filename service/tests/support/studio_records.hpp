@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "api/galleries_store.hpp"
+#include "galleries/galleries_store.hpp"
 #include "core/clock.hpp"
 #include "store/database.hpp"
 #include "support/test_service.hpp"

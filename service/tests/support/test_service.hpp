@@ -12,7 +12,7 @@
 #include <string>
 
 #include "pelgo_service/server.hpp"
-#include "support/temp_dir.hpp"
+#include "base/testing/temp_dir.hpp"
 
 namespace pelgo::service::testing {
 

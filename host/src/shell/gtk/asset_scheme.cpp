@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/config.hpp"
-#include "app/startup_trace.hpp"
+#include "core/config.hpp"
+#include "core/startup_trace.hpp"
 
 namespace pelgo::embedded {
 const std::map<std::string, std::string_view>& ui_table();

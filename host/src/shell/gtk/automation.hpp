@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "app/registry.hpp"
+#include "core/registry.hpp"
 #include "shell/dialog_script.hpp"
 #include "shell/gtk/tray_icon.hpp"
 #include "shell/gtk/window_manager.hpp"

@@ -17,14 +17,14 @@
 #include <string_view>
 #include <vector>
 
-#include "app/addresses.hpp"
+#include "core/addresses.hpp"
 #include "app/commands.hpp"
-#include "app/config.hpp"
-#include "app/menu.hpp"
-#include "app/paths.hpp"
-#include "app/service_port.hpp"
-#include "app/startup_trace.hpp"
-#include "app/tray.hpp"
+#include "core/config.hpp"
+#include "shell/menu.hpp"
+#include "core/paths.hpp"
+#include "core/service_port.hpp"
+#include "core/startup_trace.hpp"
+#include "shell/tray.hpp"
 #include "files/dialogs.hpp"
 #include "pelgo_service/server.hpp"
 #include "shell/gtk/asset_scheme.hpp"

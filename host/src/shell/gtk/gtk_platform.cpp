@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/paths.hpp"
+#include "core/paths.hpp"
 #include "shell/gtk/main_thread.hpp"
 
 namespace pelgo::shell::gtk {

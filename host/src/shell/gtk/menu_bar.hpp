@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "app/menu.hpp"
+#include "shell/menu.hpp"
 
 namespace pelgo::shell::gtk {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <mutex>
 
-#include "app/config.hpp"
+#include "core/config.hpp"
 #include "shell/platform.hpp"
 
 namespace pelgo::shell::gtk {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/config.hpp"
+#include "core/config.hpp"
 
 namespace pelgo::shell::gtk {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/tray.hpp"
+#include "shell/tray.hpp"
 
 typedef struct _AppIndicator AppIndicator;
 

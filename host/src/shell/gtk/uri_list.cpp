@@ -5,7 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/utf8.hpp"
+#include "base/utf8.hpp"
 
 namespace pelgo::shell::gtk {
 namespace {

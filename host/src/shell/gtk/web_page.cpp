@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <random>
 
-#include "app/config.hpp"
-#include "app/startup_trace.hpp"
+#include "core/config.hpp"
+#include "core/startup_trace.hpp"
 #include "shell/gtk/bridge_script.hpp"
 #include "shell/gtk/rendering.hpp"
 #include "shell/services.hpp"

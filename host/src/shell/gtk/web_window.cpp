@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/config.hpp"
-#include "app/startup_trace.hpp"
+#include "core/config.hpp"
+#include "core/startup_trace.hpp"
 #include "shell/gtk/bridge_script.hpp"
 
 namespace pelgo::shell::gtk {

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/registry.hpp"
+#include "core/registry.hpp"
 #include "shell/gtk/file_drop.hpp"
 #include "shell/gtk/web_page.hpp"
 #include "shell/platform.hpp"

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/startup_trace.hpp"
-#include "app/worker_pool.hpp"
+#include "core/startup_trace.hpp"
+#include "base/worker_pool.hpp"
 #include "shell/gtk/main_thread.hpp"
 
 namespace pelgo::shell::gtk {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/events.hpp"
-#include "app/registry.hpp"
+#include "core/events.hpp"
+#include "core/registry.hpp"
 #include "shell/gtk/web_window.hpp"
 #include "shell/window_state.hpp"
 

@@ -1,0 +1,11 @@
+# pelgo_test(<name> SOURCES … LIBS … [LABELS …]): one GoogleTest binary, registered with CTest.
+function(pelgo_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} pelgo_test_support GTest::gtest_main)
+  set(labels)
+  if(T_LABELS)
+    set(labels LABELS ${T_LABELS})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 ${labels})
+endfunction()

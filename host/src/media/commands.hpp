@@ -1,9 +1,0 @@
-#pragma once
-#include "app/registry.hpp"
-
-namespace pelgo::media {
-
-// Adds this area's host commands to the registry.
-void register_commands(Registry& registry);
-
-}  // namespace pelgo::media
