@@ -35,6 +35,10 @@ SseReader::SseReader(int port, const std::string& token) {
     ended_ = true;
     cv_.notify_all();
   });
+  // The service subscribes before it sends its first line: once that line is in (or the
+  // stream was refused), no event raised after the constructor returns can be missed.
+  std::unique_lock lock(mutex_);
+  cv_.wait_for(lock, std::chrono::seconds(60), [&] { return !text_.empty() || ended_; });
 }
 
 SseReader::~SseReader() {

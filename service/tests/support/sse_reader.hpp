@@ -1,5 +1,6 @@
 #pragma once
-// Reads a live event stream on a background thread and lets a test wait for text in it.
+// Reads a live event stream on a background thread and lets a test wait for text in it. The
+// constructor returns once the stream is open (or refused).
 #include <httplib.h>
 
 #include <atomic>
