@@ -8,7 +8,6 @@ export default [
   {
     basePath: `${import.meta.dirname}/..`,
     files: ["service/src/**/assets/*.js"],
-    ...js.configs.recommended,
     languageOptions: { ecmaVersion: 2022, sourceType: "script", globals: { ...globals.browser } },
     rules: {
       ...js.configs.recommended.rules,
