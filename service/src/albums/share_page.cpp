@@ -125,14 +125,15 @@ void show(AlbumWork& work, Call& call) {
   reply_page(call.res, 200,
              "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
              "content=\"width=device-width,initial-scale=1\"><title>" +
-                 escape_html(title) + "</title><style nonce=\"" + nonce + "\">" + kSharePageCss + rules.css +
+                 escape_html(title) + "</title><style nonce=\"" + nonce + "\">" + std::string(share_page_css()) + rules.css +
                  "</style></head><body data-actions=\"" + escape_html(actions) + "\" data-revision=\"" +
                  std::to_string(album.revision) + "\"><header><div><h1>" + escape_html(title) + "</h1>" + subtitle +
                  "</div><span class=\"spacer\"></span><div class=\"proof\"><span id=\"approval\" data-status=\"" +
                  escape_html(approval.status) + "\"></span><button type=\"button\" data-decide=\"changes_requested\">Request "
                  "changes</button><button type=\"button\" class=\"primary\" data-decide=\"approved\">Approve album</button></div>"
                  "</header><main class=\"book\">" +
-                 html + "</main>" + kDialogs + "<script nonce=\"" + nonce + "\">" + kSharePageScript + "</script></body></html>",
+                 html + "</main>" + kDialogs + "<script nonce=\"" + nonce + "\">" +
+                 std::string(share_page_script()) + "</script></body></html>",
              csp);
 }
 

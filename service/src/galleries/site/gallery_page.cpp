@@ -66,8 +66,8 @@ std::string document(const std::string& title, const std::string& css, const std
                      const std::string& body, const std::string& nonce) {
   return "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\">"
          "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\"><title>" +
-         escape_html(title) + "</title><style nonce=\"" + nonce + "\">" + css + kGallerySiteCss + "</style></head><body" +
-         body_attributes + ">" + body + "</body></html>";
+         escape_html(title) + "</title><style nonce=\"" + nonce + "\">" + css + std::string(gallery_site_css()) +
+         "</style></head><body" + body_attributes + ">" + body + "</body></html>";
 }
 
 std::string cover(const GalleryPage& p, const SiteDesign& design) {
@@ -170,8 +170,9 @@ std::string render_gallery_page(const GalleryPage& p) {
     for (const auto& f : p.files) body += tile(f, p.mode);
     body += "</ul>";
   }
-  body += std::string("</main>") + kDialogs + "<script nonce=\"" + p.nonce + "\">" + kGallerySiteScript + "</script>";
-  if (p.music) body += "<script nonce=\"" + p.nonce + "\">" + kMusicPlayerScript + "</script>";
+  body += std::string("</main>") + kDialogs + "<script nonce=\"" + p.nonce + "\">" + std::string(gallery_site_script()) +
+          "</script>";
+  if (p.music) body += "<script nonce=\"" + p.nonce + "\">" + std::string(music_player_script()) + "</script>";
 
   const std::string attributes = " data-actions=\"" + escape_html(gallery_path) + "\" data-mode=\"" + mode +
                                  "\" data-limit=\"" + std::to_string(p.gallery.selection_limit) + "\" data-locked=\"" +

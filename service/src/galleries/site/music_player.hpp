@@ -1,8 +1,9 @@
 #pragma once
 // The gallery's background music on the client site: an audio element that plays between
-// the chosen start and end and starts over at the start, a button to pause and resume it,
-// and the small script behind them. Browsers refuse to start sound before the visitor has
-// done anything: then the music starts with the first click, tap or key press.
+// the chosen start and end and starts over at the start, and a button to pause and resume it;
+// its script is assets/music_player.js (gallery_assets.hpp). Browsers refuse to start sound
+// before the visitor has done anything: then the music starts with the first click, tap or key
+// press.
 #include <optional>
 #include <string>
 
@@ -15,8 +16,6 @@ struct SiteMusic {
 
 // The audio element and its button, for the page's header bar.
 std::string music_player_html(const SiteMusic& music);
-// The player's script, to run under the page's nonce after the element.
-extern const char* const kMusicPlayerScript;
 // The origin a linked track plays from (for the page's media-src), "" for a path of this service.
 std::string music_origin(const SiteMusic& music);
 

@@ -19,6 +19,11 @@
 #include "money/site/extra_invoice.hpp"
 #include "galleries/site/gallery_page.hpp"
 #include "http/html.hpp"
+#include "http/html_assets.hpp"
+
+namespace pelgo::embedded {
+const pelgo::service::EmbeddedFiles& money_site_table();  // money/site/assets, generated
+}
 
 namespace pelgo::service {
 namespace {
@@ -27,88 +32,17 @@ constexpr const char* kSimulationNote =
     "This is a simulated checkout: no card is charged and no money moves. Test card: 4242 4242 4242 4242, any future "
     "expiry, any 3 digits.";
 
-const char* const kCss = R"CSS(
-*{box-sizing:border-box}
-body{margin:0;background:#f6f5f2;color:#171717;font:16px/1.5 system-ui,-apple-system,"Segoe UI",sans-serif}
-main{max-width:760px;margin:0 auto;padding:2rem 1.25rem 4rem}
-h1{font-size:1.6rem;margin:0}h2{font-size:1.1rem;margin:1.5rem 0 .5rem}
-.muted{color:#6e6e6e}
-a.button,button{display:inline-block;font:inherit;cursor:pointer;border-radius:999px;border:1px solid #0c5f47;background:#fff;
- color:#0c5f47;padding:.55rem 1.2rem;text-decoration:none}
-a.button.primary,button.primary{background:#0c5f47;color:#fff}
-button:disabled{opacity:.55;cursor:default}
-section{background:#fff;border:1px solid #dfdfdf;border-radius:12px;padding:1.25rem 1.5rem;margin:0 0 1.25rem}
-.invoice header{display:flex;justify-content:space-between;gap:1rem;border-bottom:2px solid #0c5f47;padding-bottom:.75rem;margin-bottom:1rem}
-.meta{text-align:right}.meta span{display:block;font-size:.75rem;letter-spacing:.12em;color:#9e9e9e}
-table{width:100%;border-collapse:collapse}
-.lines th,.lines td{text-align:right;padding:.45rem .25rem;border-bottom:1px solid #dfdfdf}
-.lines th:first-child,.lines td:first-child{text-align:left}
-.lines th{font-size:.75rem;letter-spacing:.08em;text-transform:uppercase;color:#6e6e6e}
-.totals{width:auto;margin:1rem 0 0 auto;min-width:18rem}
-.totals th{text-align:left;font-weight:400;color:#6e6e6e;padding:.2rem 1.5rem .2rem 0}
-.totals td{text-align:right}
-.totals .total th,.totals .total td{font-weight:700;color:#171717}
-.totals .due th,.totals .due td,.invoice-card .due td{font-weight:700;color:#0c5f47;font-size:1.15rem}
-.invoice-card table{width:auto;margin:.5rem 0 1rem}.invoice-card th{text-align:left;font-weight:400;padding-right:2rem;color:#6e6e6e}
-.schedule{list-style:none;padding:0;margin:0}
-.schedule li{display:grid;grid-template-columns:1fr auto 12rem;gap:1rem;padding:.4rem 0;border-bottom:1px solid #eee}
-.schedule li span:last-child{text-align:right;color:#6e6e6e}
-.schedule li[data-state=paid] span:last-child{color:#0c5f47}
-.schedule li[data-state=next] span:last-child{color:#171717;font-weight:600}
-.schedule li[data-state=overdue] span:last-child{color:#b3261e}
-fieldset{border:0;padding:0;margin:0 0 1rem;display:flex;gap:1.5rem}
-label{display:block;margin:.5rem 0}
-input[type=text]{display:block;width:100%;max-width:22rem;font:inherit;padding:.5rem .7rem;border:1px solid #c9c9c9;border-radius:8px;margin-top:.25rem}
-.row{display:flex;gap:1rem}.row label{flex:0 0 9rem}
-.bank{display:grid;grid-template-columns:max-content 1fr;gap:.2rem 1.5rem;margin:.5rem 0 1rem}.bank dt{color:#6e6e6e}.bank dd{margin:0}
-.simulated{background:#fff6da;border:1px solid #efd98c;border-radius:8px;padding:.6rem .8rem;font-size:.9rem}
-.notice{background:#fdecea;border:1px solid #f2b8b5;border-radius:8px;padding:.6rem .8rem;margin:1rem 0 1.25rem}
-.delivers{padding-left:1.2rem;margin:.25rem 0 1rem}
-#result{margin-top:1rem;font-weight:600}#result.error{color:#b3261e}#result.ok{color:#0c5f47}
-[hidden]{display:none!important}
-)CSS";
-
-const char* const kScript = R"JS(
-const form = document.getElementById('pay');
-const result = document.getElementById('result');
-const card = document.getElementById('card-fields');
-const transfer = document.getElementById('transfer-fields');
-const submit = form.querySelector('button[type=submit]');
-form.addEventListener('change', () => {
-  const method = form.elements.method.value;
-  card.hidden = method !== 'card';
-  transfer.hidden = method !== 'bank_transfer';
-  submit.textContent = method === 'card' ? submit.dataset.cardLabel : 'I have sent the transfer';
-});
-form.addEventListener('submit', async (e) => {
-  e.preventDefault();
-  const method = form.elements.method.value;
-  const body = method === 'card'
-    ? { method, card: { number: form.elements.number.value, expiry: form.elements.expiry.value, cvc: form.elements.cvc.value } }
-    : { method, reference: form.elements.reference.value };
-  submit.disabled = true;
-  result.className = '';
-  result.textContent = 'Processing…';
-  try {
-    const res = await fetch(form.dataset.action, { method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify(body) });
-    const answer = await res.json().catch(() => ({}));
-    if (!res.ok) throw new Error(answer.error || answer.message || 'The payment did not go through.');
-    result.className = 'ok';
-    result.textContent = answer.message;
-    form.hidden = true;
-  } catch (err) {
-    result.className = 'error';
-    result.textContent = err.message;
-    submit.disabled = false;
-  }
-});
-)JS";
+// The invoice pages' style and the checkout's script: files in assets/, built into the service.
+std::string_view invoice_css() { return embedded_file(embedded::money_site_table(), "/invoice.css"); }
+std::string_view checkout_script() { return embedded_file(embedded::money_site_table(), "/checkout.js"); }
 
 std::string document(const std::string& title, const std::string& body, const std::string& nonce, bool script) {
   return "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\">"
          "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\"><title>" +
-         escape_html(title) + "</title><style nonce=\"" + nonce + "\">" + kCss + "</style></head><body><main>" + body +
-         "</main>" + (script ? "<script nonce=\"" + nonce + "\">" + kScript + "</script>" : "") + "</body></html>";
+         escape_html(title) + "</title><style nonce=\"" + nonce + "\">" + std::string(invoice_css()) +
+         "</style></head><body><main>" + body + "</main>" +
+         (script ? "<script nonce=\"" + nonce + "\">" + std::string(checkout_script()) + "</script>" : "") +
+         "</body></html>";
 }
 
 BookingRef booking_of(Context& ctx, const std::string& code) {

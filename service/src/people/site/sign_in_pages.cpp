@@ -9,6 +9,11 @@
 #include "core/launch_key.hpp"
 #include "core/passwords.hpp"
 #include "http/html.hpp"
+#include "http/html_assets.hpp"
+
+namespace pelgo::embedded {
+const pelgo::service::EmbeddedFiles& people_site_table();  // people/site/assets, generated
+}
 
 namespace pelgo::service {
 namespace {
@@ -20,10 +25,7 @@ constexpr std::array kAllowedSchemes{"pelgo"};
 std::string page(const std::string& title, const std::string& content, const std::string& head = {}) {
   return "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>" + escape_html(title) +
          "</title><meta name=\"viewport\" content=\"width=device-width\">" + head +
-         "<style>body{font-family:system-ui,sans-serif;max-width:26rem;margin:4rem auto;padding:0 1rem;color:#1a1a1a}"
-         "label{display:block;margin:.8rem 0 .2rem}input{width:100%;padding:.5rem;box-sizing:border-box}"
-         "button,a.button{margin-top:1.2rem;padding:.6rem 1rem;background:#0c5f47;color:#fff;border:0;"
-         "border-radius:6px;text-decoration:none;display:inline-block}.error{color:#a40000}</style></head><body>" +
+         "<style>" + std::string(embedded_file(embedded::people_site_table(), "/sign_in.css")) + "</style></head><body>" +
          content + "</body></html>";
 }
 
