@@ -6,12 +6,13 @@
 #include <string>
 
 #include "app/commands.hpp"
+#include "app/desktop.hpp"
 #include "core/config.hpp"
 #include "core/paths.hpp"
 #include "core/startup_trace.hpp"
 #include "base/worker_pool.hpp"
-#include "shell/gtk/desktop.hpp"
 #include "shell/gtk/notifier.hpp"
+#include "shell/gtk/toolkit.hpp"
 #include "shell/services.hpp"
 
 namespace {
@@ -82,5 +83,5 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[1], "invoke") == 0) return run_invoke(argc, argv);
   }
-  return pelgo::shell::gtk::run_desktop(argc, argv);
+  return pelgo::app::run_desktop(pelgo::shell::gtk::make_toolkit(), argc, argv);
 }

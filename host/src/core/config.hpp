@@ -5,10 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/build_settings.hpp"
+
 namespace pelgo::config {
 
 inline constexpr std::string_view kProductName = "Pelgo";
-inline constexpr std::string_view kVersion = "0.5.3";
+// The project version, from the top-level CMakeLists.txt.
+inline constexpr std::string_view kVersion = build::kVersion;
 inline constexpr std::string_view kIdentifier = "com.pelgo.desktop";
 inline constexpr std::string_view kEntryPage = "index.html";
 inline constexpr std::string_view kAssetOrigin = "app://localhost/";

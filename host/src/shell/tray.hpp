@@ -21,6 +21,18 @@ namespace tray {
 
 inline constexpr const char* kTooltip = "Pelgo";
 
+// The notification-area icon a backend shows; its real signal handlers call click() and
+// activate(), and so do tests of the running program.
+class Icon {
+ public:
+  virtual ~Icon() = default;
+  virtual void click() = 0;
+  virtual void activate(const std::string& id) = 0;
+  // Shows the application's badge count where this tray can.
+  virtual void set_badge(std::uint64_t count) = 0;
+  virtual const std::string& tooltip() const = 0;
+};
+
 // The tooltip with the application's badge count, for desktops whose launcher shows none:
 // "Pelgo (3)"; just "Pelgo" at 0.
 std::string tooltip(std::uint64_t badge);

@@ -7,6 +7,7 @@
 
 #include "core/paths.hpp"
 #include "shell/gtk/main_thread.hpp"
+#include "shell/gtk/web_window.hpp"
 
 namespace pelgo::shell::gtk {
 namespace {
@@ -42,16 +43,12 @@ std::string take_string(gchar* s) {
 
 }  // namespace
 
-GtkPlatform::GtkPlatform(WindowManager& windows, std::vector<std::string> start_urls,
-                         std::vector<std::string> restart_argv, std::function<void(int)> quit,
-                         std::function<void(std::uint64_t)> show_badge)
-    : windows_(windows), start_urls_(std::move(start_urls)), restart_argv_(std::move(restart_argv)),
-      quit_(std::move(quit)), show_badge_(std::move(show_badge)) {}
+GtkPlatform::GtkPlatform(WindowRegistry& windows, PlatformHooks hooks) : windows_(windows), hooks_(std::move(hooks)) {}
 
 std::optional<DialogAnswer> GtkPlatform::scripted(DialogAnswer::Kind kind) {
-  if (!script_) return std::nullopt;
+  if (!hooks_.dialog_script) return std::nullopt;
   try {
-    return script_->take(kind);
+    return hooks_.dialog_script->take(kind);
   } catch (const PlatformError& e) {
     std::fprintf(stderr, "[automation] %s\n", e.what());
     throw;
@@ -59,9 +56,8 @@ std::optional<DialogAnswer> GtkPlatform::scripted(DialogAnswer::Kind kind) {
 }
 
 GtkWindow* GtkPlatform::parent_for(const std::string& label) {
-  if (auto* w = windows_.find(label.empty() ? "main" : label)) return w->window();
-  if (auto* w = windows_.find("main")) return w->window();
-  return nullptr;
+  if (auto* w = native_window(windows_.find(label.empty() ? "main" : label))) return w;
+  return native_window(windows_.find("main"));
 }
 
 std::optional<std::vector<std::string>> GtkPlatform::open_dialog(const OpenDialogOptions& o) {
@@ -69,7 +65,7 @@ std::optional<std::vector<std::string>> GtkPlatform::open_dialog(const OpenDialo
     if (answer->kind == DialogAnswer::Kind::Cancel) return std::nullopt;
     return answer->paths;
   }
-  return run_on_main([&]() -> std::optional<std::vector<std::string>> {
+  return main_thread().run([&]() -> std::optional<std::vector<std::string>> {
     auto action = o.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
     std::unique_ptr<GtkFileChooserNative, decltype(&g_object_unref)> dialog(
         gtk_file_chooser_native_new(o.title.empty() ? (o.directory ? "Choose a folder" : "Choose files") : o.title.c_str(),
@@ -94,7 +90,7 @@ std::optional<std::string> GtkPlatform::save_dialog(const SaveDialogOptions& o) 
     if (answer->kind == DialogAnswer::Kind::Cancel) return std::nullopt;
     return answer->paths.front();
   }
-  return run_on_main([&]() -> std::optional<std::string> {
+  return main_thread().run([&]() -> std::optional<std::string> {
     std::unique_ptr<GtkFileChooserNative, decltype(&g_object_unref)> dialog(
         gtk_file_chooser_native_new(o.title.empty() ? "Save" : o.title.c_str(), parent_for(o.parent_window),
                                     GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr),
@@ -119,7 +115,7 @@ std::optional<std::string> GtkPlatform::save_dialog(const SaveDialogOptions& o) 
 bool GtkPlatform::message_dialog(const std::string& title, const std::string& message, const std::string& kind,
                                  bool ask) {
   if (auto answer = scripted(DialogAnswer::Kind::Message)) return answer->confirmed;
-  return run_on_main([&] {
+  return main_thread().run([&] {
     GtkMessageType type = kind == "error" ? GTK_MESSAGE_ERROR : kind == "warning" ? GTK_MESSAGE_WARNING
                                                                                    : ask ? GTK_MESSAGE_QUESTION
                                                                                          : GTK_MESSAGE_INFO;
@@ -133,7 +129,7 @@ bool GtkPlatform::message_dialog(const std::string& title, const std::string& me
 }
 
 void GtkPlatform::clipboard_write(const std::string& text) {
-  run_on_main([&] {
+  main_thread().run([&] {
     GtkClipboard* c = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
     gtk_clipboard_set_text(c, text.c_str(), static_cast<gint>(text.size()));
     gtk_clipboard_store(c);
@@ -141,7 +137,7 @@ void GtkPlatform::clipboard_write(const std::string& text) {
 }
 
 std::string GtkPlatform::clipboard_read() {
-  return run_on_main([] { return take_string(gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD))); });
+  return main_thread().run([] { return take_string(gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD))); });
 }
 
 void GtkPlatform::open_uri(const std::string& uri) {
@@ -154,43 +150,30 @@ void GtkPlatform::open_uri(const std::string& uri) {
 }
 
 void GtkPlatform::create_window(const WindowOptions& options) {
-  run_on_main([&] { windows_.create(options); });
+  main_thread().run([&] { windows_.create(options); });
 }
 
 void GtkPlatform::close_window(const std::string& label) {
-  run_on_main([&] { windows_.close(label); });
+  main_thread().run([&] { windows_.close(label); });
 }
 
 void GtkPlatform::window_action(const std::string& label, const std::string& action, const nlohmann::json& args) {
-  run_on_main([&] {
-    WebWindow* w = windows_.find(label);
-    if (!w) throw PlatformError("no window '" + label + "'");
-    GtkWindow* g = w->window();
-    if (action == "show") w->show_and_focus();
-    else if (action == "hide") w->hide();
-    else if (action == "focus") w->show_and_focus();
-    else if (action == "minimize") gtk_window_iconify(g);
-    else if (action == "maximize") gtk_window_maximize(g);
-    else if (action == "unmaximize") gtk_window_unmaximize(g);
-    else if (action == "setTitle") gtk_window_set_title(g, args.value("title", "").c_str());
-    else if (action == "setFullscreen") args.value("fullscreen", false) ? gtk_window_fullscreen(g) : gtk_window_unfullscreen(g);
-    else throw PlatformError("unknown window action '" + action + "'");
-  });
+  main_thread().run([&] { windows_.act(label, action, args); });
 }
 
 std::vector<std::string> GtkPlatform::window_labels() {
-  return run_on_main([&] { return windows_.labels(); });
+  return main_thread().run([&] { return windows_.labels(); });
 }
 
 void GtkPlatform::set_badge_count(std::uint64_t count) {
-  run_on_main([&] { show_badge_(count); });
+  main_thread().run([&] { hooks_.show_badge(count); });
 }
 
 void GtkPlatform::restart() {
-  run_on_main([&] { windows_.save_all(); });
+  main_thread().run([&] { windows_.save_all(); });
   std::fflush(nullptr);
   std::vector<char*> argv;
-  for (auto& a : restart_argv_) argv.push_back(a.data());
+  for (auto& a : hooks_.restart_argv) argv.push_back(a.data());
   argv.push_back(nullptr);
   // The session bus name goes with the old image (its socket closes on exec). The file
   // resolved at start is the one an update replaced; /proc/self/exe still names the old one.
@@ -199,7 +182,7 @@ void GtkPlatform::restart() {
 }
 
 void GtkPlatform::exit(int code) {
-  post_to_main([quit = quit_, code] { quit(code); });
+  main_thread().post([quit = hooks_.quit, code] { quit(code); });
 }
 
 }  // namespace pelgo::shell::gtk

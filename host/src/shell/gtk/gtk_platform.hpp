@@ -1,23 +1,19 @@
 #pragma once
 // The Platform on GTK: dialogs, clipboard, opener, windows and the process.
-#include <functional>
+#include <gtk/gtk.h>
+
 #include <string>
 #include <vector>
 
-#include "shell/dialog_script.hpp"
-#include "shell/gtk/window_manager.hpp"
 #include "shell/platform.hpp"
+#include "shell/toolkit.hpp"
+#include "shell/window_registry.hpp"
 
 namespace pelgo::shell::gtk {
 
 class GtkPlatform final : public Platform {
  public:
-  // `show_badge` puts the application's badge count wherever this desktop shows one (main thread).
-  GtkPlatform(WindowManager& windows, std::vector<std::string> start_urls, std::vector<std::string> restart_argv,
-              std::function<void(int)> quit, std::function<void(std::uint64_t)> show_badge);
-
-  // In an automated run, dialogs take their answers from `script` while it has any.
-  void use_dialog_script(DialogScript* script) { script_ = script; }
+  GtkPlatform(WindowRegistry& windows, PlatformHooks hooks);
 
   std::optional<std::vector<std::string>> open_dialog(const OpenDialogOptions& options) override;
   std::optional<std::string> save_dialog(const SaveDialogOptions& options) override;
@@ -30,7 +26,7 @@ class GtkPlatform final : public Platform {
   void window_action(const std::string& label, const std::string& action, const nlohmann::json& args) override;
   std::vector<std::string> window_labels() override;
   void set_badge_count(std::uint64_t count) override;
-  std::vector<std::string> start_urls() override { return start_urls_; }
+  std::vector<std::string> start_urls() override { return hooks_.start_urls; }
   void restart() override;
   void exit(int code) override;
 
@@ -38,12 +34,8 @@ class GtkPlatform final : public Platform {
   GtkWindow* parent_for(const std::string& label);
   std::optional<DialogAnswer> scripted(DialogAnswer::Kind kind);
 
-  WindowManager& windows_;
-  std::vector<std::string> start_urls_;
-  std::vector<std::string> restart_argv_;
-  std::function<void(int)> quit_;
-  std::function<void(std::uint64_t)> show_badge_;
-  DialogScript* script_ = nullptr;
+  WindowRegistry& windows_;
+  PlatformHooks hooks_;
 };
 
 }  // namespace pelgo::shell::gtk

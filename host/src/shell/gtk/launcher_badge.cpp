@@ -18,7 +18,7 @@ constexpr const char* kIntrospection = R"XML(<node>
 
 }  // namespace
 
-LauncherBadge::LauncherBadge(std::string desktop_file) : app_uri_("application://" + std::move(desktop_file)) {
+LauncherEntryBadge::LauncherEntryBadge(std::string desktop_file) : app_uri_("application://" + std::move(desktop_file)) {
   bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   if (!bus_) return;
   // A launcher that starts after us asks for the current state.
@@ -26,7 +26,7 @@ LauncherBadge::LauncherBadge(std::string desktop_file) : app_uri_("application:/
   static const GDBusInterfaceVTable vtable = {
       +[](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method, GVariant*,
           GDBusMethodInvocation* invocation, gpointer self_ptr) {
-        auto* self = static_cast<LauncherBadge*>(self_ptr);
+        auto* self = static_cast<LauncherEntryBadge*>(self_ptr);
         if (g_strcmp0(method, "Query") == 0)
           g_dbus_method_invocation_return_value(invocation,
                                                 g_variant_new("(s@a{sv})", self->app_uri_.c_str(), self->properties()));
@@ -41,13 +41,13 @@ LauncherBadge::LauncherBadge(std::string desktop_file) : app_uri_("application:/
   }
 }
 
-LauncherBadge::~LauncherBadge() {
+LauncherEntryBadge::~LauncherEntryBadge() {
   if (!bus_) return;
   if (registration_) g_dbus_connection_unregister_object(bus_, registration_);
   g_object_unref(bus_);
 }
 
-GVariant* LauncherBadge::properties() const {
+GVariant* LauncherEntryBadge::properties() const {
   GVariantBuilder builder;
   g_variant_builder_init(&builder, G_VARIANT_TYPE("a{sv}"));
   const auto shown = static_cast<gint64>(std::min<std::uint64_t>(count_, std::numeric_limits<gint64>::max()));
@@ -56,7 +56,7 @@ GVariant* LauncherBadge::properties() const {
   return g_variant_builder_end(&builder);
 }
 
-void LauncherBadge::set(std::uint64_t count) {
+void LauncherEntryBadge::set(std::uint64_t count) {
   count_ = count;
   if (!bus_) return;
   GError* error = nullptr;

@@ -7,18 +7,20 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/toolkit.hpp"
+
 namespace pelgo::shell::gtk {
 
-class LauncherBadge {
+class LauncherEntryBadge final : public LauncherBadge {
  public:
   // `desktop_file` names the program's .desktop file, which the launcher matches its entry by.
-  explicit LauncherBadge(std::string desktop_file);
-  ~LauncherBadge();
-  LauncherBadge(const LauncherBadge&) = delete;
-  LauncherBadge& operator=(const LauncherBadge&) = delete;
+  explicit LauncherEntryBadge(std::string desktop_file);
+  ~LauncherEntryBadge() override;
+  LauncherEntryBadge(const LauncherEntryBadge&) = delete;
+  LauncherEntryBadge& operator=(const LauncherEntryBadge&) = delete;
 
   // 0 hides the count. Main thread.
-  void set(std::uint64_t count);
+  void set(std::uint64_t count) override;
 
  private:
   GVariant* properties() const;  // floating a{sv}

@@ -14,22 +14,19 @@ namespace pelgo::shell::gtk {
 // Desktops with a StatusNotifier host get an indicator (its menu opens on click, as those
 // desktops expect); XEmbed trays get a status icon whose click toggles the main window
 // and whose menu opens on the secondary button.
-class TrayIcon {
+class TrayIcon final : public tray::Icon {
  public:
   // `icon_file` is the PNG shown in the tray.
   TrayIcon(MainWindowControl& main, const std::string& icon_file);
-  ~TrayIcon();
+  ~TrayIcon() override;
   TrayIcon(const TrayIcon&) = delete;
   TrayIcon& operator=(const TrayIcon&) = delete;
 
-  // What the real signal handlers call; tests of the running program use them too.
-  void click();
-  void activate(const std::string& id);
-
-  // Shows the application's badge count where this tray can: the tooltip, and the
-  // indicator's label next to the icon.
-  void set_badge(std::uint64_t count);
-  const std::string& tooltip() const { return tooltip_; }
+  void click() override;
+  void activate(const std::string& id) override;
+  // The tooltip, and the indicator's label next to the icon.
+  void set_badge(std::uint64_t count) override;
+  const std::string& tooltip() const override { return tooltip_; }
 
  private:
   GtkWidget* build_menu();

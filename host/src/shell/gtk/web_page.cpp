@@ -5,7 +5,7 @@
 
 #include "core/config.hpp"
 #include "core/startup_trace.hpp"
-#include "shell/gtk/bridge_script.hpp"
+#include "shell/bridge_script.hpp"
 #include "shell/gtk/rendering.hpp"
 #include "shell/services.hpp"
 

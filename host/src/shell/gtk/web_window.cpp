@@ -2,17 +2,12 @@
 
 #include <cstdio>
 
-#include "core/config.hpp"
 #include "core/startup_trace.hpp"
-#include "shell/gtk/bridge_script.hpp"
+#include "shell/bridge_message.hpp"
+#include "shell/gtk/menu_bar.hpp"
 
 namespace pelgo::shell::gtk {
 namespace {
-
-std::string dump_for_script(const nlohmann::json& v) {
-  return v.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
-}
-
 
 // What the page timed itself (its marks, the navigation, every fetch), as [what, epoch ms] pairs.
 constexpr const char* kPageTimingsScript = R"(return JSON.stringify([
@@ -45,9 +40,8 @@ void trace_page_timings(WebKitWebView* view) {
 }  // namespace
 
 WebWindow::WebWindow(GtkApplication* app, std::unique_ptr<WebPage> page, const WindowOptions& options,
-                     GtkWidget* menu_bar, CallHandler on_call, ClosedHandler on_closed)
-    : label_(options.label), page_(std::move(page)), view_(page_->view()), on_call_(std::move(on_call)),
-      on_closed_(std::move(on_closed)) {
+                     WindowHandlers handlers)
+    : label_(options.label), page_(std::move(page)), view_(page_->view()), handlers_(std::move(handlers)) {
   WebKitUserContentManager* content = page_->content();
   g_signal_connect(content, "script-message-received::pelgo", G_CALLBACK(on_message), this);
   g_signal_connect(content, "script-message-received::pelgoPainted", G_CALLBACK(on_first_paint), this);
@@ -55,6 +49,17 @@ WebWindow::WebWindow(GtkApplication* app, std::unique_ptr<WebPage> page, const W
       view_, [this](const std::string& event, const nlohmann::json& payload) { dispatch(event, payload); });
 
   window_ = gtk_application_window_new(app);
+  GtkAccelGroup* accel = gtk_accel_group_new();
+  GtkWidget* menu_bar = nullptr;
+  if (handlers_.menu_item) {
+    MenuBar bar = build_menu_bar(accel, [on_item = handlers_.menu_item, label = label_](const menu::Item& item) {
+      on_item(label, item);
+    });
+    menu_bar = bar.widget;
+    menu_items_ = std::move(bar.custom_items);
+  }
+  gtk_window_add_accel_group(GTK_WINDOW(window_), accel);
+  g_object_unref(accel);
   gtk_window_set_title(GTK_WINDOW(window_), options.title.c_str());
   gtk_window_set_default_size(GTK_WINDOW(window_), options.width, options.height);
   if (options.min_width > 0 || options.min_height > 0) {
@@ -118,12 +123,50 @@ void WebWindow::evaluate(const std::string& script) {
                                       nullptr, nullptr, nullptr);
 }
 
-void WebWindow::resolve(long long id, const Outcome& outcome) {
-  evaluate(resolve_script(id, outcome.ok, dump_for_script(outcome.value)));
+std::string WebWindow::title() const {
+  const char* title = destroyed_ ? nullptr : gtk_window_get_title(GTK_WINDOW(window_));
+  return title ? title : "";
 }
 
-void WebWindow::dispatch(const std::string& event, const nlohmann::json& payload) {
-  evaluate(dispatch_script(event, dump_for_script(payload)));
+void WebWindow::set_title(const std::string& title) {
+  if (!destroyed_) gtk_window_set_title(GTK_WINDOW(window_), title.c_str());
+}
+
+void WebWindow::minimize() {
+  if (!destroyed_) gtk_window_iconify(GTK_WINDOW(window_));
+}
+
+bool WebWindow::maximized() const { return !destroyed_ && gtk_window_is_maximized(GTK_WINDOW(window_)); }
+
+void WebWindow::set_maximized(bool maximized) {
+  if (destroyed_) return;
+  maximized ? gtk_window_maximize(GTK_WINDOW(window_)) : gtk_window_unmaximize(GTK_WINDOW(window_));
+}
+
+void WebWindow::set_fullscreen(bool fullscreen) {
+  if (destroyed_) return;
+  fullscreen ? gtk_window_fullscreen(GTK_WINDOW(window_)) : gtk_window_unfullscreen(GTK_WINDOW(window_));
+}
+
+void WebWindow::edit(EditCommand command) {
+  static constexpr const char* kCommands[] = {WEBKIT_EDITING_COMMAND_UNDO,  WEBKIT_EDITING_COMMAND_REDO,
+                                              WEBKIT_EDITING_COMMAND_CUT,   WEBKIT_EDITING_COMMAND_COPY,
+                                              WEBKIT_EDITING_COMMAND_PASTE, WEBKIT_EDITING_COMMAND_SELECT_ALL};
+  webkit_web_view_execute_editing_command(view_, kCommands[static_cast<int>(command)]);
+}
+
+bool WebWindow::activate_menu_item(const std::string& id) {
+  auto it = menu_items_.find(id);
+  if (destroyed_ || it == menu_items_.end()) return false;
+  gtk_menu_item_activate(GTK_MENU_ITEM(it->second));
+  return true;
+}
+
+void WebWindow::drop_files(const std::vector<std::string>& paths, std::optional<std::pair<int, int>> position) {
+  GtkWidget* view = GTK_WIDGET(view_);
+  auto [x, y] = position.value_or(
+      std::pair{gtk_widget_get_allocated_width(view) / 2, gtk_widget_get_allocated_height(view) / 2});
+  file_drop_->perform(paths, x, y);
 }
 
 bool WebWindow::visible() const { return !destroyed_ && gtk_widget_get_visible(window_); }
@@ -149,23 +192,17 @@ void WebWindow::on_message(WebKitUserContentManager*, WebKitJavascriptResult* re
   char* raw = jsc_value_to_json(value, 0);
   auto message = nlohmann::json::parse(raw ? raw : "null", nullptr, false);
   g_free(raw);
-  if (!message.is_object() || !message.contains("id") || !message["id"].is_number_integer() ||
-      !message.contains("cmd") || !message["cmd"].is_string()) {
-    std::fprintf(stderr, "[bridge] ignored a malformed message from '%s'\n", self->label_.c_str());
-    return;
+  BridgeMessage read = read_bridge_message(message, self->page_->token(), webkit_web_view_get_uri(self->view_));
+  switch (read.verdict) {
+    case BridgeMessage::Verdict::Malformed:
+      std::fprintf(stderr, "[bridge] ignored a malformed message from '%s'\n", self->label_.c_str());
+      return;
+    case BridgeMessage::Verdict::NotFromTopFrame:
+      std::fprintf(stderr, "[bridge] refused a message to '%s' that is not from the interface's top frame\n",
+                   self->label_.c_str());
+      return;
+    case BridgeMessage::Verdict::Call: self->handlers_.call(self->label_, std::move(*read.call)); return;
   }
-  // Only the interface's own page in the top frame may call: frames (whose messages lack the
-  // token) and any page that is not on the asset origin are refused.
-  const char* page = webkit_web_view_get_uri(self->view_);
-  if (message.value("token", "") != self->page_->token() || !page ||
-      std::string_view(page).rfind(config::kAssetOrigin, 0) != 0) {
-    std::fprintf(stderr, "[bridge] refused a message to '%s' that is not from the interface's top frame\n",
-                 self->label_.c_str());
-    return;
-  }
-  BridgeCall call{message["id"].get<long long>(), message["cmd"].get<std::string>(),
-                  message.value("args", nlohmann::json::object())};
-  self->on_call_(self->label_, std::move(call));
 }
 
 // One line per loaded page, so the start-up time can be followed in the log.
@@ -192,7 +229,12 @@ void WebWindow::on_destroy(GtkWidget*, gpointer self_ptr) {
   auto* self = static_cast<WebWindow*>(self_ptr);
   if (self->destroyed_) return;
   self->destroyed_ = true;
-  self->on_closed_(*self, self->last_);
+  self->handlers_.closed(*self, self->last_);
+}
+
+GtkWindow* native_window(Window* window) {
+  auto* web = dynamic_cast<WebWindow*>(window);
+  return web ? web->window() : nullptr;
 }
 
 }  // namespace pelgo::shell::gtk

@@ -1,8 +1,8 @@
-#include "shell/gtk/bridge_script.hpp"
+#include "shell/bridge_script.hpp"
 
 #include <nlohmann/json.hpp>
 
-namespace pelgo::shell::gtk {
+namespace pelgo::shell {
 namespace {
 
 // ensure_ascii keeps U+2028/U+2029 and friends out of the script source.
@@ -73,4 +73,4 @@ std::string dispatch_script(const std::string& event, const std::string& payload
   return "window.__PELGO__&&window.__PELGO__.__dispatch(" + js_string(event) + "," + payload_json + ");";
 }
 
-}  // namespace pelgo::shell::gtk
+}  // namespace pelgo::shell
