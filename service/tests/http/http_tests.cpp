@@ -100,7 +100,7 @@ TEST_F(HttpTest, InjectedFaultsHitOnlyTheNextMatchingRequest) {
 
 TEST_F(HttpTest, UpdateFeedAnnouncesTheRunningVersionUntilAReleaseIsPublished) {
   Json feed = svc.get("/updater/latest.json").json();
-  EXPECT_EQ(feed["version"], "0.5.3");
+  EXPECT_EQ(feed["version"], PELGO_PROJECT_VERSION);
   EXPECT_TRUE(feed["notes"].is_string());
   EXPECT_TRUE(feed["pub_date"].is_string());
   EXPECT_FALSE(feed["platforms"].contains("linux-x86_64"));
