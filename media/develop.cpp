@@ -1,7 +1,7 @@
 #include "media/develop.hpp"
 
+#include "media/codec_table.hpp"
 #include "media/file_bytes.hpp"
-#include "media/raster_format.hpp"
 #include "media/raw_develop.hpp"
 #include "media/resample.hpp"
 #include "media/size_rules.hpp"

@@ -1,12 +1,11 @@
 #include "media/export_routines.hpp"
 
 #include "media/banded_export.hpp"
+#include "media/codec_table.hpp"
 #include "media/codecs.hpp"
+#include "media/decode_upright.hpp"
 #include "media/develop.hpp"
-#include "media/exif_reader.hpp"
 #include "media/file_bytes.hpp"
-#include "media/orientation.hpp"
-#include "media/raster_format.hpp"
 #include "media/resample.hpp"
 #include "media/size_rules.hpp"
 #include "media/watermark.hpp"
@@ -61,23 +60,6 @@ ShrinkRule long_edge_rule(std::uint32_t bound) {
   return [bound](ImageSize full) { return long_edge_fit_size(full, bound); };
 }
 
-// Sniffed format first, then the extension; the EXIF orientation is applied. HEIF is left as
-// decoded because libheif already applies the container's rotation.
-Decoded decode_upright(const std::string& path, Bytes data, const ShrinkRule& rule) {
-  const auto by_ext = format_from_extension(path);
-  auto format = format_from_signature(data);
-  // Camera RAW files (CR2, NEF, ARW, DNG) are TIFF inside; read as TIFF they would give the
-  // embedded preview, so they go to the RAW developer instead.
-  if (format == RasterFormat::Tiff && by_ext != RasterFormat::Tiff) throw MediaError("TIFF-based camera file");
-  if (!format) format = by_ext;
-  if (!format) throw MediaError("unknown image format");
-  Decoded d = decode_raster(data, *format, 3, rule);
-  const int orientation = *format == RasterFormat::Heif ? 1 : read_exif(data).orientation;
-  if (orientation >= 5) std::swap(d.full.width, d.full.height);
-  d.image = apply_orientation(std::move(d.image), orientation);
-  return d;
-}
-
 }  // namespace
 
 EncodedJpeg export_photo(const std::string& path, std::uint32_t max_width, int quality,
@@ -127,8 +109,9 @@ std::vector<Rendition> make_renditions(const std::string& path) {
   Decoded d;
   try {
     const auto data = read_file_bytes(path);
+    // What decode_upright refuses (camera RAW above all) goes to the RAW developer.
     try {
-      d = decode_upright(path, data, rule);
+      d = decode_upright(data, {.min_size = rule, .path = path}).decoded;
     } catch (const MediaError&) {
       d = develop_source(path, data, rule);
     }

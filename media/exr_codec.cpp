@@ -260,6 +260,8 @@ void decode_tiles(const ExrFile& file, ChunkDecoder& decoder, const ImageSize& s
 
 }  // namespace
 
+bool looks_like_exr(Bytes data) { return has_magic(data, 0, "\x76\x2F\x31\x01"); }
+
 ImageSize exr_size(Bytes data) {
   if (data.empty()) throw MediaError("file is empty");
   ExrFile file(data);

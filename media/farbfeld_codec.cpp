@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "media/codecs.hpp"
 
 namespace pelgo::media {
@@ -8,8 +6,10 @@ namespace {
 std::uint32_t be32(const std::uint8_t* p) { return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3]; }
 }  // namespace
 
+bool looks_like_farbfeld(Bytes data) { return has_magic(data, 0, "farbfeld"); }
+
 ImageSize farbfeld_size(Bytes data) {
-  if (data.size() < 16 || std::memcmp(data.data(), "farbfeld", 8) != 0) throw MediaError("not a farbfeld image");
+  if (data.size() < 16 || !looks_like_farbfeld(data)) throw MediaError("not a farbfeld image");
   return {be32(data.data() + 8), be32(data.data() + 12)};
 }
 

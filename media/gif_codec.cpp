@@ -75,6 +75,8 @@ GraphicsControlBlock seek_first_frame(GifFileType* gif) {
 
 }  // namespace
 
+bool looks_like_gif(Bytes data) { return has_magic(data, 0, "GIF87a") || has_magic(data, 0, "GIF89a"); }
+
 ImageSize gif_size(Bytes data) {
   Cursor c{data};
   auto gif = open_gif(c);

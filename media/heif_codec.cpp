@@ -37,6 +37,14 @@ struct Primary {
 
 }  // namespace
 
+// An ISO media file whose major brand is a HEIF or AVIF one.
+bool looks_like_heif(Bytes data) {
+  if (!has_magic(data, 4, "ftyp")) return false;
+  for (const char* brand : {"heic", "heix", "heim", "heis", "hevc", "mif1", "msf1", "avif"})
+    if (has_magic(data, 8, brand)) return true;
+  return false;
+}
+
 ImageSize heif_size(Bytes data) {
   Primary p(data);
   return {std::uint32_t(heif_image_handle_get_width(p.handle.get())), std::uint32_t(heif_image_handle_get_height(p.handle.get()))};

@@ -45,8 +45,6 @@ const Entry& largest(const std::vector<Entry>& entries) {
   return *best;
 }
 
-bool is_png(Bytes d) { return d.size() >= 8 && std::memcmp(d.data(), "\x89PNG\r\n\x1A\n", 8) == 0; }
-
 // An icon's BMP stores the colour picture and a 1-bit mask under one header whose height counts
 // both; a file header in front and the height halved make it an ordinary BMP of the colours.
 std::vector<std::uint8_t> as_bmp_file(Bytes dib) {
@@ -79,7 +77,7 @@ bool looks_like_ico(Bytes d) {
 ImageSize ico_size(Bytes data) {
   const auto entries = directory(data);
   const Entry& e = largest(entries);
-  if (is_png(e.data)) return png_size(e.data);
+  if (looks_like_png(e.data)) return png_size(e.data);
   const auto bmp = as_bmp_file(e.data);
   return stb_size(bmp);
 }
@@ -87,7 +85,7 @@ ImageSize ico_size(Bytes data) {
 Image decode_ico(Bytes data, int channels) {
   const auto entries = directory(data);
   const Entry& e = largest(entries);
-  if (is_png(e.data)) return decode_png(e.data, channels);
+  if (looks_like_png(e.data)) return decode_png(e.data, channels);
   const auto bmp = as_bmp_file(e.data);
   return decode_stb(bmp, channels);
 }

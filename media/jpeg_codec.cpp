@@ -264,6 +264,8 @@ std::vector<std::uint8_t> JpegRowWriter::finish() {
 
 ImageSize jpeg_size(Bytes data) { return read_header(data); }
 
+bool looks_like_jpeg(Bytes data) { return has_magic(data, 0, "\xFF\xD8\xFF"); }
+
 Decoded decode_jpeg(Bytes data, int channels, const ShrinkRule& rule) {
   JpegRowReader reader(data, channels, rule);
   Image img = Image::uninitialised(reader.size().width, reader.size().height, channels);

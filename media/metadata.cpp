@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "media/codec_table.hpp"
 #include "media/exif_reader.hpp"
 #include "media/file_bytes.hpp"
-#include "media/raster_format.hpp"
 
 namespace pelgo::media {
 

@@ -112,6 +112,8 @@ class Reader {
 
 ImageSize png_size(Bytes data) { return Reader(data).size(); }
 
+bool looks_like_png(Bytes data) { return has_magic(data, 0, "\x89PNG\r\n\x1A\n"); }
+
 Image decode_png(Bytes data, int channels) {
   Reader r(data);
   const ImageSize s = r.size();

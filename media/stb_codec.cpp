@@ -40,10 +40,6 @@ namespace {
 // at the least; Radiance runs cost about two bytes per 127 samples of a component.
 constexpr std::uint64_t kMaxPixelsPerByte = 64;
 
-bool starts_with(Bytes d, std::string_view magic) {
-  return d.size() >= magic.size() && std::memcmp(d.data(), magic.data(), magic.size()) == 0;
-}
-
 std::uint32_t le16(Bytes d, std::size_t at) { return std::uint32_t(d[at]) | std::uint32_t(d[at + 1]) << 8; }
 std::uint32_t le32(Bytes d, std::size_t at) { return le16(d, at) | le16(d, at + 2) << 16; }
 
@@ -51,7 +47,7 @@ std::uint32_t le32(Bytes d, std::size_t at) { return le16(d, at) | le16(d, at + 
 // a header of a few bytes would otherwise decode as megapixels of nothing, slowly.
 void check_pixels_present(Bytes d, ImageSize size) {
   std::uint64_t needed = 0, available = 0;
-  if (starts_with(d, "BM")) {
+  if (has_magic(d, 0, "BM")) {
     if (d.size() < 18) throw MediaError("truncated BMP image: no header");
     const std::uint32_t header = le32(d, 14);
     if (d.size() < 14 + std::uint64_t(header)) throw MediaError("truncated BMP image: the header ends early");
@@ -189,6 +185,13 @@ void widen(const stbi_uc* px, ImageSize size, int n, int channels, std::uint8_t*
 
 }  // namespace
 
+bool looks_like_bmp(Bytes data) { return has_magic(data, 0, "BM"); }
+
+// P1 to P6: the plain and binary bitmaps, greymaps and pixmaps.
+bool looks_like_pnm(Bytes data) { return data.size() >= 2 && data[0] == 'P' && data[1] >= '1' && data[1] <= '6'; }
+
+bool looks_like_radiance(Bytes data) { return has_magic(data, 0, "#?RADIANCE") || has_magic(data, 0, "#?RGBE"); }
+
 ImageSize stb_size(Bytes data) {
   if (data.empty()) throw MediaError("file is empty");
   // stb takes the length as an int.
@@ -209,7 +212,7 @@ Image decode_stb(Bytes data, int channels) {
   // stb's buffer (float samples at most, four of them), the shared result and ours.
   constexpr std::uint64_t kStbBytesPerPixel = 16;
   check_decode_memory(size.width, size.height, kStbBytesPerPixel + 2 * std::uint64_t(channels));
-  if (starts_with(data, "#?")) check_radiance_scanlines(data, size);
+  if (has_magic(data, 0, "#?")) check_radiance_scanlines(data, size);
   else if (!is_binary_pnm(data)) check_pixels_present(data, size);
   if (is_binary_pnm(data)) return decode_binary_pnm(data, checked_pnm_header(data), channels);
   // stb has loops no check can rule out on every hostile file; it runs where it can be stopped.

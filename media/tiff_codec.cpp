@@ -79,6 +79,12 @@ ImageSize dimensions(TIFF* tif) {
 
 }  // namespace
 
+// Little-endian "II" or big-endian "MM", then 42 in that order.
+bool looks_like_tiff(Bytes data) {
+  using namespace std::string_view_literals;
+  return has_magic(data, 0, "II*\0"sv) || has_magic(data, 0, "MM\0*"sv);
+}
+
 ImageSize tiff_size(Bytes data) {
   MemoryFile f{data};
   auto tif = open_tiff(f);

@@ -9,6 +9,8 @@ namespace {
 constexpr std::uint64_t kMaxPixelsPerByte = 4096;
 }  // namespace
 
+bool looks_like_webp(Bytes data) { return has_magic(data, 0, "RIFF") && has_magic(data, 8, "WEBP"); }
+
 ImageSize webp_size(Bytes data) {
   int w = 0, h = 0;
   if (data.empty()) throw MediaError("file is empty");

@@ -1,7 +1,7 @@
 // Raster decoders, picked by the file's signature as exports and web resizes pick them.
 // A refusal is a MediaError; a decoded picture must hold exactly its pixels.
 #include "input_fields.hpp"
-#include "media/raster_format.hpp"
+#include "media/codec_table.hpp"
 #include "media/stoppable_decode.hpp"
 
 using namespace pelgo::media;

@@ -2,10 +2,7 @@
 
 #include <cctype>
 
-#include "media/codecs.hpp"
-#include "media/exif_reader.hpp"
-#include "media/orientation.hpp"
-#include "media/raster_format.hpp"
+#include "media/decode_upright.hpp"
 #include "media/resample.hpp"
 #include "media/size_rules.hpp"
 
@@ -27,21 +24,16 @@ std::optional<std::string> exif_time_to_iso(const std::string& exif) {
 
 AnalysisPicture decode_for_analysis(std::span<const std::uint8_t> bytes) {
   using namespace media;
-  const auto format = format_from_signature(bytes);
-  if (!format) throw MediaError("not a supported image format");
-  const ExifFields exif = *format == RasterFormat::Heif ? ExifFields{} : read_exif(bytes);
-  const int orientation = exif.orientation;
-  const bool swapped = orientation >= 5;
-  Decoded d = decode_raster(bytes, *format, 3, [](ImageSize full) { return long_edge_fit_size(full, kAnalysisEdge); });
-  Image img = apply_orientation(std::move(d.image), orientation);
-  const ImageSize full = swapped ? ImageSize{d.full.height, d.full.width} : d.full;
-  const ImageSize target = long_edge_fit_size(full, kAnalysisEdge);
-  if (!(target == ImageSize{img.width, img.height})) img = resize_area(img, target);
+  const auto fit = [](ImageSize full) { return long_edge_fit_size(full, kAnalysisEdge); };
+  UprightPicture upright = decode_upright(bytes, {.min_size = fit});
+  const ImageSize full = upright.decoded.full;
+  Image& img = upright.decoded.image;
+  const ImageSize target = fit(full);
   AnalysisPicture out;
-  out.rgb = std::move(img);
+  out.rgb = target == ImageSize{img.width, img.height} ? std::move(img) : resize_area(img, target);
   out.width = static_cast<int>(full.width);
   out.height = static_cast<int>(full.height);
-  if (exif.date_time_original) out.captured_at = exif_time_to_iso(*exif.date_time_original);
+  if (upright.exif.date_time_original) out.captured_at = exif_time_to_iso(*upright.exif.date_time_original);
   return out;
 }
 
