@@ -9,6 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchChromium } from '../lib/browser.mjs';
 import { waitFor } from '../lib/desktop.mjs';
+import { Hold } from '../lib/holds.mjs';
 import { serviceRequest, startSignedIn, stopProgram } from '../lib/signed-in.mjs';
 
 const person = { name: 'Sade Okon', email: 'sade@lumen.test', studioName: 'Sade Studio' };
@@ -143,18 +144,25 @@ test('"Download all" saves every final byte for byte with the panel counting, an
     assert.ok(readFileSync(join(folder, f.file_name)).equals(stored), `${f.file_name} is byte-identical`);
   }
 
-  // Slowed down, the panel counts, and a cancel ends the job part-way.
+  // One file arrives and the others are held while the panel counts and the test cancels;
+  // once let go, each takes a while, so the job cannot outrun the cancel.
+  const keys = finals.map((f) => `/${f.storage_key}`);
+  const finalsPrefix = keys.reduce((p, k) => { while (!k.startsWith(p)) p = p.slice(0, -1); return p; });
+  const held = await Hold.open(rest, 'downloads', { method: 'GET', path: finalsPrefix, skip: 1 });
   await rest('POST', '/__test/faults', { method: 'GET', path: '/studios/', stallMs: 1500, rate: 1 });
   try {
     const stopped = mkdtempSync(join(work, 'cancel-'));
     await desktop.answerNextDialog({ kind: 'open', paths: [stopped] });
     await moreAction(`Download all (${FINALS})`);
-    await waitFor(async () => /^Downloading [1-9]\d* of /.test((await text('[data-testid=download-progress]')) ?? ''), 'the panel to count', 30000);
+    await waitFor(async () => /^Downloading 1 of /.test((await text('[data-testid=download-progress]')) ?? ''), 'the panel to count', 30000);
     await desktop.screenshot('ui-download-panel');
     // A second download while this one runs is refused without asking for a folder.
     await moreAction(`Download all (${FINALS})`);
     await waitFor(async () => (await toast()) === 'Wait for the current download to finish', 'the refusal');
     assert.ok(await clickButton('Cancel', '.download-panel'));
+    await waitFor(() => desktop.exec(`const b = [...document.querySelectorAll('.download-panel button')].find((x) => x.textContent.trim() === 'Cancel');
+      return !b || b.disabled;`), 'the cancel to be taken');
+    await held.release();
     const message = await waitFor(async () => /^Stopped after (\d+) files?$/.exec((await toast()) ?? ''), 'the cancel message', 30000);
     const saved = Number(message[1]);
     assert.ok(saved < FINALS, message[0]);

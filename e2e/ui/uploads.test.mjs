@@ -11,6 +11,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { waitFor } from '../lib/desktop.mjs';
+import { Hold } from '../lib/holds.mjs';
 import { serviceRequest, startSignedIn, stopProgram } from '../lib/signed-in.mjs';
 import { writeLargeTiff, writeShootFolder } from '../lib/media-fixtures.mjs';
 
@@ -192,10 +193,10 @@ test('a cancel while the upload is preparing aborts every multipart session and 
   for (const name of scans) copyFileSync(join(home, name), join(folder, name));
   const multipartFolder = join(home, 'data', 'com.pelgo.desktop', 'service', 'multipart');
   // Small parts, each held for a while, keep every multipart session open until the cancel;
-  // slow address requests keep the photos' runs in preparation meanwhile.
+  // address requests held until then keep the photos' runs in preparation meanwhile.
   await rest('POST', '/__test/upload-settings', { partSizeBytes: 256 * 1024 });
   await rest('POST', '/__test/faults', { method: 'PUT', path: '/multipart-parts/', stallMs: 1500, rate: 1 });
-  await rest('POST', '/__test/faults', { method: 'POST', path: '/uploads/presign', stallMs: 4000, rate: 1 });
+  const addresses = await Hold.open(rest, 'addresses', { method: 'POST', path: '/uploads/presign' });
   const seen = new Set();
   let watching = true;
   const watch = (async () => {
@@ -216,6 +217,7 @@ test('a cancel while the upload is preparing aborts every multipart session and 
     const keys = queued.filter((e) => e.uploadMethod === 'multipart').map((e) => e.storageKey);
     for (const e of queued) if (e.uploadMethod === 'multipart') seen.add(e.id);
     assert.ok(await clickButton('Cancel', '[aria-label="Upload progress"]'));
+    await addresses.release();
 
     await waitFor(async () => !(await exists('[aria-label="Upload progress"]')), 'the panel to close');
     // Work already running when the cancel came (preparations, a stalled part) ends on its own.

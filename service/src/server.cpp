@@ -198,6 +198,7 @@ void Server::start() {
 void Server::stop() {
   if (!impl_ || !impl_->thread.joinable()) return;
   impl_->events.shutdown();  // open streams end, so their threads can be joined
+  impl_->faults.clear();     // and held requests go
   impl_->http.stop();
   impl_->thread.join();
 }

@@ -93,16 +93,25 @@ void register_test_control_routes(Router& router, Context& ctx) {
       if (*n < 0) throw HttpError(400, "'dropRequestAfterBytes' must not be negative");
       rule.drop_request_after_bytes = static_cast<std::uint64_t>(*n);
     }
-    if (!rule.status && !rule.drop_after_bytes && !rule.drop_request_after_bytes && !rule.stall_ms)
-      throw HttpError(400, "A fault needs 'status', 'dropAfterBytes', 'dropRequestAfterBytes' or 'stallMs'");
+    if (auto hold = optional_string(body, "hold")) {
+      if (hold->empty()) throw HttpError(400, "'hold' must name the hold");
+      rule.hold = *hold;
+    }
+    if (!rule.status && !rule.drop_after_bytes && !rule.drop_request_after_bytes && !rule.stall_ms && rule.hold.empty())
+      throw HttpError(400, "A fault needs 'status', 'dropAfterBytes', 'dropRequestAfterBytes', 'stallMs' or 'hold'");
     if (body.contains("rate")) {
       if (!body["rate"].is_number() || body["rate"].get<double>() <= 0 || body["rate"].get<double>() > 1)
         throw HttpError(400, "'rate' must be a number above 0 and at most 1");
       rule.rate = body["rate"].get<double>();
     }
-    // A rule with a rate stays until cleared unless it is given a number of hits.
-    rule.times = static_cast<int>(optional_integer(body, "times").value_or(body.contains("rate") ? 0 : 1));
-    if (rule.times < 0 || (rule.times == 0 && !body.contains("rate"))) throw HttpError(400, "'times' must be at least 1");
+    if (auto skip = optional_integer(body, "skip")) {
+      if (*skip < 0) throw HttpError(400, "'skip' must not be negative");
+      rule.skip = static_cast<std::uint64_t>(*skip);
+    }
+    // A rule with a rate stays until cleared, and a hold until released, unless given a number of hits.
+    const bool lasting = body.contains("rate") || !rule.hold.empty();
+    rule.times = static_cast<int>(optional_integer(body, "times").value_or(lasting ? 0 : 1));
+    if (rule.times < 0 || (rule.times == 0 && !lasting)) throw HttpError(400, "'times' must be at least 1");
     ctx.faults.add(std::move(rule));
     call.res.status = 204;
   }, open);
@@ -110,6 +119,18 @@ void register_test_control_routes(Router& router, Context& ctx) {
   router.del("/__test/faults", [&ctx](Call& call) {
     ctx.faults.clear();
     call.res.status = 204;
+  }, open);
+
+  router.get("/__test/holds/{name}", [&ctx](Call& call) {
+    auto held = ctx.faults.held(call.param("name"));
+    if (!held) throw HttpError(404, "No hold of that name");
+    reply_json(call.res, 200, {{"held", *held}});
+  }, open);
+
+  router.post("/__test/holds/{name}/release", [&ctx](Call& call) {
+    auto went = ctx.faults.release(call.param("name"));
+    if (!went) throw HttpError(404, "No hold of that name");
+    reply_json(call.res, 200, {{"released", *went}});
   }, open);
 
   router.post("/__test/notifications", [&ctx](Call& call) {

@@ -1,7 +1,8 @@
 #pragma once
 // The test control interface under "/__test/", registered only with --test-control:
 // accounts and sign-in without a browser, team invitations, presigned addresses, the
-// service clock, injected faults, notifications and the published update.
+// service clock, injected faults and the holds they keep requests at, notifications and the
+// published update.
 #include "http/router.hpp"
 
 namespace pelgo::service {

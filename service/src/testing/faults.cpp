@@ -1,8 +1,11 @@
 #include "testing/faults.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <thread>
+
+#include "http/request_pool.hpp"
 
 namespace pelgo::service {
 namespace {
@@ -55,13 +58,25 @@ void drop_mid_request(const httplib::ContentReader& reader, httplib::Response& r
 }  // namespace
 
 void FaultControl::add(FaultRule rule) {
+  if (!rule.hold.empty()) holds_.open(rule.hold);  // before a request can take the rule
   std::lock_guard lock(mutex_);
   rules_.push_back(std::move(rule));
 }
 
 void FaultControl::clear() {
-  std::lock_guard lock(mutex_);
-  rules_.clear();
+  {
+    std::lock_guard lock(mutex_);
+    rules_.clear();
+  }
+  holds_.release_all();
+}
+
+std::optional<std::size_t> FaultControl::release(const std::string& name) {
+  {
+    std::lock_guard lock(mutex_);
+    std::erase_if(rules_, [&name](const FaultRule& r) { return r.hold == name; });
+  }
+  return holds_.release(name);
 }
 
 std::optional<FaultRule> FaultControl::take(const httplib::Request& req) {
@@ -69,7 +84,8 @@ std::optional<FaultRule> FaultControl::take(const httplib::Request& req) {
   std::lock_guard lock(mutex_);
   for (auto it = rules_.begin(); it != rules_.end(); ++it) {
     if ((!it->method.empty() && it->method != req.method) || req.path.rfind(it->path, 0) != 0) continue;
-    const std::uint64_t n = ++it->seen;
+    if (++it->seen <= it->skip) continue;
+    const std::uint64_t n = it->seen - it->skip;
     if (std::floor(static_cast<double>(n) * it->rate) == std::floor(static_cast<double>(n - 1) * it->rate)) continue;
     FaultRule rule = *it;
     if (it->times > 0 && --it->times == 0) rules_.erase(it);
@@ -83,6 +99,12 @@ Interception FaultControl::intercept(const httplib::Request& req, httplib::Respo
   auto rule = take(req);
   if (!rule) return out;
   if (rule->stall_ms) std::this_thread::sleep_for(std::chrono::milliseconds(*rule->stall_ms));
+  if (!rule->hold.empty()) {
+    // A held request must not take the place of one of the pool's workers: the test's own
+    // requests, and the program's others, go on meanwhile.
+    RequestPool::leave_current();
+    holds_.wait(rule->hold);
+  }
   if (rule->status) {
     reply_error(res, HttpError(*rule->status, "Injected fault"));
     out.answered = true;

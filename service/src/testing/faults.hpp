@@ -1,8 +1,9 @@
 #pragma once
 // Faults injected on matching requests: answer a status, drop the connection after N bytes
-// of the response body or of the request body, or stall before handling. A rule hits the
-// next `times` matching requests, or, with a `rate`, that share of them, spread evenly
-// (0.1: every tenth). Set through the test control interface only.
+// of the response body or of the request body, stall before handling, or hold the request
+// at a named gate until the test releases it. A rule lets the first `skip` matching requests
+// pass, then hits the next `times` of them, or, with a `rate`, that share of them, spread
+// evenly (0.1: every tenth). Set through the test control interface only.
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "http/router.hpp"
+#include "testing/holds.hpp"
 
 namespace pelgo::service {
 
@@ -20,6 +22,8 @@ struct FaultRule {
   std::optional<std::uint64_t> drop_after_bytes;
   std::optional<std::uint64_t> drop_request_after_bytes;
   std::optional<std::int64_t> stall_ms;
+  std::string hold;     // the gate's name; empty: none
+  std::uint64_t skip = 0;
   int times = 1;        // hits before the rule goes; 0: until cleared
   double rate = 1.0;    // share of matching requests hit, 0 < rate <= 1
   std::uint64_t seen = 0;
@@ -28,7 +32,12 @@ struct FaultRule {
 class FaultControl {
  public:
   void add(FaultRule rule);
+  // Removes every rule and lets every held request go.
   void clear();
+  // Requests waiting at the hold `name` now; nothing for no such hold.
+  std::optional<std::size_t> held(const std::string& name) const { return holds_.waiting(name); }
+  // Removes the hold's rules and lets its requests go: how many went, nothing for no such hold.
+  std::optional<std::size_t> release(const std::string& name);
   // The router's interceptor.
   Interception intercept(const httplib::Request& req, httplib::Response& res);
 
@@ -37,6 +46,7 @@ class FaultControl {
 
   std::mutex mutex_;
   std::vector<FaultRule> rules_;
+  Holds holds_;
 };
 
 }  // namespace pelgo::service

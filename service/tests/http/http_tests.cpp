@@ -1,6 +1,10 @@
-// Request handling common to every route: error bodies, bad input, injected faults, the
-// update feed, and the test control interface being off by default.
+// Request handling common to every route: error bodies, bad input, injected faults and
+// holds, the update feed, and the test control interface being off by default.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 #include "http/paging.hpp"
 #include "support/test_service.hpp"
@@ -94,8 +98,73 @@ TEST_F(HttpTest, InjectedFaultsHitOnlyTheNextMatchingRequest) {
   EXPECT_EQ(svc.get("/me", ada.token).status, 200);
 
   for (Json bad : {Json{{"path", "/me"}}, Json{{"path", "/me"}, {"status", 200}}, Json{{"status", 500}},
-                   Json{{"path", "/me"}, {"status", 500}, {"times", 0}}, Json{{"path", "/me"}, {"stallMs", -1}}})
+                   Json{{"path", "/me"}, {"status", 500}, {"times", 0}}, Json{{"path", "/me"}, {"stallMs", -1}},
+                   Json{{"path", "/me"}, {"hold", ""}}, Json{{"path", "/me"}, {"status", 500}, {"skip", -1}}})
     expect_error(svc.json_request("POST", "/__test/faults", bad), 400, bad.dump());
+}
+
+// Polls a state that, once reached, stays until the test changes it.
+template <typename Check>
+bool eventually(Check check) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!check()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+int held(TestService& svc, const std::string& name) {
+  auto r = svc.get("/__test/holds/" + name);
+  return r.status == 200 ? r.json()["held"].get<int>() : -1;
+}
+
+TEST(HoldTest, AHoldKeepsMatchingRequestsPastItsSkipUntilReleasedWhileOthersGoOn) {
+  // One worker: a held request that kept its worker would stop every other request.
+  TestService svc(std::nullopt, false, [](Options& o) { o.worker_threads = 1; });
+  Session ada = svc.account("Ada", "ada@example.com");
+  ASSERT_EQ(svc.json_request("POST", "/__test/faults", {{"method", "GET"}, {"path", "/me"}, {"hold", "me"}, {"skip", 1}}).status,
+            204);
+  EXPECT_EQ(held(svc, "me"), 0);
+  EXPECT_EQ(svc.get("/me", ada.token).status, 200) << "the skipped request";
+  auto first = std::async(std::launch::async, [&] { return svc.get("/me", ada.token).status; });
+  auto second = std::async(std::launch::async, [&] { return svc.get("/me", ada.token).status; });
+  ASSERT_TRUE(eventually([&] { return held(svc, "me") == 2; }));
+  EXPECT_EQ(svc.get("/updater/latest.json").status, 200) << "another route while two are held";
+  EXPECT_EQ(first.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+  auto released = svc.request("POST", "/__test/holds/me/release");
+  ASSERT_EQ(released.status, 200) << released.body;
+  EXPECT_EQ(released.json()["released"], 2);
+  EXPECT_EQ(first.get(), 200);
+  EXPECT_EQ(second.get(), 200);
+  EXPECT_EQ(svc.get("/me", ada.token).status, 200) << "the hold's rule went with it";
+  EXPECT_EQ(svc.get("/__test/holds/me").status, 404);
+  EXPECT_EQ(svc.request("POST", "/__test/holds/me/release").status, 404);
+}
+
+TEST(HoldTest, HeldRequestsGoWhenTheFaultsAreClearedOrTheServiceStops) {
+  struct Case {
+    const char* how;
+    bool stop;
+  } cases[] = {{"cleared", false}, {"stopped", true}};
+  for (const auto& c : cases) {
+    auto svc = std::make_unique<TestService>();
+    ASSERT_EQ(svc->json_request("POST", "/__test/faults", {{"path", "/updater/"}, {"hold", "feed"}, {"times", 1}}).status, 204);
+    auto waiting = std::async(std::launch::async, [client = svc->client()]() mutable {
+      auto r = client.Get("/updater/latest.json");
+      return r ? r->status : 0;
+    });
+    ASSERT_TRUE(eventually([&] { return held(*svc, "feed") == 1; })) << c.how;
+    if (c.stop) {
+      svc.reset();  // returns only once its held request has gone
+      waiting.get();
+      continue;
+    }
+    ASSERT_EQ(svc->request("DELETE", "/__test/faults").status, 204);
+    EXPECT_EQ(waiting.get(), 200) << c.how;
+    EXPECT_EQ(svc->get("/__test/holds/feed").status, 404) << c.how;
+  }
 }
 
 TEST_F(HttpTest, UpdateFeedAnnouncesTheRunningVersionUntilAReleaseIsPublished) {
