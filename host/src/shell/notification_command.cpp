@@ -4,7 +4,7 @@
 
 namespace pelgo::shell {
 
-void register_notification_command(Registry& registry, Notifier notifier) {
+void register_notification_command(Registry& registry, const Notifier& notifier) {
   registry.add("show_desktop_notification", [notifier](const Args& args, const CallContext&) -> Json {
     auto title = args.get<std::string>("title");
     auto body = args.opt<std::string>("body").value_or("");

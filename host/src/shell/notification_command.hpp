@@ -10,6 +10,6 @@ namespace pelgo::shell {
 using Notifier = std::function<void(const std::string& title, const std::string& body)>;
 
 // `show_desktop_notification`: title, and the body only when present and not empty.
-void register_notification_command(Registry& registry, Notifier notifier);
+void register_notification_command(Registry& registry, const Notifier& notifier);
 
 }  // namespace pelgo::shell

@@ -47,7 +47,7 @@ void add_app_services(Registry& r, const ServiceContext& c) {
   r.add("shell:app.config", [addresses](const Args&, const CallContext&) -> Json { return addresses; });
 }
 
-void add_store_services(Registry& r, std::shared_ptr<KeyValueStore> store) {
+void add_store_services(Registry& r, const std::shared_ptr<KeyValueStore>& store) {
   r.add("shell:store.get", [store](const Args& a, const CallContext&) -> Json {
     return store->get(a.get<std::string>("key")).value_or(nullptr);
   });
@@ -204,7 +204,7 @@ bool is_openable_link(const std::string& url) {
   return url.compare(colon, 3, "://") == 0 && url.size() > colon + 3 && url[colon + 3] != '/';
 }
 
-Registry build_services(ServiceContext c) {
+Registry build_services(const ServiceContext& c) {
   Registry r;
   add_app_services(r, c);
   add_store_services(r, c.store);

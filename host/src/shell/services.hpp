@@ -19,7 +19,7 @@ struct ServiceContext {
   bool automation = false;  // the caller adds the automation services; otherwise they are refused
 };
 
-Registry build_services(ServiceContext context);
+Registry build_services(const ServiceContext& context);
 
 // For `pelgo invoke`: no windows, the user's store, addresses from the environment.
 Registry build_headless_services();

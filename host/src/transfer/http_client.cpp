@@ -84,7 +84,8 @@ Exchange::Exchange(const std::string& url, const ClientSettings& client)
 void Exchange::add_header(const std::string& line) {
   curl_slist* next = curl_slist_append(headers_.get(), line.c_str());
   if (!next) throw std::bad_alloc();
-  headers_.release();
+  // The list keeps its head: `next` is the same list, one item longer.
+  static_cast<void>(headers_.release());
   headers_.reset(next);
   curl_easy_setopt(easy_.get(), CURLOPT_HTTPHEADER, headers_.get());
 }

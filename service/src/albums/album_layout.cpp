@@ -46,6 +46,7 @@ namespace {
 
 Json page_json(const std::vector<const LayoutPhoto*>& photos, const TemplateCatalogue& catalogue) {
   std::vector<double> aspects;
+  aspects.reserve(photos.size());
   for (auto* p : photos) aspects.push_back(p->aspect_ratio);
   const std::string id = page_template_for(aspects);
   const PageTemplate* t = catalogue.page(id);

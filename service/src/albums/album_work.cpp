@@ -42,6 +42,7 @@ AlbumWork::AlbumWork(Context& ctx)
 
 int AlbumWork::analyse(const std::string& booking_id, const std::vector<GalleryFileRecord>& files, bool again) {
   std::vector<std::string> ids;
+  ids.reserve(files.size());
   for (const auto& f : files) ids.push_back(f.id);
   const auto queued = analysis.queue(booking_id, ids, again);
   const std::set<std::string> marked(queued.begin(), queued.end());

@@ -95,6 +95,7 @@ std::vector<Box> frontal_faces(const cv::Mat& grey) {
     return a.area() != b.area() ? a.area() > b.area() : (a.x != b.x ? a.x < b.x : a.y < b.y);
   });
   std::vector<Box> boxes;
+  boxes.reserve(found.size());
   for (const auto& r : found)
     boxes.push_back({round3(double(r.x) / grey.cols), round3(double(r.y) / grey.rows), round3(double(r.width) / grey.cols),
                      round3(double(r.height) / grey.rows)});

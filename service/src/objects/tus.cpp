@@ -127,7 +127,7 @@ void patch(Call& call, VideoUploads& videos) {
 
 }  // namespace
 
-void register_tus_routes(Router& router, std::shared_ptr<VideoUploads> videos) {
+void register_tus_routes(Router& router, const std::shared_ptr<VideoUploads>& videos) {
   router.add("OPTIONS", "/video/tus", [videos](Call& call) {
     tus_headers(call.res);
     call.res.set_header("Tus-Version", kVersion);

@@ -13,6 +13,6 @@
 
 namespace pelgo::service {
 
-void register_tus_routes(Router& router, std::shared_ptr<VideoUploads> videos);
+void register_tus_routes(Router& router, const std::shared_ptr<VideoUploads>& videos);
 
 }  // namespace pelgo::service

@@ -29,7 +29,7 @@ void register_gallery_fixture_routes(Router& router, Context& ctx) {
     for (std::int64_t i = 0; i < photos; ++i) {
       char name[32];
       std::snprintf(name, sizeof name, "%s_%04lld.jpg", kind == "proof" ? "IMG" : "FINAL",
-                    static_cast<long long>(existing + i + 1));
+                    static_cast<long long>(existing) + i + 1);
       GalleryFileRecord f;
       f.file_name = name;
       f.storage_key = account_key(owner, "galleries/" + gallery_id + "/" + kind + "/" + name);

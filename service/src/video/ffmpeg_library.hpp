@@ -41,6 +41,7 @@ namespace pelgo::service {
   X(swscale, sws_freeContext)
 
 struct FFmpeg {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): `name` is a declarator and cannot be parenthesised
 #define PELGO_FFMPEG_MEMBER(library, name) decltype(&::name) name = nullptr;
   PELGO_FFMPEG_FUNCTIONS(PELGO_FFMPEG_MEMBER)
 #undef PELGO_FFMPEG_MEMBER

@@ -12,7 +12,7 @@
 
 namespace pelgo::service {
 
-void register_video_delivery_routes(Router& router, Context& ctx, std::shared_ptr<VideoUploads> videos) {
+void register_video_delivery_routes(Router& router, Context& ctx, const std::shared_ptr<VideoUploads>& videos) {
   auto thumbnails = std::make_shared<VideoThumbnails>(ctx.options.data_dir / "videos" / "thumbnails");
   router.get("/{uid}/thumbnails/thumbnail.jpg", [videos, thumbnails](Call& call) {
     set_sandbox_headers(call.res);

@@ -7,7 +7,7 @@
 
 #include "shell/tray.hpp"
 
-typedef struct _AppIndicator AppIndicator;
+typedef struct _AppIndicator AppIndicator;  // NOLINT(bugprone-reserved-identifier): the library's own name
 
 namespace pelgo::shell::gtk {
 
