@@ -14,8 +14,7 @@ namespace {
 // The owner's booking and its status; 404 for anyone else's, 403 for a member.
 std::string status_of(Context& ctx, const Call& call) {
   const std::string& id = call.param("id");
-  if (!is_record_id(id)) throw HttpError(404, "Booking not found");
-  require_booking(ctx.db, call.principal().user_id, id);
+  reach_booking(ctx.db, call.principal().user_id, id, kOwnerOnly);
   return ctx.db.query_one("SELECT status FROM bookings WHERE id = ?", {id})->text(0);
 }
 

@@ -330,7 +330,7 @@ Json booking_json(Context& ctx, const std::string& booking_id, const std::string
       {booking_id});
   if (!r) throw HttpError(404, "Booking not found");
   const std::string owner_id = r->text(1);
-  BookingAccess access = booking_access(ctx.db, viewer_id, booking_id);
+  BookingAccess access = reach_booking(ctx.db, viewer_id, booking_id, kSharedWith);
   auto owner = ctx.accounts.find(owner_id);
   Json client = nullptr;
   if (!r->is_null(3)) {
@@ -441,8 +441,7 @@ void register_booking_routes(Router& router, Context& ctx) {
   router.patch("/bookings/{id}", [&ctx](Call& call) {
     const std::string& me = call.principal().user_id;
     const std::string id = call.param("id");
-    if (!is_record_id(id)) throw HttpError(404, "Booking not found");
-    require_booking(ctx.db, me, id);
+    reach_booking(ctx.db, me, id, kOwnerOnly);
     Json body = call.json();
     if (!body.is_object()) throw HttpError(400, "The body must be an object");
     ctx.db.transaction([&] {
@@ -468,7 +467,7 @@ void register_booking_routes(Router& router, Context& ctx) {
 
   router.get("/bookings/{id}", [&ctx](Call& call) {
     const std::string& me = call.principal().user_id;
-    booking_access(ctx.db, me, call.param("id"));
+    reach_booking(ctx.db, me, call.param("id"), kSharedWith);
     reply_json(call.res, 200, {{"booking", booking_json(ctx, call.param("id"), me)}});
   });
 

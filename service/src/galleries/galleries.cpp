@@ -8,6 +8,7 @@
 #include "bookings/booking_access.hpp"
 #include "bookings/bookings.hpp"
 #include "people/clients.hpp"
+#include "galleries/gallery_access.hpp"
 #include "galleries/gallery_answers.hpp"
 #include "galleries/galleries_store.hpp"
 #include "core/context.hpp"
@@ -22,31 +23,6 @@
 
 namespace pelgo::service {
 namespace {
-
-// A gallery the caller may reach, with its booking and the caller's access to it.
-struct Reached {
-  GalleryRecord gallery;
-  BookingRef booking;
-  BookingAccess access;
-};
-
-// 404 for a gallery the caller may not see at all (another studio's, or outside a member's
-// galleries); 403 for a member without `flag`.
-Reached reach_gallery(Context& ctx, const Call& call, const std::string& gallery_id, const char* flag,
-                      const std::optional<std::string>& booking_id = std::nullopt) {
-  auto g = ctx.galleries.gallery(gallery_id);
-  if (!g || (booking_id && g->booking_id != *booking_id)) throw HttpError(404, "Gallery not found");
-  BookingAccess access;
-  try {
-    access = booking_access(ctx.db, call.principal().user_id, g->booking_id);
-  } catch (const HttpError&) {
-    throw HttpError(404, "Gallery not found");
-  }
-  if (!access.sees_gallery(g->id) || !access.may("canViewGallery")) throw HttpError(404, "Gallery not found");
-  if (!access.owner && (flag == nullptr || !access.may(flag)))
-    throw HttpError(403, "You don't have permission to change this gallery");
-  return {*g, *ctx.galleries.booking(g->booking_id), access};
-}
 
 std::string trimmed(const std::string& s) {
   auto b = s.find_first_not_of(" \t\r\n");
@@ -193,7 +169,7 @@ void delete_objects(Context& ctx, const GalleryFileRecord& f, const std::string&
   }
 }
 
-void delete_gallery(Context& ctx, const Reached& r) {
+void delete_gallery(Context& ctx, const ReachedGallery& r) {
   std::vector<GalleryFileRecord> files;
   for (FileKind kind : {FileKind::Proof, FileKind::Edited, FileKind::Extra})
     for (auto& f : ctx.galleries.files(r.gallery.id, kind)) files.push_back(std::move(f));
@@ -265,12 +241,14 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.get("/selections/{id}", [&ctx](Call& call) {
-    Reached r = reach_gallery(ctx, call, call.param("id"), "canViewGallery");
+    ReachedGallery r =
+        reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("id"), kSharedWith);
     reply_json(call.res, 200, gallery_detail_json(ctx, r.gallery, r.booking, r.access.owner));
   });
 
   router.patch("/selections/{id}/settings", [&ctx](Call& call) {
-    Reached r = reach_gallery(ctx, call, call.param("id"), "canManageEvents");
+    ReachedGallery r =
+        reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("id"), holding("canManageEvents"));
     Json body = call.json();
     int given = 0;
     for (const char* key : {"selection_limit", "locked", "intended_for_album"}) given += body.contains(key) ? 1 : 0;
@@ -298,7 +276,8 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.patch("/selections/{id}/design", [&ctx](Call& call) {
-    Reached r = reach_gallery(ctx, call, call.param("id"), "canManageEvents");
+    ReachedGallery r =
+        reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("id"), holding("canManageEvents"));
     update_design(ctx, r.gallery, r.booking.owner_id, call.json());
     Json j = design_json(ctx, *ctx.galleries.gallery(r.gallery.id));
     j["_id"] = r.gallery.id;
@@ -306,7 +285,8 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.patch("/selections/{id}/cover", [&ctx](Call& call) {
-    Reached r = reach_gallery(ctx, call, call.param("id"), "canManageEvents");
+    ReachedGallery r =
+        reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("id"), holding("canManageEvents"));
     Json body = call.json();
     auto key = fields::optional_string(body, "storage_key");
     auto uid = fields::optional_string(body, "stream_uid");
@@ -330,7 +310,8 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.patch("/selections/{id}/files/order", [&ctx](Call& call) {
-    Reached r = reach_gallery(ctx, call, call.param("id"), "canManageEvents");
+    ReachedGallery r =
+        reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("id"), holding("canManageEvents"));
     Json body = call.json();
     auto it = body.find("file_names");
     if (it == body.end() || !it->is_array()) throw HttpError(400, "'file_names' must be a list of file names");
@@ -362,7 +343,8 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.patch("/selections/{id}/booking", [&ctx](Call& call) {
-    Reached r = reach_gallery(ctx, call, call.param("id"), nullptr);
+    ReachedGallery r =
+        reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("id"), kOwnerOnly);
     Json body = call.json();
     std::string target = fields::required_string(body, "booking_id");
     auto to = ctx.galleries.booking(target);
@@ -381,7 +363,7 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.get("/bookings/{id}/events", [&ctx](Call& call) {
-    BookingAccess access = require_booking(ctx.db, call.principal().user_id, call.param("id"), "canViewGallery");
+    BookingAccess access = reach_booking(ctx.db, call.principal().user_id, call.param("id"), holding("canViewGallery"));
     auto booking = *ctx.galleries.booking(access.booking_id);
     Json events = Json::array();
     for (const auto& g : ctx.galleries.galleries_of_booking(access.booking_id))
@@ -390,7 +372,7 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.post("/bookings/{id}/events", [&ctx](Call& call) {
-    BookingAccess access = require_booking(ctx.db, call.principal().user_id, call.param("id"), "canManageEvents");
+    BookingAccess access = reach_booking(ctx.db, call.principal().user_id, call.param("id"), holding("canManageEvents"));
     Json body = call.json();
     std::string title = collection_title(body);
     auto date = fields::optional_date(body, "eventDate");
@@ -401,7 +383,9 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.patch("/bookings/{id}/events/{galleryId}", [&ctx](Call& call) {
-    Reached r = reach_gallery(ctx, call, call.param("galleryId"), "canManageEvents", call.param("id"));
+    ReachedGallery r =
+        reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("galleryId"),
+                      holding("canManageEvents"), call.param("id"));
     Json body = call.json();
     if (body.contains("title")) {
       ctx.db.exec("UPDATE galleries SET title = ? WHERE id = ?", {collection_title(body), r.gallery.id});
@@ -419,13 +403,17 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.del("/bookings/{id}/events/{galleryId}", [&ctx](Call& call) {
-    Reached r = reach_gallery(ctx, call, call.param("galleryId"), "canManageEvents", call.param("id"));
+    ReachedGallery r =
+        reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("galleryId"),
+                      holding("canManageEvents"), call.param("id"));
     delete_gallery(ctx, r);
     call.res.status = 204;
   });
 
   router.del("/bookings/{id}/events/{galleryId}/files/{fileId}", [&ctx](Call& call) {
-    Reached r = reach_gallery(ctx, call, call.param("galleryId"), "canManageEvents", call.param("id"));
+    ReachedGallery r =
+        reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("galleryId"),
+                      holding("canManageEvents"), call.param("id"));
     auto f = ctx.galleries.file_in_gallery(r.gallery.id, call.param("fileId"));
     if (!f) throw HttpError(404, "File not found");
     // A client's pick stays until the finals are in: it is the brief for the edit.
@@ -455,12 +443,12 @@ void register_gallery_routes(Router& router, Context& ctx) {
 
   // The PIN is the studio's own: members never see or change it.
   router.get("/bookings/{id}/gallery-settings", [&ctx](Call& call) {
-    BookingAccess access = require_booking(ctx.db, call.principal().user_id, call.param("id"));
+    BookingAccess access = reach_booking(ctx.db, call.principal().user_id, call.param("id"), kOwnerOnly);
     reply_json(call.res, 200, gallery_settings_json(ctx, access.booking_id));
   });
 
   router.patch("/bookings/{id}/gallery-settings", [&ctx](Call& call) {
-    BookingAccess access = require_booking(ctx.db, call.principal().user_id, call.param("id"));
+    BookingAccess access = reach_booking(ctx.db, call.principal().user_id, call.param("id"), kOwnerOnly);
     auto required = fields::optional_bool(call.json(), "requireDownloadPin");
     if (!required) throw HttpError(400, "'requireDownloadPin' is required");
     ctx.galleries.set_require_download_pin(access.booking_id, *required);
@@ -468,7 +456,7 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.post("/bookings/{id}/publish", [&ctx](Call& call) {
-    BookingAccess access = require_booking(ctx.db, call.principal().user_id, call.param("id"), "canManageEvents");
+    BookingAccess access = reach_booking(ctx.db, call.principal().user_id, call.param("id"), holding("canManageEvents"));
     auto booking = *ctx.galleries.booking(access.booking_id);
     if (booking.status == "cancelled" || booking.status == "declined")
       throw HttpError(400, "This booking is cancelled: restore it before publishing its gallery");
@@ -486,7 +474,7 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.post("/bookings/{id}/unpublish", [&ctx](Call& call) {
-    BookingAccess access = require_booking(ctx.db, call.principal().user_id, call.param("id"), "canManageEvents");
+    BookingAccess access = reach_booking(ctx.db, call.principal().user_id, call.param("id"), holding("canManageEvents"));
     ctx.galleries.set_published(access.booking_id, false);
     reply_json(call.res, 200, {{"ok", true}, {"published", false}});
   });

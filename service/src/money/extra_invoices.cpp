@@ -30,7 +30,7 @@ Json owned_invoice(Context& ctx, const Call& call) {
   const std::string& booking_id = call.param("id");
   const std::string& invoice_id = call.param("invoiceId");
   if (!is_record_id(booking_id) || !is_record_id(invoice_id)) throw HttpError(404, "Invoice not found");
-  require_booking(ctx.db, call.principal().user_id, booking_id);
+  reach_booking(ctx.db, call.principal().user_id, booking_id, kOwnerOnly);
   auto invoice = extra_invoice_json(ctx.db, booking_id, invoice_id);
   if (!invoice) throw HttpError(404, "Invoice not found");
   return *invoice;
@@ -82,8 +82,7 @@ void register_extra_invoice_routes(Router& router, Context& ctx, Outbox& outbox)
 
   router.post(base, [&ctx](Call& call) {
     const std::string& booking_id = call.param("id");
-    if (!is_record_id(booking_id)) throw HttpError(404, "Booking not found");
-    require_booking(ctx.db, call.principal().user_id, booking_id);
+    reach_booking(ctx.db, call.principal().user_id, booking_id, kOwnerOnly);
     Json body = call.json();
     const double price = money::check_amount(body.value("price", Json()), "'price'", {1e12, false});
     const std::string id = new_id();

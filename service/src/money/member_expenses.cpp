@@ -30,7 +30,7 @@ std::string employing_studio(Database& db, const std::string& user_id, const std
 
 // A member tags only a booking of this studio that they were added to.
 void check_member_booking(Database& db, const std::string& user_id, const std::string& studio, const ExpenseDraft& d) {
-  if (d.booking_id && booking_access(db, user_id, *d.booking_id).owner_id != studio)
+  if (d.booking_id && reach_booking(db, user_id, *d.booking_id, kSharedWith).owner_id != studio)
     throw HttpError(404, "Booking not found");
 }
 

@@ -90,12 +90,6 @@ ReceiptFacts latest_receipt(Context& ctx, const std::string& booking_id, const s
 
 std::string receipt_file_name(const ReceiptFacts& r) { return "receipt-" + r.receipt_number + ".pdf"; }
 
-// The owner's booking: 404 for anyone else's (and for ids that are not ids), 403 for a member.
-void require_owner(Context& ctx, const std::string& user_id, const std::string& booking_id) {
-  if (!is_record_id(booking_id)) throw HttpError(404, "Booking not found");
-  require_booking(ctx.db, user_id, booking_id);
-}
-
 Json sent_answer(const Json& record) {
   if (record["status"] == "failed")
     throw HttpError(502, "The message was recorded but the mail server refused it", "DELIVERY_FAILED",
@@ -160,7 +154,7 @@ void register_payment_routes(Router& router, Context& ctx, Outbox& outbox) {
   router.post("/bookings/{id}/record-payment", [&ctx](Call& call) {
     const std::string& me = call.principal().user_id;
     const std::string id = call.param("id");
-    require_owner(ctx, me, id);
+    reach_booking(ctx.db, me, id, kOwnerOnly);
     Json body = call.json();
     const std::string type = fields::required_string(body, "type");
     if (type != "deposit" && type != "balance") throw HttpError(400, "'type' must be \"deposit\" or \"balance\"");
@@ -176,7 +170,7 @@ void register_payment_routes(Router& router, Context& ctx, Outbox& outbox) {
 
   router.get("/bookings/{id}/receipt-pdf", [&ctx](Call& call) {
     const std::string& me = call.principal().user_id;
-    require_owner(ctx, me, call.param("id"));
+    reach_booking(ctx.db, me, call.param("id"), kOwnerOnly);
     ReceiptFacts r = latest_receipt(ctx, call.param("id"), me);
     reply_json(call.res, 200, {{"file_name", receipt_file_name(r)}, {"pdf_base64", base64_encode(receipt_pdf(r))}});
   });
@@ -184,7 +178,7 @@ void register_payment_routes(Router& router, Context& ctx, Outbox& outbox) {
   router.post("/bookings/{id}/email-receipt", [&ctx, &outbox](Call& call) {
     const std::string& me = call.principal().user_id;
     const std::string id = call.param("id");
-    require_owner(ctx, me, id);
+    reach_booking(ctx.db, me, id, kOwnerOnly);
     ClientContact client = client_of(ctx.db, id);
     if (client.email.empty()) throw HttpError(400, "The client has no e-mail address");
     ReceiptFacts r = latest_receipt(ctx, id, me);
@@ -197,7 +191,7 @@ void register_payment_routes(Router& router, Context& ctx, Outbox& outbox) {
   router.post("/bookings/{id}/whatsapp-receipt", [&ctx, &outbox](Call& call) {
     const std::string& me = call.principal().user_id;
     const std::string id = call.param("id");
-    require_owner(ctx, me, id);
+    reach_booking(ctx.db, me, id, kOwnerOnly);
     ClientContact client = client_of(ctx.db, id);
     if (client.phone.empty()) throw HttpError(400, "The client has no phone number");
     ReceiptFacts r = latest_receipt(ctx, id, me);
@@ -212,7 +206,7 @@ void register_payment_routes(Router& router, Context& ctx, Outbox& outbox) {
   router.post("/bookings/{id}/share-invoice", [&ctx](Call& call) {
     const std::string& me = call.principal().user_id;
     const std::string id = call.param("id");
-    require_owner(ctx, me, id);
+    reach_booking(ctx.db, me, id, kOwnerOnly);
     std::int64_t n = invoice_number(ctx.db, me, id);
     const std::int64_t now = ctx.clock.now_ms();
     ctx.db.exec("UPDATE bookings SET invoice_shared_at = ? WHERE id = ?", {now, id});
@@ -226,7 +220,7 @@ void register_payment_routes(Router& router, Context& ctx, Outbox& outbox) {
   router.post("/bookings/{id}/email-invoice", [&ctx, &outbox](Call& call) {
     const std::string& me = call.principal().user_id;
     const std::string id = call.param("id");
-    require_owner(ctx, me, id);
+    reach_booking(ctx.db, me, id, kOwnerOnly);
     Json body = call.json();
     auto pdf = base64_decode(fields::required_string(body, "pdfBase64"));
     if (!pdf || pdf->rfind("%PDF-", 0) != 0) throw HttpError(400, "'pdfBase64' must be a PDF in base64");
@@ -250,7 +244,7 @@ void register_payment_routes(Router& router, Context& ctx, Outbox& outbox) {
   router.post("/bookings/{id}/whatsapp-invoice", [&ctx, &outbox](Call& call) {
     const std::string& me = call.principal().user_id;
     const std::string id = call.param("id");
-    require_owner(ctx, me, id);
+    reach_booking(ctx.db, me, id, kOwnerOnly);
     ClientContact client = client_of(ctx.db, id);
     if (client.phone.empty()) throw HttpError(400, "The client has no phone number");
     std::int64_t n = invoice_number(ctx.db, me, id);
