@@ -6,6 +6,7 @@
 #include <set>
 
 #include "bookings/booking_access.hpp"
+#include "bookings/booking_store.hpp"
 #include "bookings/bookings.hpp"
 #include "people/clients.hpp"
 #include "galleries/gallery_access.hpp"
@@ -177,7 +178,7 @@ void delete_gallery(Context& ctx, const ReachedGallery& r) {
     ctx.db.exec("DELETE FROM galleries WHERE id = ?", {r.gallery.id});
     // A booking made only to hold this gallery goes with it.
     if (r.booking.is_standalone && !ctx.db.query_one("SELECT 1 FROM galleries WHERE booking_id = ?", {r.booking.id}))
-      ctx.db.exec("DELETE FROM bookings WHERE id = ?", {r.booking.id});
+      booking_store::remove(ctx.db, r.booking.id);
   });
   for (const auto& f : files) delete_objects(ctx, f, r.booking.owner_id);
 }
@@ -356,7 +357,7 @@ void register_gallery_routes(Router& router, Context& ctx) {
                     "galleries WHERE booking_id = ?), updated_at = ? WHERE id = ?",
                     {to->id, to->id, ctx.clock.now_ms(), r.gallery.id});
         if (r.booking.is_standalone && !ctx.db.query_one("SELECT 1 FROM galleries WHERE booking_id = ?", {r.booking.id}))
-          ctx.db.exec("DELETE FROM bookings WHERE id = ?", {r.booking.id});
+          booking_store::remove(ctx.db, r.booking.id);
       });
     }
     reply_json(call.res, 200, {{"ok", true}, {"booking_id", to->id}, {"booking_name", to->title}});

@@ -5,6 +5,7 @@
 
 #include "people/accounts.hpp"
 #include "bookings/booking_access.hpp"
+#include "bookings/booking_store.hpp"
 #include "bookings/bookings.hpp"
 #include "money/money_amounts.hpp"
 #include "money/money_buckets.hpp"
@@ -48,21 +49,6 @@ std::string invoice_label(std::int64_t n) {
   char text[32];
   std::snprintf(text, sizeof text, "INV-%04lld", static_cast<long long>(n));
   return text;
-}
-
-// The booking's invoice number, given on first need: one more than the studio's highest.
-std::int64_t invoice_number(Database& db, const std::string& owner_id, const std::string& booking_id) {
-  std::int64_t n = 0;
-  db.transaction([&] {
-    auto r = db.query_one("SELECT invoice_number FROM bookings WHERE id = ?", {booking_id});
-    if (r && !r->is_null(0)) {
-      n = r->integer(0);
-      return;
-    }
-    n = db.query_one("SELECT COALESCE(MAX(invoice_number), 0) + 1 FROM bookings WHERE owner_id = ?", {owner_id})->integer(0);
-    db.exec("UPDATE bookings SET invoice_number = ? WHERE id = ?", {n, booking_id});
-  });
-  return n;
 }
 
 // The receipt of the booking's latest payment; 404 when it has none.
@@ -127,13 +113,7 @@ std::string record_payment(Context& ctx, const PaymentIn& p) {
                                " still owed");
     const std::int64_t now = ctx.clock.now_ms();
     bool first = !ctx.db.query_one("SELECT 1 FROM booking_payments WHERE booking_id = ?", {id});
-    ctx.db.exec("INSERT INTO booking_payments (id, booking_id, type, amount, method, note, recorded_at) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                {payment_id, id, p.type, p.amount, p.method, p.note ? Value(*p.note) : Value(nullptr), now});
-    // A booking waiting for its first money is confirmed by it.
-    ctx.db.exec("UPDATE bookings SET amount_paid = round(amount_paid + ?, 2), updated_at = ?, status = CASE WHEN status "
-                "IN ('pending', 'awaiting_payment') THEN 'active' ELSE status END WHERE id = ?",
-                {p.amount, now, id});
+    booking_store::add_payment(ctx.db, {payment_id, id, p.type, p.amount, p.method, p.note}, now);
     allocate_to_buckets(ctx.db, now,
                         {p.owner_id, payment_id, id, label_of(booking), client_of(ctx.db, id).name, p.amount, first});
   });
@@ -207,9 +187,9 @@ void register_payment_routes(Router& router, Context& ctx, Outbox& outbox) {
     const std::string& me = call.principal().user_id;
     const std::string id = call.param("id");
     reach_booking(ctx.db, me, id, kOwnerOnly);
-    std::int64_t n = invoice_number(ctx.db, me, id);
+    std::int64_t n = booking_store::invoice_number(ctx.db, me, id);
     const std::int64_t now = ctx.clock.now_ms();
-    ctx.db.exec("UPDATE bookings SET invoice_shared_at = ? WHERE id = ?", {now, id});
+    booking_store::mark_invoice_shared(ctx.db, id, now);
     Json booking = booking_with_plan(ctx, id, me);
     reply_json(call.res, 200, {{"booking_url", booking_link(ctx, booking)},
                                {"invoice_shared_at", iso8601_utc(now)},
@@ -227,7 +207,7 @@ void register_payment_routes(Router& router, Context& ctx, Outbox& outbox) {
     std::string file_name = fields::optional_string(body, "pdfFileName").value_or("invoice.pdf");
     ClientContact client = client_of(ctx.db, id);
     if (client.email.empty()) throw HttpError(400, "The client has no e-mail address");
-    std::int64_t n = invoice_number(ctx.db, me, id);
+    std::int64_t n = booking_store::invoice_number(ctx.db, me, id);
     Json booking = booking_with_plan(ctx, id, me);
     Json record = outbox.send({me, "email", {client.email},
                                "Invoice " + invoice_label(n) + " from " + studio_name_of(booking),
@@ -235,7 +215,7 @@ void register_payment_routes(Router& router, Context& ctx, Outbox& outbox) {
                                    booking_link(ctx, booking),
                                {{file_name, "application/pdf", *pdf}}});
     const std::int64_t now = ctx.clock.now_ms();
-    ctx.db.exec("UPDATE bookings SET invoice_shared_at = ? WHERE id = ?", {now, id});
+    booking_store::mark_invoice_shared(ctx.db, id, now);
     Json answer = sent_answer(record);
     answer["invoice_shared_at"] = iso8601_utc(now);
     reply_json(call.res, 200, answer);
@@ -247,12 +227,12 @@ void register_payment_routes(Router& router, Context& ctx, Outbox& outbox) {
     reach_booking(ctx.db, me, id, kOwnerOnly);
     ClientContact client = client_of(ctx.db, id);
     if (client.phone.empty()) throw HttpError(400, "The client has no phone number");
-    std::int64_t n = invoice_number(ctx.db, me, id);
+    std::int64_t n = booking_store::invoice_number(ctx.db, me, id);
     Json booking = booking_with_plan(ctx, id, me);
     outbox.send({me, "whatsapp", {client.phone}, "",
                  "Invoice " + invoice_label(n) + " for " + label_of(booking) + ": " + booking_link(ctx, booking), {}});
     const std::int64_t now = ctx.clock.now_ms();
-    ctx.db.exec("UPDATE bookings SET invoice_shared_at = ? WHERE id = ?", {now, id});
+    booking_store::mark_invoice_shared(ctx.db, id, now);
     reply_json(call.res, 200, {{"invoice_shared_at", iso8601_utc(now)}});
   });
 }
