@@ -135,18 +135,8 @@ void update_design(Context& ctx, const GalleryRecord& g, const std::string& owne
     }
   }
   if (sets.empty() && !chosen_music) throw HttpError(400, "Nothing to change: send a design key");
-  if (chosen_music) music::GalleryMusicStore(ctx.db, ctx.clock).set(*chosen_music);
-  if (sets.empty()) return;
-  std::string sql = "UPDATE galleries SET ";
-  std::vector<Value> args;
-  for (const auto& [column, value] : sets) {
-    sql += column + " = ?, ";  // columns come from the fixed tables above, never from the body
-    args.push_back(value);
-  }
-  sql += "updated_at = ? WHERE id = ?";
-  args.push_back(ctx.clock.now_ms());
-  args.push_back(g.id);
-  ctx.db.exec(sql, args);
+  if (chosen_music) music::GalleryMusicStore(ctx.galleries, ctx.clock).set(*chosen_music);
+  if (!sets.empty()) ctx.galleries.set_design(g.id, sets);  // columns from the fixed tables above
 }
 
 // Every stored key of a file record (the file, its proof, export, poster and renditions).
@@ -175,7 +165,7 @@ void delete_gallery(Context& ctx, const ReachedGallery& r) {
   for (FileKind kind : {FileKind::Proof, FileKind::Edited, FileKind::Extra})
     for (auto& f : ctx.galleries.files(r.gallery.id, kind)) files.push_back(std::move(f));
   ctx.db.transaction([&] {
-    ctx.db.exec("DELETE FROM galleries WHERE id = ?", {r.gallery.id});
+    ctx.galleries.remove_gallery(r.gallery.id);
     // A booking made only to hold this gallery goes with it.
     if (r.booking.is_standalone && !ctx.db.query_one("SELECT 1 FROM galleries WHERE booking_id = ?", {r.booking.id}))
       booking_store::remove(ctx.db, r.booking.id);
@@ -226,13 +216,9 @@ void register_gallery_routes(Router& router, Context& ctx) {
     if (text && text->size() > 500) throw HttpError(400, "'selection_disclaimer' is longer than 500 characters");
     if (!enabled && !has_text) throw HttpError(400, "Send selection_disclaimer or selection_disclaimer_enabled");
     if (text && trimmed(*text).empty()) text.reset();
-    ctx.db.exec("INSERT INTO gallery_defaults (owner_id) VALUES (?) ON CONFLICT (owner_id) DO NOTHING", {me});
-    if (has_text)
-      ctx.db.exec("UPDATE gallery_defaults SET selection_disclaimer = ? WHERE owner_id = ?",
-                  {text ? Value(*text) : Value(nullptr), me});
-    if (enabled)
-      ctx.db.exec("UPDATE gallery_defaults SET selection_disclaimer_enabled = ? WHERE owner_id = ?",
-                  {std::int64_t{*enabled}, me});
+    std::optional<std::optional<std::string>> disclaimer;
+    if (has_text) disclaimer = text;
+    ctx.galleries.set_gallery_defaults(me, disclaimer, enabled);
     auto row = ctx.db.query_one("SELECT selection_disclaimer, selection_disclaimer_enabled FROM gallery_defaults "
                                 "WHERE owner_id = ?",
                                 {me});
@@ -258,14 +244,13 @@ void register_gallery_routes(Router& router, Context& ctx) {
       auto limit = fields::optional_integer(body, "selection_limit");
       if (!limit || *limit < 0 || *limit > 100000)
         throw HttpError(400, "'selection_limit' must be a whole number from 0 to 100000");
-      ctx.db.exec("UPDATE galleries SET selection_limit = ? WHERE id = ?", {*limit, r.gallery.id});
+      ctx.galleries.set_selection_limit(r.gallery.id, *limit);
     } else {
       const char* key = body.contains("locked") ? "locked" : "intended_for_album";
       auto on = fields::optional_bool(body, key);
       if (!on) throw HttpError(400, std::string("'") + key + "' must be true or false");
-      ctx.db.exec(std::string("UPDATE galleries SET ") + (body.contains("locked") ? "selection_locked" : "intended_for_album") +
-                      " = ? WHERE id = ?",
-                  {std::int64_t{*on}, r.gallery.id});
+      if (body.contains("locked")) ctx.galleries.set_selection_locked(r.gallery.id, *on);
+      else ctx.galleries.set_intended_for_album(r.gallery.id, *on);
     }
     ctx.galleries.touch(r.gallery.id);
     auto g = *ctx.galleries.gallery(r.gallery.id);
@@ -300,13 +285,9 @@ void register_gallery_routes(Router& router, Context& ctx) {
           known = true;
       }
     if (!known) throw HttpError(400, "The cover must be a file of this gallery");
-    double fx = bounded_number(body, "focal_x", 0, 1).value_or(0.5);
-    double fy = bounded_number(body, "focal_y", 0, 1).value_or(0.5);
-    double start = bounded_number(body, "start_seconds", 0, 86400).value_or(0);
-    ctx.db.exec("UPDATE galleries SET cover_storage_key = ?, cover_stream_uid = ?, cover_focal_x = ?, cover_focal_y = ?, "
-                "cover_start_seconds = ?, updated_at = ? WHERE id = ?",
-                {key ? Value(*key) : Value(nullptr), uid ? Value(*uid) : Value(nullptr), fx, fy, start,
-                 ctx.clock.now_ms(), r.gallery.id});
+    ctx.galleries.set_cover(r.gallery.id, {key, uid, bounded_number(body, "focal_x", 0, 1).value_or(0.5),
+                                           bounded_number(body, "focal_y", 0, 1).value_or(0.5),
+                                           bounded_number(body, "start_seconds", 0, 86400).value_or(0)});
     reply_json(call.res, 200, {{"album_cover", cover_json(ctx.galleries.gallery(r.gallery.id)->design.cover)}});
   });
 
@@ -331,12 +312,13 @@ void register_gallery_routes(Router& router, Context& ctx) {
         auto files = ctx.galleries.files(r.gallery.id, kind);
         std::map<std::string, std::string> ids;
         for (const auto& f : files) ids[f.file_name] = f.id;
-        std::int64_t position = 0;
+        std::vector<std::string> order;
         for (const auto& n : names)
-          if (ids.count(n)) ctx.db.exec("UPDATE gallery_files SET position = ? WHERE id = ?", {position++, ids[n]});
+          if (ids.count(n)) order.push_back(ids[n]);
         // Files the order does not name keep their order after the named ones.
         for (const auto& f : files)
-          if (!seen.count(f.file_name)) ctx.db.exec("UPDATE gallery_files SET position = ? WHERE id = ?", {position++, f.id});
+          if (!seen.count(f.file_name)) order.push_back(f.id);
+        ctx.galleries.set_file_order(order);
       }
       ctx.galleries.touch(r.gallery.id);
     });
@@ -353,9 +335,7 @@ void register_gallery_routes(Router& router, Context& ctx) {
     if (!to || to->owner_id != r.booking.owner_id) throw HttpError(404, "Booking not found");
     if (to->id != r.booking.id) {
       ctx.db.transaction([&] {
-        ctx.db.exec("UPDATE galleries SET booking_id = ?, sort_order = (SELECT COALESCE(MAX(sort_order) + 1, 0) FROM "
-                    "galleries WHERE booking_id = ?), updated_at = ? WHERE id = ?",
-                    {to->id, to->id, ctx.clock.now_ms(), r.gallery.id});
+        ctx.galleries.move_gallery(r.gallery.id, to->id);
         if (r.booking.is_standalone && !ctx.db.query_one("SELECT 1 FROM galleries WHERE booking_id = ?", {r.booking.id}))
           booking_store::remove(ctx.db, r.booking.id);
       });
@@ -389,13 +369,13 @@ void register_gallery_routes(Router& router, Context& ctx) {
                       holding("canManageEvents"), call.param("id"));
     Json body = call.json();
     if (body.contains("title")) {
-      ctx.db.exec("UPDATE galleries SET title = ? WHERE id = ?", {collection_title(body), r.gallery.id});
+      ctx.galleries.set_title(r.gallery.id, collection_title(body));
     } else if (body.contains("deliverables_payment_override")) {
       // Lifting the payment lock is the studio's call alone.
       if (!r.access.owner) throw HttpError(403, "Only the studio can change the payment lock");
       auto on = fields::optional_bool(body, "deliverables_payment_override");
       if (!on) throw HttpError(400, "'deliverables_payment_override' must be true or false");
-      ctx.db.exec("UPDATE galleries SET deliverables_payment_override = ? WHERE id = ?", {std::int64_t{*on}, r.gallery.id});
+      ctx.galleries.set_payment_override(r.gallery.id, *on);
     } else {
       throw HttpError(400, "Send title or deliverables_payment_override");
     }

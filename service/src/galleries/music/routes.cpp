@@ -35,7 +35,7 @@ constexpr const char* kAudioTypes[] = {"audio/mpeg", "audio/mp4", "audio/aac", "
 
 struct MusicArea {
   MusicArea(Context& ctx)
-      : ctx(ctx), library(ctx.options.data_dir / "music"), choices(ctx.db, ctx.clock) {}
+      : ctx(ctx), library(ctx.options.data_dir / "music"), choices(ctx.galleries, ctx.clock) {}
   Context& ctx;
   music::MusicLibrary library;
   music::GalleryMusicStore choices;
