@@ -90,8 +90,7 @@ void register_member_expense_routes(Router& router, Context& ctx) {
     const std::string& me = call.principal().user_id;
     const std::string studio = employing_studio(ctx.db, me, call.param("id"));
     own_expense(ctx.db, studio, me, call.param("expenseId"));
-    ctx.db.exec("DELETE FROM money_expenses WHERE id = ? AND owner_id = ? AND logged_by = ?",
-                {call.param("expenseId"), studio, me});
+    remove_expense(ctx.db, studio, call.param("expenseId"), me);
     call.res.status = 204;
   });
 
