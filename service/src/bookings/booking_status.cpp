@@ -5,7 +5,6 @@
 #include "bookings/bookings.hpp"
 #include "messages/notifications.hpp"
 #include "core/context.hpp"
-#include "core/ids.hpp"
 #include "http/json_fields.hpp"
 #include "store/database.hpp"
 
