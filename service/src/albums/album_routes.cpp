@@ -5,6 +5,7 @@
 #include <set>
 
 #include "albums/album_work.hpp"
+#include "albums/album_access.hpp"
 #include "albums/route_support.hpp"
 #include "albums/routes.hpp"
 #include "core/context.hpp"
@@ -78,7 +79,7 @@ Json album_size_from(const Json& body) {
 }
 
 void create(AlbumWork& work, Call& call) {
-  const BookingAccess access = require_booking(work.ctx.db, call.principal().user_id, call.param("id"), kChangeFlag);
+  const BookingAccess access = reach_booking(work.ctx.db, call.principal().user_id, call.param("id"), kChangeAlbums);
   const Json body = call.json();
   auto sources = optional_string_list(body, "sourceEventIds").value_or(std::vector<std::string>{});
   for (const auto& id : sources)
@@ -90,7 +91,7 @@ void create(AlbumWork& work, Call& call) {
 }
 
 void booking_albums(AlbumWork& work, Call& call) {
-  const BookingAccess access = require_booking(work.ctx.db, call.principal().user_id, call.param("id"), kReadFlag);
+  const BookingAccess access = reach_booking(work.ctx.db, call.principal().user_id, call.param("id"), kReadAlbums);
   Json list = Json::array();
   for (const auto& a : work.albums.of_booking(access.booking_id)) list.push_back(summary(work, a));
   reply_json(call.res, 200, {{"albums", list}});
@@ -118,13 +119,13 @@ void all_albums(AlbumWork& work, Call& call) {
 }
 
 void get_draft(AlbumWork& work, Call& call) {
-  auto [access, album] = require_album(work, call, kReadFlag);
+  auto [access, album] = reach_album(work, call, kReadAlbums);
   if (!album.draft) throw HttpError(404, "This album has no album draft yet", "no_draft");
   reply_json(call.res, 200, *album.draft);
 }
 
 void put_draft(AlbumWork& work, Call& call) {
-  auto [access, album] = require_album(work, call, kChangeFlag);
+  auto [access, album] = reach_album(work, call, kChangeAlbums);
   const Json body = call.json();
   if (!body.contains("album") || !body["album"].is_object()) throw HttpError(400, "'album' must be an album record");
   if (body.contains("photos") && !body["photos"].is_array()) throw HttpError(400, "'photos' must be a list");
@@ -133,7 +134,7 @@ void put_draft(AlbumWork& work, Call& call) {
 }
 
 void delete_album(AlbumWork& work, Call& call) {
-  auto [access, album] = require_album(work, call, kChangeFlag);
+  auto [access, album] = reach_album(work, call, kChangeAlbums);
   work.albums.remove(album.id);
   call.res.status = 204;
 }
@@ -147,14 +148,14 @@ Json version_json(const VersionRow& v, bool with_album) {
 }
 
 void list_versions(AlbumWork& work, Call& call) {
-  auto [access, album] = require_album(work, call, kReadFlag);
+  auto [access, album] = reach_album(work, call, kReadAlbums);
   Json list = Json::array();
   for (const auto& v : work.albums.versions(album.id)) list.push_back(version_json(v, false));
   reply_json(call.res, 200, {{"versions", list}});
 }
 
 void save_version(AlbumWork& work, Call& call) {
-  auto [access, album] = require_album(work, call, kChangeFlag);
+  auto [access, album] = reach_album(work, call, kChangeAlbums);
   const Json body = call.json();
   if (!body.contains("album") || !body["album"].is_object()) throw HttpError(400, "'album' must be an album record");
   const std::string reason = body.value("reason", "");
@@ -171,7 +172,7 @@ void save_version(AlbumWork& work, Call& call) {
 }
 
 void get_version(AlbumWork& work, Call& call) {
-  auto [access, album] = require_album(work, call, kReadFlag);
+  auto [access, album] = reach_album(work, call, kReadAlbums);
   auto v = work.albums.version(album.id, call.param("versionId"));
   if (!v) throw HttpError(404, "Version not found");
   reply_json(call.res, 200, {{"version", version_json(*v, true)}});
@@ -189,12 +190,12 @@ Json publish_status(AlbumWork& work, const AlbumRow& a) {
 }
 
 void get_publish(AlbumWork& work, Call& call) {
-  auto [access, album] = require_album(work, call, kReadFlag);
+  auto [access, album] = reach_album(work, call, kReadAlbums);
   reply_json(call.res, 200, publish_status(work, album));
 }
 
 void publish(AlbumWork& work, Call& call) {
-  auto [access, album] = require_album(work, call, kChangeFlag);
+  auto [access, album] = reach_album(work, call, kChangeAlbums);
   const auto current = draft_album(album);
   if (!current) throw HttpError(409, "Save the album before publishing it", "no_draft");
   work.albums.publish(album.id, *current);
@@ -202,7 +203,7 @@ void publish(AlbumWork& work, Call& call) {
 }
 
 void unpublish(AlbumWork& work, Call& call) {
-  auto [access, album] = require_album(work, call, kChangeFlag);
+  auto [access, album] = reach_album(work, call, kChangeAlbums);
   work.albums.unpublish(album.id);
   reply_json(call.res, 200, publish_status(work, *work.albums.find(album.booking_id, album.id)));
 }

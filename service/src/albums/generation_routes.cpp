@@ -5,6 +5,7 @@
 #include "albums/album_photos.hpp"
 #include "albums/album_work.hpp"
 #include "albums/auto_select.hpp"
+#include "albums/album_access.hpp"
 #include "albums/route_support.hpp"
 #include "albums/routes.hpp"
 #include "core/context.hpp"
@@ -13,7 +14,7 @@ namespace pelgo::service::albums {
 namespace {
 
 void generate(AlbumWork& work, Call& call) {
-  auto [access, album] = require_album(work, call, kChangeFlag);
+  auto [access, album] = reach_album(work, call, kChangeAlbums);
   const Json body = call.json();
   GenerationRequest request;
   request.photo_ids = optional_string_list(body, "selected_photo_ids").value_or(std::vector<std::string>{});
@@ -58,7 +59,7 @@ void generate(AlbumWork& work, Call& call) {
 }
 
 void job(AlbumWork& work, Call& call) {
-  auto [access, album] = require_album(work, call, kReadFlag);
+  auto [access, album] = reach_album(work, call, kReadAlbums);
   auto j = work.jobs.get(album.booking_id, album.id, call.param("jobId"));
   if (!j) throw HttpError(404, "Generation job not found");
   Json out = {{"job_id", j->id}, {"status", j->status}};

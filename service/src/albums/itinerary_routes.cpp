@@ -5,6 +5,7 @@
 #include "albums/album_work.hpp"
 #include "albums/itinerary.hpp"
 #include "core/context.hpp"
+#include "albums/album_access.hpp"
 #include "albums/route_support.hpp"
 #include "albums/routes.hpp"
 #include "http/json_fields.hpp"
@@ -13,7 +14,7 @@ namespace pelgo::service::albums {
 namespace {
 
 void build(AlbumWork& work, Call& call) {
-  auto [access, album] = require_album(work, call, kChangeFlag);
+  auto [access, album] = reach_album(work, call, kChangeAlbums);
   const Json body = call.json();
   const auto ids = optional_string_list(body, "selected_photo_ids").value_or(std::vector<std::string>{});
   if (ids.empty() || ids.size() > static_cast<std::size_t>(kMaxAlbumPhotos))
@@ -23,7 +24,7 @@ void build(AlbumWork& work, Call& call) {
 }
 
 void edit(AlbumWork& work, Call& call) {
-  auto [access, album] = require_album(work, call, kChangeFlag);
+  auto [access, album] = reach_album(work, call, kChangeAlbums);
   const Json body = call.json();
   std::vector<std::string> known;
   for (const auto& f : album_files(work.ctx.galleries, access, album)) known.push_back(f.id);

@@ -6,6 +6,7 @@
 #include "albums/album_photos.hpp"
 #include "albums/album_work.hpp"
 #include "albums/auto_select.hpp"
+#include "albums/album_access.hpp"
 #include "albums/route_support.hpp"
 #include "albums/routes.hpp"
 #include "core/context.hpp"
@@ -34,7 +35,7 @@ std::vector<GalleryFileRecord> named_files(const std::vector<GalleryFileRecord>&
 }
 
 void photos(AlbumWork& work, Call& call) {
-  auto [access, album] = require_album(work, call, kReadFlag);
+  auto [access, album] = reach_album(work, call, kReadAlbums);
   const FileKind kind = file_kind_of(call.query("file_type").value_or("selection"));
   const AlbumPhotoSet set = album_photo_set(work.ctx.galleries, work.analysis, access, album, {kind});
   Json list = Json::array();
@@ -43,7 +44,7 @@ void photos(AlbumWork& work, Call& call) {
 }
 
 void analysis_status(AlbumWork& work, Call& call) {
-  auto [access, album] = require_album(work, call, kReadFlag);
+  auto [access, album] = reach_album(work, call, kReadAlbums);
   const FileKind kind = file_kind_of(call.query("file_type").value_or("selection"));
   const auto selected = comma_list(call.query("selected_photo_ids").value_or(""));
   const AlbumPhotoSet set =
@@ -55,7 +56,7 @@ void analysis_status(AlbumWork& work, Call& call) {
 }
 
 void analyze(AlbumWork& work, Call& call) {
-  auto [access, album] = require_album(work, call, kChangeFlag);
+  auto [access, album] = reach_album(work, call, kChangeAlbums);
   const Json body = call.json();
   const auto ids = optional_string_list(body, "selected_photo_ids");
   const bool again = body.contains("reanalyze") && body["reanalyze"].is_boolean() && body["reanalyze"].get<bool>();
@@ -65,7 +66,7 @@ void analyze(AlbumWork& work, Call& call) {
 }
 
 void cancel(AlbumWork& work, Call& call) {
-  auto [access, album] = require_album(work, call, kChangeFlag);
+  auto [access, album] = reach_album(work, call, kChangeAlbums);
   const Json body = call.json();
   const auto ids = optional_string_list(body, "selected_photo_ids");
   const auto job_id = body.contains("generate_job_id") && body["generate_job_id"].is_string()
@@ -81,7 +82,7 @@ void cancel(AlbumWork& work, Call& call) {
 }
 
 void auto_select_photos(AlbumWork& work, Call& call) {
-  auto [access, album] = require_album(work, call, kReadFlag);
+  auto [access, album] = reach_album(work, call, kReadAlbums);
   const int max_pages = query_int_in(call, "max_pages", 2, 200).value_or(album.max_pages);
   const auto photo_count = query_int_in(call, "photo_count", 1, kMaxAlbumPhotos);
   // Finals when the collections have them, else the proofs.

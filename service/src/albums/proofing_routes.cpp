@@ -4,7 +4,7 @@
 #include "albums/album_work.hpp"
 #include "albums/client_proofing.hpp"
 #include "albums/proofing_summary.hpp"
-#include "albums/route_support.hpp"
+#include "albums/album_access.hpp"
 #include "albums/routes.hpp"
 #include "http/json_fields.hpp"
 
@@ -18,7 +18,7 @@ std::map<std::string, std::string> file_names(const AlbumRow& album) {
 }
 
 void get_proofing(AlbumWork& work, Call& call) {
-  auto [access, album] = require_album(work, call, kReadFlag);
+  auto [access, album] = reach_album(work, call, kReadAlbums);
   const auto names = file_names(album);
   Json comments = Json::array();
   for (const auto& c : work.proofing.comments(album.id)) {
@@ -31,7 +31,7 @@ void get_proofing(AlbumWork& work, Call& call) {
 }
 
 void set_comment_status(AlbumWork& work, Call& call) {
-  auto [access, album] = require_album(work, call, kChangeFlag);
+  auto [access, album] = reach_album(work, call, kChangeAlbums);
   const std::string status = fields::optional_string(call.json(), "status").value_or("");
   if (status != "open" && status != "resolved") throw HttpError(400, "'status' must be open or resolved");
   auto c = work.proofing.set_status(album.id, call.param("commentId"), status);
@@ -42,7 +42,7 @@ void set_comment_status(AlbumWork& work, Call& call) {
 }
 
 void summarize(AlbumWork& work, Call& call) {
-  auto [access, album] = require_album(work, call, kReadFlag);
+  auto [access, album] = reach_album(work, call, kReadAlbums);
   reply_json(call.res, 200, summarize_comments(work.proofing.comments(album.id), file_names(album)));
 }
 

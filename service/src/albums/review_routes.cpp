@@ -3,14 +3,14 @@
 #include "albums/album_review.hpp"
 #include "albums/album_work.hpp"
 #include "albums/client_proofing.hpp"
-#include "albums/route_support.hpp"
+#include "albums/album_access.hpp"
 #include "albums/routes.hpp"
 
 namespace pelgo::service::albums {
 namespace {
 
 void review(AlbumWork& work, Call& call) {
-  auto [access, album] = require_album(work, call, kReadFlag);
+  auto [access, album] = reach_album(work, call, kReadAlbums);
   if (!album.draft || !album.draft->contains("album") || !(*album.draft)["album"].is_object())
     throw HttpError(409, "Save the album before reviewing it", "no_draft");
   std::map<std::string, ReviewPhoto> photos;

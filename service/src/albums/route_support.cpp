@@ -2,18 +2,7 @@
 
 #include <charconv>
 
-#include "albums/album_work.hpp"
-#include "core/context.hpp"
-
 namespace pelgo::service::albums {
-
-AlbumCall require_album(AlbumWork& work, Call& call, const char* flag) {
-  AlbumCall out{require_booking(work.ctx.db, call.principal().user_id, call.param("id"), flag), {}};
-  auto album = work.albums.find(out.access.booking_id, call.param("albumId"));
-  if (!album) throw HttpError(404, "Album not found");
-  out.album = std::move(*album);
-  return out;
-}
 
 std::optional<std::vector<std::string>> optional_string_list(const Json& body, const char* key) {
   auto it = body.find(key);

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "albums/album_work.hpp"
-#include "albums/route_support.hpp"
+#include "albums/album_access.hpp"
 #include "albums/routes.hpp"
 #include "albums/style_store.hpp"
 #include "core/context.hpp"
@@ -23,12 +23,12 @@ bool is_action_type(const Json& v) {
 }
 
 void style(AlbumWork& work, Call& call) {
-  const BookingAccess access = require_booking(work.ctx.db, call.principal().user_id, call.param("id"), kReadFlag);
+  const BookingAccess access = reach_booking(work.ctx.db, call.principal().user_id, call.param("id"), kReadAlbums);
   reply_json(call.res, 200, work.style.profile(access.owner_id));
 }
 
 void editor_actions(AlbumWork& work, Call& call) {
-  auto [access, album] = require_album(work, call, kChangeFlag);
+  auto [access, album] = reach_album(work, call, kChangeAlbums);
   const Json body = call.json();
   const Json actions = body.value("actions", Json());
   if (!actions.is_array() || actions.empty() || actions.size() > kMaxActionsPerPost)
@@ -44,14 +44,14 @@ void editor_actions(AlbumWork& work, Call& call) {
 }
 
 void outcome(AlbumWork& work, Call& call) {
-  auto [access, album] = require_album(work, call, kChangeFlag);
+  auto [access, album] = reach_album(work, call, kChangeAlbums);
   if (fields::optional_string(call.json(), "trigger") != "export") throw HttpError(400, "'trigger' must be export");
   work.style.add_outcome(album.id, "export");
   call.res.status = 204;
 }
 
 void discard_improvement(AlbumWork& work, Call& call) {
-  auto [access, album] = require_album(work, call, kChangeFlag);
+  auto [access, album] = reach_album(work, call, kChangeAlbums);
   work.albums.update_draft(album.id, [](Json& draft) {
     Json& a = draft["album"];
     return a.is_object() && a.erase("improved_album") > 0;

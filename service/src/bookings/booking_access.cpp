@@ -18,7 +18,18 @@ bool BookingAccess::sees_gallery(const std::string& gallery_id) const {
          std::find(allowed_event_ids.begin(), allowed_event_ids.end(), gallery_id) != allowed_event_ids.end();
 }
 
-BookingAccess booking_access(Database& db, const std::string& user_id, const std::string& booking_id) {
+bool BookingNeed::met_by(const BookingAccess& access) const {
+  switch (who) {
+    case Who::Anyone: return true;
+    case Who::FlagHolder: return access.may(flag);
+    case Who::Owner: return access.owner;
+  }
+  return false;
+}
+
+namespace {
+
+BookingAccess let_in(Database& db, const std::string& user_id, const std::string& booking_id) {
   if (!is_record_id(booking_id)) throw HttpError(404, "Booking not found");
   auto row = db.query_one(
       "SELECT b.owner_id, m.permissions, m.allowed_event_ids FROM bookings b "
@@ -42,11 +53,11 @@ BookingAccess booking_access(Database& db, const std::string& user_id, const std
   return a;
 }
 
-BookingAccess require_booking(Database& db, const std::string& user_id, const std::string& booking_id,
-                              const char* flag) {
-  BookingAccess a = booking_access(db, user_id, booking_id);
-  if (!a.owner && (flag == nullptr || !a.may(flag)))
-    throw HttpError(403, "You don't have permission to do this on this booking");
+}  // namespace
+
+BookingAccess reach_booking(Database& db, const std::string& user_id, const std::string& booking_id, BookingNeed need) {
+  BookingAccess a = let_in(db, user_id, booking_id);
+  if (!need.met_by(a)) throw HttpError(403, "You don't have permission to do this on this booking");
   return a;
 }
 

@@ -22,10 +22,21 @@ struct BookingAccess {
   bool sees_gallery(const std::string& gallery_id) const;
 };
 
-// 404 unless the user owns the booking or is an active member added to it.
-BookingAccess booking_access(Database& db, const std::string& user_id, const std::string& booking_id);
-// As `booking_access`, then 403 for a member without `flag` (or for any member when `flag` is null).
-BookingAccess require_booking(Database& db, const std::string& user_id, const std::string& booking_id,
-                              const char* flag = nullptr);
+// What a caller needs of a booking beyond being let in: nothing more, one of a member's
+// flags (the studio holds them all), or being the studio itself.
+struct BookingNeed {
+  enum class Who { Anyone, FlagHolder, Owner };
+  Who who = Who::Anyone;
+  const char* flag = nullptr;
+
+  bool met_by(const BookingAccess& access) const;
+};
+inline constexpr BookingNeed kSharedWith{BookingNeed::Who::Anyone};  // the studio or any member added to it
+inline constexpr BookingNeed kOwnerOnly{BookingNeed::Who::Owner};
+constexpr BookingNeed holding(const char* flag) { return {BookingNeed::Who::FlagHolder, flag}; }
+
+// 404 "Booking not found" unless the user owns the booking or is an active member added to
+// it; then 403 when the member does not meet `need`.
+BookingAccess reach_booking(Database& db, const std::string& user_id, const std::string& booking_id, BookingNeed need);
 
 }  // namespace pelgo::service

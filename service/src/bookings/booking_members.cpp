@@ -64,7 +64,7 @@ std::string owned_member(Context& ctx, const Call& call, const std::string& book
 
 void register_booking_member_routes(Router& router, Context& ctx) {
   router.get("/bookings/{id}/members", [&ctx](Call& call) {
-    BookingAccess a = require_booking(ctx.db, call.principal().user_id, call.param("id"));
+    BookingAccess a = reach_booking(ctx.db, call.principal().user_id, call.param("id"), kOwnerOnly);
     Json list = Json::array();
     for (const Row& r : ctx.db.query(std::string(kMemberSelect) + "WHERE m.booking_id = ? ORDER BY m.created_at", {a.booking_id}))
       list.push_back(member_json(r));
@@ -72,7 +72,7 @@ void register_booking_member_routes(Router& router, Context& ctx) {
   });
 
   router.post("/bookings/{id}/members", [&ctx](Call& call) {
-    BookingAccess a = require_booking(ctx.db, call.principal().user_id, call.param("id"));
+    BookingAccess a = reach_booking(ctx.db, call.principal().user_id, call.param("id"), kOwnerOnly);
     Json body = call.json();
     std::string member = fields::required_string(body, "team_member_id");
     // Only someone the studio itself invited to its team.
@@ -94,7 +94,7 @@ void register_booking_member_routes(Router& router, Context& ctx) {
   });
 
   router.patch("/bookings/{id}/members/{memberId}", [&ctx](Call& call) {
-    BookingAccess a = require_booking(ctx.db, call.principal().user_id, call.param("id"));
+    BookingAccess a = reach_booking(ctx.db, call.principal().user_id, call.param("id"), kOwnerOnly);
     std::string id = owned_member(ctx, call, a.booking_id);
     Json body = call.json();
     ctx.db.exec("UPDATE booking_members SET permissions = ?, allowed_event_ids = ? WHERE id = ?",
@@ -103,7 +103,7 @@ void register_booking_member_routes(Router& router, Context& ctx) {
   });
 
   router.del("/bookings/{id}/members/{memberId}", [&ctx](Call& call) {
-    BookingAccess a = require_booking(ctx.db, call.principal().user_id, call.param("id"));
+    BookingAccess a = reach_booking(ctx.db, call.principal().user_id, call.param("id"), kOwnerOnly);
     ctx.db.exec("DELETE FROM booking_members WHERE id = ?", {owned_member(ctx, call, a.booking_id)});
     call.res.status = 204;
   });

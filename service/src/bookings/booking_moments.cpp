@@ -42,12 +42,12 @@ Json moments_json(Context& ctx, const std::string& booking_id) {
 }
 
 void get_moments(Context& ctx, Call& call) {
-  const BookingAccess access = require_booking(ctx.db, call.principal().user_id, call.param("id"), "canViewGallery");
+  const BookingAccess access = reach_booking(ctx.db, call.principal().user_id, call.param("id"), holding("canViewGallery"));
   reply_json(call.res, 200, moments_json(ctx, access.booking_id));
 }
 
 void set_moments(Context& ctx, Call& call) {
-  const BookingAccess access = require_booking(ctx.db, call.principal().user_id, call.param("id"), "canManageEvents");
+  const BookingAccess access = reach_booking(ctx.db, call.principal().user_id, call.param("id"), holding("canManageEvents"));
   const Json body = call.json();
   const bool on = ctx.db.query_one("SELECT 1 FROM booking_moments WHERE booking_id = ?", {access.booking_id}).has_value();
   if (fields::optional_bool(body, "reopen").value_or(false)) {
@@ -72,7 +72,7 @@ void set_moments(Context& ctx, Call& call) {
 }
 
 void clear_moments(Context& ctx, Call& call) {
-  const BookingAccess access = require_booking(ctx.db, call.principal().user_id, call.param("id"), "canManageEvents");
+  const BookingAccess access = reach_booking(ctx.db, call.principal().user_id, call.param("id"), holding("canManageEvents"));
   ctx.db.exec("DELETE FROM booking_moments WHERE booking_id = ?", {access.booking_id});
   reply_json(call.res, 200, {{"moments", nullptr}});
 }

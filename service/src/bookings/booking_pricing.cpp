@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "bookings/booking_store.hpp"
 #include "bookings/catalogue.hpp"
 #include "money/money_amounts.hpp"
 #include "http/calendar_fields.hpp"
@@ -133,10 +134,6 @@ std::vector<InstallmentIn> schedule(const Json& body) {
   return out;
 }
 
-struct Totals {
-  double total = 0, vat = 0, discount = 0, deposit = 0;
-};
-
 }  // namespace
 
 bool PricingChange::changes_price() const {
@@ -169,49 +166,7 @@ PricingChange read_pricing(Database& db, const std::string& owner, const Json& b
 }
 
 void store_pricing(Database& db, const std::string& booking_id, const PricingChange& c) {
-  auto replace_lines = [&](const char* table, const char* id_col, const char* price_col, const std::vector<SoldLine>& lines) {
-    db.exec(std::string("DELETE FROM ") + table + " WHERE booking_id = ?", {booking_id});
-    for (std::size_t i = 0; i < lines.size(); ++i)
-      db.exec(std::string("INSERT INTO ") + table + " (booking_id, position, " + id_col + ", name, " + price_col +
-                  ", quantity) VALUES (?, ?, ?, ?, ?, ?)",
-              {booking_id, static_cast<std::int64_t>(i), lines[i].item_id, lines[i].name, lines[i].price, lines[i].quantity});
-  };
-  if (c.packages) replace_lines("booking_services", "service_id", "base_price", *c.packages);
-  if (c.add_ons) replace_lines("booking_add_ons", "add_on_id", "price", *c.add_ons);
-  if (c.quote_lines) {
-    db.exec("DELETE FROM booking_quote_lines WHERE booking_id = ?", {booking_id});
-    for (std::size_t i = 0; i < c.quote_lines->size(); ++i) {
-      const QuoteLineIn& l = (*c.quote_lines)[i];
-      db.exec("INSERT INTO booking_quote_lines (booking_id, position, rule_type, label, quantity, unit_amount, amount, "
-              "rule_text) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-              {booking_id, static_cast<std::int64_t>(i), l.rule_type, l.label, l.quantity, l.unit_amount, l.amount,
-               l.rule_text ? Value(*l.rule_text) : Value(nullptr)});
-    }
-  }
-  if (c.schedule) {
-    db.exec("DELETE FROM booking_installments WHERE booking_id = ?", {booking_id});
-    for (std::size_t i = 0; i < c.schedule->size(); ++i) {
-      const InstallmentIn& r = (*c.schedule)[i];
-      db.exec("INSERT INTO booking_installments (id, booking_id, position, label, percent, due_on, due_date) "
-              "VALUES (?, ?, ?, ?, ?, ?, ?)",
-              {new_id(), booking_id, static_cast<std::int64_t>(i), r.label, r.percent, r.due_on,
-               r.due_date ? Value(*r.due_date) : Value(nullptr)});
-    }
-  }
-  auto set = [&](const char* col, const std::optional<double>& v) {
-    if (v) db.exec(std::string("UPDATE bookings SET ") + col + " = ? WHERE id = ?", {*v, booking_id});
-  };
-  set("location_fee", c.location_fee);
-  set("vat_rate", c.vat_rate);
-  set("deposit_percent", c.deposit_percent);
-  if (c.tax_label) db.exec("UPDATE bookings SET tax_label = ? WHERE id = ?", {*c.tax_label ? Value(**c.tax_label) : Value(nullptr), booking_id});
-  // A percent discount and a fixed one exclude each other: the one given wins.
-  if (c.discount_percent && *c.discount_percent > 0)
-    db.exec("UPDATE bookings SET discount_percent = ?, discount_amount = NULL WHERE id = ?", {*c.discount_percent, booking_id});
-  else if (c.discount_amount)
-    db.exec("UPDATE bookings SET discount_amount = ?, discount_percent = 0 WHERE id = ?", {*c.discount_amount, booking_id});
-  else if (c.discount_percent)
-    db.exec("UPDATE bookings SET discount_percent = 0, discount_amount = NULL WHERE id = ?", {booking_id});
+  booking_store::write_pricing(db, booking_id, c);
   if (!c.changes_price()) return;
 
   // The booking's figures, as the booking form computes its quote.
@@ -223,7 +178,7 @@ void store_pricing(Database& db, const std::string& booking_id, const PricingCha
                           "SELECT COALESCE(SUM(amount), 0) FROM booking_quote_lines WHERE booking_id = ?"})
     lines += db.query_one(sql, {booking_id})->number(0);
   const double subtotal = lines + b->number(0);
-  Totals t;
+  PricingTotals t;
   if (b->optional_number(2).value_or(0) > 0) t.discount = money::round_units(subtotal * b->number(2) / 100);
   else if (!b->is_null(1)) t.discount = std::min(b->number(1), subtotal);
   const double net = std::max(0.0, subtotal - t.discount);
@@ -235,9 +190,7 @@ void store_pricing(Database& db, const std::string& booking_id, const PricingCha
   if (c.deposit_amount) t.deposit = std::min(*c.deposit_amount, t.total);
   else if (deposit_percent > 0) t.deposit = money::round_units(t.total * deposit_percent / 100);
   else t.deposit = std::min(b->number(6), t.total);
-  db.exec("UPDATE bookings SET total_amount = ?, vat_amount = ?, deposit_amount = ?, discount_amount = CASE WHEN ? > 0 "
-          "THEN ? ELSE discount_amount END WHERE id = ?",
-          {t.total, t.vat, t.deposit, t.discount, t.discount, booking_id});
+  booking_store::set_totals(db, booking_id, t);
 }
 
 Json pricing_json(Database& db, const std::string& booking_id) {

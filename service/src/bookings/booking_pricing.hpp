@@ -44,6 +44,11 @@ struct PricingChange {
   bool changes_price() const;
 };
 
+// The booking's figures computed from its pricing.
+struct PricingTotals {
+  double total = 0, vat = 0, discount = 0, deposit = 0;
+};
+
 // 400 for malformed values, 404 for a package or add-on the owner does not have.
 PricingChange read_pricing(Database& db, const std::string& owner_id, const nlohmann::json& body);
 // Stores what changed and recomputes the booking's totals, VAT, discount and deposit.

@@ -1,10 +1,10 @@
 #include "bookings/booking_status.hpp"
 
 #include "bookings/booking_access.hpp"
+#include "bookings/booking_store.hpp"
 #include "bookings/bookings.hpp"
 #include "messages/notifications.hpp"
 #include "core/context.hpp"
-#include "core/ids.hpp"
 #include "http/json_fields.hpp"
 #include "store/database.hpp"
 
@@ -14,13 +14,8 @@ namespace {
 // The owner's booking and its status; 404 for anyone else's, 403 for a member.
 std::string status_of(Context& ctx, const Call& call) {
   const std::string& id = call.param("id");
-  if (!is_record_id(id)) throw HttpError(404, "Booking not found");
-  require_booking(ctx.db, call.principal().user_id, id);
+  reach_booking(ctx.db, call.principal().user_id, id, kOwnerOnly);
   return ctx.db.query_one("SELECT status FROM bookings WHERE id = ?", {id})->text(0);
-}
-
-void set_status(Context& ctx, const std::string& id, const std::string& status) {
-  ctx.db.exec("UPDATE bookings SET status = ?, updated_at = ? WHERE id = ?", {status, ctx.clock.now_ms(), id});
 }
 
 // The status a group stands for; a booking still waiting for money stays "pending".
@@ -47,8 +42,7 @@ void register_booking_status_routes(Router& router, Context& ctx) {
     if (current == "pending_studio_approval" || current == "declined")
       throw HttpError(409, "Approve this booking before moving it");
     const std::string status = status_for_group(ctx, call.param("id"), group);
-    ctx.db.exec("UPDATE bookings SET status = ?, cancelled_from_status = NULL, updated_at = ? WHERE id = ?",
-                {status, ctx.clock.now_ms(), call.param("id")});
+    booking_store::move_to_status(ctx.db, call.param("id"), status, ctx.clock.now_ms());
     Json out = answer(ctx, call);
     out["status"] = status;
     reply_json(call.res, 200, out);
@@ -57,8 +51,7 @@ void register_booking_status_routes(Router& router, Context& ctx) {
   router.post("/bookings/{id}/cancel", [&ctx](Call& call) {
     const std::string current = status_of(ctx, call);
     if (current == "cancelled" || current == "declined") throw HttpError(409, "This booking is already cancelled");
-    ctx.db.exec("UPDATE bookings SET status = 'cancelled', cancelled_from_status = ?, updated_at = ? WHERE id = ?",
-                {current, ctx.clock.now_ms(), call.param("id")});
+    booking_store::cancel(ctx.db, call.param("id"), current, ctx.clock.now_ms());
     reply_json(call.res, 200, answer(ctx, call));
   });
 
@@ -66,7 +59,9 @@ void register_booking_status_routes(Router& router, Context& ctx) {
     router.post(approve ? "/bookings/{id}/approve" : "/bookings/{id}/decline", [&ctx, approve](Call& call) {
       if (status_of(ctx, call) != "pending_studio_approval")
         throw HttpError(409, "This booking is no longer waiting for approval");
-      set_status(ctx, call.param("id"), approve ? status_for_group(ctx, call.param("id"), "upcoming") : "declined");
+      booking_store::set_status(ctx.db, call.param("id"),
+                                approve ? status_for_group(ctx, call.param("id"), "upcoming") : "declined",
+                                ctx.clock.now_ms());
       reply_json(call.res, 200, answer(ctx, call));
     });
   }

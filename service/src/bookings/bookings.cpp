@@ -6,6 +6,7 @@
 #include "people/accounts.hpp"
 #include "bookings/booking_conflicts.hpp"
 #include "bookings/booking_pricing.hpp"
+#include "bookings/booking_store.hpp"
 #include "money/extra_invoices.hpp"
 #include "bookings/booking_access.hpp"
 #include "people/clients.hpp"
@@ -298,19 +299,9 @@ std::string create_booking(Context& ctx, const std::string& owner_id, const Book
   if (d.client_id && !client_json(ctx.db, owner_id, *d.client_id)) throw HttpError(404, "Client not found");
   std::string id = new_id();
   const std::int64_t now = ctx.clock.now_ms();
-  auto opt = [](const auto& v) { return v ? Value(*v) : Value(nullptr); };
   for (int attempt = 0;; ++attempt) {
     try {
-      ctx.db.exec("INSERT INTO bookings (id, owner_id, booking_code, client_id, title, event_title, status, booking_type, "
-                  "workflow_mode, is_standalone, event_date, event_end_date, event_time, event_end_time, is_all_day, "
-                  "event_location, headcount, custom_note, total_amount, deposit_percent, deposit_amount, amount_paid, "
-                  "payment_due_date, calendar_id, created_at, updated_at) "
-                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                  {id, owner_id, new_booking_code(), opt(d.client_id), d.title, d.title, d.status, d.booking_type,
-                   d.workflow_mode, std::int64_t{d.is_standalone}, opt(d.event_date), opt(d.event_end_date),
-                   opt(d.event_time), opt(d.event_end_time), std::int64_t{d.is_all_day}, opt(d.event_location),
-                   opt(d.headcount), opt(d.custom_note), d.total_amount, opt(d.deposit_percent), d.deposit_amount,
-                   d.amount_paid, opt(d.payment_due_date), opt(d.calendar_id), now, now});
+      booking_store::insert(ctx.db, id, owner_id, new_booking_code(), d, now);
       return id;
     } catch (const std::runtime_error& e) {
       // A clash of codes is astronomically rare; anything else is a real failure.
@@ -330,7 +321,7 @@ Json booking_json(Context& ctx, const std::string& booking_id, const std::string
       {booking_id});
   if (!r) throw HttpError(404, "Booking not found");
   const std::string owner_id = r->text(1);
-  BookingAccess access = booking_access(ctx.db, viewer_id, booking_id);
+  BookingAccess access = reach_booking(ctx.db, viewer_id, booking_id, kSharedWith);
   auto owner = ctx.accounts.find(owner_id);
   Json client = nullptr;
   if (!r->is_null(3)) {
@@ -421,9 +412,7 @@ void register_booking_routes(Router& router, Context& ctx) {
       check_schedule_clash(ctx, me, body, std::nullopt);
       id = create_booking(ctx, me, draft);
       store_pricing(ctx.db, id, pricing);
-      // A booking with something to pay waits for its deposit; one without is confirmed.
-      ctx.db.exec("UPDATE bookings SET status = CASE WHEN total_amount > 0 THEN 'pending' ELSE 'active' END WHERE id = ?",
-                  {id});
+      booking_store::open(ctx.db, id);
     });
     reply_json(call.res, 201, {{"booking", booking_json(ctx, id, me)}});
   });
@@ -441,8 +430,7 @@ void register_booking_routes(Router& router, Context& ctx) {
   router.patch("/bookings/{id}", [&ctx](Call& call) {
     const std::string& me = call.principal().user_id;
     const std::string id = call.param("id");
-    if (!is_record_id(id)) throw HttpError(404, "Booking not found");
-    require_booking(ctx.db, me, id);
+    reach_booking(ctx.db, me, id, kOwnerOnly);
     Json body = call.json();
     if (!body.is_object()) throw HttpError(400, "The body must be an object");
     ctx.db.transaction([&] {
@@ -456,19 +444,15 @@ void register_booking_routes(Router& router, Context& ctx) {
                c.first == "event_end_time" || c.first == "is_all_day" || c.first == "calendar_id";
       });
       if (moves) check_schedule_clash(ctx, me, edited_slot(ctx.db, id, body), id);
-      for (const auto& [col, v] : cols) ctx.db.exec("UPDATE bookings SET " + col + " = ? WHERE id = ?", {v, id});
-      // Multi-day only when the end is later than the start.
-      ctx.db.exec("UPDATE bookings SET event_end_date = NULL, updated_at = ? WHERE id = ? AND event_end_date IS NOT NULL "
-                  "AND (event_date IS NULL OR event_end_date <= event_date)", {ctx.clock.now_ms(), id});
+      booking_store::edit(ctx.db, id, cols, ctx.clock.now_ms());
       store_pricing(ctx.db, id, pricing);
-      ctx.db.exec("UPDATE bookings SET updated_at = ? WHERE id = ?", {ctx.clock.now_ms(), id});
     });
     reply_json(call.res, 200, {{"booking", booking_json(ctx, id, me)}});
   });
 
   router.get("/bookings/{id}", [&ctx](Call& call) {
     const std::string& me = call.principal().user_id;
-    booking_access(ctx.db, me, call.param("id"));
+    reach_booking(ctx.db, me, call.param("id"), kSharedWith);
     reply_json(call.res, 200, {{"booking", booking_json(ctx, call.param("id"), me)}});
   });
 

@@ -1,7 +1,8 @@
 #pragma once
 // Bookings: one job for one client, with its date, what was sold, its invoice and payment
-// plan, its team members and its galleries. This module owns the booking tables (shaped
-// for the whole record) and answers create, list (filters and paging) and detail.
+// plan, its team members and its galleries. This module creates the booking tables (shaped
+// for the whole record; written through booking_store) and answers create, list (filters
+// and paging) and detail.
 #include <cstdint>
 #include <optional>
 #include <string>

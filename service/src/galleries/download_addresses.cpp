@@ -46,7 +46,7 @@ std::string stored_key(const GalleryFileRecord& f) { return f.export_storage_key
 void extra_deliverable_urls(Call& call, Context& ctx) {
   const std::string& booking_id = call.param("id");
   const std::string& invoice_id = call.param("invoiceId");
-  require_booking(ctx.db, call.principal().user_id, booking_id, nullptr);  // the studio's own bookings only
+  reach_booking(ctx.db, call.principal().user_id, booking_id, kOwnerOnly);  // the studio's own bookings only
   if (!is_record_id(invoice_id) ||
       !ctx.db.query_one("SELECT 1 FROM booking_extra_invoices WHERE id = ? AND booking_id = ?", {invoice_id, booking_id}))
     throw HttpError(404, "Invoice not found");
@@ -81,7 +81,7 @@ void recorded_download(Call& call, Context& ctx) {
 void album_urls(Call& call, Context& ctx) {
   const std::string& booking_id = call.param("id");
   const std::string& album_id = call.param("albumId");
-  const BookingAccess access = require_booking(ctx.db, call.principal().user_id, booking_id, "canViewGallery");
+  const BookingAccess access = reach_booking(ctx.db, call.principal().user_id, booking_id, holding("canViewGallery"));
   if (album_id.empty() || album_id.size() > 64) throw HttpError(404, "Album not found");
   const Json body = call.json();
   auto keys = body.find("storage_keys");

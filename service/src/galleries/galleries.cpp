@@ -6,8 +6,10 @@
 #include <set>
 
 #include "bookings/booking_access.hpp"
+#include "bookings/booking_store.hpp"
 #include "bookings/bookings.hpp"
 #include "people/clients.hpp"
+#include "galleries/gallery_access.hpp"
 #include "galleries/gallery_answers.hpp"
 #include "galleries/galleries_store.hpp"
 #include "core/context.hpp"
@@ -22,31 +24,6 @@
 
 namespace pelgo::service {
 namespace {
-
-// A gallery the caller may reach, with its booking and the caller's access to it.
-struct Reached {
-  GalleryRecord gallery;
-  BookingRef booking;
-  BookingAccess access;
-};
-
-// 404 for a gallery the caller may not see at all (another studio's, or outside a member's
-// galleries); 403 for a member without `flag`.
-Reached reach_gallery(Context& ctx, const Call& call, const std::string& gallery_id, const char* flag,
-                      const std::optional<std::string>& booking_id = std::nullopt) {
-  auto g = ctx.galleries.gallery(gallery_id);
-  if (!g || (booking_id && g->booking_id != *booking_id)) throw HttpError(404, "Gallery not found");
-  BookingAccess access;
-  try {
-    access = booking_access(ctx.db, call.principal().user_id, g->booking_id);
-  } catch (const HttpError&) {
-    throw HttpError(404, "Gallery not found");
-  }
-  if (!access.sees_gallery(g->id) || !access.may("canViewGallery")) throw HttpError(404, "Gallery not found");
-  if (!access.owner && (flag == nullptr || !access.may(flag)))
-    throw HttpError(403, "You don't have permission to change this gallery");
-  return {*g, *ctx.galleries.booking(g->booking_id), access};
-}
 
 std::string trimmed(const std::string& s) {
   auto b = s.find_first_not_of(" \t\r\n");
@@ -158,18 +135,8 @@ void update_design(Context& ctx, const GalleryRecord& g, const std::string& owne
     }
   }
   if (sets.empty() && !chosen_music) throw HttpError(400, "Nothing to change: send a design key");
-  if (chosen_music) music::GalleryMusicStore(ctx.db, ctx.clock).set(*chosen_music);
-  if (sets.empty()) return;
-  std::string sql = "UPDATE galleries SET ";
-  std::vector<Value> args;
-  for (const auto& [column, value] : sets) {
-    sql += column + " = ?, ";  // columns come from the fixed tables above, never from the body
-    args.push_back(value);
-  }
-  sql += "updated_at = ? WHERE id = ?";
-  args.push_back(ctx.clock.now_ms());
-  args.push_back(g.id);
-  ctx.db.exec(sql, args);
+  if (chosen_music) music::GalleryMusicStore(ctx.galleries, ctx.clock).set(*chosen_music);
+  if (!sets.empty()) ctx.galleries.set_design(g.id, sets);  // columns from the fixed tables above
 }
 
 // Every stored key of a file record (the file, its proof, export, poster and renditions).
@@ -193,15 +160,15 @@ void delete_objects(Context& ctx, const GalleryFileRecord& f, const std::string&
   }
 }
 
-void delete_gallery(Context& ctx, const Reached& r) {
+void delete_gallery(Context& ctx, const ReachedGallery& r) {
   std::vector<GalleryFileRecord> files;
   for (FileKind kind : {FileKind::Proof, FileKind::Edited, FileKind::Extra})
     for (auto& f : ctx.galleries.files(r.gallery.id, kind)) files.push_back(std::move(f));
   ctx.db.transaction([&] {
-    ctx.db.exec("DELETE FROM galleries WHERE id = ?", {r.gallery.id});
+    ctx.galleries.remove_gallery(r.gallery.id);
     // A booking made only to hold this gallery goes with it.
     if (r.booking.is_standalone && !ctx.db.query_one("SELECT 1 FROM galleries WHERE booking_id = ?", {r.booking.id}))
-      ctx.db.exec("DELETE FROM bookings WHERE id = ?", {r.booking.id});
+      booking_store::remove(ctx.db, r.booking.id);
   });
   for (const auto& f : files) delete_objects(ctx, f, r.booking.owner_id);
 }
@@ -249,13 +216,9 @@ void register_gallery_routes(Router& router, Context& ctx) {
     if (text && text->size() > 500) throw HttpError(400, "'selection_disclaimer' is longer than 500 characters");
     if (!enabled && !has_text) throw HttpError(400, "Send selection_disclaimer or selection_disclaimer_enabled");
     if (text && trimmed(*text).empty()) text.reset();
-    ctx.db.exec("INSERT INTO gallery_defaults (owner_id) VALUES (?) ON CONFLICT (owner_id) DO NOTHING", {me});
-    if (has_text)
-      ctx.db.exec("UPDATE gallery_defaults SET selection_disclaimer = ? WHERE owner_id = ?",
-                  {text ? Value(*text) : Value(nullptr), me});
-    if (enabled)
-      ctx.db.exec("UPDATE gallery_defaults SET selection_disclaimer_enabled = ? WHERE owner_id = ?",
-                  {std::int64_t{*enabled}, me});
+    std::optional<std::optional<std::string>> disclaimer;
+    if (has_text) disclaimer = text;
+    ctx.galleries.set_gallery_defaults(me, disclaimer, enabled);
     auto row = ctx.db.query_one("SELECT selection_disclaimer, selection_disclaimer_enabled FROM gallery_defaults "
                                 "WHERE owner_id = ?",
                                 {me});
@@ -265,12 +228,14 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.get("/selections/{id}", [&ctx](Call& call) {
-    Reached r = reach_gallery(ctx, call, call.param("id"), "canViewGallery");
+    ReachedGallery r =
+        reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("id"), kSharedWith);
     reply_json(call.res, 200, gallery_detail_json(ctx, r.gallery, r.booking, r.access.owner));
   });
 
   router.patch("/selections/{id}/settings", [&ctx](Call& call) {
-    Reached r = reach_gallery(ctx, call, call.param("id"), "canManageEvents");
+    ReachedGallery r =
+        reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("id"), holding("canManageEvents"));
     Json body = call.json();
     int given = 0;
     for (const char* key : {"selection_limit", "locked", "intended_for_album"}) given += body.contains(key) ? 1 : 0;
@@ -279,14 +244,13 @@ void register_gallery_routes(Router& router, Context& ctx) {
       auto limit = fields::optional_integer(body, "selection_limit");
       if (!limit || *limit < 0 || *limit > 100000)
         throw HttpError(400, "'selection_limit' must be a whole number from 0 to 100000");
-      ctx.db.exec("UPDATE galleries SET selection_limit = ? WHERE id = ?", {*limit, r.gallery.id});
+      ctx.galleries.set_selection_limit(r.gallery.id, *limit);
     } else {
       const char* key = body.contains("locked") ? "locked" : "intended_for_album";
       auto on = fields::optional_bool(body, key);
       if (!on) throw HttpError(400, std::string("'") + key + "' must be true or false");
-      ctx.db.exec(std::string("UPDATE galleries SET ") + (body.contains("locked") ? "selection_locked" : "intended_for_album") +
-                      " = ? WHERE id = ?",
-                  {std::int64_t{*on}, r.gallery.id});
+      if (body.contains("locked")) ctx.galleries.set_selection_locked(r.gallery.id, *on);
+      else ctx.galleries.set_intended_for_album(r.gallery.id, *on);
     }
     ctx.galleries.touch(r.gallery.id);
     auto g = *ctx.galleries.gallery(r.gallery.id);
@@ -298,7 +262,8 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.patch("/selections/{id}/design", [&ctx](Call& call) {
-    Reached r = reach_gallery(ctx, call, call.param("id"), "canManageEvents");
+    ReachedGallery r =
+        reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("id"), holding("canManageEvents"));
     update_design(ctx, r.gallery, r.booking.owner_id, call.json());
     Json j = design_json(ctx, *ctx.galleries.gallery(r.gallery.id));
     j["_id"] = r.gallery.id;
@@ -306,7 +271,8 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.patch("/selections/{id}/cover", [&ctx](Call& call) {
-    Reached r = reach_gallery(ctx, call, call.param("id"), "canManageEvents");
+    ReachedGallery r =
+        reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("id"), holding("canManageEvents"));
     Json body = call.json();
     auto key = fields::optional_string(body, "storage_key");
     auto uid = fields::optional_string(body, "stream_uid");
@@ -319,18 +285,15 @@ void register_gallery_routes(Router& router, Context& ctx) {
           known = true;
       }
     if (!known) throw HttpError(400, "The cover must be a file of this gallery");
-    double fx = bounded_number(body, "focal_x", 0, 1).value_or(0.5);
-    double fy = bounded_number(body, "focal_y", 0, 1).value_or(0.5);
-    double start = bounded_number(body, "start_seconds", 0, 86400).value_or(0);
-    ctx.db.exec("UPDATE galleries SET cover_storage_key = ?, cover_stream_uid = ?, cover_focal_x = ?, cover_focal_y = ?, "
-                "cover_start_seconds = ?, updated_at = ? WHERE id = ?",
-                {key ? Value(*key) : Value(nullptr), uid ? Value(*uid) : Value(nullptr), fx, fy, start,
-                 ctx.clock.now_ms(), r.gallery.id});
+    ctx.galleries.set_cover(r.gallery.id, {key, uid, bounded_number(body, "focal_x", 0, 1).value_or(0.5),
+                                           bounded_number(body, "focal_y", 0, 1).value_or(0.5),
+                                           bounded_number(body, "start_seconds", 0, 86400).value_or(0)});
     reply_json(call.res, 200, {{"album_cover", cover_json(ctx.galleries.gallery(r.gallery.id)->design.cover)}});
   });
 
   router.patch("/selections/{id}/files/order", [&ctx](Call& call) {
-    Reached r = reach_gallery(ctx, call, call.param("id"), "canManageEvents");
+    ReachedGallery r =
+        reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("id"), holding("canManageEvents"));
     Json body = call.json();
     auto it = body.find("file_names");
     if (it == body.end() || !it->is_array()) throw HttpError(400, "'file_names' must be a list of file names");
@@ -349,12 +312,13 @@ void register_gallery_routes(Router& router, Context& ctx) {
         auto files = ctx.galleries.files(r.gallery.id, kind);
         std::map<std::string, std::string> ids;
         for (const auto& f : files) ids[f.file_name] = f.id;
-        std::int64_t position = 0;
+        std::vector<std::string> order;
         for (const auto& n : names)
-          if (ids.count(n)) ctx.db.exec("UPDATE gallery_files SET position = ? WHERE id = ?", {position++, ids[n]});
+          if (ids.count(n)) order.push_back(ids[n]);
         // Files the order does not name keep their order after the named ones.
         for (const auto& f : files)
-          if (!seen.count(f.file_name)) ctx.db.exec("UPDATE gallery_files SET position = ? WHERE id = ?", {position++, f.id});
+          if (!seen.count(f.file_name)) order.push_back(f.id);
+        ctx.galleries.set_file_order(order);
       }
       ctx.galleries.touch(r.gallery.id);
     });
@@ -362,7 +326,8 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.patch("/selections/{id}/booking", [&ctx](Call& call) {
-    Reached r = reach_gallery(ctx, call, call.param("id"), nullptr);
+    ReachedGallery r =
+        reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("id"), kOwnerOnly);
     Json body = call.json();
     std::string target = fields::required_string(body, "booking_id");
     auto to = ctx.galleries.booking(target);
@@ -370,18 +335,16 @@ void register_gallery_routes(Router& router, Context& ctx) {
     if (!to || to->owner_id != r.booking.owner_id) throw HttpError(404, "Booking not found");
     if (to->id != r.booking.id) {
       ctx.db.transaction([&] {
-        ctx.db.exec("UPDATE galleries SET booking_id = ?, sort_order = (SELECT COALESCE(MAX(sort_order) + 1, 0) FROM "
-                    "galleries WHERE booking_id = ?), updated_at = ? WHERE id = ?",
-                    {to->id, to->id, ctx.clock.now_ms(), r.gallery.id});
+        ctx.galleries.move_gallery(r.gallery.id, to->id);
         if (r.booking.is_standalone && !ctx.db.query_one("SELECT 1 FROM galleries WHERE booking_id = ?", {r.booking.id}))
-          ctx.db.exec("DELETE FROM bookings WHERE id = ?", {r.booking.id});
+          booking_store::remove(ctx.db, r.booking.id);
       });
     }
     reply_json(call.res, 200, {{"ok", true}, {"booking_id", to->id}, {"booking_name", to->title}});
   });
 
   router.get("/bookings/{id}/events", [&ctx](Call& call) {
-    BookingAccess access = require_booking(ctx.db, call.principal().user_id, call.param("id"), "canViewGallery");
+    BookingAccess access = reach_booking(ctx.db, call.principal().user_id, call.param("id"), holding("canViewGallery"));
     auto booking = *ctx.galleries.booking(access.booking_id);
     Json events = Json::array();
     for (const auto& g : ctx.galleries.galleries_of_booking(access.booking_id))
@@ -390,7 +353,7 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.post("/bookings/{id}/events", [&ctx](Call& call) {
-    BookingAccess access = require_booking(ctx.db, call.principal().user_id, call.param("id"), "canManageEvents");
+    BookingAccess access = reach_booking(ctx.db, call.principal().user_id, call.param("id"), holding("canManageEvents"));
     Json body = call.json();
     std::string title = collection_title(body);
     auto date = fields::optional_date(body, "eventDate");
@@ -401,16 +364,18 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.patch("/bookings/{id}/events/{galleryId}", [&ctx](Call& call) {
-    Reached r = reach_gallery(ctx, call, call.param("galleryId"), "canManageEvents", call.param("id"));
+    ReachedGallery r =
+        reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("galleryId"),
+                      holding("canManageEvents"), call.param("id"));
     Json body = call.json();
     if (body.contains("title")) {
-      ctx.db.exec("UPDATE galleries SET title = ? WHERE id = ?", {collection_title(body), r.gallery.id});
+      ctx.galleries.set_title(r.gallery.id, collection_title(body));
     } else if (body.contains("deliverables_payment_override")) {
       // Lifting the payment lock is the studio's call alone.
       if (!r.access.owner) throw HttpError(403, "Only the studio can change the payment lock");
       auto on = fields::optional_bool(body, "deliverables_payment_override");
       if (!on) throw HttpError(400, "'deliverables_payment_override' must be true or false");
-      ctx.db.exec("UPDATE galleries SET deliverables_payment_override = ? WHERE id = ?", {std::int64_t{*on}, r.gallery.id});
+      ctx.galleries.set_payment_override(r.gallery.id, *on);
     } else {
       throw HttpError(400, "Send title or deliverables_payment_override");
     }
@@ -419,13 +384,17 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.del("/bookings/{id}/events/{galleryId}", [&ctx](Call& call) {
-    Reached r = reach_gallery(ctx, call, call.param("galleryId"), "canManageEvents", call.param("id"));
+    ReachedGallery r =
+        reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("galleryId"),
+                      holding("canManageEvents"), call.param("id"));
     delete_gallery(ctx, r);
     call.res.status = 204;
   });
 
   router.del("/bookings/{id}/events/{galleryId}/files/{fileId}", [&ctx](Call& call) {
-    Reached r = reach_gallery(ctx, call, call.param("galleryId"), "canManageEvents", call.param("id"));
+    ReachedGallery r =
+        reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("galleryId"),
+                      holding("canManageEvents"), call.param("id"));
     auto f = ctx.galleries.file_in_gallery(r.gallery.id, call.param("fileId"));
     if (!f) throw HttpError(404, "File not found");
     // A client's pick stays until the finals are in: it is the brief for the edit.
@@ -455,12 +424,12 @@ void register_gallery_routes(Router& router, Context& ctx) {
 
   // The PIN is the studio's own: members never see or change it.
   router.get("/bookings/{id}/gallery-settings", [&ctx](Call& call) {
-    BookingAccess access = require_booking(ctx.db, call.principal().user_id, call.param("id"));
+    BookingAccess access = reach_booking(ctx.db, call.principal().user_id, call.param("id"), kOwnerOnly);
     reply_json(call.res, 200, gallery_settings_json(ctx, access.booking_id));
   });
 
   router.patch("/bookings/{id}/gallery-settings", [&ctx](Call& call) {
-    BookingAccess access = require_booking(ctx.db, call.principal().user_id, call.param("id"));
+    BookingAccess access = reach_booking(ctx.db, call.principal().user_id, call.param("id"), kOwnerOnly);
     auto required = fields::optional_bool(call.json(), "requireDownloadPin");
     if (!required) throw HttpError(400, "'requireDownloadPin' is required");
     ctx.galleries.set_require_download_pin(access.booking_id, *required);
@@ -468,7 +437,7 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.post("/bookings/{id}/publish", [&ctx](Call& call) {
-    BookingAccess access = require_booking(ctx.db, call.principal().user_id, call.param("id"), "canManageEvents");
+    BookingAccess access = reach_booking(ctx.db, call.principal().user_id, call.param("id"), holding("canManageEvents"));
     auto booking = *ctx.galleries.booking(access.booking_id);
     if (booking.status == "cancelled" || booking.status == "declined")
       throw HttpError(400, "This booking is cancelled: restore it before publishing its gallery");
@@ -486,7 +455,7 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.post("/bookings/{id}/unpublish", [&ctx](Call& call) {
-    BookingAccess access = require_booking(ctx.db, call.principal().user_id, call.param("id"), "canManageEvents");
+    BookingAccess access = reach_booking(ctx.db, call.principal().user_id, call.param("id"), holding("canManageEvents"));
     ctx.galleries.set_published(access.booking_id, false);
     reply_json(call.res, 200, {{"ok", true}, {"published", false}});
   });

@@ -490,6 +490,69 @@ void GalleryStore::touch(const std::string& gallery_id) {
   db_.exec("UPDATE galleries SET updated_at = ? WHERE id = ?", {clock_.now_ms(), gallery_id});
 }
 
+void GalleryStore::set_design(const std::string& gallery_id, const std::vector<std::pair<std::string, Value>>& columns) {
+  std::string sql = "UPDATE galleries SET ";
+  std::vector<Value> args;
+  for (const auto& [column, value] : columns) {
+    sql += column + " = ?, ";
+    args.push_back(value);
+  }
+  sql += "updated_at = ? WHERE id = ?";
+  args.push_back(clock_.now_ms());
+  args.push_back(gallery_id);
+  db_.exec(sql, args);
+}
+
+void GalleryStore::set_music(const std::string& gallery_id, const std::string& source, const std::string& track_id,
+                             const std::optional<double>& start_seconds, const std::optional<double>& end_seconds) {
+  auto opt = [](const std::optional<double>& v) { return v ? Value(*v) : Value(nullptr); };
+  db_.exec("UPDATE galleries SET music_source = ?, music_track_id = ?, music_start_seconds = ?, "
+           "music_end_seconds = ?, updated_at = ? WHERE id = ?",
+           {source, track_id, opt(start_seconds), opt(end_seconds), clock_.now_ms(), gallery_id});
+}
+
+void GalleryStore::set_cover(const std::string& gallery_id, const GalleryCoverRecord& c) {
+  auto opt = [](const std::optional<std::string>& v) { return v ? Value(*v) : Value(nullptr); };
+  db_.exec("UPDATE galleries SET cover_storage_key = ?, cover_stream_uid = ?, cover_focal_x = ?, cover_focal_y = ?, "
+           "cover_start_seconds = ?, updated_at = ? WHERE id = ?",
+           {opt(c.storage_key), opt(c.stream_uid), c.focal_x, c.focal_y, c.start_seconds, clock_.now_ms(), gallery_id});
+}
+
+void GalleryStore::set_title(const std::string& gallery_id, const std::string& title) {
+  db_.exec("UPDATE galleries SET title = ? WHERE id = ?", {title, gallery_id});
+}
+
+void GalleryStore::set_selection_limit(const std::string& gallery_id, std::int64_t limit) {
+  db_.exec("UPDATE galleries SET selection_limit = ? WHERE id = ?", {limit, gallery_id});
+}
+
+void GalleryStore::set_selection_locked(const std::string& gallery_id, bool locked) {
+  db_.exec("UPDATE galleries SET selection_locked = ? WHERE id = ?", {std::int64_t{locked}, gallery_id});
+}
+
+void GalleryStore::set_intended_for_album(const std::string& gallery_id, bool intended) {
+  db_.exec("UPDATE galleries SET intended_for_album = ? WHERE id = ?", {std::int64_t{intended}, gallery_id});
+}
+
+void GalleryStore::set_payment_override(const std::string& gallery_id, bool on) {
+  db_.exec("UPDATE galleries SET deliverables_payment_override = ? WHERE id = ?", {std::int64_t{on}, gallery_id});
+}
+
+void GalleryStore::set_file_order(const std::vector<std::string>& file_ids) {
+  for (std::size_t i = 0; i < file_ids.size(); ++i)
+    db_.exec("UPDATE gallery_files SET position = ? WHERE id = ?", {static_cast<std::int64_t>(i), file_ids[i]});
+}
+
+void GalleryStore::move_gallery(const std::string& gallery_id, const std::string& booking_id) {
+  db_.exec("UPDATE galleries SET booking_id = ?, sort_order = (SELECT COALESCE(MAX(sort_order) + 1, 0) FROM "
+           "galleries WHERE booking_id = ?), updated_at = ? WHERE id = ?",
+           {booking_id, booking_id, clock_.now_ms(), gallery_id});
+}
+
+void GalleryStore::remove_gallery(const std::string& gallery_id) {
+  db_.exec("DELETE FROM galleries WHERE id = ?", {gallery_id});
+}
+
 void GalleryStore::set_status(const std::string& gallery_id, const std::string& status) {
   const std::int64_t now = clock_.now_ms();
   db_.exec("UPDATE galleries SET status = ?, updated_at = ?, "
@@ -542,6 +605,20 @@ void GalleryStore::set_published(const std::string& booking_id, bool published) 
     db_.exec("UPDATE galleries SET status = 'pending', updated_at = ? WHERE booking_id = ? AND status = 'new' AND "
              "EXISTS (SELECT 1 FROM gallery_files f WHERE f.gallery_id = galleries.id AND f.kind = 'proof')",
              {now, booking_id});
+  });
+}
+
+void GalleryStore::set_gallery_defaults(const std::string& owner_id,
+                                        const std::optional<std::optional<std::string>>& disclaimer,
+                                        const std::optional<bool>& disclaimer_enabled) {
+  db_.transaction([&] {
+    db_.exec("INSERT INTO gallery_defaults (owner_id) VALUES (?) ON CONFLICT (owner_id) DO NOTHING", {owner_id});
+    if (disclaimer)
+      db_.exec("UPDATE gallery_defaults SET selection_disclaimer = ? WHERE owner_id = ?",
+               {*disclaimer ? Value(**disclaimer) : Value(nullptr), owner_id});
+    if (disclaimer_enabled)
+      db_.exec("UPDATE gallery_defaults SET selection_disclaimer_enabled = ? WHERE owner_id = ?",
+               {std::int64_t{*disclaimer_enabled}, owner_id});
   });
 }
 

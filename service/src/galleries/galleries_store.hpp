@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/clock.hpp"
@@ -173,6 +174,21 @@ class GalleryStore {
   std::string put_file(const GalleryFileRecord& file);
   bool remove_file(const std::string& gallery_id, const std::string& file_id);
   void touch(const std::string& gallery_id);
+  // Design columns to their values (columns from the design's fixed list, never from a body).
+  void set_design(const std::string& gallery_id, const std::vector<std::pair<std::string, Value>>& columns);
+  void set_music(const std::string& gallery_id, const std::string& source, const std::string& track_id,
+                 const std::optional<double>& start_seconds, const std::optional<double>& end_seconds);
+  void set_cover(const std::string& gallery_id, const GalleryCoverRecord& cover);
+  void set_title(const std::string& gallery_id, const std::string& title);
+  void set_selection_limit(const std::string& gallery_id, std::int64_t limit);
+  void set_selection_locked(const std::string& gallery_id, bool locked);
+  void set_intended_for_album(const std::string& gallery_id, bool intended);
+  void set_payment_override(const std::string& gallery_id, bool on);
+  // Each file to its index in `file_ids` as its position.
+  void set_file_order(const std::vector<std::string>& file_ids);
+  // To the end of `booking_id`'s galleries.
+  void move_gallery(const std::string& gallery_id, const std::string& booking_id);
+  void remove_gallery(const std::string& gallery_id);
   // Sets the status column (and `delivered_at` when it becomes "delivered").
   void set_status(const std::string& gallery_id, const std::string& status);
   // The booking's PIN in the clear, when one is set (the studio's own settings only).
@@ -181,6 +197,9 @@ class GalleryStore {
   void set_require_download_pin(const std::string& booking_id, bool required);
   // Publishing marks galleries with finals "delivered" and galleries with only proofs "pending".
   void set_published(const std::string& booking_id, bool published);
+  // The studio's defaults for new galleries; each part only when given.
+  void set_gallery_defaults(const std::string& owner_id, const std::optional<std::optional<std::string>>& disclaimer,
+                            const std::optional<bool>& disclaimer_enabled);
 
   Database& db() const { return db_; }
 

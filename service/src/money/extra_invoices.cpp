@@ -1,6 +1,7 @@
 #include "money/extra_invoices.hpp"
 
 #include "bookings/booking_access.hpp"
+#include "bookings/booking_store.hpp"
 #include "money/money_amounts.hpp"
 #include "core/context.hpp"
 #include "core/ids.hpp"
@@ -30,7 +31,7 @@ Json owned_invoice(Context& ctx, const Call& call) {
   const std::string& booking_id = call.param("id");
   const std::string& invoice_id = call.param("invoiceId");
   if (!is_record_id(booking_id) || !is_record_id(invoice_id)) throw HttpError(404, "Invoice not found");
-  require_booking(ctx.db, call.principal().user_id, booking_id);
+  reach_booking(ctx.db, call.principal().user_id, booking_id, kOwnerOnly);
   auto invoice = extra_invoice_json(ctx.db, booking_id, invoice_id);
   if (!invoice) throw HttpError(404, "Invoice not found");
   return *invoice;
@@ -69,26 +70,16 @@ std::optional<Json> extra_invoice_json(Database& db, const std::string& booking_
   return invoice_json(*r);
 }
 
-bool mark_extra_invoice_paid(Database& db, std::int64_t now_ms, const std::string& invoice_id, const std::string& method,
-                             const std::optional<std::string>& note) {
-  return db.exec("UPDATE booking_extra_invoices SET paid = 1, paid_at = ?, method = ?, note = ? "
-                 "WHERE id = ? AND paid = 0 AND price > 0",
-                 {now_ms, method, note ? Value(*note) : Value(nullptr), invoice_id})
-             .changes == 1;
-}
-
 void register_extra_invoice_routes(Router& router, Context& ctx, Outbox& outbox) {
   const std::string base = "/bookings/{id}/extra-deliverable-invoices";
 
   router.post(base, [&ctx](Call& call) {
     const std::string& booking_id = call.param("id");
-    if (!is_record_id(booking_id)) throw HttpError(404, "Booking not found");
-    require_booking(ctx.db, call.principal().user_id, booking_id);
+    reach_booking(ctx.db, call.principal().user_id, booking_id, kOwnerOnly);
     Json body = call.json();
     const double price = money::check_amount(body.value("price", Json()), "'price'", {1e12, false});
     const std::string id = new_id();
-    ctx.db.exec("INSERT INTO booking_extra_invoices (id, booking_id, label, price, created_at) VALUES (?, ?, ?, ?, ?)",
-                {id, booking_id, label_in(body, true), price, ctx.clock.now_ms()});
+    booking_store::insert_extra_invoice(ctx.db, id, booking_id, label_in(body, true), price, ctx.clock.now_ms());
     auto r = ctx.db.query_one(std::string("SELECT ") + kColumns + " FROM booking_extra_invoices WHERE id = ?", {id});
     reply_json(call.res, 201, {{"invoice", invoice_json(*r)}});
   });
@@ -98,18 +89,17 @@ void register_extra_invoice_routes(Router& router, Context& ctx, Outbox& outbox)
     Json body = call.json();
     if (body.contains("price")) {
       if (invoice["paid"] == true && invoice["price"] != 0) throw HttpError(409, "A paid invoice cannot change its price");
-      ctx.db.exec("UPDATE booking_extra_invoices SET price = ? WHERE id = ?",
-                  {money::check_amount(body["price"], "'price'", {1e12, false}), invoice["id"].get<std::string>()});
+      booking_store::set_extra_invoice_price(ctx.db, invoice["id"].get<std::string>(),
+                                             money::check_amount(body["price"], "'price'", {1e12, false}));
     }
     if (body.contains("label"))
-      ctx.db.exec("UPDATE booking_extra_invoices SET label = ? WHERE id = ?",
-                  {label_in(body, true), invoice["id"].get<std::string>()});
+      booking_store::set_extra_invoice_label(ctx.db, invoice["id"].get<std::string>(), label_in(body, true));
     reply_json(call.res, 200, {{"invoice", owned_invoice(ctx, call)}});
   });
 
   router.del(base + "/{invoiceId}", [&ctx](Call& call) {
     Json invoice = owned_invoice(ctx, call);
-    ctx.db.exec("DELETE FROM booking_extra_invoices WHERE id = ?", {invoice["id"].get<std::string>()});
+    booking_store::remove_extra_invoice(ctx.db, invoice["id"].get<std::string>());
     call.res.status = 204;
   });
 
@@ -122,7 +112,7 @@ void register_extra_invoice_routes(Router& router, Context& ctx, Outbox& outbox)
       throw HttpError(400, "'method' must be bank_transfer, card, cash, mobile_money or other");
     auto note = fields::optional_string(body, "note");
     if (note && note->size() > 500) throw HttpError(400, "'note' is longer than 500 characters");
-    if (!mark_extra_invoice_paid(ctx.db, ctx.clock.now_ms(), invoice["id"].get<std::string>(), method, note))
+    if (!booking_store::mark_extra_invoice_paid(ctx.db, ctx.clock.now_ms(), invoice["id"].get<std::string>(), method, note))
       throw HttpError(409, "This invoice is already paid");
     reply_json(call.res, 200, {{"invoice", owned_invoice(ctx, call)}});
   });

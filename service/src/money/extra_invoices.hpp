@@ -17,10 +17,6 @@ class Outbox;
 Json extra_invoices_json(Database& db, const std::string& booking_id);
 // One invoice of the booking, as the list shows it; nothing for an unknown id or another booking's.
 std::optional<Json> extra_invoice_json(Database& db, const std::string& booking_id, const std::string& invoice_id);
-// Marks an unpaid invoice paid; false when it was paid (or free) already, so two payments
-// arriving at once settle it only once.
-bool mark_extra_invoice_paid(Database& db, std::int64_t now_ms, const std::string& invoice_id, const std::string& method,
-                             const std::optional<std::string>& note);
 
 void register_extra_invoice_routes(Router& router, Context& ctx, Outbox& outbox);
 

@@ -30,7 +30,7 @@ std::string employing_studio(Database& db, const std::string& user_id, const std
 
 // A member tags only a booking of this studio that they were added to.
 void check_member_booking(Database& db, const std::string& user_id, const std::string& studio, const ExpenseDraft& d) {
-  if (d.booking_id && booking_access(db, user_id, *d.booking_id).owner_id != studio)
+  if (d.booking_id && reach_booking(db, user_id, *d.booking_id, kSharedWith).owner_id != studio)
     throw HttpError(404, "Booking not found");
 }
 
@@ -90,8 +90,7 @@ void register_member_expense_routes(Router& router, Context& ctx) {
     const std::string& me = call.principal().user_id;
     const std::string studio = employing_studio(ctx.db, me, call.param("id"));
     own_expense(ctx.db, studio, me, call.param("expenseId"));
-    ctx.db.exec("DELETE FROM money_expenses WHERE id = ? AND owner_id = ? AND logged_by = ?",
-                {call.param("expenseId"), studio, me});
+    remove_expense(ctx.db, studio, call.param("expenseId"), me);
     call.res.status = 204;
   });
 

@@ -120,6 +120,13 @@ Json update_expense(Context& ctx, const std::string& owner_id, const std::string
   return one_expense(ctx.db, owner_id, id);
 }
 
+void remove_expense(Database& db, const std::string& owner_id, const std::string& id,
+                    const std::optional<std::string>& logged_by) {
+  const Value by = logged_by ? Value(*logged_by) : Value(nullptr);
+  db.exec("DELETE FROM money_expenses WHERE id = ? AND owner_id = ? AND (? IS NULL OR logged_by = ?)",
+          {id, owner_id, by, by});
+}
+
 Json list_expenses(Database& db, const std::string& owner_id, const std::optional<std::string>& logged_by) {
   Json out = Json::array();
   for (const Row& r : db.query(std::string(kSelect) + "WHERE e.owner_id = ? AND (? IS NULL OR e.logged_by = ?) "
@@ -175,7 +182,7 @@ void register_money_expense_routes(Router& router, Context& ctx) {
   router.del("/money/expenses/{id}", [&ctx](Call& call) {
     const std::string& me = call.principal().user_id;
     require_owned(ctx.db, "money_expenses", me, call.param("id"), "Expense");
-    ctx.db.exec("DELETE FROM money_expenses WHERE id = ? AND owner_id = ?", {call.param("id"), me});
+    remove_expense(ctx.db, me, call.param("id"));
     call.res.status = 204;
   });
 

@@ -213,6 +213,12 @@ Stored apply(const Stored& before, const Json& body, bool& payout_changed) {
 
 }  // namespace
 
+void stop_card_collection(Database& db, const std::string& owner_id) {
+  db.exec("UPDATE payment_details SET use_collect = 0 WHERE user_id = ? AND "
+          "(SELECT currency_code FROM payment_settings WHERE user_id = ?) NOT IN ('NGN', 'KES', 'GHS', 'ZAR')",
+          {owner_id, owner_id});
+}
+
 Json manual_payment_details(Database& db, const std::string& owner_id) {
   const Stored s = load(db, owner_id);
   Json out = {{"bank", nullptr}, {"mobileMoney", nullptr}, {"paymentInstructions", detail(s, "paymentInstructions")}};

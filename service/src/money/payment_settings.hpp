@@ -19,6 +19,9 @@ class Outbox;
 // number, account} | null, paymentInstructions}. The collection account is given in full, since
 // a transfer needs it; the payout account never leaves the service.
 Json manual_payment_details(Database& db, const std::string& owner_id);
+// Card collection stops when the Stripe connection goes, except in currencies collected
+// without it (NGN, KES, GHS, ZAR).
+void stop_card_collection(Database& db, const std::string& owner_id);
 
 void register_payment_settings_routes(Router& router, Context& ctx, Outbox& outbox);
 

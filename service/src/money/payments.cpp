@@ -5,6 +5,7 @@
 
 #include "people/accounts.hpp"
 #include "bookings/booking_access.hpp"
+#include "bookings/booking_store.hpp"
 #include "bookings/bookings.hpp"
 #include "money/money_amounts.hpp"
 #include "money/money_buckets.hpp"
@@ -50,21 +51,6 @@ std::string invoice_label(std::int64_t n) {
   return text;
 }
 
-// The booking's invoice number, given on first need: one more than the studio's highest.
-std::int64_t invoice_number(Database& db, const std::string& owner_id, const std::string& booking_id) {
-  std::int64_t n = 0;
-  db.transaction([&] {
-    auto r = db.query_one("SELECT invoice_number FROM bookings WHERE id = ?", {booking_id});
-    if (r && !r->is_null(0)) {
-      n = r->integer(0);
-      return;
-    }
-    n = db.query_one("SELECT COALESCE(MAX(invoice_number), 0) + 1 FROM bookings WHERE owner_id = ?", {owner_id})->integer(0);
-    db.exec("UPDATE bookings SET invoice_number = ? WHERE id = ?", {n, booking_id});
-  });
-  return n;
-}
-
 // The receipt of the booking's latest payment; 404 when it has none.
 ReceiptFacts latest_receipt(Context& ctx, const std::string& booking_id, const std::string& owner_id) {
   auto p = ctx.db.query_one("SELECT id, amount, method, recorded_at FROM booking_payments WHERE booking_id = ? "
@@ -89,12 +75,6 @@ ReceiptFacts latest_receipt(Context& ctx, const std::string& booking_id, const s
 }
 
 std::string receipt_file_name(const ReceiptFacts& r) { return "receipt-" + r.receipt_number + ".pdf"; }
-
-// The owner's booking: 404 for anyone else's (and for ids that are not ids), 403 for a member.
-void require_owner(Context& ctx, const std::string& user_id, const std::string& booking_id) {
-  if (!is_record_id(booking_id)) throw HttpError(404, "Booking not found");
-  require_booking(ctx.db, user_id, booking_id);
-}
 
 Json sent_answer(const Json& record) {
   if (record["status"] == "failed")
@@ -133,13 +113,7 @@ std::string record_payment(Context& ctx, const PaymentIn& p) {
                                " still owed");
     const std::int64_t now = ctx.clock.now_ms();
     bool first = !ctx.db.query_one("SELECT 1 FROM booking_payments WHERE booking_id = ?", {id});
-    ctx.db.exec("INSERT INTO booking_payments (id, booking_id, type, amount, method, note, recorded_at) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?)",
-                {payment_id, id, p.type, p.amount, p.method, p.note ? Value(*p.note) : Value(nullptr), now});
-    // A booking waiting for its first money is confirmed by it.
-    ctx.db.exec("UPDATE bookings SET amount_paid = round(amount_paid + ?, 2), updated_at = ?, status = CASE WHEN status "
-                "IN ('pending', 'awaiting_payment') THEN 'active' ELSE status END WHERE id = ?",
-                {p.amount, now, id});
+    booking_store::add_payment(ctx.db, {payment_id, id, p.type, p.amount, p.method, p.note}, now);
     allocate_to_buckets(ctx.db, now,
                         {p.owner_id, payment_id, id, label_of(booking), client_of(ctx.db, id).name, p.amount, first});
   });
@@ -160,7 +134,7 @@ void register_payment_routes(Router& router, Context& ctx, Outbox& outbox) {
   router.post("/bookings/{id}/record-payment", [&ctx](Call& call) {
     const std::string& me = call.principal().user_id;
     const std::string id = call.param("id");
-    require_owner(ctx, me, id);
+    reach_booking(ctx.db, me, id, kOwnerOnly);
     Json body = call.json();
     const std::string type = fields::required_string(body, "type");
     if (type != "deposit" && type != "balance") throw HttpError(400, "'type' must be \"deposit\" or \"balance\"");
@@ -176,7 +150,7 @@ void register_payment_routes(Router& router, Context& ctx, Outbox& outbox) {
 
   router.get("/bookings/{id}/receipt-pdf", [&ctx](Call& call) {
     const std::string& me = call.principal().user_id;
-    require_owner(ctx, me, call.param("id"));
+    reach_booking(ctx.db, me, call.param("id"), kOwnerOnly);
     ReceiptFacts r = latest_receipt(ctx, call.param("id"), me);
     reply_json(call.res, 200, {{"file_name", receipt_file_name(r)}, {"pdf_base64", base64_encode(receipt_pdf(r))}});
   });
@@ -184,7 +158,7 @@ void register_payment_routes(Router& router, Context& ctx, Outbox& outbox) {
   router.post("/bookings/{id}/email-receipt", [&ctx, &outbox](Call& call) {
     const std::string& me = call.principal().user_id;
     const std::string id = call.param("id");
-    require_owner(ctx, me, id);
+    reach_booking(ctx.db, me, id, kOwnerOnly);
     ClientContact client = client_of(ctx.db, id);
     if (client.email.empty()) throw HttpError(400, "The client has no e-mail address");
     ReceiptFacts r = latest_receipt(ctx, id, me);
@@ -197,7 +171,7 @@ void register_payment_routes(Router& router, Context& ctx, Outbox& outbox) {
   router.post("/bookings/{id}/whatsapp-receipt", [&ctx, &outbox](Call& call) {
     const std::string& me = call.principal().user_id;
     const std::string id = call.param("id");
-    require_owner(ctx, me, id);
+    reach_booking(ctx.db, me, id, kOwnerOnly);
     ClientContact client = client_of(ctx.db, id);
     if (client.phone.empty()) throw HttpError(400, "The client has no phone number");
     ReceiptFacts r = latest_receipt(ctx, id, me);
@@ -212,10 +186,10 @@ void register_payment_routes(Router& router, Context& ctx, Outbox& outbox) {
   router.post("/bookings/{id}/share-invoice", [&ctx](Call& call) {
     const std::string& me = call.principal().user_id;
     const std::string id = call.param("id");
-    require_owner(ctx, me, id);
-    std::int64_t n = invoice_number(ctx.db, me, id);
+    reach_booking(ctx.db, me, id, kOwnerOnly);
+    std::int64_t n = booking_store::invoice_number(ctx.db, me, id);
     const std::int64_t now = ctx.clock.now_ms();
-    ctx.db.exec("UPDATE bookings SET invoice_shared_at = ? WHERE id = ?", {now, id});
+    booking_store::mark_invoice_shared(ctx.db, id, now);
     Json booking = booking_with_plan(ctx, id, me);
     reply_json(call.res, 200, {{"booking_url", booking_link(ctx, booking)},
                                {"invoice_shared_at", iso8601_utc(now)},
@@ -226,14 +200,14 @@ void register_payment_routes(Router& router, Context& ctx, Outbox& outbox) {
   router.post("/bookings/{id}/email-invoice", [&ctx, &outbox](Call& call) {
     const std::string& me = call.principal().user_id;
     const std::string id = call.param("id");
-    require_owner(ctx, me, id);
+    reach_booking(ctx.db, me, id, kOwnerOnly);
     Json body = call.json();
     auto pdf = base64_decode(fields::required_string(body, "pdfBase64"));
     if (!pdf || pdf->rfind("%PDF-", 0) != 0) throw HttpError(400, "'pdfBase64' must be a PDF in base64");
     std::string file_name = fields::optional_string(body, "pdfFileName").value_or("invoice.pdf");
     ClientContact client = client_of(ctx.db, id);
     if (client.email.empty()) throw HttpError(400, "The client has no e-mail address");
-    std::int64_t n = invoice_number(ctx.db, me, id);
+    std::int64_t n = booking_store::invoice_number(ctx.db, me, id);
     Json booking = booking_with_plan(ctx, id, me);
     Json record = outbox.send({me, "email", {client.email},
                                "Invoice " + invoice_label(n) + " from " + studio_name_of(booking),
@@ -241,7 +215,7 @@ void register_payment_routes(Router& router, Context& ctx, Outbox& outbox) {
                                    booking_link(ctx, booking),
                                {{file_name, "application/pdf", *pdf}}});
     const std::int64_t now = ctx.clock.now_ms();
-    ctx.db.exec("UPDATE bookings SET invoice_shared_at = ? WHERE id = ?", {now, id});
+    booking_store::mark_invoice_shared(ctx.db, id, now);
     Json answer = sent_answer(record);
     answer["invoice_shared_at"] = iso8601_utc(now);
     reply_json(call.res, 200, answer);
@@ -250,15 +224,15 @@ void register_payment_routes(Router& router, Context& ctx, Outbox& outbox) {
   router.post("/bookings/{id}/whatsapp-invoice", [&ctx, &outbox](Call& call) {
     const std::string& me = call.principal().user_id;
     const std::string id = call.param("id");
-    require_owner(ctx, me, id);
+    reach_booking(ctx.db, me, id, kOwnerOnly);
     ClientContact client = client_of(ctx.db, id);
     if (client.phone.empty()) throw HttpError(400, "The client has no phone number");
-    std::int64_t n = invoice_number(ctx.db, me, id);
+    std::int64_t n = booking_store::invoice_number(ctx.db, me, id);
     Json booking = booking_with_plan(ctx, id, me);
     outbox.send({me, "whatsapp", {client.phone}, "",
                  "Invoice " + invoice_label(n) + " for " + label_of(booking) + ": " + booking_link(ctx, booking), {}});
     const std::int64_t now = ctx.clock.now_ms();
-    ctx.db.exec("UPDATE bookings SET invoice_shared_at = ? WHERE id = ?", {now, id});
+    booking_store::mark_invoice_shared(ctx.db, id, now);
     reply_json(call.res, 200, {{"invoice_shared_at", iso8601_utc(now)}});
   });
 }

@@ -3,6 +3,7 @@
 #include "core/context.hpp"
 #include "core/crypto.hpp"
 #include "http/html.hpp"
+#include "money/payment_settings.hpp"
 #include "store/database.hpp"
 
 namespace pelgo::service {
@@ -100,10 +101,7 @@ void register_stripe_connect_routes(Router& router, Context& ctx, std::function<
   router.post("/money/stripe/disconnect", [&ctx, settings](Call& call) {
     const std::string& me = call.principal().user_id;
     ctx.db.exec("UPDATE stripe_connections SET status = NULL, link_token = NULL WHERE owner_id = ?", {me});
-    // Card payments stop with the connection.
-    ctx.db.exec("UPDATE payment_details SET use_collect = 0 WHERE user_id = ? AND "
-                "(SELECT currency_code FROM payment_settings WHERE user_id = ?) NOT IN ('NGN', 'KES', 'GHS', 'ZAR')",
-                {me, me});
+    stop_card_collection(ctx.db, me);
     reply_json(call.res, 200, settings(me));
   });
 

@@ -79,8 +79,7 @@ void register_membership_routes(Router& router, Context& ctx) {
     Account me = caller(ctx, call);
     PendingInvite inv = pending_invite(ctx, call.param("id"), me);
     if (inv.owner_id == me.id) throw HttpError(400, "You cannot join your own studio");
-    ctx.db.exec("UPDATE team_invites SET status = 'active', member_user_id = ?, accepted_at = ? WHERE id = ?",
-                {me.id, ctx.clock.now_ms(), inv.id});
+    ctx.invites.join(inv.id, me.id);
     tell_owner(ctx, inv, me, true);
     auto owner = ctx.accounts.find(inv.owner_id);
     reply_json(call.res, 200, {{"ok", true}, {"member_id", inv.id}, {"studio_name", owner ? display_name(*owner) : ""}});
@@ -89,7 +88,7 @@ void register_membership_routes(Router& router, Context& ctx) {
   router.post("/team-members/invites/{id}/decline", [&ctx](Call& call) {
     Account me = caller(ctx, call);
     PendingInvite inv = pending_invite(ctx, call.param("id"), me);
-    ctx.db.exec("UPDATE team_invites SET status = 'revoked' WHERE id = ?", {inv.id});
+    ctx.invites.set_status(inv.id, "revoked");
     tell_owner(ctx, inv, me, false);
     reply_json(call.res, 200, {{"ok", true}, {"member_id", inv.id}});
   });

@@ -60,6 +60,15 @@ Invitation TeamInvites::invite(const Account& owner, const std::string& email, c
   return inv;
 }
 
+void TeamInvites::join(const std::string& invite_id, const std::string& member_id) {
+  db_.exec("UPDATE team_invites SET status = 'active', member_user_id = ?, accepted_at = ? WHERE id = ?",
+           {member_id, clock_.now_ms(), invite_id});
+}
+
+void TeamInvites::set_status(const std::string& invite_id, const std::string& status) {
+  db_.exec("UPDATE team_invites SET status = ? WHERE id = ?", {status, invite_id});
+}
+
 Json TeamInvites::accept(const Account& member, const std::string& token) {
   Json result;
   std::string owner_id;
@@ -70,8 +79,7 @@ Json TeamInvites::accept(const Account& member, const std::string& token) {
     if (row->text(2) != "pending") throw HttpError(410, "This invite is no longer available");
     owner_id = row->text(1);
     if (owner_id == member.id) throw HttpError(400, "You cannot join your own studio");
-    db_.exec("UPDATE team_invites SET status = 'active', member_user_id = ?, accepted_at = ? WHERE id = ?",
-             {member.id, clock_.now_ms(), row->text(0)});
+    join(row->text(0), member.id);
     result = {{"ok", true}, {"member_id", row->text(0)}};
   });
   if (auto owner = accounts_.find(owner_id)) {
@@ -105,8 +113,7 @@ void register_team_invite_routes(Router& router, Context& ctx) {
                                                    {id, call.principal().user_id})
                                 : std::nullopt;
     if (!row || (row->text(0) != "active" && row->text(0) != "pending")) throw HttpError(404, "Team member not found");
-    ctx.db.exec("UPDATE team_invites SET status = ? WHERE id = ?",
-                {row->text(0) == "active" ? "removed" : "revoked", id});
+    ctx.invites.set_status(id, row->text(0) == "active" ? "removed" : "revoked");
     call.res.status = 204;
   });
 }

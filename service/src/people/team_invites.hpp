@@ -29,6 +29,10 @@ class TeamInvites {
   // Throws HttpError: 404 unknown token, 409 already accepted, 410 withdrawn, 400 own studio.
   Json accept(const Account& member, const std::string& token);
   std::int64_t pending_for(const std::string& email) const;
+  // The invitation becomes `member_id`'s active membership.
+  void join(const std::string& invite_id, const std::string& member_id);
+  // "revoked" (withdrawn or declined) or "removed".
+  void set_status(const std::string& invite_id, const std::string& status);
 
  private:
   Database& db_;

@@ -1,6 +1,6 @@
 #include "uploads/upload_sessions.hpp"
 
-#include "bookings/booking_access.hpp"
+#include "galleries/gallery_access.hpp"
 #include "core/context.hpp"
 #include "core/crypto.hpp"
 #include "core/ids.hpp"
@@ -88,18 +88,18 @@ UploadSession UploadSessions::create(const std::string& user_id, const Json& bod
   const UploadType type = parse_type(optional_string(body, "upload_type").value_or("selection"));
   auto gallery_id = present(body, "event_id");
   std::optional<GalleryRecord> gallery;
+  BookingAccess access;
   if (gallery_id) {
-    gallery = ctx_.galleries.gallery(*gallery_id);
-    if (!gallery) throw HttpError(404, "Gallery not found");
+    ReachedGallery reached = reach_gallery(ctx_.db, ctx_.galleries, user_id, *gallery_id, kSharedWith);
+    gallery = std::move(reached.gallery);
+    access = std::move(reached.access);
+    if (present(body, "booking_id") && *present(body, "booking_id") != gallery->booking_id)
+      throw HttpError(400, "'event_id' is not a gallery of 'booking_id'");
+  } else {
+    auto booking_id = present(body, "booking_id");
+    if (!booking_id) throw HttpError(400, "'event_id', or 'booking_id' with 'event_name', is required");
+    access = reach_booking(ctx_.db, user_id, *booking_id, kSharedWith);
   }
-  auto booking_id = gallery ? std::optional(gallery->booking_id) : present(body, "booking_id");
-  if (!booking_id) throw HttpError(400, "'event_id', or 'booking_id' with 'event_name', is required");
-  if (gallery && present(body, "booking_id") && *present(body, "booking_id") != gallery->booking_id)
-    throw HttpError(400, "'event_id' is not a gallery of 'booking_id'");
-
-  BookingAccess access = booking_access(ctx_.db, user_id, *booking_id);
-  if (gallery && (!access.sees_gallery(gallery->id) || !access.may("canViewGallery")))
-    throw HttpError(404, "Gallery not found");
   const char* flag = type == UploadType::Selection ? "canUploadSelection" : "canUploadEdited";
   if (type == UploadType::Extra && !access.owner) throw HttpError(403, "Only the studio uploads extra deliverables");
   if (!access.may(flag)) throw HttpError(403, "You don't have permission to upload here");
@@ -109,11 +109,11 @@ UploadSession UploadSessions::create(const std::string& user_id, const Json& bod
     if (!name) throw HttpError(400, "'event_id', or 'booking_id' with 'event_name', is required");
     if (name->size() > 200) throw HttpError(400, "'event_name' is longer than 200 characters");
     if (!access.may("canManageEvents")) throw HttpError(403, "You don't have permission to add a gallery here");
-    for (const auto& g : ctx_.galleries.galleries_of_booking(*booking_id))
+    for (const auto& g : ctx_.galleries.galleries_of_booking(access.booking_id))
       if (g.title == *name) gallery = g;
-    if (!gallery) gallery = ctx_.galleries.gallery(ctx_.galleries.create_gallery(*booking_id, *name, {}, {}));
+    if (!gallery) gallery = ctx_.galleries.gallery(ctx_.galleries.create_gallery(access.booking_id, *name, {}, {}));
   }
-  UploadSession s{new_id(), user_id, access.owner_id, *booking_id, gallery->id, type};
+  UploadSession s{new_id(), user_id, access.owner_id, access.booking_id, gallery->id, type};
   ctx_.db.exec("INSERT INTO upload_sessions (id, uploader_id, owner_id, booking_id, gallery_id, upload_type, created_ms) "
                "VALUES (?, ?, ?, ?, ?, ?, ?)",
                {s.id, s.uploader_id, s.owner_id, s.booking_id, s.gallery_id, std::string(upload_type_name(type)),

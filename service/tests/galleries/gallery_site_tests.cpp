@@ -194,6 +194,7 @@ TEST_F(GallerySiteTest, PickingHonoursLimitAndLockAndSubmittingNotifiesTheStudio
   Gallery g = make_gallery(studio.token, "Wedding", 4);
   ok(svc.json_request("PATCH", "/selections/" + g.id + "/settings", {{"selection_limit", 2}}, studio.token));
   SseReader stream(svc.server().port(), studio.token);
+  ASSERT_TRUE(stream.wait_for(": connected"));  // subscribed before the client acts
 
   EXPECT_EQ(ok(act(g, "pick", {{"fileId", g.files[0]}}))["picked_count"], 1);
   EXPECT_EQ(ok(act(g, "pick", {{"fileId", g.files[1]}}))["picked_count"], 2);

@@ -230,6 +230,8 @@ TEST_F(UploadsTest, EveryRowRefusesWhatItMust) {
       {"/uploads/renditions/presign", {{"storage_keys", {"studios/x/a.jpg"}}}, 404},
       {"/uploads/complete", {{"upload_id", unknown}, {"completed_files", Json::array()}}, 404},
       {"/uploads/presign", {{"event_id", bobs_gallery}, {"files", {file_spec("a.jpg", 1)}}}, 404},
+      // Named with one of Ada's bookings, Bob's gallery is still not found: no hint that it exists.
+      {"/uploads/presign", {{"event_id", bobs_gallery}, {"booking_id", booking}, {"files", {file_spec("a.jpg", 1)}}}, 404},
       {"/uploads/multipart/initiate", {{"event_id", bobs_gallery}, {"file", file_spec("big.jpg", 10)}}, 404},
       {"/uploads/video/direct-upload", {{"event_id", bobs_gallery}, {"upload_type", "edited"}, {"file", file_spec("v.mp4", 10, "video/mp4")}}, 404},
       {"/uploads/complete", {{"upload_id", id}, {"completed_files", Json::array()}}, 404, "bob"},

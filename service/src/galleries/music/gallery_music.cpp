@@ -4,7 +4,6 @@ namespace pelgo::service::music {
 namespace {
 
 Value opt(const std::optional<std::string>& v) { return v ? Value(*v) : Value(nullptr); }
-Value opt(const std::optional<double>& v) { return v ? Value(*v) : Value(nullptr); }
 
 }  // namespace
 
@@ -20,7 +19,8 @@ std::optional<GalleryMusic> current_gallery_music(Database& db, const std::strin
                       r->optional_text(7), r->optional_number(8), r->optional_number(9)};
 }
 
-GalleryMusicStore::GalleryMusicStore(Database& db, const Clock& clock) : db_(db), clock_(clock) {
+GalleryMusicStore::GalleryMusicStore(GalleryStore& galleries, const Clock& clock)
+    : galleries_(galleries), db_(galleries.db()), clock_(clock) {
   db_.migrate({"music",
                {"CREATE TABLE gallery_music (gallery_id TEXT PRIMARY KEY REFERENCES galleries(id) ON DELETE CASCADE, "
                 "owner_id TEXT NOT NULL, track_id TEXT NOT NULL, track_name TEXT NOT NULL, artist TEXT NOT NULL, "
@@ -31,9 +31,7 @@ GalleryMusicStore::GalleryMusicStore(Database& db, const Clock& clock) : db_(db)
 void GalleryMusicStore::set(const GalleryMusic& m) {
   const std::int64_t now = clock_.now_ms();
   db_.transaction([&] {
-    db_.exec("UPDATE galleries SET music_source = ?, music_track_id = ?, music_start_seconds = ?, "
-             "music_end_seconds = ?, updated_at = ? WHERE id = ?",
-             {m.source, m.track_id, opt(m.start_seconds), opt(m.end_seconds), now, m.gallery_id});
+    galleries_.set_music(m.gallery_id, m.source, m.track_id, m.start_seconds, m.end_seconds);
     db_.exec("INSERT INTO gallery_music (gallery_id, owner_id, track_id, track_name, artist, duration, source, "
              "storage_key, url, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (gallery_id) DO UPDATE SET "
              "owner_id = excluded.owner_id, track_id = excluded.track_id, track_name = excluded.track_name, "

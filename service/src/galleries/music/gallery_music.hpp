@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/clock.hpp"
+#include "galleries/galleries_store.hpp"
 #include "store/database.hpp"
 
 namespace pelgo::service::music {
@@ -29,7 +30,7 @@ std::optional<GalleryMusic> current_gallery_music(Database& db, const std::strin
 
 class GalleryMusicStore {
  public:
-  GalleryMusicStore(Database& db, const Clock& clock);
+  GalleryMusicStore(GalleryStore& galleries, const Clock& clock);
 
   // Sets the gallery's music on the gallery row and records its details, in one transaction.
   void set(const GalleryMusic& music);
@@ -38,6 +39,7 @@ class GalleryMusicStore {
   std::vector<GalleryMusic> used_elsewhere(const std::string& owner_id, const std::string& except_gallery) const;
 
  private:
+  GalleryStore& galleries_;
   Database& db_;
   const Clock& clock_;
 };

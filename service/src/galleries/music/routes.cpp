@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "bookings/booking_access.hpp"
+#include "galleries/gallery_access.hpp"
 #include "galleries/galleries_store.hpp"
 #include "galleries/gallery_answers.hpp"
 #include "core/context.hpp"
@@ -35,32 +35,15 @@ constexpr const char* kAudioTypes[] = {"audio/mpeg", "audio/mp4", "audio/aac", "
 
 struct MusicArea {
   MusicArea(Context& ctx)
-      : ctx(ctx), library(ctx.options.data_dir / "music"), choices(ctx.db, ctx.clock) {}
+      : ctx(ctx), library(ctx.options.data_dir / "music"), choices(ctx.galleries, ctx.clock) {}
   Context& ctx;
   music::MusicLibrary library;
   music::GalleryMusicStore choices;
 };
 
-struct Reached {
-  GalleryRecord gallery;
-  BookingRef booking;
-  bool owner = false;
-};
-
-// 404 for a gallery the caller may not see; 403 when a member without `change_flag` would change it.
-Reached reach(Context& ctx, const Call& call, const char* change_flag = nullptr) {
-  auto g = ctx.galleries.gallery(call.param("id"));
-  if (!g) throw HttpError(404, "Gallery not found");
-  BookingAccess access;
-  try {
-    access = booking_access(ctx.db, call.principal().user_id, g->booking_id);
-  } catch (const HttpError&) {
-    throw HttpError(404, "Gallery not found");
-  }
-  if (!access.sees_gallery(g->id) || !access.may("canViewGallery")) throw HttpError(404, "Gallery not found");
-  if (change_flag && !access.owner && !access.may(change_flag))
-    throw HttpError(403, "You don't have permission to change this gallery");
-  return {*g, *ctx.galleries.booking(g->booking_id), access.owner};
+// The gallery the call names, as `reach_gallery` decides.
+ReachedGallery reach(Context& ctx, const Call& call, BookingNeed need = kSharedWith) {
+  return reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("id"), need);
 }
 
 std::string library_resource(const std::string& id) { return "music-library:" + id; }
@@ -112,7 +95,7 @@ void serve_library_track(Call& call, MusicArea& area) {
 }
 
 void encore(Call& call, MusicArea& area) {
-  Reached r = reach(area.ctx, call);
+  ReachedGallery r = reach(area.ctx, call);
   Json tracks = Json::array();
   for (const GalleryMusic& m : area.choices.used_elsewhere(r.booking.owner_id, r.gallery.id)) {
     Json j = {{"id", m.track_id}, {"name", m.track_name}, {"artistName", m.artist},
@@ -145,7 +128,7 @@ std::string key_safe_name(const std::string& name) {
 }
 
 void presign(Call& call, MusicArea& area) {
-  Reached r = reach(area.ctx, call, "canManageEvents");
+  ReachedGallery r = reach(area.ctx, call, holding("canManageEvents"));
   const Json body = call.json();
   const std::string name = fields::required_string(body, "fileName");
   const std::string type = fields::required_string(body, "contentType");
@@ -162,7 +145,7 @@ void presign(Call& call, MusicArea& area) {
 }
 
 void adopt(Call& call, MusicArea& area) {
-  Reached r = reach(area.ctx, call, "canManageEvents");
+  ReachedGallery r = reach(area.ctx, call, holding("canManageEvents"));
   const Json body = call.json();
   const std::string track_id = fields::required_string(body, "trackId");
   if (track_id.empty() || track_id.size() > 1024) throw HttpError(400, "'trackId' must be 1 to 1024 characters");
@@ -175,7 +158,7 @@ void adopt(Call& call, MusicArea& area) {
   if (name && !name->empty()) m.track_name = *name;
   music::keep_playing_times(m, start, end);
   area.choices.set(m);
-  reply_json(call.res, 200, gallery_detail_json(area.ctx, *area.ctx.galleries.gallery(r.gallery.id), r.booking, r.owner));
+  reply_json(call.res, 200, gallery_detail_json(area.ctx, *area.ctx.galleries.gallery(r.gallery.id), r.booking, r.access.owner));
 }
 
 }  // namespace

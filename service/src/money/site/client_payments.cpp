@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "bookings/booking_store.hpp"
 #include "people/accounts.hpp"
 #include "money/extra_invoices.hpp"
 #include "money/money_amounts.hpp"
@@ -176,7 +177,7 @@ Json pay_extra(Context& ctx, const std::string& code, const std::string& invoice
     throw HttpError(400, "This invoice is paid in full: " + format_money(v.price, v.booking.currency));
   const std::string what = v.label + " for " + v.booking.title;
   return take_payment(ctx, {b, v.booking, what, v.price, {{"invoiceId", v.id}}}, body, [&](const std::string& note) {
-    if (!mark_extra_invoice_paid(ctx.db, ctx.clock.now_ms(), v.id, "card", note))
+    if (!booking_store::mark_extra_invoice_paid(ctx.db, ctx.clock.now_ms(), v.id, "card", note))
       throw HttpError(409, "This invoice is already paid", "not_payable");
     const std::string client = v.booking.client.empty() ? "a client" : v.booking.client;
     ctx.notifications.raise(b.owner_id, {{"type", "payment.received"},
