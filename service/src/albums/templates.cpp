@@ -202,7 +202,8 @@ SlotRects spanning_spread_rects(const SpanFamily& family, const Gap& gap) {
     const double w = (to - from - (columns - 1) * l) / columns;
     const double h = (1 - (rows - 1) * gap.y) / rows;
     for (int i = 0; i < count; ++i) {
-      out.emplace_back(prefix + std::to_string(i + 1), Rect{from + (i % columns) * (w + l), static_cast<double>(i / columns) * (h + gap.y), w, h});
+      const int row = i / columns;
+      out.emplace_back(prefix + std::to_string(i + 1), Rect{from + (i % columns) * (w + l), row * (h + gap.y), w, h});
     }
   };
   grid("l", family.left, 0, family.hero_from - l);

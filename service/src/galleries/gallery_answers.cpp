@@ -173,6 +173,7 @@ Json gallery_detail_json(Context& ctx, const GalleryRecord& g, const BookingRef&
     liked.insert(r.text(1));
   }
   std::vector<std::pair<std::string, const PersonLikes*>> likers;
+  likers.reserve(likes_of.size());
   for (const auto& [email, p] : likes_of) likers.emplace_back(email, &p);
   std::stable_sort(likers.begin(), likers.end(),
                    [](const auto& x, const auto& y) { return x.second->latest > y.second->latest; });

@@ -115,6 +115,7 @@ Json spend_by_category(const std::vector<LedgerExpense>& expenses, const Json& c
     it->second["amount"] = round2(it->second["amount"].get<double>() + e.amount);
   }
   std::vector<Json> list;
+  list.reserve(order.size());
   for (const auto& key : order) list.push_back(by_id[key]);
   std::stable_sort(list.begin(), list.end(),
                    [](const Json& a, const Json& b) { return a["amount"].get<double>() > b["amount"].get<double>(); });

@@ -74,7 +74,7 @@ void set_stripe_country(Database& db, const std::string& owner_id, const std::st
           {owner_id, code.empty() ? Value(nullptr) : Value(code)});
 }
 
-void register_stripe_connect_routes(Router& router, Context& ctx, std::function<Json(const std::string&)> settings) {
+void register_stripe_connect_routes(Router& router, Context& ctx, const std::function<Json(const std::string&)>& settings) {
   ctx.db.migrate({"stripe_connections",
                   {"CREATE TABLE stripe_connections (owner_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE, "
                    "country TEXT, status TEXT, link_token TEXT UNIQUE)"}});

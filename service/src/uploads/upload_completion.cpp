@@ -124,7 +124,7 @@ int record_in_gallery(UploadServices& up, const UploadSession& s, const std::vec
   return added;
 }
 
-void register_completion_routes(Router& router, std::shared_ptr<UploadServices> up) {
+void register_completion_routes(Router& router, const std::shared_ptr<UploadServices>& up) {
   router.post("/uploads/complete", [up](Call& call) { complete(call, *up); });
 }
 

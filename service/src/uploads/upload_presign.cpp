@@ -117,7 +117,7 @@ void check(Call& call, UploadServices& up) {
 
 }  // namespace
 
-void register_presign_routes(Router& router, std::shared_ptr<UploadServices> up) {
+void register_presign_routes(Router& router, const std::shared_ptr<UploadServices>& up) {
   router.post("/uploads/presign", [up](Call& call) { presign(call, *up); });
   router.post("/uploads/presign/refresh", [up](Call& call) { refresh(call, *up); });
   router.post("/uploads/files/check", [up](Call& call) { check(call, *up); });

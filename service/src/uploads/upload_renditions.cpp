@@ -61,7 +61,7 @@ void complete(Call& call, UploadServices& up) {
 
 }  // namespace
 
-void register_rendition_routes(Router& router, std::shared_ptr<UploadServices> up) {
+void register_rendition_routes(Router& router, const std::shared_ptr<UploadServices>& up) {
   router.post("/uploads/renditions/presign", [up](Call& call) { presign(call, *up); });
   router.post("/uploads/renditions/complete", [up](Call& call) { complete(call, *up); });
 }

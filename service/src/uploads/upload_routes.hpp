@@ -33,11 +33,11 @@ struct UploadServices {
   Json session_json(const UploadSession& s) const;
 };
 
-void register_presign_routes(Router& router, std::shared_ptr<UploadServices> up);
-void register_multipart_upload_routes(Router& router, std::shared_ptr<UploadServices> up);
-void register_video_upload_routes(Router& router, std::shared_ptr<UploadServices> up);
-void register_rendition_routes(Router& router, std::shared_ptr<UploadServices> up);
-void register_completion_routes(Router& router, std::shared_ptr<UploadServices> up);
+void register_presign_routes(Router& router, const std::shared_ptr<UploadServices>& up);
+void register_multipart_upload_routes(Router& router, const std::shared_ptr<UploadServices>& up);
+void register_video_upload_routes(Router& router, const std::shared_ptr<UploadServices>& up);
+void register_rendition_routes(Router& router, const std::shared_ptr<UploadServices>& up);
+void register_completion_routes(Router& router, const std::shared_ptr<UploadServices>& up);
 
 // Reads the `file` object of a multipart or video start: name, size, mime_type.
 struct FileSpec {

@@ -121,14 +121,14 @@ void video_direct_upload(Call& call, UploadServices& up) {
 
 }  // namespace
 
-void register_multipart_upload_routes(Router& router, std::shared_ptr<UploadServices> up) {
+void register_multipart_upload_routes(Router& router, const std::shared_ptr<UploadServices>& up) {
   router.post("/uploads/multipart/initiate", [up](Call& call) { initiate(call, *up); });
   router.post("/uploads/multipart/part-url", [up](Call& call) { part_url(call, *up); });
   router.post("/uploads/multipart/complete", [up](Call& call) { complete(call, *up); });
   router.post("/uploads/multipart/abort", [up](Call& call) { abort(call, *up); });
 }
 
-void register_video_upload_routes(Router& router, std::shared_ptr<UploadServices> up) {
+void register_video_upload_routes(Router& router, const std::shared_ptr<UploadServices>& up) {
   router.post("/uploads/video/direct-upload", [up](Call& call) { video_direct_upload(call, *up); });
 }
 
