@@ -1,4 +1,5 @@
 // Typed wrappers over the host's shell services (`shell:` commands).
+import { asRecord } from "../lib/json";
 import { injectedConfig, invoke, listen, type Unlisten } from "./bridge";
 
 export interface AppConfig {
@@ -15,10 +16,6 @@ export interface AppConfig {
 function asString(v: unknown, what: string): string {
   if (typeof v !== "string") throw new Error(`${what}: expected text`);
   return v;
-}
-
-function asRecord(v: unknown): Record<string, unknown> {
-  return typeof v === "object" && v !== null && !Array.isArray(v) ? (v as Record<string, unknown>) : {};
 }
 
 export const app = {

@@ -1,4 +1,5 @@
 // Turning a failed answer's body into the message the user sees.
+import { asRecord, isRecord, type Raw } from "../lib/json";
 
 export interface RejectedFile {
   name: string;
@@ -28,12 +29,10 @@ export class ApiError extends Error {
 export const ALBUM_TIMEOUT_MESSAGE =
   "Server timed out while generating the album — analysis may still be running; try again in a minute";
 
-type Json = Record<string, unknown>;
-
-function parseObject(text: string): Json | null {
+function parseObject(text: string): Raw | null {
   try {
     const v: unknown = JSON.parse(text);
-    return typeof v === "object" && v !== null && !Array.isArray(v) ? (v as Json) : null;
+    return isRecord(v) ? v : null;
   } catch {
     return null;
   }
@@ -47,7 +46,7 @@ const nonEmptyText = (v: unknown): string | null => (typeof v === "string" && v 
 function rejectedFiles(v: unknown): RejectedFile[] | undefined {
   if (!Array.isArray(v)) return undefined;
   return v.map((e) => {
-    const o = (typeof e === "object" && e !== null ? e : {}) as Json;
+    const o = asRecord(e);
     return { name: textOf(o.name), error: textOf(o.error) };
   });
 }
@@ -72,7 +71,7 @@ export function errorFromBody(status: number, text: string): ApiError {
 
 const countOf = (v: unknown): number => (Array.isArray(v) ? v.length : 0);
 
-function albumMessage(status: number, body: Json | null): string | null {
+function albumMessage(status: number, body: Raw | null): string | null {
   if (status === 502) {
     return "Album layout failed on the server — a fallback layout may have been used. Try generating again.";
   }

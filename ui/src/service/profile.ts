@@ -1,4 +1,5 @@
 // The signed-in user's profile ("/me") and what the shell derives from it.
+import { asRecord } from "../lib/json";
 import { getProfile } from "./endpoints/session";
 import { ApiError } from "./errors";
 import { imageUrl } from "./images";
@@ -49,7 +50,7 @@ export function rememberedProfile(): Profile | null {
   if (!raw) return null;
   try {
     const value: unknown = JSON.parse(raw);
-    const id = typeof value === "object" && value !== null ? (value as Record<string, unknown>)._id : undefined;
+    const id = asRecord(value)._id;
     return typeof id === "string" && id !== "" ? (value as Profile) : null;
   } catch {
     return null;

@@ -1,6 +1,6 @@
 // Typed calls of the host commands the upload road uses: transfers, preparation, temporary files.
 import { invoke, listen, type Unlisten } from "../host";
-import { asRecord } from "../service/endpoints/answers";
+import { asRecord } from "../lib/json";
 import type { PickedFile } from "./types";
 
 export interface TransferResult {

@@ -1,6 +1,6 @@
 // Typed calls of the host's download jobs.
 import { invoke, listen, type Unlisten } from "../../host";
-import { asRecord } from "../../service/endpoints/answers";
+import { asRecord } from "../../lib/json";
 import type { DownloadOutcome } from "./downloadText";
 
 export interface DownloadItem {

@@ -1,7 +1,7 @@
 // The studio's own track on disk: the audio file dialog, its size check, the content type it
 // is uploaded as, and a playable address for the dialog's player.
 import { dialog, invoke } from "../../host";
-import { asRecord } from "../../service/endpoints/answers";
+import { asRecord } from "../../lib/json";
 
 export const MAX_TRACK_BYTES = 20 * 1024 * 1024;
 export const TOO_LARGE = "Track must be under 20MB";

@@ -1,7 +1,8 @@
 // Photobooks of a booking: listing, the photo picker, analysis and generation, proofing,
 // versions, publishing, itinerary and music. Paths below "/bookings/{id}/albums/{albumId}".
 import { ApiError } from "../errors";
-import { asRecord, listIn } from "./answers";
+import { asRecord } from "../../lib/json";
+import { listIn } from "./answers";
 import { getJson, send, sendLong } from "./request";
 
 export interface AlbumSize {

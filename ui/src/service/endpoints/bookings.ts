@@ -1,7 +1,8 @@
 // Bookings: the record and its status, invoices, receipts and payments, extra-deliverable
 // invoices, the month calendar, conflicts and booking members.
 import { bool, field, id as readId, text } from "../normalize";
-import { asRecord, listIn, recordIn, withId, type Raw } from "./answers";
+import { asRecord, type Raw } from "../../lib/json";
+import { listIn, recordIn, withId } from "./answers";
 import { getJson, send } from "./request";
 
 export type BookingGroup = "upcoming" | "in_progress" | "delivered" | "cancelled";

@@ -2,7 +2,8 @@ import { getAccessToken } from "../session";
 import { settings } from "../settings";
 import { readEventStream, type SseEvent } from "../sse";
 import { field, text } from "../normalize";
-import { asRecord, listIn, recordIn } from "./answers";
+import { asRecord } from "../../lib/json";
+import { listIn, recordIn } from "./answers";
 import { getJson, send } from "./request";
 
 export interface NotificationHref {

@@ -1,6 +1,6 @@
 // Upload sessions: presigned addresses, multipart and video sessions, renditions and completion.
 import { field, text } from "../normalize";
-import { asRecord } from "./answers";
+import { asRecord } from "../../lib/json";
 import { send } from "./request";
 
 /** Sent with presign, multipart initiation and video requests. */

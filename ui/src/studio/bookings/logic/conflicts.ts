@@ -1,7 +1,8 @@
 // The conflict check of the booking form: when a check is worth sending, and the warning shown
 // for the service's answer.
 import type { ConflictCheck } from "../../../service/endpoints/bookings";
-import { bool, text, type Raw } from "../../../service/normalize";
+import type { Raw } from "../../../lib/json";
+import { bool, text } from "../../../service/normalize";
 
 export const BLOCKED_DATE_TEXT = "⚠️ This date is unavailable.";
 
