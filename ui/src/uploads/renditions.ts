@@ -1,7 +1,7 @@
 // Web renditions of the photos an upload stored: made by the host from the file that was
 // sent, uploaded to the addresses the service names, then reported. Nothing here fails the upload.
 import { completeRenditions, presignRenditions } from "../service/endpoints/uploads";
-import { cleanupTempFiles, makeRenditionsToTemp, uploadFile } from "./hostCommands";
+import { cleanupTempFiles, makeRenditionsToTemp, uploadFile } from "../host/uploadCommands";
 import { fileKind } from "../galleries/fileKinds";
 import { runWorkers } from "./pool";
 import type { QueueEntry } from "./types";

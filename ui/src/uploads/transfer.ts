@@ -2,7 +2,7 @@
 // video upload. Retries and queue bookkeeping belong to the queue.
 import { completeMultipart, multipartPartUrl, type MultipartSession } from "../service/endpoints/uploads";
 import { isSignatureError } from "./errorClasses";
-import { uploadFile, uploadFilePart, uploadVideoSimple, uploadVideoTus } from "./hostCommands";
+import { uploadFile, uploadFilePart, uploadVideoSimple, uploadVideoTus } from "../host/uploadCommands";
 import type { QueueEntry } from "./types";
 
 export type TransferOutcome = { ok: true } | { ok: false; error: string };

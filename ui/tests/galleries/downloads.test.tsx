@@ -5,7 +5,7 @@ import { DownloadsProvider, useDownloads } from "../../src/galleries/downloads/D
 import { refusalText, resultText } from "../../src/galleries/downloads/downloadText";
 import { extraDownloadItems } from "../../src/galleries/downloads/extraDownloads";
 import { downloadItemsOf } from "../../src/galleries/downloads/galleryDownloads";
-import type { DownloadItem } from "../../src/galleries/downloads/hostDownloads";
+import type { DownloadItem } from "../../src/host/downloads";
 import { ToastHost } from "../../src/shell/Toast";
 import { installFakeHost } from "../support/fakeHost";
 

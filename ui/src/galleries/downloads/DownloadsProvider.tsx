@@ -2,9 +2,9 @@
 // the result as a toast. Screens start downloads through `useDownloads().startDownload`.
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { useToast } from "../../shell/Toast";
-import { openFolderDialog } from "../../uploads/hostCommands";
+import { openFolderDialog } from "../../host/files";
 import { progressText, refusalText, resultText, WAIT_FOR_CURRENT } from "./downloadText";
-import { cancelDownload, downloadFiles, onDownloadProgress, type DownloadItem } from "./hostDownloads";
+import { cancelDownload, downloadFiles, onDownloadProgress, type DownloadItem } from "../../host/downloads";
 import "./downloads.css";
 
 export interface Downloads {

@@ -3,7 +3,7 @@ import { useCallback } from "react";
 import { extraDeliverableDownloadUrls, type DeliveryFileUrl } from "../../service/endpoints/music";
 import { useToast } from "../../shell/Toast";
 import { useDownloads } from "./DownloadsProvider";
-import type { DownloadItem } from "./hostDownloads";
+import type { DownloadItem } from "../../host/downloads";
 
 export const EXTRA_DOWNLOAD_FAILED = "Could not download files";
 

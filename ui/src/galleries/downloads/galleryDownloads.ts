@@ -3,7 +3,7 @@
 import type { GalleryFile } from "../../service/endpoints/galleries";
 import { imageUrl } from "../../service/images";
 import { isVideo, videoPlaybackUrl } from "../imageUrls";
-import type { DownloadItem } from "./hostDownloads";
+import type { DownloadItem } from "../../host/downloads";
 
 export function downloadItemsOf(files: readonly GalleryFile[]): { items: DownloadItem[]; skippedVideos: number } {
   const items: DownloadItem[] = [];

@@ -8,7 +8,7 @@ import { useToast } from "../../shell/Toast";
 import { isVideo } from "../imageUrls";
 import { likedNames, pickedNames } from "../gallery/picks";
 import { likedByPerson, pickedByPerson } from "./activity";
-import { EDITORS, type EditorId } from "./editorCommands";
+import { EDITORS, type EditorId } from "../../host/editors";
 import { COPY_FORMATS, copiedMessage, joinNames, readCopyFormat, storeCopyFormat, type CopyFormat, type NameKind } from "./fileNames";
 import { changeOriginalsFolder, openPhotosIn, setLightroomCatalog, type Outcome } from "./openPicks";
 

@@ -8,7 +8,7 @@ import { listCollections } from "../../service/endpoints/galleries";
 import { storeKeys } from "../../service/keys";
 import { storeGet, storeSet } from "../../service/store";
 import { useToast } from "../../shell/Toast";
-import { collectUploadPaths, openFilesDialog } from "../hostCommands";
+import { collectUploadPaths, openFilesDialog } from "../../host/uploadCommands";
 import type { PickedFile, UploadType } from "../types";
 import { useUploadManager } from "../useUploadManager";
 import { ConfirmUpload, confirmationSkipped } from "./ConfirmUpload";

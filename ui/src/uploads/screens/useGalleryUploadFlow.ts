@@ -4,7 +4,7 @@ import { useCallback, useState } from "react";
 import { fileKind } from "../../galleries/fileKinds";
 import { getGallery, type Gallery } from "../../service/endpoints/galleries";
 import { useToast } from "../../shell/Toast";
-import { collectUploadPaths, openFilesDialog } from "../hostCommands";
+import { collectUploadPaths, openFilesDialog } from "../../host/uploadCommands";
 import type { PickedFile, UploadType } from "../types";
 import type { UploadManagerApi } from "../useUploadManager";
 import { confirmationSkipped } from "./ConfirmUpload";

@@ -11,7 +11,8 @@ import { clientNameOf, displayTitle } from "../board/BookingCard";
 import { dateRange } from "../invoice/pdfText";
 import type { BookingMoney } from "../logic/bookingMoney";
 import { invoiceNumberLabel } from "../logic/invoiceBreakdown";
-import { base64Of, bytesOf, saveToChosenFolder } from "./desktopFiles";
+import { saveToChosenFolder } from "../../../host/files";
+import { base64Of, bytesOf } from "../../../lib/base64";
 import { useShareAction } from "./useShareAction";
 
 export const NO_PRICE_TEXT = "Add packages and pricing to build this invoice.";

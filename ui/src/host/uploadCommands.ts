@@ -1,7 +1,13 @@
 // Typed calls of the host commands the upload road uses: transfers, preparation, temporary files.
-import { invoke, listen, type Unlisten } from "../host";
+import { invoke, listen, type Unlisten } from "./bridge";
 import { asRecord } from "../lib/json";
-import type { PickedFile } from "./types";
+
+/** A file on disk as the host lists it. */
+export interface LocalFile {
+  name: string;
+  path: string;
+  size: number;
+}
 
 export interface TransferResult {
   success: boolean;
@@ -118,7 +124,7 @@ export async function cleanupTempFiles(paths: string[]): Promise<void> {
   }
 }
 
-export async function collectUploadPaths(paths: string[]): Promise<PickedFile[]> {
+export async function collectUploadPaths(paths: string[]): Promise<LocalFile[]> {
   const list = await invoke("collect_upload_paths", { paths });
   return (Array.isArray(list) ? list : []).flatMap((raw) => {
     const o = asRecord(raw);
@@ -128,21 +134,12 @@ export async function collectUploadPaths(paths: string[]): Promise<PickedFile[]>
   });
 }
 
-/** An error counts as absent. */
 /** Removes what an interrupted upload left in the temporary folder: every file not in `keep` made before this run. */
 export async function sweepTempFiles(keep: string[]): Promise<void> {
   try {
     await invoke("sweep_temp_files", { keep });
   } catch (e) {
     console.warn("[uploads] sweeping the temporary folder failed:", e);
-  }
-}
-
-export async function pathExists(path: string): Promise<boolean> {
-  try {
-    return (await invoke("path_exists", { path })) === true;
-  } catch {
-    return false;
   }
 }
 
@@ -154,8 +151,4 @@ export async function openFilesDialog(): Promise<string[] | null> {
     options: { multiple: true, filters: [{ name: "Photos & Videos", extensions: PICKABLE }, { name: "All Files", extensions: ["*"] }] },
   });
   return Array.isArray(list) ? list.filter((p): p is string => typeof p === "string") : null;
-}
-
-export async function openFolderDialog(): Promise<string | null> {
-  return str(await invoke("open_folder_dialog", {})) ?? null;
 }
