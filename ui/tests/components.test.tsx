@@ -72,7 +72,7 @@ describe("amounts", () => {
     const [value, setValue] = useState<number | undefined>(undefined);
     return (
       <>
-        <AmountInput label="Deposit" value={value} onChange={setValue} />
+        <AmountInput symbol="₦" label="Deposit" value={value} onChange={setValue} />
         <output>{value === undefined ? "none" : String(value)}</output>
       </>
     );

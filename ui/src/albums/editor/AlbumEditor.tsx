@@ -5,7 +5,7 @@ import { useCallback, useEffect, useMemo, useState } from "react";
 import { windows } from "../../host";
 import { MOD_PREFIX } from "../../lib/plural";
 import { discardImprovement, type AlbumRecord } from "../../service/endpoints/albums";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { albumSizeLabel } from "../screens/sizeLabel";
 import type { EditorDocument, EditorSession } from "../session";
 import { AlbumCanvas, type CanvasView } from "./AlbumCanvas";

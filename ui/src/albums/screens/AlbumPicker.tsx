@@ -1,7 +1,7 @@
 // One album's photo picker: analysis progress, the service's selection, capacity, and generation.
 import { useRef, useState } from "react";
 import { ErrorState, LoadingState } from "../../components/states";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import type { PickerPhoto } from "../../service/endpoints/albums";
 import { startAlbumGeneration, startBlankAlbum } from "../generation/albumStart";
 import type { AlbumSetup } from "../session/types";

@@ -10,7 +10,7 @@ import { deleteAlbum, listBookingAlbums, unpublishAlbum, type AlbumSummary } fro
 import { imageUrl } from "../../service/images";
 import { section } from "../../shell/navigation/routes";
 import { useNavigation } from "../../shell/navigation/NavigationProvider";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { openServerDraft } from "../history";
 import { seedNextSetup } from "../setup/setupSeed";
 import { AlbumPreviewDialog } from "./AlbumPreviewDialog";

@@ -7,7 +7,7 @@ import { cacheKeys, dataCache } from "../../service/cache";
 import { useMutation } from "../../service/data/useMutation";
 import { useServiceData } from "../../service/data/useServiceData";
 import { imageUrl } from "../../service/images";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { deleteHistoryEntry, HISTORY_CHANGED, listHistory, openHistoryEntry } from "../history";
 import type { AlbumHistoryIndexEntry } from "../session/types";
 import { relativeTime } from "./relativeTime";

@@ -11,7 +11,7 @@ import type { Booking } from "../../service/endpoints/bookings";
 import { listClientBookings, listClients, type Client } from "../../service/endpoints/clients";
 import { listCollections } from "../../service/endpoints/galleries";
 import { listMembershipBookings } from "../../service/endpoints/team";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { PickList, type PickItem } from "./PickList";
 import { useCreateGallery, type TargetBooking } from "./useCreateGallery";
 

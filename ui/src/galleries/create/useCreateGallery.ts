@@ -4,7 +4,7 @@ import { useCallback } from "react";
 import { dataCache, cacheKeys, invalidateBooking } from "../../service/cache";
 import { useMutation } from "../../service/data/useMutation";
 import { createCollection, createStandaloneCollection, type NewCollection } from "../../service/endpoints/galleries";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { rememberCreated } from "../list/created";
 import { reloadGalleries } from "../list/load";
 import type { CreatedGallery } from "../types";

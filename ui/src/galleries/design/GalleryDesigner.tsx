@@ -5,7 +5,7 @@ import { runMutation } from "../../service/data/useMutation";
 import { useServiceData } from "../../service/data/useServiceData";
 import { getBooking } from "../../service/endpoints/bookings";
 import { reorderGalleryFiles, type Gallery, type GalleryFile } from "../../service/endpoints/galleries";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { COVER_TEMPLATES, FONTS, ROUNDNESS, SPACINGS, THEMES, THUMBNAIL_SIZES, activeThemeId, themeColours } from "./designOptions";
 import { DesignPreview } from "./DesignPreview";
 import { PreviewGrid } from "./PreviewGrid";

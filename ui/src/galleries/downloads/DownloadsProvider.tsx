@@ -1,7 +1,7 @@
 // The window's download host: one job at a time, a small progress panel with "Cancel", and
 // the result as a toast. Screens start downloads through `useDownloads().startDownload`.
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { openFolderDialog } from "../../host/files";
 import { progressText, refusalText, resultText, WAIT_FOR_CURRENT } from "./downloadText";
 import { cancelDownload, downloadFiles, onDownloadProgress, type DownloadItem } from "../../host/downloads";

@@ -1,7 +1,7 @@
 // Downloading the files of an extra-deliverables invoice through the window's download host.
 import { useCallback } from "react";
 import { extraDeliverableDownloadUrls, type DeliveryFileUrl } from "../../service/endpoints/music";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { useDownloads } from "./DownloadsProvider";
 import type { DownloadItem } from "../../host/downloads";
 

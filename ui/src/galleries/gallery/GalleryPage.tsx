@@ -8,7 +8,7 @@ import type { Gallery, GalleryFile } from "../../service/endpoints/galleries";
 import { localKeys } from "../../service/keys";
 import { localGet, localSet } from "../../service/store";
 import { s } from "../../lib/plural";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { statusLabel } from "../types";
 import { GalleryDesigner } from "../design/GalleryDesigner";
 import { useGalleryDownloads } from "../downloads/useGalleryDownloads";

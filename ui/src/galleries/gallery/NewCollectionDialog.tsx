@@ -4,7 +4,7 @@ import { Dialog } from "../../components/Dialog";
 import { TextField } from "../../components/Form";
 import { useMutation } from "../../service/data/useMutation";
 import { createCollection } from "../../service/endpoints/galleries";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { rememberCreated } from "../list/created";
 import { invalidateGalleryLists } from "./useGalleryActions";
 

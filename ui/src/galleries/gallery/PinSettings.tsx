@@ -6,7 +6,7 @@ import { cacheKeys, dataCache } from "../../service/cache";
 import { useMutation } from "../../service/data/useMutation";
 import { useServiceData } from "../../service/data/useServiceData";
 import { getBookingGallerySettings, updateBookingGallerySettings, type BookingGallerySettings } from "../../service/endpoints/galleries";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { Switch } from "./Switch";
 
 export function PinSettings({ bookingId }: { bookingId: string }) {

@@ -5,7 +5,7 @@ import { useMutation } from "../../service/data/useMutation";
 import * as api from "../../service/endpoints/galleries";
 import type { Collection, Gallery, GalleryFile } from "../../service/endpoints/galleries";
 import { s } from "../../lib/plural";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { hasFinals } from "./picks";
 
 /** What lists galleries: the kept lists, and the booking's collections and booking records. */

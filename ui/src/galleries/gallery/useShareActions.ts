@@ -3,7 +3,7 @@ import { useCallback, useMemo } from "react";
 import { clipboard, opener } from "../../host";
 import { cacheKeys, dataCache } from "../../service/cache";
 import { getBookingGallerySettings, type Gallery } from "../../service/endpoints/galleries";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { galleryLink, onWindows, shareMessage, sharePurpose, type SharePurpose } from "./sharing";
 
 /** The booking's PIN when it requires one and the service tells it; none when it cannot be read. */

@@ -6,7 +6,7 @@ import { useDebounced } from "../../lib/useDebounced";
 import { clearGalleryCaches, dataCache } from "../../service/cache";
 import { localKeys } from "../../service/keys";
 import { localGet, localSet } from "../../service/store";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import {
   bookingCard, bookingChoices, clientChoices, filterGroups, filtersActive, galleryCount, isGallerySort,
   NO_FILTERS, sortGroups, statusCounts, summaryText, withClient, type GalleryFilters, type GallerySort,

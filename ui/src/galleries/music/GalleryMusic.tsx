@@ -5,7 +5,7 @@ import { cacheKeys, dataCache } from "../../service/cache";
 import { runMutation, useMutation } from "../../service/data/useMutation";
 import { serviceMessage } from "../../service/errors";
 import { updateGalleryDesign, type Gallery } from "../../service/endpoints/galleries";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import type { MusicChoice } from "./musicChoice";
 import { MusicDialog } from "./MusicDialog";
 import { saveGalleryMusic, UPLOAD_FAILED } from "./saveGalleryMusic";

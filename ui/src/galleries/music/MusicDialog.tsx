@@ -5,7 +5,7 @@ import { Dialog } from "../../components/Dialog";
 import { Tabs, type Tab } from "../../components/Tabs";
 import { useServiceData } from "../../service/data/useServiceData";
 import { encoreMusic, previewMusic, type EncoreTrack, type MusicTrack } from "../../service/endpoints/music";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { chooseAudioFile, localAudioUrl, type LocalTrack } from "./audioFiles";
 import type { MusicChoice } from "./musicChoice";
 import { TrackRangePicker } from "./TrackRangePicker";

@@ -4,7 +4,7 @@ import { useCallback, useState } from "react";
 import type { MenuEntry } from "../../components/Menu";
 import { clipboard } from "../../host";
 import type { Gallery, GalleryFile } from "../../service/endpoints/galleries";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { isVideo } from "../imageUrls";
 import { likedNames, pickedNames } from "../gallery/picks";
 import { likedByPerson, pickedByPerson } from "./activity";

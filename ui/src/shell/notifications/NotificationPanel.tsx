@@ -2,7 +2,7 @@
 import { useMemo, useState } from "react";
 import type { AppNotification } from "../../service/endpoints/notifications";
 import { Icon } from "../icons";
-import { useToast } from "../Toast";
+import { useToast } from "../../lib/toast";
 import { CATEGORIES, categoryOf, dayGroup, isUnread, type Category, type DayGroup } from "./model";
 import { useNotifications } from "./NotificationsProvider";
 

@@ -7,7 +7,7 @@ import type { AppNotification } from "../../service/endpoints/notifications";
 import * as notificationsApi from "../../service/endpoints/notifications";
 import * as team from "../../service/endpoints/team";
 import * as bookings from "../../service/endpoints/bookings";
-import { useToast } from "../Toast";
+import { useToast } from "../../lib/toast";
 import { giveAlert } from "./alert";
 import { prepareChime } from "./chime";
 import { NotificationCentre, defaultStream, type CentreState } from "./controller";

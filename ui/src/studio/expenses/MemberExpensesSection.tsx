@@ -13,7 +13,7 @@ import {
 import { useMutation } from "../../service/data/useMutation";
 import { useServiceData } from "../../service/data/useServiceData";
 import { useMoney } from "../../shell/useMoney";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { PeriodPicker, usePeriod } from "../money/dashboard/PeriodPicker";
 import { ExpenseDialog } from "../money/expenses/ExpenseDialog";
 import { ExpenseRow } from "../money/expenses/ExpenseRow";

@@ -3,7 +3,7 @@ import { useState } from "react";
 import { Tabs } from "../../components/Tabs";
 import { invalidateMoney } from "../../service/cache";
 import type { RouteTo } from "../../shell/navigation/routes";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { BucketsPanel } from "./buckets/BucketsPanel";
 import { Dashboard } from "./dashboard/Dashboard";
 import { PeriodPicker, usePeriod } from "./dashboard/PeriodPicker";

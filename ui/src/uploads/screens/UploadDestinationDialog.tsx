@@ -7,7 +7,7 @@ import { readPermissions } from "../../service/endpoints/bookings";
 import { listCollections } from "../../service/endpoints/galleries";
 import { storeKeys } from "../../service/keys";
 import { storeGet, storeSet } from "../../service/store";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { collectUploadPaths, openFilesDialog } from "../../host/uploadCommands";
 import type { PickedFile, UploadType } from "../types";
 import { useUploadManager } from "../useUploadManager";

@@ -4,7 +4,7 @@ import { publishBooking } from "../../service/endpoints/galleries";
 import { resizedUrl, SIZES } from "../../galleries/imageUrls";
 import { fileKind } from "../../galleries/fileKinds";
 import { onWindows, shareMessage } from "../../galleries/gallery/sharing";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import type { UploadManagerApi } from "../useUploadManager";
 import { capitalised, photoCount, sendLabel, videoCount } from "./summaryText";
 import { sizeText, UPLOAD_TYPES } from "./uploadTypes";

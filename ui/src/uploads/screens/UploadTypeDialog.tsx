@@ -4,7 +4,7 @@ import { useState } from "react";
 import { Dialog } from "../../components/Dialog";
 import { Switch } from "../../galleries/gallery/Switch";
 import { updateGallerySetting } from "../../service/endpoints/galleries";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import type { UploadType } from "../types";
 import { ExtraInvoicePicker } from "./ExtraInvoicePicker";
 import { UPLOAD_TYPES, type TypeChoice } from "./uploadTypes";

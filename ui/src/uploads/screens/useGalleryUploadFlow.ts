@@ -3,7 +3,7 @@
 import { useCallback, useState } from "react";
 import { fileKind } from "../../galleries/fileKinds";
 import { getGallery, type Gallery } from "../../service/endpoints/galleries";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { collectUploadPaths, openFilesDialog } from "../../host/uploadCommands";
 import type { PickedFile, UploadType } from "../types";
 import type { UploadManagerApi } from "../useUploadManager";

@@ -9,7 +9,7 @@ import { useMutation } from "../../../service/data/useMutation";
 import { useServiceData } from "../../../service/data/useServiceData";
 import { useDebounced } from "../../../lib/useDebounced";
 import { useMoney } from "../../../shell/useMoney";
-import { useToast } from "../../../shell/Toast";
+import { useToast } from "../../../lib/toast";
 import { localToday } from "../../money/logic/calendarDates";
 import { cancelNotice } from "../logic/cancelNotice";
 import { bookingMoney } from "../logic/bookingMoney";

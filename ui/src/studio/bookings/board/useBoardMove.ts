@@ -4,7 +4,7 @@ import { useCallback, useState } from "react";
 import { cacheKeys, dataCache, invalidateBooking } from "../../../service/cache";
 import { moveBookingToGroup, type Booking, type BookingGroup } from "../../../service/endpoints/bookings";
 import { serviceMessage } from "../../../service/errors";
-import { useToast } from "../../../shell/Toast";
+import { useToast } from "../../../lib/toast";
 import { GROUP_LABELS, REPRESENTATIVE_STATUS, type PipelineGroup } from "./groups";
 
 export const FLAG_MS = 2_000;

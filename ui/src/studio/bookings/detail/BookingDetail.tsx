@@ -11,7 +11,7 @@ import { useMutation } from "../../../service/data/useMutation";
 import { useServiceData } from "../../../service/data/useServiceData";
 import type { BookingTab } from "../../../shell/navigation/routes";
 import { useMoney } from "../../../shell/useMoney";
-import { useToast } from "../../../shell/Toast";
+import { useToast } from "../../../lib/toast";
 import { localToday } from "../../money/logic/calendarDates";
 import { clientNameOf, displayTitle, eventDateText } from "../board/BookingCard";
 import { statusLabel } from "../board/groups";

@@ -11,7 +11,7 @@ import {
 import { useExtraDeliverableDownload } from "../../../galleries/downloads/extraDownloads";
 import { useMutation } from "../../../service/data/useMutation";
 import { useMoney } from "../../../shell/useMoney";
-import { useToast } from "../../../shell/Toast";
+import { useToast } from "../../../lib/toast";
 import { Menu } from "../../../components/Menu";
 import { extraLabelOf, useExtraInvoiceSharing } from "../share/useExtraInvoiceSharing";
 import { METHODS } from "./RecordPaymentDialog";
@@ -66,6 +66,7 @@ export function ExtraInvoices({ booking }: { booking: Booking }) {
 }
 
 function AddInvoiceDialog({ onClose, onSave }: { onClose: () => void; onSave: (label: string, price: number) => Promise<void> }) {
+  const { symbol } = useMoney();
   const [label, setLabel] = useState("");
   const [price, setPrice] = useState<number>();
   const [error, setError] = useState<string>();
@@ -78,7 +79,7 @@ function AddInvoiceDialog({ onClose, onSave }: { onClose: () => void; onSave: (l
     <Dialog open onOpenChange={(o) => !o && onClose()} title="Invoice extra deliverables">
       <form onSubmit={(e) => { e.preventDefault(); save(); }}>
         <TextField label="Label (optional)" value={label} onChange={setLabel} />
-        <AmountInput label="Price (0 = free)" value={price} onChange={setPrice} error={error} />
+        <AmountInput symbol={symbol} label="Price (0 = free)" value={price} onChange={setPrice} error={error} />
         <div className="dialog-actions">
           <button type="button" className="btn ghost" onClick={onClose}>Cancel</button>
           <button type="submit" className="btn primary">Save</button>

@@ -6,7 +6,8 @@ import { TextField } from "../../../components/Form";
 import { cacheKeys, invalidateBooking, invalidateMoney } from "../../../service/cache";
 import { recordPayment, type Booking } from "../../../service/endpoints/bookings";
 import { useMutation } from "../../../service/data/useMutation";
-import { useToast } from "../../../shell/Toast";
+import { useToast } from "../../../lib/toast";
+import { useMoney } from "../../../shell/useMoney";
 import { checkPaymentAmount, type PaymentAction } from "../logic/paymentProgress";
 
 /** The ways a studio records money it received outside the service. */
@@ -19,6 +20,7 @@ export function RecordPaymentDialog({ booking, action, onClose }: { booking: Boo
   const [error, setError] = useState<string>();
   const mutate = useMutation();
   const toast = useToast();
+  const { symbol } = useMoney();
 
   const save = async () => {
     let value: number;
@@ -46,7 +48,7 @@ export function RecordPaymentDialog({ booking, action, onClose }: { booking: Boo
   return (
     <Dialog open onOpenChange={(o) => !o && onClose()} title={action.label} description={action.dialogText}>
       <form onSubmit={(e) => { e.preventDefault(); void save(); }}>
-        <AmountInput label="Amount" value={amount} onChange={setAmount} error={error} />
+        <AmountInput symbol={symbol} label="Amount" value={amount} onChange={setAmount} error={error} />
         <label>Method
           <select value={method} onChange={(e) => setMethod(e.target.value)}>
             {METHODS.map(([v, l]) => <option key={v} value={v}>{l}</option>)}

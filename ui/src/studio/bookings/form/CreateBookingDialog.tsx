@@ -13,7 +13,7 @@ import { listExtras, listServices } from "../../../service/endpoints/rateCard";
 import { ApiError, serviceMessage } from "../../../service/errors";
 import { useServiceData } from "../../../service/data/useServiceData";
 import { useMoney } from "../../../shell/useMoney";
-import { useToast } from "../../../shell/Toast";
+import { useToast } from "../../../lib/toast";
 import { InputError } from "../../money/logic/inputError";
 import { DRAFT_SCHEMA_VERSION, currentDraft, rememberedDepositPercent } from "../logic/formDraft";
 import { evenShares, planError } from "../logic/planEditor";
@@ -61,7 +61,7 @@ export function CreateBookingDialog({ open, onOpenChange, clientId, onCreated, b
   const [clash, setClash] = useState<string>();
   const [askTitleOnly, setAskTitleOnly] = useState(false);
   const toast = useToast();
-  const { format } = useMoney();
+  const { format, symbol } = useMoney();
   const clients = useServiceData(open ? cacheKeys.clientsList() : null, () => listClients());
   const services = useServiceData(open ? cacheKeys.rateCardServices : null, () => listServices());
   const extras = useServiceData(open ? cacheKeys.rateCardExtras : null, () => listExtras());
@@ -190,7 +190,7 @@ export function CreateBookingDialog({ open, onOpenChange, clientId, onCreated, b
         <ItemPicker label="Packages" offered={(services.data ?? []).map((s) => ({ _id: s._id, name: s.name, price: s.basePrice }))}
           chosen={form.packages} onChange={(v) => set("packages", v)} />
         <ItemPicker label="Add-ons" offered={extras.data ?? []} chosen={form.addOns} onChange={(v) => set("addOns", v)} />
-        <AmountInput label="Location fee" value={form.locationFee} onChange={(v) => set("locationFee", v)} />
+        <AmountInput symbol={symbol} label="Location fee" value={form.locationFee} onChange={(v) => set("locationFee", v)} />
         <TextField label="Discount (%)" inputMode="decimal" value={form.discount.kind === "percent" && form.discount.value ? String(form.discount.value) : ""}
           onChange={(v) => set("discount", { kind: "percent", value: Number(v) || 0 })} />
         <TextField label="VAT rate (%)" inputMode="decimal" value={form.vatRate === undefined ? "" : String(form.vatRate)}

@@ -9,7 +9,7 @@ import { createAllocationRule, createBucket, type AllocationBucket, type Allocat
 import { useMutation } from "../../../service/data/useMutation";
 import { dataCache } from "../../../service/cache";
 import { useMoney } from "../../../shell/useMoney";
-import { useToast } from "../../../shell/Toast";
+import { useToast } from "../../../lib/toast";
 import { checkBucketName, previewSentence, ruleFor, type RuleChoice } from "../logic/bucketRules";
 import { PALETTE } from "../logic/palette";
 import { ColourPicker } from "./ColourPicker";
@@ -34,7 +34,7 @@ function Choice<V extends string>({ name, value, options, onChange }: {
 }
 
 export function AddBucketDialog({ buckets, onClose }: { buckets: AllocationBucket[]; onClose: () => void }) {
-  const { format } = useMoney();
+  const { format, symbol } = useMoney();
   const mutate = useMutation();
   const toast = useToast();
   const [step, setStep] = useState<1 | 2>(1);
@@ -98,7 +98,7 @@ export function AddBucketDialog({ buckets, onClose }: { buckets: AllocationBucke
       {step === 1 ? (
         <form className="form" onSubmit={(e) => { e.preventDefault(); next(); }}>
           <TextField label="Name" value={name} onChange={(v) => { setName(v); setError(undefined); }} error={error} placeholder="e.g. Rent" autoFocus />
-          <AmountInput label="Target (optional)" value={target} onChange={setTarget} hint="Just for tracking progress — doesn't limit anything." />
+          <AmountInput symbol={symbol} label="Target (optional)" value={target} onChange={setTarget} hint="Just for tracking progress — doesn't limit anything." />
           <Field label="Colour">{() => <ColourPicker value={color} onChange={setColor} label="Colour" />}</Field>
           <div className="dialog-actions">
             <button type="button" className="btn ghost" onClick={onClose}>Cancel</button>
@@ -115,7 +115,7 @@ export function AddBucketDialog({ buckets, onClose }: { buckets: AllocationBucke
             <TextField label="Percentage" inputMode="decimal" value={value === undefined ? "" : String(value)} error={error}
               onChange={(v) => { setError(undefined); setValue(v.trim() === "" ? undefined : Number(v)); }} />
           ) : (
-            <AmountInput label="Amount" value={value} onChange={(v) => { setError(undefined); setValue(v); }} error={error} />
+            <AmountInput symbol={symbol} label="Amount" value={value} onChange={(v) => { setError(undefined); setValue(v); }} error={error} />
           )}
           <Choice name="When" value={trigger} onChange={setTrigger} options={[
             { id: "first_payment", label: "First payment", hint: "Once, on the first payment" },

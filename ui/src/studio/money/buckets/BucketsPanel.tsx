@@ -7,7 +7,7 @@ import { deleteBucket, listAllocationRules, listBuckets, type AllocationBucket }
 import { useMutation } from "../../../service/data/useMutation";
 import { useServiceData } from "../../../service/data/useServiceData";
 import { useMoney } from "../../../shell/useMoney";
-import { useToast } from "../../../shell/Toast";
+import { useToast } from "../../../lib/toast";
 import { describeRule, NO_RULES_TEXT } from "../logic/bucketRules";
 import { Activity } from "./Activity";
 import { AddBucketDialog } from "./AddBucketDialog";

@@ -6,7 +6,8 @@ import { Field, TextField } from "../../../components/Form";
 import type { Expense, ExpenseCategory } from "../../../service/endpoints/money";
 import { useMutation } from "../../../service/data/useMutation";
 import { useServiceData } from "../../../service/data/useServiceData";
-import { useToast } from "../../../shell/Toast";
+import { useToast } from "../../../lib/toast";
+import { useMoney } from "../../../shell/useMoney";
 import { localToday } from "../logic/calendarDates";
 import { expenseBody, nextExpense, type ExpenseField, type ExpenseForm } from "../logic/expenseForm";
 import { studioExpenses, type ExpenseTarget } from "./expenseTarget";
@@ -36,6 +37,7 @@ export function ExpenseDialog({ expense, bookingId, categories, onClose, target 
   const [busy, setBusy] = useState(false);
   const mutate = useMutation();
   const toast = useToast();
+  const { symbol } = useMoney();
   const tied = !!bookingId && !expense;
   const bookings = useServiceData(form.chargeTo === "booking" && !tied ? target.bookings.key : null, target.bookings.load);
   const set = <K extends keyof ExpenseForm>(k: K, v: ExpenseForm[K]) => setForm((f) => ({ ...f, [k]: v }));
@@ -64,7 +66,7 @@ export function ExpenseDialog({ expense, bookingId, categories, onClose, target 
     <Dialog open onOpenChange={(o) => !o && onClose()} title={expense ? "Edit expense" : "Add expense"} description="Studio overhead or a job cost.">
       <form className="form" onSubmit={(e) => { e.preventDefault(); void save(false); }}>
         <TextField label="Description" value={form.title} onChange={(v) => set("title", v)} error={errors.title} autoFocus />
-        <AmountInput label="Amount" value={form.amount} onChange={(v) => set("amount", v)} error={errors.amount} />
+        <AmountInput symbol={symbol} label="Amount" value={form.amount} onChange={(v) => set("amount", v)} error={errors.amount} />
         <TextField label="Date" type="date" value={form.occurredOn} onChange={(v) => set("occurredOn", v)} error={errors.occurredOn} />
         {tied ? <p className="muted small">Tagged to this booking</p> : (
           <fieldset className="choice">

@@ -7,7 +7,7 @@ import { deleteExpense, listExpenseCategories, listExpenses, type Expense } from
 import { useMutation } from "../../../service/data/useMutation";
 import { useServiceData } from "../../../service/data/useServiceData";
 import { useMoney } from "../../../shell/useMoney";
-import { useToast } from "../../../shell/Toast";
+import { useToast } from "../../../lib/toast";
 import { s } from "../../../lib/plural";
 import { round2 } from "../logic/amounts";
 import type { DateRange } from "../logic/periods";

@@ -5,7 +5,7 @@ import { cacheKeys } from "../../../service/cache";
 import { emailMoneyReport, getReportSettings, updateReportSettings, type ReportSettings } from "../../../service/endpoints/money";
 import { useMutation } from "../../../service/data/useMutation";
 import { useServiceData } from "../../../service/data/useServiceData";
-import { useToast } from "../../../shell/Toast";
+import { useToast } from "../../../lib/toast";
 import { monthLabel } from "../logic/periods";
 import { addRecipient, MAX_RECIPIENTS } from "../logic/reportRecipients";
 

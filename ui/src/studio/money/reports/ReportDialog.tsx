@@ -6,7 +6,7 @@ import { listClients } from "../../../service/endpoints/clients";
 import { getMoneyReport, listExpenseCategories } from "../../../service/endpoints/money";
 import { useServiceData } from "../../../service/data/useServiceData";
 import { serviceMessage } from "../../../service/errors";
-import { useToast } from "../../../shell/Toast";
+import { useToast } from "../../../lib/toast";
 import { localToday } from "../logic/calendarDates";
 import { PERIOD_LABELS, type ReportPeriod } from "../logic/periods";
 import { initialReportForm, METHODS, reportQuery, SAVE_LABELS, SECTIONS, type ReportForm, type ReportFormat } from "../logic/reportForm";

@@ -9,7 +9,7 @@ import { ApiError } from "../../../service/errors";
 import { useMutation } from "../../../service/data/useMutation";
 import { useServiceData } from "../../../service/data/useServiceData";
 import { useCurrency } from "../../../shell/CurrencyProvider";
-import { useToast } from "../../../shell/Toast";
+import { useToast } from "../../../lib/toast";
 import { HOME_CURRENCY, initialPaymentForm, manualComplete, paymentChanges, payoutComplete, REGIONS, ROW_CURRENCIES, type Method, type PaymentForm, type Region } from "../logic/paymentForm";
 import { PayoutCodeDialog } from "./PayoutCodeDialog";
 import { StripeCard } from "./StripeCard";

@@ -4,7 +4,7 @@ import { Dialog } from "../../../components/Dialog";
 import { TextField } from "../../../components/Form";
 import { requestPayoutOtp } from "../../../service/endpoints/money";
 import { serviceMessage } from "../../../service/errors";
-import { useToast } from "../../../shell/Toast";
+import { useToast } from "../../../lib/toast";
 import { otpDigits } from "../logic/paymentForm";
 
 export function PayoutCodeDialog({ emailHint, onCode, onClose }: {

@@ -6,7 +6,7 @@ import { opener } from "../../../host";
 import { cacheKeys, dataCache } from "../../../service/cache";
 import { connectStripe, disconnectStripe, manageStripe, updatePaymentSettings, type PaymentSettings } from "../../../service/endpoints/money";
 import { useMutation } from "../../../service/data/useMutation";
-import { useToast } from "../../../shell/Toast";
+import { useToast } from "../../../lib/toast";
 import { stripeLive } from "../logic/paymentForm";
 
 export function StripeCard({ settings, country, onCountry }: { settings: PaymentSettings; country: string; onCountry: (code: string) => void }) {

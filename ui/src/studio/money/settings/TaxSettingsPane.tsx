@@ -6,7 +6,7 @@ import { cacheKeys } from "../../../service/cache";
 import { getTaxSettings, updateTaxSettings, type TaxSettings } from "../../../service/endpoints/money";
 import { useMutation } from "../../../service/data/useMutation";
 import { useServiceData } from "../../../service/data/useServiceData";
-import { useToast } from "../../../shell/Toast";
+import { useToast } from "../../../lib/toast";
 import { taxSettingsToSave } from "../logic/taxSettings";
 
 const ROUNDING: { id: TaxSettings["overtime_rounding"]; label: string; hint: string; example: string }[] = [
