@@ -2,9 +2,9 @@ import { describe, expect, it } from "vitest";
 import type { AppNotification } from "../src/service/endpoints/notifications";
 import { paletteCommands } from "../src/shell/main/paletteCommands";
 import { sectionShortcuts } from "../src/shell/main/shortcuts";
-import { menuRoute, routeTarget, section, type Route } from "../src/shell/navigation/routes";
+import { menuRoute, routeTarget, section, type Route, type SectionId } from "../src/shell/navigation/routes";
 import { targetOf } from "../src/shell/notifications/model";
-import { allowedSections, type SectionId } from "../src/shell/sections";
+import { allowedSections } from "../src/shell/sections";
 
 const n = (type: string, extra: Partial<AppNotification> = {}): AppNotification => ({ id: "n1", type, ...extra });
 

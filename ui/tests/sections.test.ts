@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { allowedSections, resolveView, type SectionId } from "../src/shell/sections";
-import { pane, type Route } from "../src/shell/navigation/routes";
-import type { Profile } from "../src/service/profile";
+import { allowedSections, resolveView } from "../src/shell/sections";
+import { pane, type Route, type SectionId } from "../src/shell/navigation/routes";
+import type { Profile } from "../src/service/endpoints/session";
 import type { Membership } from "../src/service/endpoints/team";
 
 const profile = (p: Partial<Profile> = {}): Profile => ({ _id: "u1", ...p });

@@ -2,7 +2,7 @@ import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { homeCache } from "../src/service/cache";
-import type { Profile } from "../src/service/profile";
+import type { Profile } from "../src/service/endpoints/session";
 import { useSetupProgress, type SetupProgress } from "../src/shell/SetupChecklist";
 import { jsonResponse } from "./support/fakeHost";
 import { recordRequests, signedInHost, type Sent } from "./endpoints/recorder";

@@ -1,27 +1,11 @@
 // The signed-in user's profile ("/me") and what the shell derives from it.
 import { asRecord } from "../lib/json";
-import { getProfile } from "./endpoints/session";
+import { getProfile, type Profile } from "./endpoints/session";
 import { ApiError } from "./errors";
 import { imageUrl } from "./images";
 import { localKeys } from "./keys";
 import { localGet, localRemove, localSet } from "./store";
 import { displayNameFromToken } from "./token";
-
-export interface Profile {
-  _id: string;
-  name?: string;
-  studioName?: string;
-  email?: string;
-  logoUrl?: string;
-  avatarUrl?: string;
-  onboardingCompleted?: boolean;
-  pending_invite_count?: number;
-  show_shared_tab?: boolean;
-  shared_booking_count?: number;
-  owned_booking_count?: number;
-  can_create_own_bookings?: boolean;
-  [key: string]: unknown;
-}
 
 export interface LoadedProfile {
   profile: Profile | null;

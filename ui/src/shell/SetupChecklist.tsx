@@ -5,7 +5,7 @@ import { listClients } from "../service/endpoints/clients";
 import { galleryGroups, listGalleries } from "../service/endpoints/galleries";
 import { getPaymentSettings } from "../service/endpoints/money";
 import { listServices } from "../service/endpoints/rateCard";
-import type { Profile } from "../service/profile";
+import type { Profile } from "../service/endpoints/session";
 import { storeKeys } from "../service/keys";
 import { afterFirstPaint } from "../lib/firstPaint";
 import { storeGet, storeSet } from "../service/store";

@@ -1,6 +1,6 @@
 // Studio settings and its panes.
 import type { ReactNode } from "react";
-import type { PaneId } from "./sections";
+import type { PaneId } from "./navigation/routes";
 import { Icon } from "./icons";
 import { useAppUpdater } from "./updates/AppUpdaterProvider";
 

@@ -16,8 +16,8 @@ import {
   needsPhotographerOnboarding,
   rememberedProfile,
   type LoadedProfile,
-  type Profile,
 } from "../../service/profile";
+import type { Profile } from "../../service/endpoints/session";
 import { getAccessToken } from "../../service/session";
 import { settings } from "../../service/settings";
 import {

@@ -2,10 +2,10 @@
 import { badgeText } from "../../lib/plural";
 import { Icon } from "../icons";
 import { LogoMark } from "../Logo";
-import { pane, section } from "../navigation/routes";
+import { pane, section, type SectionId } from "../navigation/routes";
 import { useNavigation } from "../navigation/NavigationProvider";
 import { sidebarCollapsed, useTheme } from "../prefs";
-import { SECTIONS, type SectionId } from "../sections";
+import { SECTIONS } from "../sections";
 import { OWN, useWorkspace } from "../workspace/WorkspaceProvider";
 import { nextTheme } from "../../lib/theme";
 import { sectionShortcuts, shortcutHint } from "./shortcuts";

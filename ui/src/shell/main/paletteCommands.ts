@@ -1,8 +1,8 @@
 // What the command palette offers: every shown section, then the actions.
 import { MOD_PREFIX } from "../../lib/plural";
 import type { PaletteCommand } from "../CommandPalette";
-import { pane, section, type Route } from "../navigation/routes";
-import { SECTIONS, type SectionId } from "../sections";
+import { pane, section, type Route, type SectionId } from "../navigation/routes";
+import { SECTIONS } from "../sections";
 import { sectionShortcuts, shortcutHint } from "./shortcuts";
 
 export interface PaletteActions {

@@ -1,7 +1,7 @@
 // A section's front page until its feature screen arrives; names what a route opened in it.
 import { Icon } from "../icons";
-import { routeTarget, type SectionRoute } from "../navigation/routes";
-import { sectionLabel, type SectionId } from "../sections";
+import { routeTarget, type SectionRoute, type SectionId } from "../navigation/routes";
+import { sectionLabel } from "../sections";
 import { EmptyState } from "../../components/states";
 
 const SECTION_BLURBS: Record<SectionId, string> = {
