@@ -7,7 +7,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from
 import { clearResponseCaches } from "../../src/service/cache";
 import { ToastHost } from "../../src/shell/Toast";
 import { MemberExpensesSection } from "../../src/studio/expenses/MemberExpensesSection";
-import { localToday } from "../../src/studio/money/logic/calendarDates";
+import { localToday } from "../../src/lib/calendarDates";
 import { pageAfterDelete, pageWindow } from "../../src/studio/money/logic/pages";
 import { periodRange } from "../../src/studio/money/logic/periods";
 import { signInAgainst, startLocalService, type LocalService } from "../support/localService";

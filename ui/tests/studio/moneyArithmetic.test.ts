@@ -6,7 +6,7 @@ import { allocatePayment } from "../../src/studio/money/logic/allocation";
 import { checkBucketName, checkWithdrawal, describeRule, previewSentence, ruleFor } from "../../src/studio/money/logic/bucketRules";
 import { dashboardFigures, type DashboardInput } from "../../src/studio/money/logic/dashboardFigures";
 import { dashboardTiles } from "../../src/studio/money/logic/dashboardTiles";
-import { localToday } from "../../src/studio/money/logic/calendarDates";
+import { localToday } from "../../src/lib/calendarDates";
 import { monthLabel, monthsOf, periodRange, previousMonth } from "../../src/studio/money/logic/periods";
 import { reportSums } from "../../src/studio/money/logic/reportSums";
 import { installFakeHost, makeToken, nowSeconds } from "../support/fakeHost";

@@ -3,7 +3,7 @@ import { Menu, type MenuItem } from "../../../components/Menu";
 import type { Booking, BookingGroup } from "../../../service/endpoints/bookings";
 import { dateRange, pdfDate } from "../invoice/pdfText";
 import { bookingMoney } from "../logic/bookingMoney";
-import { localToday } from "../../money/logic/calendarDates";
+import { localToday } from "../../../lib/calendarDates";
 import { statusLabel } from "./groups";
 
 export const displayTitle = (b: Pick<Booking, "title" | "eventTitle">): string => b.title?.trim() || b.eventTitle?.trim() || "Project";

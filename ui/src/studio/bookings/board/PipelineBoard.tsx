@@ -10,7 +10,7 @@ import { useServiceData } from "../../../service/data/useServiceData";
 import { useDebounced } from "../../../lib/useDebounced";
 import { useMoney } from "../../../shell/useMoney";
 import { useToast } from "../../../lib/toast";
-import { localToday } from "../../money/logic/calendarDates";
+import { localToday } from "../../../lib/calendarDates";
 import { cancelNotice } from "../logic/cancelNotice";
 import { bookingMoney } from "../logic/bookingMoney";
 import { BookingCard, displayTitle } from "./BookingCard";

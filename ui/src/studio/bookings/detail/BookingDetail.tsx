@@ -12,7 +12,7 @@ import { useServiceData } from "../../../service/data/useServiceData";
 import type { BookingTab } from "../../../shell/navigation/routes";
 import { useMoney } from "../../../shell/useMoney";
 import { useToast } from "../../../lib/toast";
-import { localToday } from "../../money/logic/calendarDates";
+import { localToday } from "../../../lib/calendarDates";
 import { clientNameOf, displayTitle, eventDateText } from "../board/BookingCard";
 import { statusLabel } from "../board/groups";
 import { bookingMoney, type BookingMoney } from "../logic/bookingMoney";

@@ -14,7 +14,7 @@ import { ApiError, serviceMessage } from "../../../service/errors";
 import { useServiceData } from "../../../service/data/useServiceData";
 import { useMoney } from "../../../shell/useMoney";
 import { useToast } from "../../../lib/toast";
-import { InputError } from "../../money/logic/inputError";
+import { InputError } from "../../../lib/inputError";
 import { DRAFT_SCHEMA_VERSION, currentDraft, rememberedDepositPercent } from "../logic/formDraft";
 import { evenShares, planError } from "../logic/planEditor";
 import { pricingLockReason } from "../logic/pricingLock";

@@ -1,7 +1,7 @@
 // Editing a booking with the booking form: the form filled from the booking, and the PATCH body
 // of what changed. Pricing is sent whole when any of it changed and it is not locked.
 import type { Booking, BookingDraft, PaymentInstallment } from "../../../service/endpoints/bookings";
-import { recordNumber } from "../../money/logic/amounts";
+import { recordNumber } from "../../../lib/amounts";
 import { createRequest, type BookingForm, type SoldItem } from "./createRequest";
 
 type Sold = NonNullable<Booking["serviceIds"]>[number];

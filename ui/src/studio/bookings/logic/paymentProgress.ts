@@ -1,6 +1,6 @@
 // How far a booking is paid, and which "mark paid" actions it offers for money received outside
 // the service.
-import { checkAmount } from "../../money/logic/amounts";
+import { checkAmount } from "../../../lib/amounts";
 import type { ScheduleWalk } from "./scheduleWalk";
 
 export type PaymentState = "Paid in full" | "Overdue" | "Partial" | "Unpaid";

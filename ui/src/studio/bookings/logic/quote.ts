@@ -1,7 +1,7 @@
 // The booking form's price computation: packages and add-ons with quantities, location fee and
 // extra charges, a fixed or percentage discount, VAT added on top, and the deposit.
-import { checkAmount, roundUnits } from "../../money/logic/amounts";
-import { InputError } from "../../money/logic/inputError";
+import { checkAmount, roundUnits } from "../../../lib/amounts";
+import { InputError } from "../../../lib/inputError";
 
 export interface PricedItem {
   price: number;

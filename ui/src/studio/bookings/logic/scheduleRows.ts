@@ -2,8 +2,8 @@
 // one Full payment. Shares are of the invoice total; the last row takes the remainder so the
 // rows always add up to the total.
 import type { Booking, PaymentInstallment } from "../../../service/endpoints/bookings";
-import { formatCalendarDate, parseCalendarDate } from "../../money/logic/calendarDates";
-import { recordList, recordNumber, roundUnits } from "../../money/logic/amounts";
+import { formatCalendarDate, parseCalendarDate } from "../../../lib/calendarDates";
+import { recordList, recordNumber, roundUnits } from "../../../lib/amounts";
 
 export interface ScheduleRow {
   label: string;

@@ -8,7 +8,7 @@ import { getAvailability, updateAvailability, type Availability } from "../../..
 import { ApiError } from "../../../service/errors";
 import { useMutation } from "../../../service/data/useMutation";
 import { useServiceData } from "../../../service/data/useServiceData";
-import { localToday } from "../../money/logic/calendarDates";
+import { localToday } from "../../../lib/calendarDates";
 import { pdfDate } from "../invoice/pdfText";
 import { blockWarning, blockedDays, entryWhen, monthGrid, overridesWith, shiftMonth } from "../logic/monthSchedule";
 

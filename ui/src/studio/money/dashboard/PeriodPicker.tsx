@@ -1,6 +1,6 @@
 // The dashboard's period: a named range or two dates.
 import { useMemo, useState } from "react";
-import { localToday } from "../logic/calendarDates";
+import { localToday } from "../../../lib/calendarDates";
 import { PERIOD_LABELS, periodRange, type DashboardPeriod, type DateRange } from "../logic/periods";
 
 const PERIODS: DashboardPeriod[] = ["6m", "3m", "this_month", "last_month", "custom"];

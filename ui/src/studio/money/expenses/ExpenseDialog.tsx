@@ -8,7 +8,7 @@ import { useMutation } from "../../../service/data/useMutation";
 import { useServiceData } from "../../../service/data/useServiceData";
 import { useToast } from "../../../lib/toast";
 import { useMoney } from "../../../shell/useMoney";
-import { localToday } from "../logic/calendarDates";
+import { localToday } from "../../../lib/calendarDates";
 import { expenseBody, nextExpense, type ExpenseField, type ExpenseForm } from "../logic/expenseForm";
 import { studioExpenses, type ExpenseTarget } from "./expenseTarget";
 import { expensesChanged } from "./expensesChanged";

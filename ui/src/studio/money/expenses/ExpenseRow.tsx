@@ -2,7 +2,7 @@
 // logged it, the amount, and its Edit and Delete buttons.
 import type { Expense } from "../../../service/endpoints/money";
 import { useMoney } from "../../../shell/useMoney";
-import { dayLabel } from "../logic/calendarDates";
+import { dayLabel } from "../../../lib/calendarDates";
 
 export function ExpenseRow({ expense: e, category, loggedBy = true, onEdit, onDelete }: {
   expense: Expense;

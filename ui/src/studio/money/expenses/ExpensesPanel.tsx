@@ -9,7 +9,7 @@ import { useServiceData } from "../../../service/data/useServiceData";
 import { useMoney } from "../../../shell/useMoney";
 import { useToast } from "../../../lib/toast";
 import { s } from "../../../lib/plural";
-import { round2 } from "../logic/amounts";
+import { round2 } from "../../../lib/amounts";
 import type { DateRange } from "../logic/periods";
 import { CategoriesDialog } from "./CategoriesDialog";
 import { ExpenseDialog } from "./ExpenseDialog";

@@ -3,7 +3,7 @@
 // share of the payment (to the cent); a fixed rule its amount. Together they never take more
 // than the payment: a rule gets at most what the rules before it left.
 import type { AllocationRule } from "../../../service/endpoints/money";
-import { checkAmount, round2 } from "./amounts";
+import { checkAmount, round2 } from "../../../lib/amounts";
 
 export interface Allocation {
   ruleId: string;

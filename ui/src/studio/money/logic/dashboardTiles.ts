@@ -2,7 +2,7 @@
 // answer leaves out are derived from the ones it has.
 import { s } from "../../../lib/plural";
 import type { MoneyDashboard } from "../../../service/endpoints/money";
-import { round2, roundUnits } from "./amounts";
+import { round2, roundUnits } from "../../../lib/amounts";
 import { owingFirst } from "./receivables";
 
 type ClientRow = MoneyDashboard["clientReceivables"][number];

@@ -1,6 +1,6 @@
 // The date ranges of the Money dashboard and of the money report, in local dates (YYYY-MM-DD).
-import { formatCalendarDate, monthEnd, monthStart, parseCalendarDate, type CalendarDate } from "./calendarDates";
-import { InputError } from "./inputError";
+import { formatCalendarDate, monthEnd, monthStart, parseCalendarDate, type CalendarDate } from "../../../lib/calendarDates";
+import { InputError } from "../../../lib/inputError";
 
 export type DashboardPeriod = "6m" | "3m" | "this_month" | "last_month" | "custom";
 export type ReportPeriod = "this_month" | "last_month" | "this_quarter" | "ytd" | "last_year" | "custom";

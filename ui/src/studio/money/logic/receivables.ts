@@ -4,7 +4,7 @@ import type { Booking } from "../../../service/endpoints/bookings";
 import { invoiceBreakdown } from "../../bookings/logic/invoiceBreakdown";
 import { scheduleRows } from "../../bookings/logic/scheduleRows";
 import { walkSchedule } from "../../bookings/logic/scheduleWalk";
-import { round2 } from "./amounts";
+import { round2 } from "../../../lib/amounts";
 
 export interface Receivable {
   id: string;

@@ -1,6 +1,6 @@
 // The report dialog's choices and the query they make.
 import type { ReportQuery } from "../../../service/endpoints/money";
-import { InputError } from "./inputError";
+import { InputError } from "../../../lib/inputError";
 import { periodRange, type DateRange, type ReportPeriod } from "./periods";
 import { NO_SECTION_ERROR, type ExpenseScope, type ReportSection } from "./reportSums";
 

@@ -2,8 +2,8 @@
 // dashboard: with no filters, "Money in" equals the dashboard's collected figure.
 import type { Booking } from "../../../service/endpoints/bookings";
 import type { AllocationBucket, AllocationTransaction } from "../../../service/endpoints/money";
-import { round2 } from "./amounts";
-import { InputError } from "./inputError";
+import { round2 } from "../../../lib/amounts";
+import { InputError } from "../../../lib/inputError";
 import { dayOf, expensesIn, paymentsIn, within, type ExpenseEntry, type ReceivedPayment } from "./ledger";
 import type { DateRange } from "./periods";
 import { receivableOf, type Receivable } from "./receivables";

@@ -7,7 +7,7 @@ import { getMoneyReport, listExpenseCategories } from "../../../service/endpoint
 import { useServiceData } from "../../../service/data/useServiceData";
 import { serviceMessage } from "../../../service/errors";
 import { useToast } from "../../../lib/toast";
-import { localToday } from "../logic/calendarDates";
+import { localToday } from "../../../lib/calendarDates";
 import { PERIOD_LABELS, type ReportPeriod } from "../logic/periods";
 import { initialReportForm, METHODS, reportQuery, SAVE_LABELS, SECTIONS, type ReportForm, type ReportFormat } from "../logic/reportForm";
 import type { ExpenseScope } from "../logic/reportSums";
