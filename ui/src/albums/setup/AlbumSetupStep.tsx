@@ -5,7 +5,7 @@ import { cacheKeys } from "../../service/cache";
 import { useServiceData } from "../../service/data/useServiceData";
 import { listBookings, type Booking } from "../../service/endpoints/bookings";
 import { listCollections, type Collection } from "../../service/endpoints/galleries";
-import { clientNameOf, displayTitle } from "../../studio/bookings/board/BookingCard";
+import { clientNameOf, displayTitle } from "../../service/bookingNames";
 import type { AlbumSetup } from "../session/types";
 import { useAlbumCreation } from "./albumCreation";
 import { PageBudgetFields } from "./PageBudgetFields";

@@ -4,14 +4,8 @@ import type { Booking, BookingGroup } from "../../../service/endpoints/bookings"
 import { dateRange, pdfDate } from "../invoice/pdfText";
 import { bookingMoney } from "../logic/bookingMoney";
 import { localToday } from "../../../lib/calendarDates";
+import { clientNameOf, displayTitle } from "../../../service/bookingNames";
 import { statusLabel } from "./groups";
-
-export const displayTitle = (b: Pick<Booking, "title" | "eventTitle">): string => b.title?.trim() || b.eventTitle?.trim() || "Project";
-
-export function clientNameOf(b: Booking): string | undefined {
-  const c = b.clientId;
-  return b.clientName ?? (typeof c === "object" && c !== null && typeof c.name === "string" ? c.name : undefined);
-}
 
 export const eventDateText = (b: Booking): string | undefined =>
   b.eventEndDate && b.eventDate && b.eventEndDate.slice(0, 10) > b.eventDate.slice(0, 10) ? dateRange(b.eventDate, b.eventEndDate) : pdfDate(b.eventDate);

@@ -13,7 +13,8 @@ import { useToast } from "../../../lib/toast";
 import { localToday } from "../../../lib/calendarDates";
 import { cancelNotice } from "../logic/cancelNotice";
 import { bookingMoney } from "../logic/bookingMoney";
-import { BookingCard, displayTitle } from "./BookingCard";
+import { displayTitle } from "../../../service/bookingNames";
+import { BookingCard } from "./BookingCard";
 import { GROUP_HINTS, GROUP_LABELS, PIPELINE, moveLabel, moveTargets, restoreLabel, restoreText, type PipelineGroup } from "./groups";
 import { useBoardMove } from "./useBoardMove";
 

@@ -9,7 +9,7 @@ import {
 import { text } from "../../../service/normalize";
 import { galleryLink } from "../../../galleries/gallery/sharing";
 import { useMoney } from "../../../shell/useMoney";
-import { clientNameOf } from "../board/BookingCard";
+import { clientNameOf } from "../../../service/bookingNames";
 import { saveToChosenFolder } from "../../../host/files";
 import { base64Of, bytesOf } from "../../../lib/base64";
 import { extraInvoiceLink, instagramLink, invoiceMessage, receiptMessage, smsLink } from "./shareTexts";

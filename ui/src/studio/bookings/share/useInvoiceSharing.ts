@@ -7,7 +7,7 @@ import {
 } from "../../../service/endpoints/bookings";
 import { getPublicBookingPage, type PaymentMeans } from "../../../service/endpoints/galleries";
 import { useMoney } from "../../../shell/useMoney";
-import { clientNameOf, displayTitle } from "../board/BookingCard";
+import { clientNameOf, displayTitle } from "../../../service/bookingNames";
 import { dateRange } from "../invoice/pdfText";
 import type { BookingMoney } from "../logic/bookingMoney";
 import { invoiceNumberLabel } from "../logic/invoiceBreakdown";
