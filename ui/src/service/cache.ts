@@ -207,6 +207,21 @@ export function invalidateLeads(): void {
   dataCache.invalidatePrefix("leads:");
 }
 
+/** What lists galleries: the kept lists, and the booking's collections and booking records. */
+export function invalidateGalleryLists(bookingId?: string): void {
+  dataCache.invalidatePrefix("galleries:list:");
+  if (bookingId) {
+    dataCache.invalidate(cacheKeys.galleryCollections(bookingId));
+    invalidateBooking(bookingId);
+  }
+}
+
+/** After a change the service accepted: the detail loads again, and whatever lists the gallery. */
+export function invalidateGallery(galleryId: string, bookingId?: string): void {
+  dataCache.invalidate(cacheKeys.galleryDetail(galleryId));
+  invalidateGalleryLists(bookingId);
+}
+
 /** "Refresh" in Galleries: the kept lists, details and collections load again. */
 export function clearGalleryCaches(): void {
   dataCache.invalidatePrefix("galleries:");

@@ -1,6 +1,6 @@
 // How a picked file travels: its MIME type by extension, and how names compare. The kind of a
 // file (RAW, image, video, other) is the galleries' `fileKind`.
-import { extensionOf } from "../galleries/fileKinds";
+import { extensionOf } from "../lib/fileKinds";
 
 const RAW_MIME: Record<string, string> = {
   cr2: "image/x-canon-cr2",

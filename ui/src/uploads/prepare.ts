@@ -3,7 +3,7 @@
 import type { PhotoMetadata } from "../service/endpoints/uploads";
 import { compressProofToTemp, compressToTemp, readImageMetadata, type ImageMetadata } from "../host/uploadCommands";
 import { mimeTypeOf, proofName } from "./fileTypes";
-import { fileKind } from "../galleries/fileKinds";
+import { fileKind } from "../lib/fileKinds";
 import type { PickedFile, UploadType } from "./types";
 
 export const PROOF_MAX_WIDTH = 2400;

@@ -2,7 +2,7 @@
 // sent, uploaded to the addresses the service names, then reported. Nothing here fails the upload.
 import { completeRenditions, presignRenditions } from "../service/endpoints/uploads";
 import { cleanupTempFiles, makeRenditionsToTemp, uploadFile } from "../host/uploadCommands";
-import { fileKind } from "../galleries/fileKinds";
+import { fileKind } from "../lib/fileKinds";
 import { runWorkers } from "./pool";
 import type { QueueEntry } from "./types";
 

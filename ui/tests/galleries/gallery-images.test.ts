@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { configureSettings } from "../../src/service/settings";
 import type { GalleryFile } from "../../src/service/endpoints/galleries";
-import { SIZES, fileImageUrl, finalPreviewUrl, videoPlaybackUrl } from "../../src/galleries/imageUrls";
+import { SIZES, fileImageUrl, finalPreviewUrl, videoPlaybackUrl } from "../../src/service/galleryImages";
 
 const IMG = "https://img.test";
 const VID = "https://video.test";

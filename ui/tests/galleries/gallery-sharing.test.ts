@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { configureSettings } from "../../src/service/settings";
-import { galleryLink, normaliseShareLink, shareMessage, sharePurpose } from "../../src/galleries/gallery/sharing";
+import { galleryLink, normaliseShareLink, shareMessage, sharePurpose } from "../../src/service/gallerySharing";
 
 const SITE = "https://site.test";
 

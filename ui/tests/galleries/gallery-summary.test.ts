@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { Gallery, GalleryFile } from "../../src/service/endpoints/galleries";
 import { summaryLine } from "../../src/galleries/gallery/summary";
-import { viewsOf, shownView, viewFiles } from "../../src/galleries/gallery/picks";
+import { viewsOf, shownView, viewFiles } from "../../src/galleries/gallery/gridViews";
 
 const files = (n: number, picked = 0): GalleryFile[] =>
   Array.from({ length: n }, (_, i) => ({ file_id: `f${i}`, file_name: `IMG_${i}.jpg`, storage_key: `k${i}`, selected: i < picked }));

@@ -1,6 +1,7 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import type { Gallery, GalleryFile } from "../../src/service/endpoints/galleries";
-import { likedNames, pickedNames, shownView, viewsOf } from "../../src/galleries/gallery/picks";
+import { likedNames, pickedNames } from "../../src/service/galleryPicks";
+import { shownView, viewsOf } from "../../src/galleries/gallery/gridViews";
 import { alreadyText, deliveryActivity, likedByPerson, notesCount, submissions, submissionSummary } from "../../src/galleries/proofing/activity";
 import { copiedMessage, joinNames, nameStem, readCopyFormat, storeCopyFormat } from "../../src/galleries/proofing/fileNames";
 import { indexOriginals, matchOriginals } from "../../src/galleries/proofing/originals";

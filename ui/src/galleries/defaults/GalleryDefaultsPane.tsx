@@ -6,7 +6,7 @@ import { cacheKeys, dataCache } from "../../service/cache";
 import { runMutation } from "../../service/data/useMutation";
 import { useServiceData } from "../../service/data/useServiceData";
 import { getGalleryDefaults, updateGalleryDefaults, type GalleryDefaults } from "../../service/endpoints/galleries";
-import { Switch } from "../gallery/Switch";
+import { Switch } from "../../components/Switch";
 
 export const DISCLAIMER_MAX = 500;
 export const TEXT_SAVE_DELAY_MS = 800;

@@ -1,7 +1,7 @@
 // The client gallery as the design makes it look: the cover and the grid.
 import type { CSSProperties, ReactNode } from "react";
 import type { Gallery, GalleryFile } from "../../service/endpoints/galleries";
-import { SIZES, fileImageUrl } from "../imageUrls";
+import { SIZES, fileImageUrl } from "../../service/galleryImages";
 import { columnsOf, coverTitleSize, fontFamily, gapOf, radiusOf, themeColours, withAlpha } from "./designOptions";
 
 function coverFile(g: Gallery, files: readonly GalleryFile[]): GalleryFile | undefined {

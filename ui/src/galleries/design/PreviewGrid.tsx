@@ -3,7 +3,7 @@
 import { useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
 import { ContextMenu } from "../../components/Menu";
 import type { GalleryFile } from "../../service/endpoints/galleries";
-import { SIZES, fileImageUrl } from "../imageUrls";
+import { SIZES, fileImageUrl } from "../../service/galleryImages";
 import { moveBlock, swap } from "./rearrange";
 
 const DRAG_START_PX = 8;

@@ -1,8 +1,8 @@
 // Opening the cover editor window on a photo or video of a gallery.
 import { windows } from "../../host";
 import type { Gallery, GalleryFile } from "../../service/endpoints/galleries";
-import { isVideo } from "../imageUrls";
-import { hasFinals, pickTest } from "../gallery/picks";
+import { isVideo } from "../../service/galleryImages";
+import { hasFinals, pickTest } from "../../service/galleryPicks";
 import { themeColours } from "./designOptions";
 
 /** Whether `file` is the gallery's cover. */

@@ -3,7 +3,7 @@
 import { memo, useCallback, useRef, useState, type SyntheticEvent } from "react";
 import { VirtualGrid } from "../../components/Virtual";
 import type { GalleryFile } from "../../service/endpoints/galleries";
-import { SIZES, fileImageUrl, isVideo } from "../imageUrls";
+import { SIZES, fileImageUrl, isVideo } from "../../service/galleryImages";
 
 export interface GridCellState {
   picked: boolean;

@@ -12,7 +12,7 @@ import { useToast } from "../../lib/toast";
 import { statusLabel } from "../types";
 import { GalleryDesigner } from "../design/GalleryDesigner";
 import { useGalleryDownloads } from "../downloads/useGalleryDownloads";
-import { isVideo } from "../imageUrls";
+import { isVideo } from "../../service/galleryImages";
 import { BookingPicker, type BookingChoice } from "./BookingPicker";
 import { CollectionsList } from "./CollectionsList";
 import { GalleryGrid } from "./GalleryGrid";
@@ -22,7 +22,8 @@ import { filterMedia, orderFiles, readGridOrder, type GridOrder, type MediaFilte
 import { moreActions } from "./moreActions";
 import { NewCollectionDialog } from "./NewCollectionDialog";
 import { PaymentLock } from "./PaymentLock";
-import { baseName, pickTest, shownView, viewFiles, viewsOf, type GridView } from "./picks";
+import { baseName, pickTest } from "../../service/galleryPicks";
+import { shownView, viewFiles, viewsOf, type GridView } from "./gridViews";
 import { summaryLine } from "./summary";
 import { useGallery } from "./useGallery";
 import { canRemove, useGalleryActions } from "./useGalleryActions";

@@ -5,7 +5,7 @@ import { cacheKeys } from "../../service/cache";
 import { useMutation } from "../../service/data/useMutation";
 import { updateGallerySetting, type Gallery, type GallerySettingChange } from "../../service/endpoints/galleries";
 import { PinSettings } from "./PinSettings";
-import { Switch } from "./Switch";
+import { Switch } from "../../components/Switch";
 
 /** The typed limit as a whole number of at least 0. */
 export function limitFrom(text: string): number {

@@ -1,7 +1,7 @@
 // Above the grid: the view toggle, the order, the media filter, and selection mode.
 import type { GridOrder, MediaFilter } from "./gridOrder";
 import { GRID_ORDERS, MEDIA_FILTERS } from "./gridOrder";
-import type { GridView, ViewChoice } from "./picks";
+import type { GridView, ViewChoice } from "./gridViews";
 
 export function GalleryToolbar({ views, view, onView, order, onOrder, media, onMedia, hasVideos, onSelect }: {
   views: ViewChoice["views"];

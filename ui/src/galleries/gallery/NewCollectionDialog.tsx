@@ -6,7 +6,7 @@ import { useMutation } from "../../service/data/useMutation";
 import { createCollection } from "../../service/endpoints/galleries";
 import { useToast } from "../../lib/toast";
 import { rememberCreated } from "../list/created";
-import { invalidateGalleryLists } from "./useGalleryActions";
+import { invalidateGalleryLists } from "../../service/cache";
 
 export function NewCollectionDialog({ open, onOpenChange, booking, workspace, onCreated }: {
   open: boolean;

@@ -7,7 +7,7 @@ import { useMutation } from "../../service/data/useMutation";
 import { useServiceData } from "../../service/data/useServiceData";
 import { getBookingGallerySettings, updateBookingGallerySettings, type BookingGallerySettings } from "../../service/endpoints/galleries";
 import { useToast } from "../../lib/toast";
-import { Switch } from "./Switch";
+import { Switch } from "../../components/Switch";
 
 export function PinSettings({ bookingId }: { bookingId: string }) {
   const key = cacheKeys.galleryPin(bookingId);

@@ -1,27 +1,12 @@
 // The gallery screen's changes: publish, unpublish, remove files, delete, move, rename, payment lock.
 import { useCallback, useMemo } from "react";
-import { cacheKeys, dataCache, invalidateBooking } from "../../service/cache";
+import { cacheKeys, dataCache, invalidateGallery, invalidateGalleryLists } from "../../service/cache";
 import { useMutation } from "../../service/data/useMutation";
 import * as api from "../../service/endpoints/galleries";
 import type { Collection, Gallery, GalleryFile } from "../../service/endpoints/galleries";
 import { s } from "../../lib/plural";
 import { useToast } from "../../lib/toast";
-import { hasFinals } from "./picks";
-
-/** What lists galleries: the kept lists, and the booking's collections and booking records. */
-export function invalidateGalleryLists(bookingId?: string): void {
-  dataCache.invalidatePrefix("galleries:list:");
-  if (bookingId) {
-    dataCache.invalidate(cacheKeys.galleryCollections(bookingId));
-    invalidateBooking(bookingId);
-  }
-}
-
-/** After a change the service accepted: the detail loads again, and whatever lists the gallery. */
-export function invalidateGallery(galleryId: string, bookingId?: string): void {
-  dataCache.invalidate(cacheKeys.galleryDetail(galleryId));
-  invalidateGalleryLists(bookingId);
-}
+import { hasFinals } from "../../service/galleryPicks";
 
 /** The toast after removing files one by one. */
 export function removalResult(ok: number, total: number): string {

@@ -4,7 +4,7 @@ import { clipboard, opener } from "../../host";
 import { cacheKeys, dataCache } from "../../service/cache";
 import { getBookingGallerySettings, type Gallery } from "../../service/endpoints/galleries";
 import { useToast } from "../../lib/toast";
-import { galleryLink, onWindows, shareMessage, sharePurpose, type SharePurpose } from "./sharing";
+import { galleryLink, onWindows, shareMessage, sharePurpose, type SharePurpose } from "../../service/gallerySharing";
 
 /** The booking's PIN when it requires one and the service tells it; none when it cannot be read. */
 async function knownPin(bookingId: string | undefined): Promise<string | null> {

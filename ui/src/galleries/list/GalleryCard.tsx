@@ -1,6 +1,6 @@
 // One booking in the gallery list: cover, booking and client, and its collections to open.
 import { s } from "../../lib/plural";
-import { resizedUrl, SIZES } from "../imageUrls";
+import { resizedUrl, SIZES } from "../../service/galleryImages";
 import { statusLabel, type GalleryListEntry } from "../types";
 import type { BookingCard } from "./arrange";
 

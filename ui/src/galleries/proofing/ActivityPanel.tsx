@@ -5,7 +5,7 @@ import { SidePanel } from "../../components/Dialog";
 import { EmptyState } from "../../components/states";
 import { s } from "../../lib/plural";
 import type { Gallery } from "../../service/endpoints/galleries";
-import { baseName } from "../gallery/picks";
+import { baseName } from "../../service/galleryPicks";
 import { deliveredAt } from "../gallery/summary";
 import { deliveryActivity, submissionSummary, submissions } from "./activity";
 

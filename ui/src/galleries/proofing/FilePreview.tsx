@@ -1,8 +1,8 @@
 // The large view of one gallery file, with what the client already did with it.
 import { Dialog } from "../../components/Dialog";
 import type { Gallery, GalleryFile } from "../../service/endpoints/galleries";
-import { baseName, likedNames } from "../gallery/picks";
-import { SIZES, fileImageUrl, finalPreviewUrl, isVideo, videoPlaybackUrl } from "../imageUrls";
+import { baseName, likedNames } from "../../service/galleryPicks";
+import { SIZES, fileImageUrl, finalPreviewUrl, isVideo, videoPlaybackUrl } from "../../service/galleryImages";
 import { alreadyText, downloadsByFile, notesByFile } from "./activity";
 
 /** A file to show large, by name; `final` says which list it is in when known. */

@@ -2,7 +2,7 @@
 import { SidePanel } from "../../components/Dialog";
 import { EmptyState } from "../../components/states";
 import type { Gallery } from "../../service/endpoints/galleries";
-import { clientHasPicked } from "../gallery/picks";
+import { clientHasPicked } from "../../service/galleryPicks";
 import { notesByFile } from "./activity";
 
 export function NotesPanel({ gallery, open, onOpenChange, onOpenFile }: {

@@ -1,9 +1,9 @@
 // A finished upload without failures: where it went, what went, and the way to the client.
 import { clipboard } from "../../host";
 import { publishBooking } from "../../service/endpoints/galleries";
-import { resizedUrl, SIZES } from "../../galleries/imageUrls";
-import { fileKind } from "../../galleries/fileKinds";
-import { onWindows, shareMessage } from "../../galleries/gallery/sharing";
+import { resizedUrl, SIZES } from "../../service/galleryImages";
+import { fileKind } from "../../lib/fileKinds";
+import { onWindows, shareMessage } from "../../service/gallerySharing";
 import { useToast } from "../../lib/toast";
 import type { UploadManagerApi } from "../useUploadManager";
 import { capitalised, photoCount, sendLabel, videoCount } from "./summaryText";

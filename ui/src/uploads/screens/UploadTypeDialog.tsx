@@ -2,7 +2,7 @@
 // photobook and invoice choices that belong to the chosen type.
 import { useState } from "react";
 import { Dialog } from "../../components/Dialog";
-import { Switch } from "../../galleries/gallery/Switch";
+import { Switch } from "../../components/Switch";
 import { updateGallerySetting } from "../../service/endpoints/galleries";
 import { useToast } from "../../lib/toast";
 import type { UploadType } from "../types";

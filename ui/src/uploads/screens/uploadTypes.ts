@@ -1,6 +1,6 @@
 // Which upload types a pick may take into a gallery, what the type dialog says about them, and
 // the permission rule a start must pass on a booking shared with the user.
-import { fileKind } from "../../galleries/fileKinds";
+import { fileKind } from "../../lib/fileKinds";
 import { s } from "../../lib/plural";
 import type { PickedFile, UploadType } from "../types";
 

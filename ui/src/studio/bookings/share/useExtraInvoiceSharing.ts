@@ -7,7 +7,7 @@ import {
   type Booking, type ExtraDeliverableInvoice,
 } from "../../../service/endpoints/bookings";
 import { text } from "../../../service/normalize";
-import { galleryLink } from "../../../galleries/gallery/sharing";
+import { galleryLink } from "../../../service/gallerySharing";
 import { useMoney } from "../../../shell/useMoney";
 import { clientNameOf } from "../../../service/bookingNames";
 import { saveToChosenFolder } from "../../../host/files";
