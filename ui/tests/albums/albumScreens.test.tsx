@@ -139,8 +139,11 @@ describe("album screens", { timeout: 30_000 }, () => {
       album: { title: "Ife", cover: { photo_id: "p3" }, photo_order: ["p2", "p1"], spreads: [] },
       photos: [{ id: "p1", storage_key: "k/1", file_name: "one.jpg" }, { id: "p2", storage_key: "k/2", file_name: "two.jpg" }, { id: "p3", storage_key: "k/3", file_name: "cover.jpg" }],
     };
+    // The booking's albums as the service holds them: a change it accepts shows in every later read.
+    let albums: ReturnType<typeof summary>[];
     beforeEach(() => {
-      service.routes.set("GET /bookings/b1/albums", () => ({ status: 200, body: { albums: [summary("a1", true), summary("a2", false)] } }));
+      albums = [summary("a1", true), summary("a2", false)];
+      service.routes.set("GET /bookings/b1/albums", () => ({ status: 200, body: { albums } }));
       service.routes.set("GET /bookings/b1/albums/a1", () => ({ status: 200, body: draft }));
       service.routes.set("GET /bookings/b1/albums/a2", () => ({ status: 404, body: { error: "No album draft" } }));
     });
@@ -187,7 +190,11 @@ describe("album screens", { timeout: 30_000 }, () => {
       [200, "Photobook unpublished", "Draft"],
       [500, "Failed to unpublish photobook", "Published"],
     ])("unpublishing answered %i says %s", async (status, said, badge) => {
-      service.routes.set("DELETE /bookings/b1/albums/a1/publish", () => ({ status, body: status === 200 ? { published: false } : undefined }));
+      service.routes.set("DELETE /bookings/b1/albums/a1/publish", () => {
+        if (status !== 200) return { status };
+        albums = albums.map((a) => (a.album_id === "a1" ? { ...a, published: false } : a));
+        return { status, body: { published: false } };
+      });
       const user = userEvent.setup();
       renderList();
       await user.click(within(await row("Book a1")).getByRole("button", { name: "Unpublish" }));
@@ -196,11 +203,13 @@ describe("album screens", { timeout: 30_000 }, () => {
     });
 
     it("deletes a photobook after asking", async () => {
-      service.routes.set("DELETE /bookings/b1/albums/a2", () => ({ status: 200, body: {} }));
+      service.routes.set("DELETE /bookings/b1/albums/a2", () => {
+        albums = albums.filter((a) => a.album_id !== "a2");
+        return { status: 200, body: {} };
+      });
       const user = userEvent.setup();
       renderList();
       await user.click(within(await row("Book a2")).getByRole("button", { name: "Delete Book a2" }));
-      service.routes.set("GET /bookings/b1/albums", () => ({ status: 200, body: { albums: [summary("a1", true)] } }));
       await user.click(await screen.findByRole("button", { name: "Delete" }));
       await waitFor(() => expect(screen.getAllByTestId("booking-photobook")).toHaveLength(1));
       expect(service.calls.some((c) => c.method === "DELETE" && c.path === "/bookings/b1/albums/a2")).toBe(true);

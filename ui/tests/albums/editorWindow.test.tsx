@@ -140,8 +140,13 @@ describe("album editor window", { timeout: 20_000 }, () => {
   });
 
   it("changes a comment's status at once, keeps the service's answer, and puts it back when refused", async () => {
-    service.routes.set(`GET ${base}/proofing`, () => ok(proofing([comment("c1", "open", 0, "s1", "Brighter please")])));
-    service.routes.set(`PATCH ${base}/comments/c1`, () => ok({ comment: comment("c1", "resolved", 0, "s1", "Brighter please (done)") }));
+    // A later read of the proofing answers what the service holds after the change.
+    let c1 = comment("c1", "open", 0, "s1", "Brighter please");
+    service.routes.set(`GET ${base}/proofing`, () => ok(proofing([c1])));
+    service.routes.set(`PATCH ${base}/comments/c1`, () => {
+      c1 = comment("c1", "resolved", 0, "s1", "Brighter please (done)");
+      return ok({ comment: c1 });
+    });
     const user = userEvent.setup();
     await open(session({ focusTarget: { albumId: "a1", openFeedback: true } }));
     const box = await screen.findByRole<HTMLInputElement>("checkbox", { name: "Done" });
