@@ -51,8 +51,8 @@ describe("album screens", { timeout: 30_000 }, () => {
       const ready: SetupChoice[] = [];
       const user = userEvent.setup();
       render(<ToastHost><AlbumSetupStep onReady={(c) => ready.push(c)} onCancel={() => {}} /></ToastHost>);
-      await user.selectOptions(await screen.findByRole("combobox", { name: "Booking" }, { timeout: 5_000 }), "b1");
-      await user.click(await screen.findByRole("checkbox", { name: "Party" }, { timeout: 5_000 }));
+      await user.selectOptions(await screen.findByRole("combobox", { name: "Booking" }), "b1");
+      await user.click(await screen.findByRole("checkbox", { name: "Party" }));
       await user.selectOptions(screen.getByRole("combobox", { name: "Size" }), "custom");
       const width = screen.getByRole("spinbutton", { name: "Width (in)" });
       await user.clear(width);

@@ -1,7 +1,7 @@
 // The album editor window against a local service: opening from the hand-over record, focus
 // requests, the client's feedback, publishing, versions, the itinerary, the review and the
 // quality watch.
-import { act, cleanup, configure, render, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import type { EditorSession } from "../../src/albums/session";
@@ -13,8 +13,6 @@ import type { FakeHost } from "../support/fakeHost";
 import { signInAgainst, startLocalService, type Answer, type LocalService } from "../support/localService";
 
 afterEach(cleanup);
-// Other test files run beside this one: give each answer time to arrive.
-configure({ asyncUtilTimeout: 5_000 });
 
 const base = "/bookings/b1/albums/a1";
 const full = (photo: string) => ({ layout: "single_full_bleed", slots: [{ slot: "main", photo_id: photo }] });
@@ -84,7 +82,7 @@ describe("album editor window", { timeout: 20_000 }, () => {
 
   it("says when the hand-over record is missing", async () => {
     render(<ToastHost><AlbumEditorWindow sessionId="nope" /></ToastHost>);
-    await screen.findByText("Could not open album", {}, { timeout: 5_000 });
+    await screen.findByText("Could not open album");
   });
 
   it("draws the album from the record and counts open comments per spread", async () => {
@@ -362,7 +360,7 @@ describe("album editor window", { timeout: 20_000 }, () => {
   it("reports once when a fresh generation came out short of its budget", async () => {
     const short = album({ page_budget: { max_pages: 10, used_pages: 4 } });
     await open(session({ initialCanvasView: "overview", generateResponse: { album: short, photos } }));
-    await screen.findByText("Your album came out at 4 pages, not 10", {}, { timeout: 3_000 });
+    await screen.findByText("Your album came out at 4 pages, not 10");
     expect(JSON.parse(localStorage.getItem("pelgo.albumGenerationReportsSeen") ?? "[]")).toEqual(["a1|4|10|"]);
     cleanup();
     await open(session({ initialCanvasView: "overview", generateResponse: { album: short, photos } }));

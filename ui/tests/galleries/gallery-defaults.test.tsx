@@ -33,10 +33,10 @@ describe("studio gallery defaults", () => {
     expect(text.value).toBe("Pick 40");
     for (const v of ["Pick 4", "Pick ", "Pick up to 30"]) fireEvent.change(text, { target: { value: v } });
     expect(patches()).toEqual([]);
-    await waitFor(() => expect(status()).toBe("Saved"), { timeout: 3000 });
+    await waitFor(() => expect(status()).toBe("Saved"));
     expect(patches()).toEqual([{ selection_disclaimer: "Pick up to 30" }]);
     fireEvent.change(text, { target: { value: "  " } });
-    await waitFor(() => expect(patches()).toHaveLength(2), { timeout: 3000 });
+    await waitFor(() => expect(patches()).toHaveLength(2));
     expect(patches()[1]).toEqual({ selection_disclaimer: null });
   });
 
@@ -50,9 +50,9 @@ describe("studio gallery defaults", () => {
     });
     const { text } = await renderPane();
     fireEvent.change(text, { target: { value: "First" } });
-    await waitFor(() => expect(patches()).toHaveLength(1), { timeout: 3000 });
+    await waitFor(() => expect(patches()).toHaveLength(1));
     fireEvent.change(text, { target: { value: "Second" } });
-    await waitFor(() => expect(status()).toBe("Saved"), { timeout: 3000 });
+    await waitFor(() => expect(status()).toBe("Saved"));
     release();
     await waitFor(() => expect(service.calls.filter((c) => c.method === "PATCH")).toHaveLength(2));
     await new Promise((r) => setTimeout(r, 100));
@@ -70,7 +70,7 @@ describe("studio gallery defaults", () => {
     const toggle = screen.getByRole<HTMLInputElement>("switch", { name: /Show disclaimer/ });
     fireEvent.click(toggle);
     await waitFor(() => expect(patches()).toEqual([{ selection_disclaimer_enabled: false }]));
-    await waitFor(() => expect(status()).toBe(line), { timeout: 3000 });
+    await waitFor(() => expect(status()).toBe(line));
     expect(toggle.checked).toBe(on);
   });
 

@@ -69,7 +69,7 @@ describe("the gallery screen against the service", () => {
       </ToastHost>,
     );
 
-  const toast = () => screen.findByRole("status", {}, { timeout: 3000 });
+  const toast = () => screen.findByRole("status");
 
   it("shows the picks against the total, and a grid that mounts only the rows in view, picked files first", async () => {
     serveGallery({ selection_status: "ready", selected_count: 3, selection_limit: 10, files: files(40, [4, 9, 30]) });
@@ -278,7 +278,7 @@ describe("the booking's download PIN", () => {
     render(<ToastHost><PinSettings bookingId="b1" /></ToastHost>);
     const user = userEvent.setup();
     await user.click(await screen.findByRole("button", { name: "Generate new PIN" }));
-    expect((await screen.findByRole("status", {}, { timeout: 3000 })).textContent).toBe(message);
+    expect((await screen.findByRole("status")).textContent).toBe(message);
     const bodies = service.calls.filter((c) => c.method === "PATCH").map((c) => JSON.parse(c.body) as unknown);
     expect(bodies).toEqual([{ requireDownloadPin: false }, { requireDownloadPin: true }]);
     if (secondStatus === 200) expect(screen.getByLabelText("PIN").textContent).toBe(pinShown);

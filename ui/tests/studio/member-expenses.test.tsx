@@ -96,7 +96,7 @@ describe("team member's expenses", { timeout: 60_000 }, () => {
     const user = userEvent.setup();
     const { unmount } = render(<ToastHost><MemberExpensesSection membership={{ id: "m1" }} /></ToastHost>);
     expect(screen.getByText("What you've logged. Only you and the studio owner see these.")).toBeTruthy();
-    await screen.findByText("Could not load expenses", undefined, { timeout: 5000 });
+    await screen.findByText("Could not load expenses");
     unmount();
     clearResponseCaches();
 

@@ -115,7 +115,7 @@ describe("money dialogs", { timeout: 60_000 }, () => {
     const user = userEvent.setup();
     render(<ToastHost><ReportDialog open onOpenChange={() => {}} today="2026-04-10" /></ToastHost>);
     const clients = () => [...screen.getByLabelText<HTMLSelectElement>("Client").options].map((o) => o.textContent);
-    await waitFor(() => expect(clients()).toEqual(["All clients", "Ada", "Zainab"]), { timeout: 5000 });
+    await waitFor(() => expect(clients()).toEqual(["All clients", "Ada", "Zainab"]));
 
     await user.selectOptions(screen.getByLabelText("Period"), "custom");
     await user.type(screen.getByLabelText("Start"), "2026-04-05");
