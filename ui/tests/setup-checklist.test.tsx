@@ -17,7 +17,10 @@ function Probe({ profile }: { profile: Profile | null }) {
   return null;
 }
 
-const settle = () => act(async () => { for (let i = 0; i < 10; i++) await new Promise((r) => setTimeout(r, 0)); });
+const settle = () =>
+  act(async () => {
+    for (let i = 0; i < 10; i++) await new Promise((r) => setTimeout(r, 0));
+  });
 
 async function mount(profile: Profile | null = null) {
   shown = [];

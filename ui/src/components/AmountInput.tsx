@@ -3,7 +3,14 @@ import { useState } from "react";
 import { displayAmount, parseAmount } from "../lib/money";
 import { Field } from "./Form";
 
-export function AmountInput({ label, symbol, value, onChange, error, hint }: {
+export function AmountInput({
+  label,
+  symbol,
+  value,
+  onChange,
+  error,
+  hint,
+}: {
   label: string;
   /** The studio currency's symbol, shown before the digits. */
   symbol: string;
@@ -20,13 +27,20 @@ export function AmountInput({ label, symbol, value, onChange, error, hint }: {
     <Field label={label} error={error} hint={hint}>
       {(control) => (
         <span className="amount-input">
-          <span className="amount-symbol" aria-hidden="true">{symbol}</span>
-          <input {...control} inputMode="decimal" autoComplete="off" value={shown}
+          <span className="amount-symbol" aria-hidden="true">
+            {symbol}
+          </span>
+          <input
+            {...control}
+            inputMode="decimal"
+            autoComplete="off"
+            value={shown}
             onChange={(e) => {
               const next = displayAmount(e.target.value);
               setText(next);
               onChange(parseAmount(next));
-            }} />
+            }}
+          />
         </span>
       )}
     </Field>

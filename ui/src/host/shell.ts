@@ -162,10 +162,7 @@ export interface UpdateCheck {
   date?: string;
 }
 
-export type UpdateProgress =
-  | { event: "Started"; total?: number }
-  | { event: "Progress"; received: number; total?: number }
-  | { event: "Finished" };
+export type UpdateProgress = { event: "Started"; total?: number } | { event: "Progress"; received: number; total?: number } | { event: "Finished" };
 
 export const updater = {
   check: async (): Promise<UpdateCheck> => {

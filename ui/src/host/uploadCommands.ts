@@ -148,7 +148,13 @@ const PICKABLE = "jpg jpeg png gif webp avif heic heif tiff tif cr2 cr3 nef arw 
 /** The native dialog for photos and videos; null when the user cancelled. */
 export async function openFilesDialog(): Promise<string[] | null> {
   const list = await invoke("open_files_dialog", {
-    options: { multiple: true, filters: [{ name: "Photos & Videos", extensions: PICKABLE }, { name: "All Files", extensions: ["*"] }] },
+    options: {
+      multiple: true,
+      filters: [
+        { name: "Photos & Videos", extensions: PICKABLE },
+        { name: "All Files", extensions: ["*"] },
+      ],
+    },
   });
   return Array.isArray(list) ? list.filter((p): p is string => typeof p === "string") : null;
 }

@@ -13,11 +13,7 @@ export class ApiError extends Error {
   readonly emailHint?: string;
   readonly rejectedFiles?: RejectedFile[];
 
-  constructor(
-    message: string,
-    status: number,
-    extra: { code?: string; emailHint?: string; rejectedFiles?: RejectedFile[] } = {},
-  ) {
+  constructor(message: string, status: number, extra: { code?: string; emailHint?: string; rejectedFiles?: RejectedFile[] } = {}) {
     super(message);
     this.status = status;
     if (extra.code !== undefined) this.code = extra.code;
@@ -26,8 +22,7 @@ export class ApiError extends Error {
   }
 }
 
-export const ALBUM_TIMEOUT_MESSAGE =
-  "Server timed out while generating the album — analysis may still be running; try again in a minute";
+export const ALBUM_TIMEOUT_MESSAGE = "Server timed out while generating the album — analysis may still be running; try again in a minute";
 
 function parseObject(text: string): Raw | null {
   try {
@@ -103,10 +98,7 @@ export function errorForStatus(path: string, status: number, text: string): Erro
 /** Failure text of the requests that read their own errors: message, else error, else the raw text. */
 export function failureText(status: number, text: string): string {
   const body = parseObject(text);
-  return (
-    (body && (nonEmptyText(body.message) ?? nonEmptyText(body.error))) ||
-    (text !== "" ? text : `Request failed (${status})`)
-  );
+  return (body && (nonEmptyText(body.message) ?? nonEmptyText(body.error))) || (text !== "" ? text : `Request failed (${status})`);
 }
 
 /** The service's own words about a refusal, when it gave any; null for other failures. */

@@ -27,7 +27,9 @@ const personsPicked = (g: Gallery) => uniqueNames((g.selection_by_email ?? []).f
 
 export function clientHasPicked(g: Gallery): boolean {
   const s = g.selection_status;
-  return s === "ready" || s === "edited" || s === "delivered" || Boolean(g.selection_submitted_at) || (g.selected_count ?? 0) > 0 || personsPicked(g).length > 0;
+  return (
+    s === "ready" || s === "edited" || s === "delivered" || Boolean(g.selection_submitted_at) || (g.selected_count ?? 0) > 0 || personsPicked(g).length > 0
+  );
 }
 
 /** The proofs marked picked; when none is marked, every person's picks together. Empty before the client picked. */

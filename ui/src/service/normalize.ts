@@ -35,8 +35,7 @@ export const num: Reader<number | undefined> = (v) => {
 };
 export const bool: Reader<boolean | undefined> = (v) => (typeof v === "boolean" ? v : undefined);
 /** Ids arrive as text or numbers; both become text. */
-export const id: Reader<string | undefined> = (v) =>
-  typeof v === "string" ? v : typeof v === "number" && Number.isFinite(v) ? String(v) : undefined;
+export const id: Reader<string | undefined> = (v) => (typeof v === "string" ? v : typeof v === "number" && Number.isFinite(v) ? String(v) : undefined);
 
 export function withDefault<T>(read: Reader<T | undefined>, fallback: T): Reader<T> {
   return (v) => read(v) ?? fallback;

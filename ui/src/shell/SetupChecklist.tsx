@@ -56,7 +56,9 @@ export function SetupChecklist({ progress, forcedOnboarding }: { progress: Setup
           <Icon name="x" size={15} />
         </button>
       </header>
-      <div className="progress"><div style={{ width: `${pct}%` }} /></div>
+      <div className="progress">
+        <div style={{ width: `${pct}%` }} />
+      </div>
       <ul>
         {STEPS.map((s) => (
           <li key={s.key} className={progress[s.key] ? "done" : ""}>

@@ -64,7 +64,10 @@ export function mimeTypeOf(name: string): string {
 
 /** Names compare by base name: folders stripped, trimmed, lower-cased. */
 export function comparableName(name: string): string {
-  return name.slice(Math.max(name.lastIndexOf("/"), name.lastIndexOf("\\")) + 1).trim().toLowerCase();
+  return name
+    .slice(Math.max(name.lastIndexOf("/"), name.lastIndexOf("\\")) + 1)
+    .trim()
+    .toLowerCase();
 }
 
 /** The proof of a RAW file: its name with the extension replaced by ".proof.jpg". */

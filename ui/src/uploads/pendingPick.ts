@@ -16,8 +16,7 @@ export interface PendingPick {
   fileCount: number;
 }
 
-const isPicked = (v: unknown): v is PickedFile =>
-  isRecord(v) && typeof v.name === "string" && typeof v.path === "string" && typeof v.size === "number";
+const isPicked = (v: unknown): v is PickedFile => isRecord(v) && typeof v.name === "string" && typeof v.path === "string" && typeof v.size === "number";
 
 function readPending(raw: unknown): PendingPick | null {
   if (!isRecord(raw) || !isRecord(raw.request) || !isRecord(raw.sourceFiles)) return null;

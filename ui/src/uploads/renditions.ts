@@ -10,14 +10,7 @@ export const RENDITION_BATCH = 50;
 export const RENDITION_WORKERS = 4;
 
 export function needsRenditions(e: QueueEntry): e is QueueEntry & { storageKey: string } {
-  return (
-    e.status === "completed" &&
-    !e.isProof &&
-    !e.skippedExisting &&
-    e.uploadMethod !== "stream" &&
-    fileKind(e.name) !== "video" &&
-    !!e.storageKey
-  );
+  return e.status === "completed" && !e.isProof && !e.skippedExisting && e.uploadMethod !== "stream" && fileKind(e.name) !== "video" && !!e.storageKey;
 }
 
 async function renditionsOf(e: QueueEntry & { storageKey: string }, addresses: Map<string, string>): Promise<boolean> {

@@ -40,10 +40,8 @@ describe("share message", () => {
     );
   });
 
-  it("greets \"there\" without a client name and leaves the PIN line out when none is known", () => {
-    expect(shareMessage({ clientName: "", purpose: "review", link, pin: null })).toBe(
-      `Hello there,\n\nHere is your link to review your pictures.\n\n${link}`,
-    );
+  it('greets "there" without a client name and leaves the PIN line out when none is known', () => {
+    expect(shareMessage({ clientName: "", purpose: "review", link, pin: null })).toBe(`Hello there,\n\nHere is your link to review your pictures.\n\n${link}`);
   });
 
   it("ends every line with a carriage return and line feed on Windows", () => {

@@ -26,7 +26,10 @@ export async function readIndex(user: string): Promise<AlbumHistoryIndexEntry[]>
 }
 
 export async function writeIndex(user: string, index: AlbumHistoryIndexEntry[]): Promise<void> {
-  await storeSet(storeKeys.albumHistoryIndex(user), [...index].sort((a, b) => b.savedAt - a.savedAt));
+  await storeSet(
+    storeKeys.albumHistoryIndex(user),
+    [...index].sort((a, b) => b.savedAt - a.savedAt),
+  );
 }
 
 export async function readEntry(user: string, id: string): Promise<AlbumHistoryEntry | null> {

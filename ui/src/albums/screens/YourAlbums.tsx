@@ -31,8 +31,12 @@ function HistoryRow({ entry, onOpen, onDelete }: { entry: AlbumHistoryIndexEntry
         </span>
       </span>
       <span className={`badge ${generating ? "warning" : "success"}`}>{generating ? "Generating" : "Ready"}</span>
-      <button type="button" className="btn" disabled={generating} onClick={onOpen}>Open</button>
-      <button type="button" className="btn ghost" aria-label={`Delete ${entry.albumTitle}`} onClick={onDelete}>Delete</button>
+      <button type="button" className="btn" disabled={generating} onClick={onOpen}>
+        Open
+      </button>
+      <button type="button" className="btn ghost" aria-label={`Delete ${entry.albumTitle}`} onClick={onDelete}>
+        Delete
+      </button>
     </li>
   );
 }
@@ -88,7 +92,9 @@ export function YourAlbums() {
         message="It is removed from this computer. The photobook on the service stays."
         confirmLabel="Delete"
         danger
-        onConfirm={() => { if (deleting) void remove(deleting); }}
+        onConfirm={() => {
+          if (deleting) void remove(deleting);
+        }}
       />
     </section>
   );

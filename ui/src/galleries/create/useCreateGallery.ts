@@ -63,8 +63,12 @@ export function useCreateGallery(workspace: string): CreateActions {
       });
       if (!r.ok) return null;
       return done({
-        id: r.value.id, name: r.value.title?.trim() || title, bookingId: booking.id,
-        bookingName: booking.name, bookingCode: booking.code, clientName: booking.clientName,
+        id: r.value.id,
+        name: r.value.title?.trim() || title,
+        bookingId: booking.id,
+        bookingName: booking.name,
+        bookingCode: booking.code,
+        clientName: booking.clientName,
       });
     },
     [mutate, toast, done],

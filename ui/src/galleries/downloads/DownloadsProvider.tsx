@@ -94,11 +94,15 @@ function DownloadPanel({ job }: { job: Job }) {
       <div className="progress" role="progressbar" aria-valuemin={0} aria-valuemax={job.total} aria-valuenow={job.completed}>
         <div style={{ width: `${Math.round(share * 100)}%` }} />
       </div>
-      <button type="button" className="btn ghost small" disabled={cancelling}
+      <button
+        type="button"
+        className="btn ghost small"
+        disabled={cancelling}
         onClick={() => {
           setCancelling(true);
           void cancelDownload(job.id).catch(() => setCancelling(false));
-        }}>
+        }}
+      >
         Cancel
       </button>
     </div>

@@ -13,9 +13,22 @@ export function viewsOf(g: Gallery): ViewChoice {
   const finished = g.selection_status === "edited" || g.selection_status === "delivered";
   if ((g.files?.length ?? 0) === 0) return { views: [], initial: finished || hasFinals(g) ? "edited" : "all" };
   if (finished) {
-    return { views: [{ value: "all", label: "All" }, { value: "selected", label: "Selected" }, { value: "edited", label: "Edited" }], initial: "edited" };
+    return {
+      views: [
+        { value: "all", label: "All" },
+        { value: "selected", label: "Selected" },
+        { value: "edited", label: "Edited" },
+      ],
+      initial: "edited",
+    };
   }
-  return { views: [{ value: "all", label: "All photos" }, { value: "selected", label: "Selection" }], initial: clientHasPicked(g) ? "selected" : "all" };
+  return {
+    views: [
+      { value: "all", label: "All photos" },
+      { value: "selected", label: "Selection" },
+    ],
+    initial: clientHasPicked(g) ? "selected" : "all",
+  };
 }
 
 /** The view shown: the chosen one when the gallery offers it, else the first offered. */

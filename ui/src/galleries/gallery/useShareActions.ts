@@ -11,7 +11,8 @@ async function knownPin(bookingId: string | undefined): Promise<string | null> {
   if (!bookingId) return null;
   const key = cacheKeys.galleryPin(bookingId);
   try {
-    const s = dataCache.peek<Awaited<ReturnType<typeof getBookingGallerySettings>>>(key) ?? (await dataCache.fetch(key, () => getBookingGallerySettings(bookingId)));
+    const s =
+      dataCache.peek<Awaited<ReturnType<typeof getBookingGallerySettings>>>(key) ?? (await dataCache.fetch(key, () => getBookingGallerySettings(bookingId)));
     return s.requireDownloadPin && s.downloadPin ? s.downloadPin : null;
   } catch {
     return null;

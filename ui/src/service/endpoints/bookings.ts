@@ -226,8 +226,14 @@ export interface BookingMember {
 }
 
 const PERMISSION_FLAGS: (keyof PermissionFlags)[] = [
-  "canUploadSelection", "canUploadEdited", "canViewSelections", "canViewGallery",
-  "canManageEvents", "canCreateBookings", "canCreateExpenses", "canManageCalendar",
+  "canUploadSelection",
+  "canUploadEdited",
+  "canViewSelections",
+  "canViewGallery",
+  "canManageEvents",
+  "canCreateBookings",
+  "canCreateExpenses",
+  "canManageCalendar",
 ];
 
 /** Each flag from its camel-case key, else its snake-case key; absent flags are off. */
@@ -352,11 +358,7 @@ export async function createExtraInvoice(id: string, invoice: { price: number; l
   return extraInvoiceIn(await send("POST", `/bookings/${id}/extra-deliverable-invoices`, invoice));
 }
 
-export async function updateExtraInvoice(
-  id: string,
-  invoiceId: string,
-  changes: { price?: number; label?: string },
-): Promise<ExtraDeliverableInvoice> {
+export async function updateExtraInvoice(id: string, invoiceId: string, changes: { price?: number; label?: string }): Promise<ExtraDeliverableInvoice> {
   return extraInvoiceIn(await send("PATCH", invoicePath(id, invoiceId), changes));
 }
 
@@ -384,11 +386,7 @@ export function getExtraReceiptPdf(id: string, invoiceId: string): Promise<Recei
   return getJson(`${invoicePath(id, invoiceId)}/receipt-pdf`);
 }
 
-export async function recordExtraPayment(
-  id: string,
-  invoiceId: string,
-  payment: { method: string; note?: string },
-): Promise<ExtraDeliverableInvoice> {
+export async function recordExtraPayment(id: string, invoiceId: string, payment: { method: string; note?: string }): Promise<ExtraDeliverableInvoice> {
   return extraInvoiceIn(await send("POST", `${invoicePath(id, invoiceId)}/record-payment`, payment));
 }
 
@@ -417,11 +415,7 @@ export async function addBookingMember(
 }
 
 /** An empty `allowed_event_ids` lifts the limit. */
-export async function updateBookingMember(
-  id: string,
-  memberId: string,
-  change: { permissions: PermissionFlags; allowed_event_ids: string[] },
-): Promise<void> {
+export async function updateBookingMember(id: string, memberId: string, change: { permissions: PermissionFlags; allowed_event_ids: string[] }): Promise<void> {
   await send("PATCH", `/bookings/${id}/members/${memberId}`, change);
 }
 

@@ -74,11 +74,7 @@ export async function deleteNotification(id: string): Promise<void> {
 }
 
 /** Reads the live stream until it ends or `signal` aborts; nothing when signed out. */
-export async function openNotificationStream(
-  signal: AbortSignal,
-  onOpen: () => void,
-  onEvent: (e: SseEvent) => void,
-): Promise<void> {
+export async function openNotificationStream(signal: AbortSignal, onOpen: () => void, onEvent: (e: SseEvent) => void): Promise<void> {
   const token = await getAccessToken();
   if (!token) return;
   await readEventStream(`${settings().serviceUrl}/notifications/stream`, token, signal, onOpen, onEvent);

@@ -76,8 +76,16 @@ export function NotificationsProvider({ children }: { children: ReactNode }) {
     async (n: AppNotification, answer: "accept" | "decline") => {
       const isBooking = n.type === "booking.requested";
       const texts = isBooking
-        ? { ok: answer === "accept" ? "Booking approved" : "Booking declined", fail: answer === "accept" ? "Could not approve booking" : "Could not decline booking", done: answer === "accept" ? "Approved" : "Declined" }
-        : { ok: answer === "accept" ? "Invite accepted" : "Invite declined", fail: answer === "accept" ? "Could not accept invite" : "Could not decline invite", done: answer === "accept" ? "Accepted" : "Declined" };
+        ? {
+            ok: answer === "accept" ? "Booking approved" : "Booking declined",
+            fail: answer === "accept" ? "Could not approve booking" : "Could not decline booking",
+            done: answer === "accept" ? "Approved" : "Declined",
+          }
+        : {
+            ok: answer === "accept" ? "Invite accepted" : "Invite declined",
+            fail: answer === "accept" ? "Could not accept invite" : "Could not decline invite",
+            done: answer === "accept" ? "Accepted" : "Declined",
+          };
       try {
         if (isBooking) {
           const id = bookingIdOf(n);

@@ -48,7 +48,9 @@ export function UploadSummary({ upload, onDone, onUploadMore }: { upload: Upload
           <strong>Upload complete</strong>
           {ctx?.eventName && <h2>{capitalised(ctx.eventName)}</h2>}
         </div>
-        <button type="button" className="btn ghost small" aria-label="Close" onClick={onDone}>×</button>
+        <button type="button" className="btn ghost small" aria-label="Close" onClick={onDone}>
+          ×
+        </button>
       </header>
       <div className="upload-thumbs">
         {photos.slice(0, THUMBNAILS).map((e) => {
@@ -56,12 +58,28 @@ export function UploadSummary({ upload, onDone, onUploadMore }: { upload: Upload
           return src ? <img key={e.id} src={src} alt={e.name} loading="lazy" /> : null;
         })}
       </div>
-      <p className="muted small">{[ctx?.bookingName, UPLOAD_TYPES[type].label, photoCount(photos.length), videoCount(done.length - photos.length), sizeText(bytes)].filter(Boolean).join(" · ")}</p>
+      <p className="muted small">
+        {[ctx?.bookingName, UPLOAD_TYPES[type].label, photoCount(photos.length), videoCount(done.length - photos.length), sizeText(bytes)]
+          .filter(Boolean)
+          .join(" · ")}
+      </p>
       <p>Ready for {ctx?.clientName?.trim() || "your client"}</p>
       <div className="dialog-actions">
-        {onUploadMore && <button type="button" className="btn ghost" onClick={onUploadMore}>Upload more to this gallery</button>}
-        {link && <button type="button" className="btn primary" onClick={() => void send()}>{sendLabel(type, ctx?.clientName)}</button>}
-        {type === "edited" && bookingId && <button type="button" className="btn primary" onClick={() => void publish()}>Publish gallery</button>}
+        {onUploadMore && (
+          <button type="button" className="btn ghost" onClick={onUploadMore}>
+            Upload more to this gallery
+          </button>
+        )}
+        {link && (
+          <button type="button" className="btn primary" onClick={() => void send()}>
+            {sendLabel(type, ctx?.clientName)}
+          </button>
+        )}
+        {type === "edited" && bookingId && (
+          <button type="button" className="btn primary" onClick={() => void publish()}>
+            Publish gallery
+          </button>
+        )}
       </div>
     </section>
   );

@@ -28,7 +28,12 @@ export type FlowStep =
 const NONE: FlowStep = { kind: "none" };
 const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
-export function useGalleryUploadFlow({ gallery, access, studioName, upload }: {
+export function useGalleryUploadFlow({
+  gallery,
+  access,
+  studioName,
+  upload,
+}: {
   gallery: Gallery;
   access: UploadAccess;
   studioName: string;

@@ -10,7 +10,13 @@ import { statusLabel } from "./groups";
 export const eventDateText = (b: Booking): string | undefined =>
   b.eventEndDate && b.eventDate && b.eventEndDate.slice(0, 10) > b.eventDate.slice(0, 10) ? dateRange(b.eventDate, b.eventEndDate) : pdfDate(b.eventDate);
 
-export function BookingCard({ booking, group, actions, flagged, onOpen }: {
+export function BookingCard({
+  booking,
+  group,
+  actions,
+  flagged,
+  onOpen,
+}: {
   booking: Booking;
   group: BookingGroup;
   actions: MenuItem[];
@@ -23,13 +29,24 @@ export function BookingCard({ booking, group, actions, flagged, onOpen }: {
   const depositOutstanding = !(money instanceof Error) && money.breakdown.depositOutstanding;
   return (
     <li className={`booking-card ${flagged ? "flagged" : ""}`} data-testid={`card-${booking.id}`} data-group={group} data-flagged={flagged || undefined}>
-      <button type="button" className="link" onClick={() => onOpen(booking.id)}>{displayTitle(booking)}</button>
+      <button type="button" className="link" onClick={() => onOpen(booking.id)}>
+        {displayTitle(booking)}
+      </button>
       {client && <span className="muted small">{client}</span>}
       {when && <span className="muted small">{when}</span>}
-      <span className="badge" data-testid="status">{statusLabel(booking.status, depositOutstanding)}</span>
+      <span className="badge" data-testid="status">
+        {statusLabel(booking.status, depositOutstanding)}
+      </span>
       {actions.length > 0 && (
-        <Menu label={`Actions for ${displayTitle(booking)}`} items={actions}
-          trigger={<button type="button" className="btn ghost small" aria-label={`Actions for ${displayTitle(booking)}`}>⋯</button>} />
+        <Menu
+          label={`Actions for ${displayTitle(booking)}`}
+          items={actions}
+          trigger={
+            <button type="button" className="btn ghost small" aria-label={`Actions for ${displayTitle(booking)}`}>
+              ⋯
+            </button>
+          }
+        />
       )}
     </li>
   );

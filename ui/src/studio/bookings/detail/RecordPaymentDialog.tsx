@@ -11,7 +11,11 @@ import { useMoney } from "../../../shell/useMoney";
 import { checkPaymentAmount, type PaymentAction } from "../logic/paymentProgress";
 
 /** The ways a studio records money it received outside the service. */
-export const METHODS = [["bank_transfer", "Internet Banking"], ["cash", "Cash"], ["other", "Other"]] as const;
+export const METHODS = [
+  ["bank_transfer", "Internet Banking"],
+  ["cash", "Cash"],
+  ["other", "Other"],
+] as const;
 
 export function RecordPaymentDialog({ booking, action, onClose }: { booking: Booking; action: PaymentAction; onClose: () => void }) {
   const [amount, setAmount] = useState<number | undefined>(action.amount);
@@ -47,17 +51,31 @@ export function RecordPaymentDialog({ booking, action, onClose }: { booking: Boo
 
   return (
     <Dialog open onOpenChange={(o) => !o && onClose()} title={action.label} description={action.dialogText}>
-      <form onSubmit={(e) => { e.preventDefault(); void save(); }}>
+      <form
+        onSubmit={(e) => {
+          e.preventDefault();
+          void save();
+        }}
+      >
         <AmountInput symbol={symbol} label="Amount" value={amount} onChange={setAmount} error={error} />
-        <label>Method
+        <label>
+          Method
           <select value={method} onChange={(e) => setMethod(e.target.value)}>
-            {METHODS.map(([v, l]) => <option key={v} value={v}>{l}</option>)}
+            {METHODS.map(([v, l]) => (
+              <option key={v} value={v}>
+                {l}
+              </option>
+            ))}
           </select>
         </label>
         <TextField label="Note (optional)" placeholder="e.g. Paid via GTBank" value={note} onChange={setNote} />
         <div className="dialog-actions">
-          <button type="button" className="btn ghost" onClick={onClose}>Cancel</button>
-          <button type="submit" className="btn primary">Mark paid</button>
+          <button type="button" className="btn ghost" onClick={onClose}>
+            Cancel
+          </button>
+          <button type="submit" className="btn primary">
+            Mark paid
+          </button>
         </div>
       </form>
     </Dialog>

@@ -34,7 +34,15 @@ export function conflictCheckToSend(check: Partial<ConflictCheck>, last: Conflic
 }
 
 const CHECK_FIELDS: (keyof ConflictCheck)[] = [
-  "calendarId", "eventDate", "eventEndDate", "eventTime", "eventEndTime", "isAllDay", "bookingType", "excludeBookingId", "studioMembershipId",
+  "calendarId",
+  "eventDate",
+  "eventEndDate",
+  "eventTime",
+  "eventEndTime",
+  "isAllDay",
+  "bookingType",
+  "excludeBookingId",
+  "studioMembershipId",
 ];
 
 const sameCheck = (a: ConflictCheck, b: ConflictCheck): boolean => CHECK_FIELDS.every((f) => a[f] === b[f]);

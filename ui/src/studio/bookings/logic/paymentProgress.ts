@@ -14,8 +14,7 @@ export interface PaymentProgress {
 
 export function paymentProgress(total: number, paid: number, anyOverdue: boolean, format: (amount: number) => string): PaymentProgress {
   if (!(total > 0)) return { fraction: 0, text: "No invoice total" };
-  const state: PaymentState =
-    paid >= total ? "Paid in full" : paid > 0 && anyOverdue ? "Overdue" : paid > 0 ? "Partial" : "Unpaid";
+  const state: PaymentState = paid >= total ? "Paid in full" : paid > 0 && anyOverdue ? "Overdue" : paid > 0 ? "Partial" : "Unpaid";
   return {
     fraction: Math.min(1, Math.max(0, paid) / total),
     state,

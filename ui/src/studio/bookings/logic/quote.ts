@@ -36,8 +36,7 @@ export interface Quote {
 
 export const TAX_RATE_ERROR = "Enter a tax rate from 0 to 100";
 
-const percent = (value: number | undefined, label: string): number =>
-  value === undefined ? 0 : checkAmount(value, label, { max: 100 });
+const percent = (value: number | undefined, label: string): number => (value === undefined ? 0 : checkAmount(value, label, { max: 100 }));
 
 function lineSum(items: PricedItem[], what: string): number {
   let sum = 0;

@@ -47,22 +47,49 @@ export function WithdrawDialog({ bucket, onClose }: { bucket: AllocationBucket; 
 
   return (
     <Dialog open onOpenChange={(o) => !o && onClose()} title={`Withdraw from ${bucket.name}`} description={`${format(balance)} available`}>
-      <form className="form" onSubmit={(e) => { e.preventDefault(); void withdraw(); }}>
+      <form
+        className="form"
+        onSubmit={(e) => {
+          e.preventDefault();
+          void withdraw();
+        }}
+      >
         <div className="row">
-          <div className="grow"><AmountInput symbol={symbol} label="Amount" value={amount} onChange={(v) => { setError(undefined); setAmount(v); }} error={error} /></div>
-          <button type="button" className="btn ghost small" onClick={() => setAmount(balance)}>Max</button>
+          <div className="grow">
+            <AmountInput
+              symbol={symbol}
+              label="Amount"
+              value={amount}
+              onChange={(v) => {
+                setError(undefined);
+                setAmount(v);
+              }}
+              error={error}
+            />
+          </div>
+          <button type="button" className="btn ghost small" onClick={() => setAmount(balance)}>
+            Max
+          </button>
         </div>
         <Field label="Expense category (optional)">
           {(c) => (
             <select {...c} value={category} onChange={(e) => setCategory(e.target.value)}>
               <option value="">No category</option>
-              {(categories.data ?? []).map((k) => <option key={k.id} value={k.id}>{k.name}</option>)}
+              {(categories.data ?? []).map((k) => (
+                <option key={k.id} value={k.id}>
+                  {k.name}
+                </option>
+              ))}
             </select>
           )}
         </Field>
         <div className="dialog-actions">
-          <button type="button" className="btn ghost" onClick={onClose}>Cancel</button>
-          <button type="submit" className="btn primary">Withdraw</button>
+          <button type="button" className="btn ghost" onClick={onClose}>
+            Cancel
+          </button>
+          <button type="submit" className="btn primary">
+            Withdraw
+          </button>
         </div>
       </form>
     </Dialog>

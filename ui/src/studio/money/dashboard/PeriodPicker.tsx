@@ -34,7 +34,11 @@ export function PeriodPicker({ period: p }: { period: PeriodState }) {
   return (
     <div className="row period-picker">
       <select aria-label="Period" value={p.period} onChange={(e) => p.setPeriod(e.target.value as DashboardPeriod)}>
-        {PERIODS.map((id) => <option key={id} value={id}>{id === "custom" ? "Custom" : PERIOD_LABELS[id]}</option>)}
+        {PERIODS.map((id) => (
+          <option key={id} value={id}>
+            {id === "custom" ? "Custom" : PERIOD_LABELS[id]}
+          </option>
+        ))}
       </select>
       {p.period === "custom" && (
         <>

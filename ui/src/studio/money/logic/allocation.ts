@@ -17,9 +17,7 @@ export function allocatePayment(amount: number, rules: AllocationRule[], firstPa
   for (const r of rules) {
     if (!r.active || (r.trigger === "first_payment" && !firstPayment)) continue;
     const wanted =
-      r.amount_type === "percentage"
-        ? round2(amount * checkAmount(r.value, "A rule's share", { max: 1 }))
-        : checkAmount(r.value, "A rule's amount");
+      r.amount_type === "percentage" ? round2(amount * checkAmount(r.value, "A rule's share", { max: 1 })) : checkAmount(r.value, "A rule's amount");
     const take = Math.min(wanted, left);
     if (take > 0) {
       out.push({ ruleId: r.id, bucketId: r.bucket_id, amount: take });
