@@ -3,6 +3,7 @@ import js from "@eslint/js";
 import reactHooks from "eslint-plugin-react-hooks";
 import globals from "globals";
 import tseslint from "typescript-eslint";
+import { importLayers } from "./lint/importLayers.js";
 
 export default tseslint.config(
   { ignores: ["dist/", "node_modules/", "public/", "eslint.*.mjs"] },
@@ -37,6 +38,12 @@ export default tseslint.config(
     },
   },
   {
+    // Imports between the folders of src/ run one way (lint/importLayers.js has the order).
+    files: ["src/**"],
+    plugins: { layers: { rules: { imports: importLayers } } },
+    rules: { "layers/imports": "error" },
+  },
+  {
     files: ["src/service/store.ts", "tests/**"],
     rules: { "no-restricted-properties": "off", "no-restricted-globals": "off" },
   },
@@ -53,7 +60,7 @@ export default tseslint.config(
     },
   },
   {
-    files: ["*.config.js"],
+    files: ["*.config.js", "lint/*.js"],
     ...tseslint.configs.disableTypeChecked,
     languageOptions: { ...tseslint.configs.disableTypeChecked.languageOptions, globals: { ...globals.node } },
   },

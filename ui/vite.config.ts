@@ -17,5 +17,5 @@ export default defineConfig({
     rolldownOptions: { output: { entryFileNames: "assets/entry-[hash].js" } },
     modulePreload: { resolveDependencies: (_file, deps) => deps.filter((d) => !ENTRY_CHUNK.test(d)) },
   },
-  test: { environment: "jsdom", include: ["tests/**/*.test.ts", "tests/**/*.test.tsx"] },
+  test: { environment: "jsdom", include: ["tests/**/*.test.ts", "tests/**/*.test.tsx"], setupFiles: ["tests/setup.ts"] },
 });

@@ -20,12 +20,17 @@ async function boot(): Promise<void> {
   const route = parseRoute(window.location.hash);
   // Whether tokens are stored decides the main window's first screen; the read is one quick
   // bridge call, and knowing it first saves a render of an empty window.
-  const stored = route.kind === "main" ? readStartTokenRecord().then((r) => r !== null, () => undefined) : undefined;
+  const stored =
+    route.kind === "main"
+      ? readStartTokenRecord().then(
+          (r) => r !== null,
+          () => undefined,
+        )
+      : undefined;
   await loadSettingsFromHost().catch((e: unknown) => console.error("[boot] host settings unavailable", e));
   const storedSession = await stored;
   // The remembered shell and Dashboard are drawn by the first render when their code is there.
-  if (storedSession && rememberedProfile())
-    await preloadSignedIn().catch((e: unknown) => console.warn("[boot] the signed-in screens did not preload", e));
+  if (storedSession && rememberedProfile()) await preloadSignedIn().catch((e: unknown) => console.warn("[boot] the signed-in screens did not preload", e));
   performance.mark("host settings loaded");
   void loadThemeFromStore();
   void sidebarCollapsed.sync();

@@ -3,7 +3,11 @@ import { alertText } from "../src/shell/notifications/alertText";
 import type { AppNotification } from "../src/service/endpoints/notifications";
 
 const lead = (title: string, body: string, leadHandle?: string): AppNotification => ({
-  id: "n", type: "lead.message", title, body, meta: leadHandle === undefined ? {} : { leadHandle },
+  id: "n",
+  type: "lead.message",
+  title,
+  body,
+  meta: leadHandle === undefined ? {} : { leadHandle },
 });
 const DEFAULT_BODY = "@ada.shoots messaged you on Instagram. Open Pelgo to read and reply.";
 

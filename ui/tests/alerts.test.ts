@@ -39,8 +39,10 @@ describe("alerts for live notifications", () => {
 });
 
 describe("update download sizes", () => {
-  it.each([[0, "0 KB"], [812 * 1024, "812 KB"], [1024 * 1024, "1.0 MB"], [3.45 * 1024 * 1024, "3.5 MB"]])(
-    "%s bytes read %s",
-    (bytes, text) => expect(formatSize(bytes)).toBe(text),
-  );
+  it.each([
+    [0, "0 KB"],
+    [812 * 1024, "812 KB"],
+    [1024 * 1024, "1.0 MB"],
+    [3.45 * 1024 * 1024, "3.5 MB"],
+  ])("%s bytes read %s", (bytes, text) => expect(formatSize(bytes)).toBe(text));
 });

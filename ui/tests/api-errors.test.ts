@@ -9,10 +9,8 @@ const ALBUM = "/bookings/b1/albums/a1/generate";
 
 /** A fetch that never answers and fails with `message` once its signal aborts. */
 function hangUntilAborted(message: string): void {
-  globalThis.fetch = ((_u: RequestInfo | URL, init?: RequestInit) =>
-    new Promise((_res, rej) =>
-      init?.signal?.addEventListener("abort", () => rej(new DOMException(message, "AbortError"))),
-    ));
+  globalThis.fetch = (_u: RequestInfo | URL, init?: RequestInit) =>
+    new Promise((_res, rej) => init?.signal?.addEventListener("abort", () => rej(new DOMException(message, "AbortError"))));
 }
 
 describe("error from a failed answer", () => {
@@ -30,8 +28,20 @@ describe("error from a failed answer", () => {
     ["missing analysis", ALBUM, 422, '{"missing_analysis":[1,2]}', "2 photo(s) still need analysis. Wait for analysis to finish or run Analyze again."],
     ["failed analysis", "/album/x", 422, '{"failed_analysis":["a"]}', "Analysis failed for 1 photo(s). Retry with reanalyze enabled."],
     ["missing photo ids", ALBUM, 422, '{"missing_photo_ids":["a","b","c"]}', "3 selected photo(s) are invalid or missing. Refresh the photo picker."],
-    ["too many photos with selected", ALBUM, 400, '{"code":"TOO_MANY_PHOTOS","max":150,"selected":212}', "Album generation supports up to 150 photos — you selected 212. Deselect some photos and try again."],
-    ["too many photos, default max", ALBUM, 400, '{"code":"TOO_MANY_PHOTOS"}', "Album generation supports up to 200 photos. Deselect some photos and try again."],
+    [
+      "too many photos with selected",
+      ALBUM,
+      400,
+      '{"code":"TOO_MANY_PHOTOS","max":150,"selected":212}',
+      "Album generation supports up to 150 photos — you selected 212. Deselect some photos and try again.",
+    ],
+    [
+      "too many photos, default max",
+      ALBUM,
+      400,
+      '{"code":"TOO_MANY_PHOTOS"}',
+      "Album generation supports up to 200 photos. Deselect some photos and try again.",
+    ],
     ["album message before error", ALBUM, 400, '{"message":"m","error":"e"}', "m"],
     ["album plain text", ALBUM, 500, "boom", "API error 500: boom"],
     ["a path with 'albums' later is no album path", "/photo-albums-x", 504, "", "API error 504"],
@@ -45,10 +55,16 @@ describe("error from a failed answer", () => {
   });
 
   it("copies code, emailHint and rejected files", () => {
-    const e = errorForStatus("/uploads/complete", 409, JSON.stringify({
-      error: "Some files were rejected", code: "REJECTED", emailHint: "a***@b.com",
-      rejected_files: [{ name: "a.jpg", error: "too large" }],
-    })) as ApiError;
+    const e = errorForStatus(
+      "/uploads/complete",
+      409,
+      JSON.stringify({
+        error: "Some files were rejected",
+        code: "REJECTED",
+        emailHint: "a***@b.com",
+        rejected_files: [{ name: "a.jpg", error: "too large" }],
+      }),
+    ) as ApiError;
     expect(e.name).toBe("ApiError");
     expect(e.code).toBe("REJECTED");
     expect(e.emailHint).toBe("a***@b.com");
@@ -98,8 +114,18 @@ describe("requests against a failing service", () => {
   });
 
   it.each([
-    ["type error on an album path", ALBUM, new TypeError("Load failed"), "Connection lost while generating — the server may still be working. Wait a minute and try again."],
-    ["'Failed to fetch' on an album path", ALBUM, new Error("FAILED TO FETCH"), "Connection lost while generating — the server may still be working. Wait a minute and try again."],
+    [
+      "type error on an album path",
+      ALBUM,
+      new TypeError("Load failed"),
+      "Connection lost while generating — the server may still be working. Wait a minute and try again.",
+    ],
+    [
+      "'Failed to fetch' on an album path",
+      ALBUM,
+      new Error("FAILED TO FETCH"),
+      "Connection lost while generating — the server may still be working. Wait a minute and try again.",
+    ],
     ["network failure elsewhere", "/clients", new TypeError("Load failed"), "Load failed"],
   ])("apiRequestLong: %s", async (_n, path, error, message) => {
     globalThis.fetch = () => Promise.reject(error);

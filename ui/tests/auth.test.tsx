@@ -27,17 +27,29 @@ async function mount(storedSession?: boolean) {
   const el = document.createElement("div");
   root = createRoot(el);
   rendered = [];
-  await act(async () => root.render(<AuthProvider storedSession={storedSession}><Probe /></AuthProvider>));
+  await act(async () =>
+    root.render(
+      <AuthProvider storedSession={storedSession}>
+        <Probe />
+      </AuthProvider>,
+    ),
+  );
   await settle();
 }
 
-const settle = () => act(async () => { for (let i = 0; i < 10; i++) await new Promise((r) => setTimeout(r, 0)); });
+const settle = () =>
+  act(async () => {
+    for (let i = 0; i < 10; i++) await new Promise((r) => setTimeout(r, 0));
+  });
 
 function service(opts: { me?: number; accept?: { status: number; body: unknown }; refresh?: number } = {}) {
   seen = routeFetch((r) => {
     if (r.url.endsWith("/auth/exchange")) return jsonResponse(200, { token: fresh, refresh_token: "r-new" });
     if (r.url.endsWith("/auth/refresh")) return jsonResponse(opts.refresh ?? 200, { token: fresh, refresh_token: "r-next" });
-    if (r.url.endsWith("/me")) return opts.me && opts.me !== 200 ? jsonResponse(opts.me, { error: "down" }) : jsonResponse(200, { _id: "u1", studioName: " Lumen Studio ", name: "Ada" });
+    if (r.url.endsWith("/me"))
+      return opts.me && opts.me !== 200
+        ? jsonResponse(opts.me, { error: "down" })
+        : jsonResponse(200, { _id: "u1", studioName: " Lumen Studio ", name: "Ada" });
     if (r.url.endsWith("/team-members/invites/accept")) return jsonResponse(opts.accept?.status ?? 200, opts.accept?.body ?? {});
     return jsonResponse(404, { error: "not here" });
   });
@@ -45,7 +57,9 @@ function service(opts: { me?: number; accept?: { status: number; body: unknown }
 
 /** Presses "Continue with Google"; the state the opened page carries. */
 async function startSignIn(): Promise<string> {
-  await act(async () => { await auth.signInWithGoogle(); });
+  await act(async () => {
+    await auth.signInWithGoogle();
+  });
   const opened = host.calls.filter((c) => c.cmd === "shell:opener.openUrl").at(-1);
   return new URL(String(opened?.args?.url)).searchParams.get("state") ?? "";
 }
@@ -146,7 +160,9 @@ describe("sign-in and start-up", () => {
     await openLink(`pelgo://auth?token=${fresh}&refresh_token=r&state=${await startSignIn()}`);
     expect(auth.isAuthenticated).toBe(true);
     seen = routeFetch(() => jsonResponse(401, { error: "expired" }));
-    await act(async () => { await auth.refreshUser(); });
+    await act(async () => {
+      await auth.refreshUser();
+    });
     await settle();
     expect(auth).toMatchObject({ isAuthenticated: false, error: "Session expired. Please sign in again." });
   });
@@ -221,7 +237,13 @@ describe("the profile remembered from the last run", () => {
     host.store.set(AUTH_TOKENS_KEY, { token: fresh, refreshToken: "r" });
     remember({ _id: "u1", studioName: "Old Name" });
     let answer: (r: Response) => void = () => {};
-    seen = routeFetch((r) => (r.url.endsWith("/me") ? new Promise<Response>((done) => { answer = done; }) : jsonResponse(200, {})));
+    seen = routeFetch((r) =>
+      r.url.endsWith("/me")
+        ? new Promise<Response>((done) => {
+            answer = done;
+          })
+        : jsonResponse(200, {}),
+    );
     await mount();
     expect(auth).toMatchObject({ isAuthenticated: true, isLoading: false, userDisplayName: "Old Name" });
     await act(async () => answer(jsonResponse(200, { _id: "u1", studioName: "New Name" })));
@@ -283,7 +305,9 @@ describe("the profile remembered from the last run", () => {
     service();
     await mount();
     expect(localStorage.getItem(LAST_PROFILE)).not.toBeNull();
-    await act(async () => { await auth.signOut(); });
+    await act(async () => {
+      await auth.signOut();
+    });
     expect(localStorage.getItem(LAST_PROFILE)).toBeNull();
   });
 });

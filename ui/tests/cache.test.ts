@@ -1,7 +1,14 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import {
-  ResponseCache, cacheKeys, clearResponseCaches, dataCache, homeCache, invalidateBooking, invalidateClient,
-  invalidateLeads, invalidateMoney,
+  ResponseCache,
+  cacheKeys,
+  clearResponseCaches,
+  dataCache,
+  homeCache,
+  invalidateBooking,
+  invalidateClient,
+  invalidateLeads,
+  invalidateMoney,
 } from "../src/service/cache";
 
 function deferred<T>() {
@@ -52,10 +59,23 @@ describe("ResponseCache.fetch", () => {
 
 describe("invalidation rules", () => {
   const all = [
-    "clients:list", "clients:list:20:40", "clients:detail:c1", "clients:detail:c2", "clients:bookings:c1",
-    "clients:bookings:c2", "bookings:own", "bookings:shared", "bookings:group:upcoming", "bookings:search:ada",
-    "bookings:detail:b1", "bookings:detail:b2", "bookings:calendar:2026-12", "leads:status:active",
-    "leads:inquiries", "money:dashboard::", "money:dashboard:2026-01-01:2026-12-31",
+    "clients:list",
+    "clients:list:20:40",
+    "clients:detail:c1",
+    "clients:detail:c2",
+    "clients:bookings:c1",
+    "clients:bookings:c2",
+    "bookings:own",
+    "bookings:shared",
+    "bookings:group:upcoming",
+    "bookings:search:ada",
+    "bookings:detail:b1",
+    "bookings:detail:b2",
+    "bookings:calendar:2026-12",
+    "leads:status:active",
+    "leads:inquiries",
+    "money:dashboard::",
+    "money:dashboard:2026-01-01:2026-12-31",
   ];
   beforeEach(() => {
     clearResponseCaches();
@@ -66,8 +86,13 @@ describe("invalidation rules", () => {
   it("after a booking changes", () => {
     invalidateBooking("b1");
     expect(left()).toEqual([
-      "clients:list", "clients:list:20:40", "clients:detail:c1", "clients:detail:c2",
-      "bookings:detail:b2", "leads:status:active", "leads:inquiries",
+      "clients:list",
+      "clients:list:20:40",
+      "clients:detail:c1",
+      "clients:detail:c2",
+      "bookings:detail:b2",
+      "leads:status:active",
+      "leads:inquiries",
     ]);
     dataCache.set("bookings:detail:b1", 1);
     invalidateBooking("b1", { retainDetail: true });

@@ -19,8 +19,15 @@ describe("confirm dialog", () => {
     return (
       <>
         <button onClick={() => setOpen(true)}>Delete gallery</button>
-        <Confirm open={open} onOpenChange={setOpen} title="Delete gallery?" message="The client's link stops working."
-          confirmLabel="Delete" danger onConfirm={onConfirm} />
+        <Confirm
+          open={open}
+          onOpenChange={setOpen}
+          title="Delete gallery?"
+          message="The client's link stops working."
+          confirmLabel="Delete"
+          danger
+          onConfirm={onConfirm}
+        />
       </>
     );
   }
@@ -44,7 +51,13 @@ describe("confirm dialog", () => {
   it("stays open with the refusal's message when confirming fails, and closes when it succeeds", async () => {
     const user = userEvent.setup();
     let refuse = true;
-    render(<Harness onConfirm={async () => { if (refuse) throw new Error("Gallery is published"); }} />);
+    render(
+      <Harness
+        onConfirm={async () => {
+          if (refuse) throw new Error("Gallery is published");
+        }}
+      />,
+    );
     await user.click(screen.getByRole("button", { name: "Delete gallery" }));
     await user.click(await screen.findByRole("button", { name: "Delete" }));
     expect((await screen.findByRole("alert")).textContent).toBe("Gallery is published");
@@ -55,7 +68,10 @@ describe("confirm dialog", () => {
 });
 
 describe("service errors on form fields", () => {
-  const rules = [{ field: "email" as const, code: "EMAIL_TAKEN" }, { field: "studioName" as const, match: /studio name/i }];
+  const rules = [
+    { field: "email" as const, code: "EMAIL_TAKEN" },
+    { field: "studioName" as const, match: /studio name/i },
+  ];
   it.each([
     ["by code", new ApiError("That address is in use", 409, { code: "EMAIL_TAKEN" }), { fields: { email: "That address is in use" }, form: null }],
     ["by words", new ApiError("Studio name is too long", 422), { fields: { studioName: "Studio name is too long" }, form: null }],
@@ -72,7 +88,7 @@ describe("amounts", () => {
     const [value, setValue] = useState<number | undefined>(undefined);
     return (
       <>
-        <AmountInput label="Deposit" value={value} onChange={setValue} />
+        <AmountInput symbol="₦" label="Deposit" value={value} onChange={setValue} />
         <output>{value === undefined ? "none" : String(value)}</output>
       </>
     );
@@ -115,13 +131,26 @@ describe("virtual list and data table", () => {
   });
 
   it("sorts by a column both ways and shows the empty text without rows", () => {
-    const rows = [{ id: "a", name: "Ada", total: 300 }, { id: "b", name: "Bola", total: 100 }, { id: "c", name: "Chi", total: 200 }];
+    const rows = [
+      { id: "a", name: "Ada", total: 300 },
+      { id: "b", name: "Bola", total: 100 },
+      { id: "c", name: "Chi", total: 200 },
+    ];
     const columns = [
       { id: "name", header: "Client", cell: (r: (typeof rows)[number]) => r.name },
-      { id: "total", header: "Total", cell: (r: (typeof rows)[number]) => String(r.total), compare: (a: (typeof rows)[number], b: (typeof rows)[number]) => a.total - b.total },
+      {
+        id: "total",
+        header: "Total",
+        cell: (r: (typeof rows)[number]) => String(r.total),
+        compare: (a: (typeof rows)[number], b: (typeof rows)[number]) => a.total - b.total,
+      },
     ];
     const { rerender } = render(<DataTable label="Clients" rows={rows} columns={columns} rowKey={(r) => r.id} empty="No clients yet" />);
-    const names = () => screen.getAllByRole("row").slice(1).map((r) => r.firstChild?.textContent);
+    const names = () =>
+      screen
+        .getAllByRole("row")
+        .slice(1)
+        .map((r) => r.firstChild?.textContent);
     fireEvent.click(screen.getByRole("button", { name: "Total" }));
     expect(names()).toEqual(["Bola", "Chi", "Ada"]);
     fireEvent.click(screen.getByRole("button", { name: "Total" }));

@@ -124,7 +124,10 @@ describe("useMutation against the service", () => {
     clearResponseCaches();
   });
 
-  interface Booking { id: string; pinned: boolean }
+  interface Booking {
+    id: string;
+    pinned: boolean;
+  }
   const key = cacheKeys.bookingDetail("b1");
   const loadBooking = async (signal: AbortSignal) => json<Booking>(await apiRequest("/bookings/b1", { signal }));
 
@@ -133,13 +136,17 @@ describe("useMutation against the service", () => {
     const mutate = useMutation();
     if (!data) return <p>Loading</p>;
     return (
-      <button onClick={() => void mutate<Booking, Response>({
-        key,
-        optimistic: (b) => ({ ...(b ?? data), pinned: !data.pinned }),
-        send: () => apiRequest("/bookings/b1/pin", { method: "POST" }),
-        invalidate: () => invalidateBooking("b1"),
-        failure: "Could not pin booking",
-      })}>
+      <button
+        onClick={() =>
+          void mutate<Booking, Response>({
+            key,
+            optimistic: (b) => ({ ...(b ?? data), pinned: !data.pinned }),
+            send: () => apiRequest("/bookings/b1/pin", { method: "POST" }),
+            invalidate: () => invalidateBooking("b1"),
+            failure: "Could not pin booking",
+          })
+        }
+      >
         {data.pinned ? "Pinned" : "Not pinned"}
       </button>
     );
@@ -147,7 +154,11 @@ describe("useMutation against the service", () => {
 
   async function renderToggle() {
     service.routes.set("GET /bookings/b1", () => ({ status: 200, body: { id: "b1", pinned: false } }));
-    render(<ToastHost><PinToggle /></ToastHost>);
+    render(
+      <ToastHost>
+        <PinToggle />
+      </ToastHost>,
+    );
     return screen.findByRole("button", { name: "Not pinned" });
   }
 

@@ -1,7 +1,16 @@
 import { afterEach, describe, expect, it } from "vitest";
 import {
-  cleanAmount, currencyCode, currencyLocale, currencySymbol, displayAmount, formatCompact, formatMoney,
-  maskedCompact, maskedMoney, parseAmount, setCurrencyCode,
+  cleanAmount,
+  currencyCode,
+  currencyLocale,
+  currencySymbol,
+  displayAmount,
+  formatCompact,
+  formatMoney,
+  maskedCompact,
+  maskedMoney,
+  parseAmount,
+  setCurrencyCode,
 } from "../src/lib/money";
 import { durationLabel } from "../src/lib/duration";
 
@@ -21,8 +30,16 @@ describe("money formats", () => {
   });
 
   it.each([
-    [1_250_000, "1.3m"], [1_000_000, "1m"], [-1_250_000, "-1.3m"], [2_000_000_000, "2000m"],
-    [999_499, "999k"], [1_000, "1k"], [-4_600, "-5k"], [999, "999"], [12.6, "13"], [0, "0"],
+    [1_250_000, "1.3m"],
+    [1_000_000, "1m"],
+    [-1_250_000, "-1.3m"],
+    [2_000_000_000, "2000m"],
+    [999_499, "999k"],
+    [1_000, "1k"],
+    [-4_600, "-5k"],
+    [999, "999"],
+    [12.6, "13"],
+    [0, "0"],
   ])("formatCompact(%s) = %s", (amount, text) => {
     expect(formatCompact(amount)).toBe(text);
   });
@@ -67,8 +84,12 @@ describe("amount input", () => {
 });
 
 describe("duration label", () => {
-  it.each([[0, "0mins"], [45, "45mins"], [60, "1hr"], [61, "1hr 1mins"], [120, "2hrs"], [150, "2hrs 30mins"]])(
-    "%s minutes read %s",
-    (m, text) => expect(durationLabel(m)).toBe(text),
-  );
+  it.each([
+    [0, "0mins"],
+    [45, "45mins"],
+    [60, "1hr"],
+    [61, "1hr 1mins"],
+    [120, "2hrs"],
+    [150, "2hrs 30mins"],
+  ])("%s minutes read %s", (m, text) => expect(durationLabel(m)).toBe(text));
 });

@@ -21,7 +21,12 @@ describe("normalising answers", () => {
     ["camelCase null falls back to snake_case", { id: "m1", studioName: null, studio_name: "Lumen", can_use_timesheet: true, pendingInviteCount: 2 }],
   ])("reads one shape from %s", (_, raw) => {
     expect(readMember(raw)).toEqual({
-      id: "m1", studioName: "Lumen", canUseTimesheet: true, pendingInviteCount: 2, logo: undefined, tags: [],
+      id: "m1",
+      studioName: "Lumen",
+      canUseTimesheet: true,
+      pendingInviteCount: 2,
+      logo: undefined,
+      tags: [],
     });
   });
 
@@ -30,8 +35,14 @@ describe("normalising answers", () => {
   });
 
   it("keeps unexpected values out of the typed shape", () => {
-    expect(readMember({ id: 7, studio_name: 42, can_use_timesheet: "yes", pending_invite_count: "many", logo: "x", tags: ["a", 1, "b"] }))
-      .toEqual({ id: "7", studioName: undefined, canUseTimesheet: false, pendingInviteCount: 0, logo: undefined, tags: ["a", "b"] });
+    expect(readMember({ id: 7, studio_name: 42, can_use_timesheet: "yes", pending_invite_count: "many", logo: "x", tags: ["a", 1, "b"] })).toEqual({
+      id: "7",
+      studioName: undefined,
+      canUseTimesheet: false,
+      pendingInviteCount: 0,
+      logo: undefined,
+      tags: ["a", "b"],
+    });
     expect(readMember(null)).toMatchObject({ id: "", canUseTimesheet: false, tags: [] });
     expect(readMember({ logo: { url: "u" } }).logo).toEqual({ url: "u" });
   });

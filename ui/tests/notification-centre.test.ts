@@ -6,7 +6,12 @@ import type { SseEvent } from "../src/service/sse";
 
 const flush = () => new Promise((r) => setTimeout(r, 0));
 const note = (id: string, minutesAgo: number, extra: Partial<AppNotification> = {}): AppNotification => ({
-  id, type: "booking.requested", title: id, createdAt: new Date(Date.now() - minutesAgo * 60_000).toISOString(), readAt: null, ...extra,
+  id,
+  type: "booking.requested",
+  title: id,
+  createdAt: new Date(Date.now() - minutesAgo * 60_000).toISOString(),
+  readAt: null,
+  ...extra,
 });
 
 /** A centre whose stream, timers and service are under the test's hand. */

@@ -20,8 +20,18 @@ describe("window route from the address fragment", () => {
     expect(r).toEqual({
       kind: "cover-editor",
       params: expect.objectContaining({
-        focalX: 1, focalY: 0, photoCount: 0, startSeconds: 0, isVideo: true, studioName: "Studio", eventTitle: "Album",
-        themeBg: "#FFFFFF", themeText: "#1A1A1A", themeAccent: "#0C5F47", coverTemplate: "classic", font: "classic",
+        focalX: 1,
+        focalY: 0,
+        photoCount: 0,
+        startSeconds: 0,
+        isVideo: true,
+        studioName: "Studio",
+        eventTitle: "Album",
+        themeBg: "#FFFFFF",
+        themeText: "#1A1A1A",
+        themeAccent: "#0C5F47",
+        coverTemplate: "classic",
+        font: "classic",
       }),
     });
     const d = parseRoute("#/cover-editor?selectionId=g1&storageKey=k&focalX=abc&photoCount=12.9");

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
-import { allowedSections, resolveView, type SectionId } from "../src/shell/sections";
-import { pane, type Route } from "../src/shell/navigation/routes";
-import type { Profile } from "../src/service/profile";
+import { allowedSections, resolveView } from "../src/shell/sections";
+import { pane, type Route, type SectionId } from "../src/shell/navigation/routes";
+import type { Profile } from "../src/service/endpoints/session";
 import type { Membership } from "../src/service/endpoints/team";
 
 const profile = (p: Partial<Profile> = {}): Profile => ({ _id: "u1", ...p });
@@ -10,8 +10,15 @@ const section = (id: SectionId): Route => ({ kind: "section", id });
 
 describe("sections of the own workspace", () => {
   it("shows everything own to a photographer who books", () => {
-    expect(sorted(allowedSections({ profile: profile(), membership: null, sharedBookingsCount: undefined })))
-      .toEqual(["album", "clients", "collaboration", "home", "money", "selections", "timesheet"]);
+    expect(sorted(allowedSections({ profile: profile(), membership: null, sharedBookingsCount: undefined }))).toEqual([
+      "album",
+      "clients",
+      "collaboration",
+      "home",
+      "money",
+      "selections",
+      "timesheet",
+    ]);
   });
 
   it.each([
@@ -28,7 +35,11 @@ describe("sections of the own workspace", () => {
   });
 
   it("a stored Bookings section falls back to Galleries when Bookings is hidden", () => {
-    const allowed = allowedSections({ profile: profile({ can_create_own_bookings: false, show_shared_tab: false }), membership: null, sharedBookingsCount: undefined });
+    const allowed = allowedSections({
+      profile: profile({ can_create_own_bookings: false, show_shared_tab: false }),
+      membership: null,
+      sharedBookingsCount: undefined,
+    });
     expect(resolveView(section("collaboration"), allowed, true)).toEqual(section("selections"));
   });
 });
@@ -37,12 +48,25 @@ describe("sections of a membership", () => {
   const m = (p: Partial<Membership>): Membership => ({ id: "m1", ...p });
 
   it("follows the permissions, camel or snake case", () => {
-    expect(sorted(allowedSections({ profile: profile(), membership: m({ default_permissions: { can_view_gallery: true, canCreateBookings: true }, can_use_timesheet: true, can_create_expenses: true }), sharedBookingsCount: undefined })))
-      .toEqual(["collaboration", "expenses", "selections", "timesheet"]);
+    expect(
+      sorted(
+        allowedSections({
+          profile: profile(),
+          membership: m({ default_permissions: { can_view_gallery: true, canCreateBookings: true }, can_use_timesheet: true, can_create_expenses: true }),
+          sharedBookingsCount: undefined,
+        }),
+      ),
+    ).toEqual(["collaboration", "expenses", "selections", "timesheet"]);
   });
 
   it("a viewer cannot create bookings whatever the flag says", () => {
-    expect(allowedSections({ profile: profile(), membership: m({ default_role: "viewer", default_permissions: { canCreateBookings: true } }), sharedBookingsCount: undefined }).has("collaboration")).toBe(false);
+    expect(
+      allowedSections({
+        profile: profile(),
+        membership: m({ default_role: "viewer", default_permissions: { canCreateBookings: true } }),
+        sharedBookingsCount: undefined,
+      }).has("collaboration"),
+    ).toBe(false);
   });
 
   it.each([

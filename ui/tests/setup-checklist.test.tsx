@@ -2,7 +2,7 @@ import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { homeCache } from "../src/service/cache";
-import type { Profile } from "../src/service/profile";
+import type { Profile } from "../src/service/endpoints/session";
 import { useSetupProgress, type SetupProgress } from "../src/shell/SetupChecklist";
 import { jsonResponse } from "./support/fakeHost";
 import { recordRequests, signedInHost, type Sent } from "./endpoints/recorder";
@@ -17,7 +17,10 @@ function Probe({ profile }: { profile: Profile | null }) {
   return null;
 }
 
-const settle = () => act(async () => { for (let i = 0; i < 10; i++) await new Promise((r) => setTimeout(r, 0)); });
+const settle = () =>
+  act(async () => {
+    for (let i = 0; i < 10; i++) await new Promise((r) => setTimeout(r, 0));
+  });
 
 async function mount(profile: Profile | null = null) {
   shown = [];

@@ -56,13 +56,23 @@ const ctrl = (key: string) => fireEvent.keyDown(window, { key, ctrlKey: true });
 describe("main shell", { timeout: 30_000 }, () => {
   it("reaches every section from the sidebar, the keys and the host menu, each from its own chunk", async () => {
     await signedIn();
-    expect(sidebar().getAllByRole("button").map((b) => b.textContent)).toEqual(
-      expect.arrayContaining(["Dashboard", "Galleries", "Bookings", "Timesheet", "People", "Money", "Photo Album"]),
-    );
+    expect(
+      sidebar()
+        .getAllByRole("button")
+        .map((b) => b.textContent),
+    ).toEqual(expect.arrayContaining(["Dashboard", "Galleries", "Bookings", "Timesheet", "People", "Money", "Photo Album"]));
     fireEvent.click(sidebar().getByRole("button", { name: "Galleries" }));
     // The Galleries chunk is the largest; its first load in the test runner takes a while.
     expect(await screen.findByTestId("section-selections", {}, { timeout: 15_000 })).toBeTruthy();
-    for (const [key, id] of [["2", "collaboration"], ["3", "clients"], ["4", "money"], ["5", "album"], ["6", "timesheet"], ["8", "home"], ["1", "selections"]]) {
+    for (const [key, id] of [
+      ["2", "collaboration"],
+      ["3", "clients"],
+      ["4", "money"],
+      ["5", "album"],
+      ["6", "timesheet"],
+      ["8", "home"],
+      ["1", "selections"],
+    ]) {
       act(() => void ctrl(key as string));
       // Each section's chunk is transformed on its first load, which is slow on a busy machine.
       expect(await screen.findByTestId(`section-${id}`, {}, { timeout: 10_000 })).toBeTruthy();
@@ -111,7 +121,11 @@ describe("workspace switching", () => {
     dataCache.set(cacheKeys.bookingsOwn, ["b1"]);
     fireEvent.change(await screen.findByRole("combobox", { name: "Workspace" }), { target: { value: "m1" } });
     expect(await screen.findByTestId("section-selections", {}, { timeout: 15_000 })).toBeTruthy();
-    expect(sidebar().getAllByRole("button").map((b) => b.textContent?.trim())).toEqual(expect.not.arrayContaining(["Dashboard", "Money", "People"]));
+    expect(
+      sidebar()
+        .getAllByRole("button")
+        .map((b) => b.textContent?.trim()),
+    ).toEqual(expect.not.arrayContaining(["Dashboard", "Money", "People"]));
     expect(dataCache.has(cacheKeys.bookingsOwn)).toBe(false);
     expect(localStorage.getItem("pelgo_workspace_id:u1")).toBe("m1");
     act(() => void ctrl("8"));

@@ -10,7 +10,7 @@ function parse(chunks: string[]): SseEvent[] {
 
 describe("SseParser", () => {
   it("reads named events, ids and JSON data; skips comments", () => {
-    const events = parse([": keep-alive\n\nevent: notification\nid: 7\ndata: {\"id\":\"n1\",\"type\":\"x\"}\n\n"]);
+    const events = parse([': keep-alive\n\nevent: notification\nid: 7\ndata: {"id":"n1","type":"x"}\n\n']);
     expect(events).toEqual([{ event: "notification", id: "7", data: { id: "n1", type: "x" } }]);
   });
 
@@ -24,13 +24,16 @@ describe("SseParser", () => {
   });
 
   it("handles CR LF line ends and lines split across chunks", () => {
-    const events = parse(["event: notif", "ication\r\nda", "ta: {\"id\":1}\r", "\n\r\n"]);
+    const events = parse(["event: notif", "ication\r\nda", 'ta: {"id":1}\r', "\n\r\n"]);
     expect(events).toEqual([{ event: "notification", id: null, data: { id: 1 } }]);
   });
 
   it("resets the event name after each dispatch but keeps the last id", () => {
     const events = parse(["event: ping\nid: 3\ndata: 1\n\ndata: 2\n\n"]);
-    expect(events.map((e) => [e.event, e.id, e.data])).toEqual([["ping", "3", 1], ["message", "3", 2]]);
+    expect(events.map((e) => [e.event, e.id, e.data])).toEqual([
+      ["ping", "3", 1],
+      ["message", "3", 2],
+    ]);
   });
 
   it("dispatches nothing for a blank line without data or before the blank line arrives", () => {

@@ -43,10 +43,10 @@ describe("first paint hold", () => {
     mark.dataset.screen = "dashboard";
     document.body.append(mark);
     await act(async () => {
-      await Promise.resolve();  // the mutation observer
+      await Promise.resolve(); // the mutation observer
     });
     expect(await settled(waiting)).toBe(false);
-    await vi.advanceTimersByTimeAsync(40);  // two frames, then the task after them
+    await vi.advanceTimersByTimeAsync(40); // two frames, then the task after them
     expect(await settled(waiting)).toBe(true);
     expect(await settled(afterFirstPaint())).toBe(true);
   });

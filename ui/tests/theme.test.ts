@@ -15,10 +15,13 @@ function runEntryScript(stored: string | null, prefersLight: boolean): string | 
 
 describe("theme before paint", () => {
   it.each([
-    ["dark", false, "dark"], ["dark", true, "dark"],
+    ["dark", false, "dark"],
+    ["dark", true, "dark"],
     ["light", false, "light"],
-    ["system", false, "dark"], ["system", true, "light"],
-    [null, false, "light"], ["bogus", false, "light"],
+    ["system", false, "dark"],
+    ["system", true, "light"],
+    [null, false, "light"],
+    ["bogus", false, "light"],
   ] as const)("stored %s, system prefers light %s → %s; the entry page agrees", (stored, light, expected) => {
     expect(resolveTheme(stored, light)).toBe(expected);
     expect(runEntryScript(stored, light)).toBe(expected);

@@ -10,7 +10,14 @@ export interface Column<T> {
   align?: "start" | "end";
 }
 
-export function DataTable<T>({ rows, columns, rowKey, empty, label, onRowClick }: {
+export function DataTable<T>({
+  rows,
+  columns,
+  rowKey,
+  empty,
+  label,
+  onRowClick,
+}: {
   rows: readonly T[];
   columns: readonly Column<T>[];
   rowKey: (row: T) => string;
@@ -34,7 +41,13 @@ export function DataTable<T>({ rows, columns, rowKey, empty, label, onRowClick }
             const dir = sort?.id === c.id ? (sort.dir === 1 ? "ascending" : "descending") : "none";
             return (
               <th key={c.id} scope="col" aria-sort={c.compare ? dir : undefined} className={c.align === "end" ? "end" : undefined}>
-                {c.compare ? <button type="button" className="th-sort" onClick={() => toggle(c.id)}>{c.header}</button> : c.header}
+                {c.compare ? (
+                  <button type="button" className="th-sort" onClick={() => toggle(c.id)}>
+                    {c.header}
+                  </button>
+                ) : (
+                  c.header
+                )}
               </th>
             );
           })}
@@ -42,12 +55,18 @@ export function DataTable<T>({ rows, columns, rowKey, empty, label, onRowClick }
       </thead>
       <tbody>
         {sorted.length === 0 ? (
-          <tr><td colSpan={columns.length} className="muted empty-row">{empty}</td></tr>
+          <tr>
+            <td colSpan={columns.length} className="muted empty-row">
+              {empty}
+            </td>
+          </tr>
         ) : (
           sorted.map((row) => (
             <tr key={rowKey(row)} onClick={onRowClick ? () => onRowClick(row) : undefined} className={onRowClick ? "clickable" : undefined}>
               {columns.map((c) => (
-                <td key={c.id} className={c.align === "end" ? "end" : undefined}>{c.cell(row)}</td>
+                <td key={c.id} className={c.align === "end" ? "end" : undefined}>
+                  {c.cell(row)}
+                </td>
               ))}
             </tr>
           ))

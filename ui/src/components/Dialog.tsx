@@ -19,14 +19,16 @@ export function Dialog({ open, onOpenChange, title, description, children, varia
     <RadixDialog.Root open={open} onOpenChange={onOpenChange}>
       <RadixDialog.Portal>
         <RadixDialog.Overlay className="modal-backdrop" />
-        <RadixDialog.Content className={variant === "panel" ? "side-panel" : variant === "wide" ? "dialog dialog-wide" : "dialog"}
+        <RadixDialog.Content
+          className={variant === "panel" ? "side-panel" : variant === "wide" ? "dialog dialog-wide" : "dialog"}
           onOpenAutoFocus={() => {
             opener.current = document.activeElement instanceof HTMLElement ? document.activeElement : null;
           }}
           onCloseAutoFocus={(e) => {
             e.preventDefault();
             opener.current?.focus();
-          }}>
+          }}
+        >
           <RadixDialog.Title className="dialog-title">{title}</RadixDialog.Title>
           {description ? (
             <RadixDialog.Description className="muted">{description}</RadixDialog.Description>
@@ -75,10 +77,16 @@ export function Confirm({ open, onOpenChange, title, message, confirmLabel, canc
   };
   return (
     <Dialog open={open} onOpenChange={(o) => !busy && onOpenChange(o)} title={title} description={message}>
-      {error && <div className="error-box" role="alert">{error}</div>}
+      {error && (
+        <div className="error-box" role="alert">
+          {error}
+        </div>
+      )}
       <div className="dialog-actions">
         <RadixDialog.Close asChild>
-          <button type="button" className="btn ghost" disabled={busy}>{cancelLabel}</button>
+          <button type="button" className="btn ghost" disabled={busy}>
+            {cancelLabel}
+          </button>
         </RadixDialog.Close>
         <button type="button" className={`btn ${danger ? "danger" : "primary"}`} disabled={busy} onClick={() => void confirm()}>
           {confirmLabel}

@@ -31,7 +31,12 @@ export interface FieldControlProps {
 }
 
 /** A label, a control and its hint or error, wired together for assistive technology. */
-export function Field({ label, error, hint, children }: {
+export function Field({
+  label,
+  error,
+  hint,
+  children,
+}: {
   label: string;
   error?: string | null;
   hint?: string;
@@ -53,7 +58,14 @@ export function Field({ label, error, hint, children }: {
   );
 }
 
-export function TextField({ label, error, hint, value, onChange, ...rest }: {
+export function TextField({
+  label,
+  error,
+  hint,
+  value,
+  onChange,
+  ...rest
+}: {
   label: string;
   error?: string | null;
   hint?: string;

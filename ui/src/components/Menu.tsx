@@ -27,10 +27,14 @@ function DropdownEntry({ entry }: { entry: MenuEntry }) {
   if (isSubMenu(entry)) {
     return (
       <DropdownMenu.Sub>
-        <DropdownMenu.SubTrigger className="menu-item menu-sub" disabled={entry.disabled}>{entry.label}</DropdownMenu.SubTrigger>
+        <DropdownMenu.SubTrigger className="menu-item menu-sub" disabled={entry.disabled}>
+          {entry.label}
+        </DropdownMenu.SubTrigger>
         <DropdownMenu.Portal>
           <DropdownMenu.SubContent className="menu" aria-label={entry.label} sideOffset={4}>
-            {entry.items.map((i) => <DropdownEntry key={i.label} entry={i} />)}
+            {entry.items.map((i) => (
+              <DropdownEntry key={i.label} entry={i} />
+            ))}
           </DropdownMenu.SubContent>
         </DropdownMenu.Portal>
       </DropdownMenu.Sub>
@@ -40,7 +44,9 @@ function DropdownEntry({ entry }: { entry: MenuEntry }) {
   if (entry.checked !== undefined) {
     return (
       <DropdownMenu.CheckboxItem className={className} checked={entry.checked} disabled={entry.disabled} onSelect={entry.onSelect}>
-        <span className="menu-check" aria-hidden="true">{entry.checked ? "✓" : ""}</span>
+        <span className="menu-check" aria-hidden="true">
+          {entry.checked ? "✓" : ""}
+        </span>
         {entry.label}
       </DropdownMenu.CheckboxItem>
     );
@@ -58,7 +64,9 @@ export function Menu({ trigger, items, label, defaultOpen }: { trigger: ReactEle
       <DropdownMenu.Trigger asChild>{trigger}</DropdownMenu.Trigger>
       <DropdownMenu.Portal>
         <DropdownMenu.Content className="menu" aria-label={label} align="end" sideOffset={6}>
-          {items.map((i) => <DropdownEntry key={i.label} entry={i} />)}
+          {items.map((i) => (
+            <DropdownEntry key={i.label} entry={i} />
+          ))}
         </DropdownMenu.Content>
       </DropdownMenu.Portal>
     </DropdownMenu.Root>

@@ -11,10 +11,13 @@ export interface Tab<K extends string> {
 
 export function Tabs<K extends string>({ tabs, value, onChange, label }: { tabs: Tab<K>[]; value: K; onChange: (id: K) => void; label: string }) {
   return (
-    <RadixTabs.Root value={value} onValueChange={(v) => {
-      const tab = tabs.find((t) => t.id === v);
-      if (tab) onChange(tab.id);
-    }}>
+    <RadixTabs.Root
+      value={value}
+      onValueChange={(v) => {
+        const tab = tabs.find((t) => t.id === v);
+        if (tab) onChange(tab.id);
+      }}
+    >
       <RadixTabs.List className="tabs" aria-label={label}>
         {tabs.map((t) => (
           <RadixTabs.Trigger key={t.id} value={t.id} className="tab">

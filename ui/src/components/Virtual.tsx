@@ -27,7 +27,11 @@ export function VirtualList<T>({ items, rowHeight, itemKey, renderItem, label, o
     <div ref={scroller} className="virtual-scroller" role="list" aria-label={label}>
       <div style={{ height: v.getTotalSize(), position: "relative" }}>
         {v.getVirtualItems().map((row) => (
-          <div key={row.key} role="listitem" style={{ position: "absolute", top: 0, left: 0, right: 0, height: rowHeight, transform: `translateY(${row.start}px)` }}>
+          <div
+            key={row.key}
+            role="listitem"
+            style={{ position: "absolute", top: 0, left: 0, right: 0, height: rowHeight, transform: `translateY(${row.start}px)` }}
+          >
             {renderItem(items[row.index] as T, row.index)}
           </div>
         ))}
@@ -71,11 +75,27 @@ export function VirtualGrid<T>({ items, minCellWidth, cellHeight, gap = 8, itemK
     <div ref={scroller} className="virtual-scroller" role="grid" aria-label={label} aria-rowcount={rows} aria-colcount={columns}>
       <div style={{ height: v.getTotalSize(), position: "relative" }}>
         {v.getVirtualItems().map((row) => (
-          <div key={row.key} role="row" aria-rowindex={row.index + 1} className="virtual-grid-row"
-            style={{ position: "absolute", top: 0, left: 0, right: 0, height: rowHeight - gap, transform: `translateY(${row.start}px)`,
-              display: "grid", gridTemplateColumns: `repeat(${columns}, 1fr)`, gap }}>
+          <div
+            key={row.key}
+            role="row"
+            aria-rowindex={row.index + 1}
+            className="virtual-grid-row"
+            style={{
+              position: "absolute",
+              top: 0,
+              left: 0,
+              right: 0,
+              height: rowHeight - gap,
+              transform: `translateY(${row.start}px)`,
+              display: "grid",
+              gridTemplateColumns: `repeat(${columns}, 1fr)`,
+              gap,
+            }}
+          >
             {items.slice(row.index * columns, row.index * columns + columns).map((item, i) => (
-              <div key={itemKey(item)} role="gridcell">{renderItem(item, row.index * columns + i)}</div>
+              <div key={itemKey(item)} role="gridcell">
+                {renderItem(item, row.index * columns + i)}
+              </div>
             ))}
           </div>
         ))}

@@ -36,12 +36,16 @@ export function GalleriesSection({ route }: { route: RouteTo<"selections"> }) {
           <GalleryScreen galleryId={galleryId} view={route.view} highlightFile={route.highlightFile} />
         </Suspense>
       ) : (
-        <GalleryList workspace={active} state={listState} onState={setListState} onOpen={openGallery} onNew={() => setCreating(true)}
-          onUpload={active === OWN ? () => setUploading(true) : undefined} />
+        <GalleryList
+          workspace={active}
+          state={listState}
+          onState={setListState}
+          onOpen={openGallery}
+          onNew={() => setCreating(true)}
+          onUpload={active === OWN ? () => setUploading(true) : undefined}
+        />
       )}
-      {uploading && (
-        <UploadDestinationDialog open onOpenChange={setUploading} studioName={user?.studioName?.trim() || user?.name?.trim() || "Studio"} />
-      )}
+      {uploading && <UploadDestinationDialog open onOpenChange={setUploading} studioName={user?.studioName?.trim() || user?.name?.trim() || "Studio"} />}
       <NewGalleryFlow open={creating} onOpenChange={setCreating} workspace={active} onOpenGallery={openGallery} />
     </div>
   );

@@ -1,5 +1,6 @@
 // Files dragged from other programs over this window, as the host reports them. Only this
 // window hears about drags over it; positions are in the page's CSS pixels.
+import { asRecord, isRecord } from "../lib/json";
 import { listen, type Unlisten } from "./bridge";
 
 export interface DropPosition {
@@ -13,13 +14,8 @@ export type DragDropEvent =
   | { type: "leave" }
   | { type: "drop"; paths: string[]; position: DropPosition };
 
-function record(v: unknown): Record<string, unknown> | null {
-  return typeof v === "object" && v !== null && !Array.isArray(v) ? (v as Record<string, unknown>) : null;
-}
-
 function position(v: unknown): DropPosition | null {
-  const p = record(v);
-  return p && typeof p.x === "number" && typeof p.y === "number" ? { x: p.x, y: p.y } : null;
+  return isRecord(v) && typeof v.x === "number" && typeof v.y === "number" ? { x: v.x, y: v.y } : null;
 }
 
 function paths(v: unknown): string[] | null {
@@ -29,11 +25,11 @@ function paths(v: unknown): string[] | null {
 /** Reads one host payload; null for anything malformed, which is then ignored. */
 export function parseDragDrop(type: DragDropEvent["type"], payload: unknown): DragDropEvent | null {
   if (type === "leave") return { type };
-  const p = record(payload);
-  const at = position(p?.position);
+  const p = asRecord(payload);
+  const at = position(p.position);
   if (!at) return null;
   if (type === "over") return { type, position: at };
-  const files = paths(p?.paths);
+  const files = paths(p.paths);
   return files ? { type, paths: files, position: at } : null;
 }
 

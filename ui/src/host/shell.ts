@@ -1,4 +1,5 @@
 // Typed wrappers over the host's shell services (`shell:` commands).
+import { asRecord } from "../lib/json";
 import { injectedConfig, invoke, listen, type Unlisten } from "./bridge";
 
 export interface AppConfig {
@@ -15,10 +16,6 @@ export interface AppConfig {
 function asString(v: unknown, what: string): string {
   if (typeof v !== "string") throw new Error(`${what}: expected text`);
   return v;
-}
-
-function asRecord(v: unknown): Record<string, unknown> {
-  return typeof v === "object" && v !== null && !Array.isArray(v) ? (v as Record<string, unknown>) : {};
 }
 
 export const app = {
@@ -165,10 +162,7 @@ export interface UpdateCheck {
   date?: string;
 }
 
-export type UpdateProgress =
-  | { event: "Started"; total?: number }
-  | { event: "Progress"; received: number; total?: number }
-  | { event: "Finished" };
+export type UpdateProgress = { event: "Started"; total?: number } | { event: "Progress"; received: number; total?: number } | { event: "Finished" };
 
 export const updater = {
   check: async (): Promise<UpdateCheck> => {

@@ -1,10 +1,26 @@
 // Amounts are plain numbers in major units of the studio's currency.
 
 const SYMBOLS: Record<string, string> = {
-  NGN: "₦", KES: "KSh", GHS: "GH₵", ZAR: "R", USD: "$", GBP: "£", EUR: "€", CAD: "CA$", AUD: "A$",
+  NGN: "₦",
+  KES: "KSh",
+  GHS: "GH₵",
+  ZAR: "R",
+  USD: "$",
+  GBP: "£",
+  EUR: "€",
+  CAD: "CA$",
+  AUD: "A$",
 };
 const LOCALES: Record<string, string> = {
-  NGN: "en-NG", KES: "en-KE", GHS: "en-GH", ZAR: "en-ZA", USD: "en-US", GBP: "en-GB", EUR: "en-GB", CAD: "en-CA", AUD: "en-AU",
+  NGN: "en-NG",
+  KES: "en-KE",
+  GHS: "en-GH",
+  ZAR: "en-ZA",
+  USD: "en-US",
+  GBP: "en-GB",
+  EUR: "en-GB",
+  CAD: "en-CA",
+  AUD: "en-AU",
 };
 
 export const DEFAULT_CURRENCY = "NGN";
@@ -27,9 +43,7 @@ export function currencySymbol(code = currentCode): string {
   const known = SYMBOLS[code];
   if (known) return known;
   try {
-    const part = new Intl.NumberFormat("en", { style: "currency", currency: code })
-      .formatToParts(0)
-      .find((p) => p.type === "currency");
+    const part = new Intl.NumberFormat("en", { style: "currency", currency: code }).formatToParts(0).find((p) => p.type === "currency");
     return part?.value ?? code;
   } catch {
     return code;
@@ -69,7 +83,10 @@ export function cleanAmount(text: string): string {
   const dot = kept.indexOf(".");
   if (dot < 0) return kept;
   const whole = kept.slice(0, dot);
-  const fraction = kept.slice(dot + 1).replace(/\./g, "").slice(0, 2);
+  const fraction = kept
+    .slice(dot + 1)
+    .replace(/\./g, "")
+    .slice(0, 2);
   return `${whole}.${fraction}`;
 }
 

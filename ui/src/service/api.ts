@@ -72,11 +72,7 @@ function abortError(): Error {
   return e;
 }
 
-export async function apiRequestLong(
-  path: string,
-  options: RequestInit = {},
-  timeoutMs = DEFAULT_LONG_TIMEOUT_MS,
-): Promise<Response> {
+export async function apiRequestLong(path: string, options: RequestInit = {}, timeoutMs = DEFAULT_LONG_TIMEOUT_MS): Promise<Response> {
   const callerSignal = options.signal ?? undefined;
   if (callerSignal?.aborted) throw abortError();
   const controller = new AbortController();

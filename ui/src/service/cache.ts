@@ -122,8 +122,7 @@ export const dataCache = new ResponseCache();
 export const homeCache = new ResponseCache();
 
 export const cacheKeys = {
-  clientsList: (limit?: number, skip?: number) =>
-    limit === undefined && skip === undefined ? "clients:list" : `clients:list:${limit ?? ""}:${skip ?? ""}`,
+  clientsList: (limit?: number, skip?: number) => (limit === undefined && skip === undefined ? "clients:list" : `clients:list:${limit ?? ""}:${skip ?? ""}`),
   clientDetail: (id: string) => `clients:detail:${id}`,
   clientBookings: (id: string) => `clients:bookings:${id}`,
   bookingsOwn: "bookings:own",
@@ -142,8 +141,7 @@ export const cacheKeys = {
   moneyExpenses: (from: string, to: string) => `money:expenses:${from}:${to}`,
   moneyCategories: "money:categories",
   /** A team member's expenses in another studio, one page of a range. */
-  membershipExpenses: (membershipId: string, from: string, to: string, page: number) =>
-    `money:expenses:member:${membershipId}:${from}:${to}:${page}`,
+  membershipExpenses: (membershipId: string, from: string, to: string, page: number) => `money:expenses:member:${membershipId}:${from}:${to}:${page}`,
   membershipCategories: (membershipId: string) => `money:categories:member:${membershipId}`,
   moneyBuckets: "money:buckets",
   moneyRules: "money:rules",
@@ -205,6 +203,21 @@ export function invalidateClient(id?: string): void {
 
 export function invalidateLeads(): void {
   dataCache.invalidatePrefix("leads:");
+}
+
+/** What lists galleries: the kept lists, and the booking's collections and booking records. */
+export function invalidateGalleryLists(bookingId?: string): void {
+  dataCache.invalidatePrefix("galleries:list:");
+  if (bookingId) {
+    dataCache.invalidate(cacheKeys.galleryCollections(bookingId));
+    invalidateBooking(bookingId);
+  }
+}
+
+/** After a change the service accepted: the detail loads again, and whatever lists the gallery. */
+export function invalidateGallery(galleryId: string, bookingId?: string): void {
+  dataCache.invalidate(cacheKeys.galleryDetail(galleryId));
+  invalidateGalleryLists(bookingId);
 }
 
 /** "Refresh" in Galleries: the kept lists, details and collections load again. */

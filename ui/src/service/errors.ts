@@ -1,4 +1,5 @@
 // Turning a failed answer's body into the message the user sees.
+import { asRecord, isRecord, type Raw } from "../lib/json";
 
 export interface RejectedFile {
   name: string;
@@ -12,11 +13,7 @@ export class ApiError extends Error {
   readonly emailHint?: string;
   readonly rejectedFiles?: RejectedFile[];
 
-  constructor(
-    message: string,
-    status: number,
-    extra: { code?: string; emailHint?: string; rejectedFiles?: RejectedFile[] } = {},
-  ) {
+  constructor(message: string, status: number, extra: { code?: string; emailHint?: string; rejectedFiles?: RejectedFile[] } = {}) {
     super(message);
     this.status = status;
     if (extra.code !== undefined) this.code = extra.code;
@@ -25,15 +22,12 @@ export class ApiError extends Error {
   }
 }
 
-export const ALBUM_TIMEOUT_MESSAGE =
-  "Server timed out while generating the album — analysis may still be running; try again in a minute";
+export const ALBUM_TIMEOUT_MESSAGE = "Server timed out while generating the album — analysis may still be running; try again in a minute";
 
-type Json = Record<string, unknown>;
-
-function parseObject(text: string): Json | null {
+function parseObject(text: string): Raw | null {
   try {
     const v: unknown = JSON.parse(text);
-    return typeof v === "object" && v !== null && !Array.isArray(v) ? (v as Json) : null;
+    return isRecord(v) ? v : null;
   } catch {
     return null;
   }
@@ -47,7 +41,7 @@ const nonEmptyText = (v: unknown): string | null => (typeof v === "string" && v 
 function rejectedFiles(v: unknown): RejectedFile[] | undefined {
   if (!Array.isArray(v)) return undefined;
   return v.map((e) => {
-    const o = (typeof e === "object" && e !== null ? e : {}) as Json;
+    const o = asRecord(e);
     return { name: textOf(o.name), error: textOf(o.error) };
   });
 }
@@ -72,7 +66,7 @@ export function errorFromBody(status: number, text: string): ApiError {
 
 const countOf = (v: unknown): number => (Array.isArray(v) ? v.length : 0);
 
-function albumMessage(status: number, body: Json | null): string | null {
+function albumMessage(status: number, body: Raw | null): string | null {
   if (status === 502) {
     return "Album layout failed on the server — a fallback layout may have been used. Try generating again.";
   }
@@ -104,10 +98,7 @@ export function errorForStatus(path: string, status: number, text: string): Erro
 /** Failure text of the requests that read their own errors: message, else error, else the raw text. */
 export function failureText(status: number, text: string): string {
   const body = parseObject(text);
-  return (
-    (body && (nonEmptyText(body.message) ?? nonEmptyText(body.error))) ||
-    (text !== "" ? text : `Request failed (${status})`)
-  );
+  return (body && (nonEmptyText(body.message) ?? nonEmptyText(body.error))) || (text !== "" ? text : `Request failed (${status})`);
 }
 
 /** The service's own words about a refusal, when it gave any; null for other failures. */

@@ -4,18 +4,7 @@ import type { ThemeChoice } from "../lib/theme";
 import { THEME_KEY } from "../lib/theme";
 
 export type KeyOwner =
-  | "session"
-  | "shell"
-  | "workspace"
-  | "updates"
-  | "galleries"
-  | "uploads"
-  | "downloads"
-  | "albums"
-  | "album-editor"
-  | "tours"
-  | "bookings"
-  | "timesheet";
+  "session" | "shell" | "workspace" | "updates" | "galleries" | "uploads" | "downloads" | "albums" | "album-editor" | "tours" | "bookings" | "timesheet";
 
 /** A key of the key-value store file; `T` is the JSON value kept under it. */
 export interface StoreKey<T> {

@@ -3,15 +3,10 @@
 // The service spells some fields both ways ("currencyCode" and "currency_code"). A shape
 // names each field in camelCase; its reader looks the camelCase key up first and falls back
 // to the snake_case spelling (or listed aliases), so screens see one spelling only.
-
-export type Raw = Record<string, unknown>;
+import { isRecord } from "../lib/json";
 
 /** Reads one JSON value into a typed value; never throws on an unexpected value. */
 export type Reader<T> = (value: unknown) => T;
-
-export function isRecord(value: unknown): value is Raw {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
 
 /** "currencyCode" → "currency_code"; "_id" stays "_id". */
 export function snakeCase(camel: string): string {
@@ -40,8 +35,7 @@ export const num: Reader<number | undefined> = (v) => {
 };
 export const bool: Reader<boolean | undefined> = (v) => (typeof v === "boolean" ? v : undefined);
 /** Ids arrive as text or numbers; both become text. */
-export const id: Reader<string | undefined> = (v) =>
-  typeof v === "string" ? v : typeof v === "number" && Number.isFinite(v) ? String(v) : undefined;
+export const id: Reader<string | undefined> = (v) => (typeof v === "string" ? v : typeof v === "number" && Number.isFinite(v) ? String(v) : undefined);
 
 export function withDefault<T>(read: Reader<T | undefined>, fallback: T): Reader<T> {
   return (v) => read(v) ?? fallback;

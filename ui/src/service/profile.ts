@@ -1,26 +1,11 @@
 // The signed-in user's profile ("/me") and what the shell derives from it.
-import { getProfile } from "./endpoints/session";
+import { asRecord } from "../lib/json";
+import { getProfile, type Profile } from "./endpoints/session";
 import { ApiError } from "./errors";
 import { imageUrl } from "./images";
 import { localKeys } from "./keys";
 import { localGet, localRemove, localSet } from "./store";
 import { displayNameFromToken } from "./token";
-
-export interface Profile {
-  _id: string;
-  name?: string;
-  studioName?: string;
-  email?: string;
-  logoUrl?: string;
-  avatarUrl?: string;
-  onboardingCompleted?: boolean;
-  pending_invite_count?: number;
-  show_shared_tab?: boolean;
-  shared_booking_count?: number;
-  owned_booking_count?: number;
-  can_create_own_bookings?: boolean;
-  [key: string]: unknown;
-}
 
 export interface LoadedProfile {
   profile: Profile | null;
@@ -49,7 +34,7 @@ export function rememberedProfile(): Profile | null {
   if (!raw) return null;
   try {
     const value: unknown = JSON.parse(raw);
-    const id = typeof value === "object" && value !== null ? (value as Record<string, unknown>)._id : undefined;
+    const id = asRecord(value)._id;
     return typeof id === "string" && id !== "" ? (value as Profile) : null;
   } catch {
     return null;

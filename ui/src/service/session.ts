@@ -1,12 +1,6 @@
 // A valid access token on demand, with at most one refresh in flight per window.
 import { refreshTokens } from "./endpoints/auth";
-import {
-  clearTokenRecord,
-  dispatchSessionExpired,
-  isTokenExpired,
-  readTokenRecord,
-  storeTokenPair,
-} from "./token";
+import { clearTokenRecord, dispatchSessionExpired, isTokenExpired, readTokenRecord, storeTokenPair } from "./token";
 
 let refreshing: Promise<string | null> | null = null;
 

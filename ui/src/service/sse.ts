@@ -56,13 +56,7 @@ export class SseParser {
 }
 
 /** Opens an SSE stream and reads it until it ends or `signal` aborts; rejects on failure. */
-export async function readEventStream(
-  url: string,
-  token: string,
-  signal: AbortSignal,
-  onOpen: () => void,
-  onEvent: (e: SseEvent) => void,
-): Promise<void> {
+export async function readEventStream(url: string, token: string, signal: AbortSignal, onOpen: () => void, onEvent: (e: SseEvent) => void): Promise<void> {
   const res = await fetch(url, {
     headers: { Accept: "text/event-stream", Authorization: `Bearer ${token}` },
     cache: "no-store",

@@ -15,9 +15,7 @@ export interface PaletteCommand {
 export function filterCommands(commands: PaletteCommand[], query: string): PaletteCommand[] {
   const q = query.trim().toLowerCase();
   if (!q) return commands;
-  return commands.filter((c) =>
-    [c.label, c.hint ?? "", c.group, ...(c.keywords ?? [])].some((t) => t.toLowerCase().includes(q)),
-  );
+  return commands.filter((c) => [c.label, c.hint ?? "", c.group, ...(c.keywords ?? [])].some((t) => t.toLowerCase().includes(q)));
 }
 
 export function CommandPalette({ commands, onClose }: { commands: PaletteCommand[]; onClose: () => void }) {
@@ -67,8 +65,13 @@ export function CommandPalette({ commands, onClose }: { commands: PaletteCommand
             return (
               <li key={c.id}>
                 {header && <div className="palette-group">{header}</div>}
-                <button role="option" aria-selected={i === index} className={`palette-item ${i === index ? "active" : ""}`}
-                  onMouseEnter={() => setIndex(i)} onClick={() => run(c)}>
+                <button
+                  role="option"
+                  aria-selected={i === index}
+                  className={`palette-item ${i === index ? "active" : ""}`}
+                  onMouseEnter={() => setIndex(i)}
+                  onClick={() => run(c)}
+                >
                   {c.icon && <Icon name={c.icon} />}
                   <span>{c.label}</span>
                   {c.hint && <kbd>{c.hint}</kbd>}

@@ -2,14 +2,7 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from "react";
 import { afterFirstPaint } from "../lib/firstPaint";
 import { getPaymentSettings } from "../service/endpoints/money";
-import {
-  DEFAULT_CURRENCY,
-  currencyCode,
-  currencySymbol,
-  formatCompact,
-  formatMoney,
-  setCurrencyCode,
-} from "../lib/money";
+import { DEFAULT_CURRENCY, currencyCode, currencySymbol, formatCompact, formatMoney, setCurrencyCode } from "../lib/money";
 
 export interface Currency {
   currencyCode: string;

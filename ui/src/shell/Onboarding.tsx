@@ -68,7 +68,9 @@ export function Onboarding({ forced, onDone }: { forced: boolean; onDone: () => 
         </ol>
       </aside>
       <main className="onboarding-body">
-        <div className="eyebrow">Step {step + 1} of {STEPS.length}</div>
+        <div className="eyebrow">
+          Step {step + 1} of {STEPS.length}
+        </div>
         <h1>{step === STEPS.length - 1 ? `You're set, ${name.trim() || auth.userDisplayName || ""}` : STEPS[step]}</h1>
         {step === 0 && (
           <div className="form">
@@ -85,7 +87,9 @@ export function Onboarding({ forced, onDone }: { forced: boolean; onDone: () => 
               <select value={zone} onChange={(e) => setZone(e.target.value)}>
                 <option value="">Select a timezone</option>
                 {zones.map((z) => (
-                  <option key={z} value={z}>{z}</option>
+                  <option key={z} value={z}>
+                    {z}
+                  </option>
                 ))}
               </select>
             </label>
@@ -108,7 +112,11 @@ export function Onboarding({ forced, onDone }: { forced: boolean; onDone: () => 
           </div>
         )}
         {step === 4 && <p className="muted">Your studio is ready. Deliver galleries, run bookings and get paid — all in one place.</p>}
-        {problem && <div className="error-box" role="alert">{problem}</div>}
+        {problem && (
+          <div className="error-box" role="alert">
+            {problem}
+          </div>
+        )}
         <div className="row">
           {step > 0 && (
             <button className="btn ghost" onClick={() => setStep((s) => s - 1)} disabled={saving}>
@@ -116,7 +124,9 @@ export function Onboarding({ forced, onDone }: { forced: boolean; onDone: () => 
             </button>
           )}
           {step < STEPS.length - 1 ? (
-            <button className="btn primary" onClick={next}>Continue</button>
+            <button className="btn primary" onClick={next}>
+              Continue
+            </button>
           ) : (
             <button className="btn primary" onClick={() => void finish()} disabled={saving}>
               {saving ? "Finishing…" : "Go to my studio"}

@@ -5,7 +5,7 @@ import { listClients } from "../service/endpoints/clients";
 import { galleryGroups, listGalleries } from "../service/endpoints/galleries";
 import { getPaymentSettings } from "../service/endpoints/money";
 import { listServices } from "../service/endpoints/rateCard";
-import type { Profile } from "../service/profile";
+import type { Profile } from "../service/endpoints/session";
 import { storeKeys } from "../service/keys";
 import { afterFirstPaint } from "../lib/firstPaint";
 import { storeGet, storeSet } from "../service/store";
@@ -56,7 +56,9 @@ export function SetupChecklist({ progress, forcedOnboarding }: { progress: Setup
           <Icon name="x" size={15} />
         </button>
       </header>
-      <div className="progress"><div style={{ width: `${pct}%` }} /></div>
+      <div className="progress">
+        <div style={{ width: `${pct}%` }} />
+      </div>
       <ul>
         {STEPS.map((s) => (
           <li key={s.key} className={progress[s.key] ? "done" : ""}>

@@ -19,7 +19,11 @@ export function Splash({ delayMs = 0 }: { delayMs?: number }) {
       <div className="splash-inner">
         <LogoMark size={72} />
         <div className="splash-name">Pelgo</div>
-        <div className="splash-dots" aria-label="Loading"><i /><i /><i /></div>
+        <div className="splash-dots" aria-label="Loading">
+          <i />
+          <i />
+          <i />
+        </div>
       </div>
     </div>
   );

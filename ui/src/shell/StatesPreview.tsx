@@ -9,12 +9,32 @@ export function StatesPreview() {
     <div className="states-preview">
       <h1>Interface states</h1>
       <div className="states-grid">
-        <figure><div className="frame"><Splash /></div><figcaption>Splash</figcaption></figure>
+        <figure>
+          <div className="frame">
+            <Splash />
+          </div>
+          <figcaption>Splash</figcaption>
+        </figure>
         {SECTIONS.map((s) => (
-          <figure key={s.id}><div className="frame"><SectionPlaceholder route={section(s.id)} /></div><figcaption>{s.label} — empty</figcaption></figure>
+          <figure key={s.id}>
+            <div className="frame">
+              <SectionPlaceholder route={section(s.id)} />
+            </div>
+            <figcaption>{s.label} — empty</figcaption>
+          </figure>
         ))}
-        <figure><div className="frame pad"><div className="error-box">Session expired. Please sign in again.</div></div><figcaption>Error</figcaption></figure>
-        <figure><div className="frame pad"><div className="empty small">Loading…</div></div><figcaption>Loading</figcaption></figure>
+        <figure>
+          <div className="frame pad">
+            <div className="error-box">Session expired. Please sign in again.</div>
+          </div>
+          <figcaption>Error</figcaption>
+        </figure>
+        <figure>
+          <div className="frame pad">
+            <div className="empty small">Loading…</div>
+          </div>
+          <figcaption>Loading</figcaption>
+        </figure>
       </div>
     </div>
   );

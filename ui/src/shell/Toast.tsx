@@ -1,22 +1,18 @@
 // One toast at a time, shown for two seconds.
-import { createContext, useCallback, useContext, useEffect, useRef, useState, type ReactNode } from "react";
+import { useCallback, useEffect, useRef, useState, type ReactNode } from "react";
+import { ToastContext, type ToastTone } from "../lib/toast";
 
 export const TOAST_MS = 2_000;
-type Tone = "info" | "error" | "success";
 interface Toast {
   id: number;
   text: string;
-  tone: Tone;
+  tone: ToastTone;
 }
-
-const ToastContext = createContext<(text: string, tone?: Tone) => void>(() => {});
-
-export const useToast = () => useContext(ToastContext);
 
 export function ToastHost({ children }: { children: ReactNode }) {
   const [toast, setToast] = useState<Toast | null>(null);
   const seq = useRef(0);
-  const show = useCallback((text: string, tone: Tone = "info") => setToast({ id: ++seq.current, text, tone }), []);
+  const show = useCallback((text: string, tone: ToastTone = "info") => setToast({ id: ++seq.current, text, tone }), []);
   useEffect(() => {
     if (!toast) return;
     const t = setTimeout(() => setToast(null), TOAST_MS);

@@ -1,6 +1,6 @@
 // Studio settings and its panes.
 import type { ReactNode } from "react";
-import type { PaneId } from "./sections";
+import type { PaneId } from "./navigation/routes";
 import { Icon } from "./icons";
 import { useAppUpdater } from "./updates/AppUpdaterProvider";
 
@@ -32,8 +32,11 @@ function About() {
         <h3>About Pelgo</h3>
         <p className="muted">Version {u.currentVersion ?? "—"}</p>
       </div>
-      <button className="btn ghost" disabled={u.status === "checking" || u.status === "downloading"}
-        onClick={() => (u.status === "available" ? void u.install() : void u.check(true))}>
+      <button
+        className="btn ghost"
+        disabled={u.status === "checking" || u.status === "downloading"}
+        onClick={() => (u.status === "available" ? void u.install() : void u.check(true))}
+      >
         {label}
       </button>
     </section>
@@ -67,12 +70,18 @@ export function SettingsPane({ id, onBack, children }: { id: PaneId; onBack: () 
   const card = SETTINGS_CARDS.find((c) => c.id === id);
   return (
     <div className="settings" data-testid={`pane-${id}`}>
-      <button className="btn ghost small back" onClick={onBack}>← Studio settings</button>
+      <button className="btn ghost small back" onClick={onBack}>
+        ← Studio settings
+      </button>
       <header className="page-head">
         <h1>{card?.title ?? "Settings"}</h1>
         <p className="muted">{card?.text}</p>
       </header>
-      {children ?? <div className="empty small"><span className="muted">Nothing to set here yet.</span></div>}
+      {children ?? (
+        <div className="empty small">
+          <span className="muted">Nothing to set here yet.</span>
+        </div>
+      )}
     </div>
   );
 }

@@ -9,8 +9,7 @@ export const FIGURES_EVENT = "money:figures-hidden-changed";
 /** "1" shows the onboarding screens even to a studio that finished them (design review). */
 export const onboardingForced = (): boolean => localGet(localKeys.forceOnboarding) === "1";
 
-const prefersLightQuery = () =>
-  typeof window.matchMedia === "function" ? window.matchMedia("(prefers-color-scheme: light)") : null;
+const prefersLightQuery = () => (typeof window.matchMedia === "function" ? window.matchMedia("(prefers-color-scheme: light)") : null);
 
 let themeChoice: ThemeChoice = isThemeChoice(localGet(localKeys.theme)) ? (localGet(localKeys.theme) as ThemeChoice) : "light";
 let stopSystemFollow: (() => void) | null = null;

@@ -9,10 +9,7 @@ export interface Preloadable<P> {
   preload: () => Promise<void>;
 }
 
-export function preloadable<P extends object>(
-  load: () => Promise<{ default: ComponentType<P> }>,
-  onLoad?: () => void,
-): Preloadable<P> {
+export function preloadable<P extends object>(load: () => Promise<{ default: ComponentType<P> }>, onLoad?: () => void): Preloadable<P> {
   let loaded: ComponentType<P> | null = null;
   let pending: Promise<{ default: ComponentType<P> }> | null = null;
   const get = () =>
@@ -23,7 +20,7 @@ export function preloadable<P extends object>(
         return module;
       },
       (e: unknown) => {
-        pending = null;  // a later render tries again
+        pending = null; // a later render tries again
         throw e;
       },
     ));

@@ -21,10 +21,7 @@ export interface CoverEditorParams {
   startSeconds: number;
 }
 
-export type WindowRoute =
-  | { kind: "cover-editor"; params: CoverEditorParams }
-  | { kind: "album-editor"; sessionId: string }
-  | { kind: "main" };
+export type WindowRoute = { kind: "cover-editor"; params: CoverEditorParams } | { kind: "album-editor"; sessionId: string } | { kind: "main" };
 
 const clamp01 = (v: number) => Math.min(1, Math.max(0, v));
 

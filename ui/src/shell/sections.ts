@@ -1,10 +1,7 @@
 // Which sections a workspace shows, and where a section that is not allowed falls back to.
-import type { Profile } from "../service/profile";
+import type { Profile } from "../service/endpoints/session";
 import type { Membership } from "../service/endpoints/team";
-import { section, type Route } from "./navigation/routes";
-
-export type SectionId = "home" | "selections" | "collaboration" | "timesheet" | "clients" | "money" | "expenses" | "album";
-export type PaneId = "studio" | "ratecard" | "scheduling" | "payouts" | "gallery" | "team" | "notifications" | "profile";
+import { section, type Route, type SectionId } from "./navigation/routes";
 
 export const SECTIONS: { id: SectionId; label: string }[] = [
   { id: "home", label: "Dashboard" },

@@ -13,11 +13,12 @@ import { storeGet, storeSet } from "../service/store";
 import { storeKeys } from "../service/keys";
 import { completeUploadRun, tempCopyOf } from "./completion";
 import { comparableName, folderOf } from "./fileTypes";
-import { fileKind } from "../galleries/fileKinds";
+import { fileKind } from "../lib/fileKinds";
 import { perFrame } from "./frame";
-import { galleryLink } from "../galleries/gallery/sharing";
-import { invalidateGallery } from "../galleries/gallery/useGalleryActions";
-import { cleanupTempFiles, pathExists, sweepTempFiles } from "./hostCommands";
+import { galleryLink } from "../service/gallerySharing";
+import { invalidateGallery } from "../service/cache";
+import { pathExists } from "../host/files";
+import { cleanupTempFiles, sweepTempFiles } from "../host/uploadCommands";
 import { runLanes } from "./lanes";
 import { loadPendingPick, savePendingPick, type PendingPick } from "./pendingPick";
 import { prepareFile, type PreparedFile } from "./prepare";
@@ -25,15 +26,7 @@ import { presignRun, type PresignItem } from "./presign";
 import { represign } from "./represign";
 import { askForOriginals, findOriginal, originalsFolders } from "./retryOriginals";
 import { galleryNames, heldStorageKeys } from "./serviceChecks";
-import {
-  destinationOf,
-  loadSession,
-  saveSession,
-  sourceFilesOf,
-  type UploadDestination,
-  type UploadRequest,
-  type UploadSession,
-} from "./session";
+import { destinationOf, loadSession, saveSession, sourceFilesOf, type UploadDestination, type UploadRequest, type UploadSession } from "./session";
 import { startMultipart, startVideo } from "./sessionStarts";
 import { SpeedMeter } from "./speed";
 import { MULTIPART_EXPIRED, statsOf, UploadQueue } from "./UploadQueue";
@@ -264,48 +257,53 @@ export class UploadManager {
       });
       const duplicates = await galleryNames(req.eventId, req.uploadType);
       const options = { uploadType: req.uploadType, studioName: req.studioName, watermark: req.watermarkEnabled, showLogo: req.showPelgoLogo };
-      await runLanes(req.filePaths, options, {
-        stopped,
-        status: (text) => this.set({ preparingStatus: text }),
-        prepared: (p) => this.notePrepared(p),
-        discard: (p) => cleanupTempFiles(preparedTemps(p)),
-        presign: async (run, runIndex, runCount) => {
-          const status = this.current.preparingStatus ?? "";
-          this.set({
-            preparingStatus:
-              runCount > 1
-                ? `Preparing… · Requesting URLs (${runIndex} of ${runCount})`
-                : /preparing/i.test(status)
-                  ? `${status} · Requesting URLs`
-                  : "Requesting upload URLs...",
-          });
-          await this.presignStep(run, duplicates, stopped, save, generation);
-        },
-        multipart: async (item) => {
-          const { entry, session } = await startMultipart(item.prepared, item.sequence, this.destination ?? destinationOf(req), this.sessionId);
-          if (session) {
-            this.multipartSessions.push({ upload_id: session.upload_id, storage_key: session.storage_key });
-            // A session that arrives after a cancel was never seen by its abort.
-            if (stopped()) return void abortQuietly(session.upload_id, session.storage_key);
-            if (session.event_id) this.adopt({ eventId: session.event_id });
-          }
-          this.enqueue([entry], generation);
-        },
-        video: async (item) => {
-          const { entry, slot } = await startVideo(item.prepared, this.destination ?? destinationOf(req));
-          if (stopped()) return;
-          if (slot) {
-            this.adopt({ eventId: slot.event_id, bookingId: slot.booking_id });
-            if (slot.gallery_url && !this.current.galleryUrl) this.set({ galleryUrl: slot.gallery_url });
-            // Photos and videos of one pick report to the session their first request opened.
-            if (slot.upload_id && !this.sessionId) {
-              this.sessionId = slot.upload_id;
-              await save();
+      await runLanes(
+        req.filePaths,
+        options,
+        {
+          stopped,
+          status: (text) => this.set({ preparingStatus: text }),
+          prepared: (p) => this.notePrepared(p),
+          discard: (p) => cleanupTempFiles(preparedTemps(p)),
+          presign: async (run, runIndex, runCount) => {
+            const status = this.current.preparingStatus ?? "";
+            this.set({
+              preparingStatus:
+                runCount > 1
+                  ? `Preparing… · Requesting URLs (${runIndex} of ${runCount})`
+                  : /preparing/i.test(status)
+                    ? `${status} · Requesting URLs`
+                    : "Requesting upload URLs...",
+            });
+            await this.presignStep(run, duplicates, stopped, save, generation);
+          },
+          multipart: async (item) => {
+            const { entry, session } = await startMultipart(item.prepared, item.sequence, this.destination ?? destinationOf(req), this.sessionId);
+            if (session) {
+              this.multipartSessions.push({ upload_id: session.upload_id, storage_key: session.storage_key });
+              // A session that arrives after a cancel was never seen by its abort.
+              if (stopped()) return void abortQuietly(session.upload_id, session.storage_key);
+              if (session.event_id) this.adopt({ eventId: session.event_id });
             }
-          }
-          this.enqueue([entry], generation);
+            this.enqueue([entry], generation);
+          },
+          video: async (item) => {
+            const { entry, slot } = await startVideo(item.prepared, this.destination ?? destinationOf(req));
+            if (stopped()) return;
+            if (slot) {
+              this.adopt({ eventId: slot.event_id, bookingId: slot.booking_id });
+              if (slot.gallery_url && !this.current.galleryUrl) this.set({ galleryUrl: slot.gallery_url });
+              // Photos and videos of one pick report to the session their first request opened.
+              if (slot.upload_id && !this.sessionId) {
+                this.sessionId = slot.upload_id;
+                await save();
+              }
+            }
+            this.enqueue([entry], generation);
+          },
         },
-      }, ctx.queued);
+        ctx.queued,
+      );
       if (stopped()) return;
       if (this.sessionId && !sessionSaved) await save();
       await savePendingPick(null);
@@ -564,7 +562,8 @@ export class UploadManager {
     this.queue.markStorageKeysUploaded(await heldStorageKeys(this.queue.getFiles(), this.sessionId));
     const holds = await this.galleryHolds();
     for (const e of this.queue.getFiles()) {
-      if (e.status !== "completed" && holds(e)) this.queue.updateEntry(e.id, { status: "completed", bytesSent: e.size, skippedExisting: true, error: undefined });
+      if (e.status !== "completed" && holds(e))
+        this.queue.updateEntry(e.id, { status: "completed", bytesSent: e.size, skippedExisting: true, error: undefined });
     }
   }
 
@@ -612,20 +611,28 @@ export class UploadManager {
     const chosen = (e: QueueEntry) => e.status === "failed" && (id === null || e.id === id);
     this.set({ isRetrying: true, isUploading: true, isComplete: false, preparingStatus: texts.preparing });
     try {
-      await this.reprepare(this.queue.getFiles().filter((e) => chosen(e) && e.uploadMethod !== "multipart"), session);
+      await this.reprepare(
+        this.queue.getFiles().filter((e) => chosen(e) && e.uploadMethod !== "multipart"),
+        session,
+      );
       await saveSession(session);
       this.set({ preparingStatus: id === null ? "Checking for files already uploaded..." : texts.preparing });
       await this.markServiceHeld();
       // Reported types are sent again with the files this retry brings.
-      const types = new Set(this.queue.getFiles().filter(chosen).map((e) => e.uploadType));
+      const types = new Set(
+        this.queue
+          .getFiles()
+          .filter(chosen)
+          .map((e) => e.uploadType),
+      );
       session.reported = (session.reported ?? []).filter((t) => !types.has(t));
       this.set({ preparingStatus: texts.refreshing });
       if (id === null) await this.queue.retryFailed();
       else await this.queue.retryFile(id);
       // Only single PUTs can be presigned anew; a video or multipart start is not repeated here.
-      const still = this.queue.getFiles().filter(
-        (e) => chosen(e) && e.uploadMethod === "single" && !/^(Could not re-prepare|Original file not found)/.test(e.error ?? ""),
-      );
+      const still = this.queue
+        .getFiles()
+        .filter((e) => chosen(e) && e.uploadMethod === "single" && !/^(Could not re-prepare|Original file not found)/.test(e.error ?? ""));
       if (still.length > 0) {
         this.set({ preparingStatus: texts.requesting });
         await this.represign(still);

@@ -1,7 +1,7 @@
 // The persistent transfer queue: up to 6 transfers at once, 3 attempts with back-off, address
 // refresh, progress from the host, stored after every change, completion once per upload.
 import type { Unlisten } from "../host";
-import { onUploadProgress } from "./hostCommands";
+import { onUploadProgress } from "../host/uploadCommands";
 import { loadQueue, QueueWriter } from "./queueStore";
 import { runTransfer, type RefreshResult, type TransferContext, type TransferOutcome } from "./transfer";
 import { isPending, MAX_ATTEMPTS, type QueueEntry, type QueueStats, type UrlRefresher } from "./types";

@@ -1,7 +1,7 @@
 // The end of an upload: the service is told which files arrived (with their metadata),
 // renditions are made, and temporary copies are removed. Failures here are only logged.
 import { completeUpload, type PhotoMetadata } from "../service/endpoints/uploads";
-import { cleanupTempFiles } from "./hostCommands";
+import { cleanupTempFiles } from "../host/uploadCommands";
 import { makeRenditions } from "./renditions";
 import type { UploadSession } from "./session";
 import type { QueueEntry, UploadType } from "./types";

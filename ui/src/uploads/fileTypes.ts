@@ -1,6 +1,6 @@
 // How a picked file travels: its MIME type by extension, and how names compare. The kind of a
 // file (RAW, image, video, other) is the galleries' `fileKind`.
-import { extensionOf } from "../galleries/fileKinds";
+import { extensionOf } from "../lib/fileKinds";
 
 const RAW_MIME: Record<string, string> = {
   cr2: "image/x-canon-cr2",
@@ -64,7 +64,10 @@ export function mimeTypeOf(name: string): string {
 
 /** Names compare by base name: folders stripped, trimmed, lower-cased. */
 export function comparableName(name: string): string {
-  return name.slice(Math.max(name.lastIndexOf("/"), name.lastIndexOf("\\")) + 1).trim().toLowerCase();
+  return name
+    .slice(Math.max(name.lastIndexOf("/"), name.lastIndexOf("\\")) + 1)
+    .trim()
+    .toLowerCase();
 }
 
 /** The proof of a RAW file: its name with the extension replaced by ".proof.jpg". */

@@ -3,10 +3,8 @@
 
 export function perFrame(run: () => void): { schedule(): void; cancel(): void } {
   let pending: number | null = null;
-  const request = (cb: () => void): number =>
-    typeof requestAnimationFrame === "function" ? requestAnimationFrame(cb) : window.setTimeout(cb, 16);
-  const release = (handle: number) =>
-    typeof cancelAnimationFrame === "function" ? cancelAnimationFrame(handle) : window.clearTimeout(handle);
+  const request = (cb: () => void): number => (typeof requestAnimationFrame === "function" ? requestAnimationFrame(cb) : window.setTimeout(cb, 16));
+  const release = (handle: number) => (typeof cancelAnimationFrame === "function" ? cancelAnimationFrame(handle) : window.clearTimeout(handle));
   return {
     schedule() {
       pending ??= request(() => {

@@ -1,6 +1,6 @@
 // The three preparation lanes of a start, run side by side: small files by 6 workers handed
 // on in ordered runs of 50; large files one at a time; videos one at a time.
-import { fileKind } from "../galleries/fileKinds";
+import { fileKind } from "../lib/fileKinds";
 import { OrderedRuns, runWorkers } from "./pool";
 import { prepareFile, type PrepareOptions, type PreparedFile } from "./prepare";
 import type { PresignItem } from "./presign";

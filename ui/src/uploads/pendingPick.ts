@@ -1,7 +1,7 @@
 // The pick of a start whose files are not all in the queue yet. It is stored before the first
 // file is prepared and forgotten once every file has its entry, so a program that ended while
 // preparing or asking for addresses sends the missing files at its next start.
-import { isRecord } from "../service/normalize";
+import { isRecord } from "../lib/json";
 import { storeGet, storeSet } from "../service/store";
 import { storeKeys } from "../service/keys";
 import type { UploadRequest, UploadSession } from "./session";
@@ -16,8 +16,7 @@ export interface PendingPick {
   fileCount: number;
 }
 
-const isPicked = (v: unknown): v is PickedFile =>
-  isRecord(v) && typeof v.name === "string" && typeof v.path === "string" && typeof v.size === "number";
+const isPicked = (v: unknown): v is PickedFile => isRecord(v) && typeof v.name === "string" && typeof v.path === "string" && typeof v.size === "number";
 
 function readPending(raw: unknown): PendingPick | null {
   if (!isRecord(raw) || !isRecord(raw.request) || !isRecord(raw.sourceFiles)) return null;

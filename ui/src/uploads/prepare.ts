@@ -1,9 +1,9 @@
 // Prepares one picked file for sending: its metadata, and the copy that travels — a 2400 px
 // JPEG for Review uploads, a JPEG proof beside RAW files for the other types.
 import type { PhotoMetadata } from "../service/endpoints/uploads";
-import { compressProofToTemp, compressToTemp, readImageMetadata, type ImageMetadata } from "./hostCommands";
+import { compressProofToTemp, compressToTemp, readImageMetadata, type ImageMetadata } from "../host/uploadCommands";
 import { mimeTypeOf, proofName } from "./fileTypes";
-import { fileKind } from "../galleries/fileKinds";
+import { fileKind } from "../lib/fileKinds";
 import type { PickedFile, UploadType } from "./types";
 
 export const PROOF_MAX_WIDTH = 2400;

@@ -27,8 +27,7 @@ export interface PresignOutcome {
   orphans: string[];
 }
 
-const usable = (f: PresignedFile | undefined): f is PresignedFile & { presigned_url: string; storage_key: string } =>
-  !!f?.presigned_url && !!f.storage_key;
+const usable = (f: PresignedFile | undefined): f is PresignedFile & { presigned_url: string; storage_key: string } => !!f?.presigned_url && !!f.storage_key;
 
 function answerFinder(files: PresignedFile[]) {
   const byName = new Map(files.map((f) => [comparableName(f.name), f]));

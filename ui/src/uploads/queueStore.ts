@@ -1,5 +1,5 @@
 // The queue's record in the key-value store: written whole after every change, read once at start.
-import { isRecord } from "../service/normalize";
+import { isRecord } from "../lib/json";
 import { storeGet, storeSet } from "../service/store";
 import { storeKeys } from "../service/keys";
 import type { EntryStatus, QueueEntry, UploadMethod, UploadType } from "./types";

@@ -1,8 +1,8 @@
 // Web renditions of the photos an upload stored: made by the host from the file that was
 // sent, uploaded to the addresses the service names, then reported. Nothing here fails the upload.
 import { completeRenditions, presignRenditions } from "../service/endpoints/uploads";
-import { cleanupTempFiles, makeRenditionsToTemp, uploadFile } from "./hostCommands";
-import { fileKind } from "../galleries/fileKinds";
+import { cleanupTempFiles, makeRenditionsToTemp, uploadFile } from "../host/uploadCommands";
+import { fileKind } from "../lib/fileKinds";
 import { runWorkers } from "./pool";
 import type { QueueEntry } from "./types";
 
@@ -10,14 +10,7 @@ export const RENDITION_BATCH = 50;
 export const RENDITION_WORKERS = 4;
 
 export function needsRenditions(e: QueueEntry): e is QueueEntry & { storageKey: string } {
-  return (
-    e.status === "completed" &&
-    !e.isProof &&
-    !e.skippedExisting &&
-    e.uploadMethod !== "stream" &&
-    fileKind(e.name) !== "video" &&
-    !!e.storageKey
-  );
+  return e.status === "completed" && !e.isProof && !e.skippedExisting && e.uploadMethod !== "stream" && fileKind(e.name) !== "video" && !!e.storageKey;
 }
 
 async function renditionsOf(e: QueueEntry & { storageKey: string }, addresses: Map<string, string>): Promise<boolean> {

@@ -61,6 +61,11 @@ export async function represign(targets: readonly QueueEntry[], queue: UploadQue
       console.warn("[uploads] asking for new addresses failed:", err);
       for (const e of batch) queue.updateEntry(e.id, { status: "failed", error: REPRESIGN_FAILED });
     }
-    queue.markStorageKeysUploaded(await heldStorageKeys(queue.getFiles().filter((e) => batch.some((b) => b.id === e.id)), sessionId));
+    queue.markStorageKeysUploaded(
+      await heldStorageKeys(
+        queue.getFiles().filter((e) => batch.some((b) => b.id === e.id)),
+        sessionId,
+      ),
+    );
   }
 }

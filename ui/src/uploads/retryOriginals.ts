@@ -1,5 +1,6 @@
 // Finding a failed file's original again, so its temporary copy can be made anew.
-import { collectUploadPaths, openFolderDialog, pathExists } from "./hostCommands";
+import { openFolderDialog, pathExists } from "../host/files";
+import { collectUploadPaths } from "../host/uploadCommands";
 import { comparableName, folderOf, isTemporaryCopy } from "./fileTypes";
 import type { UploadSession } from "./session";
 import type { PickedFile, QueueEntry } from "./types";

@@ -2,7 +2,7 @@
 // service's session id with the names of the destination, the context for new presign
 // requests, and where the user's originals are.
 import type { UploadContext } from "../service/endpoints/uploads";
-import { isRecord } from "../service/normalize";
+import { isRecord } from "../lib/json";
 import { storeGet, storeSet } from "../service/store";
 import { storeKeys } from "../service/keys";
 import type { PickedFile, UploadType } from "./types";

@@ -2,7 +2,7 @@
 // video upload. Retries and queue bookkeeping belong to the queue.
 import { completeMultipart, multipartPartUrl, type MultipartSession } from "../service/endpoints/uploads";
 import { isSignatureError } from "./errorClasses";
-import { uploadFile, uploadFilePart, uploadVideoSimple, uploadVideoTus } from "./hostCommands";
+import { uploadFile, uploadFilePart, uploadVideoSimple, uploadVideoTus } from "../host/uploadCommands";
 import type { QueueEntry } from "./types";
 
 export type TransferOutcome = { ok: true } | { ok: false; error: string };
@@ -35,8 +35,7 @@ export function partRanges(size: number, partSize: number): { partNumber: number
 async function sendSingle(entry: QueueEntry, ctx: TransferContext): Promise<TransferOutcome> {
   if (!entry.presignedUrl) return failed("Missing presigned URL — was the presign request successful?");
   if (ctx.isStale(entry) && (await ctx.refresh(entry)) === "alreadyUploaded") return { ok: true };
-  const put = () =>
-    uploadFile({ url: entry.presignedUrl ?? "", filePath: entry.path, fileId: entry.id, contentType: entry.contentType });
+  const put = () => uploadFile({ url: entry.presignedUrl ?? "", filePath: entry.path, fileId: entry.id, contentType: entry.contentType });
   let result = await put();
   if (!result.success && isSignatureError(result.error)) {
     const refreshed = await ctx.refresh(entry);

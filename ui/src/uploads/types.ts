@@ -1,4 +1,5 @@
 // The shapes the upload road shares: queue entries, their counts, and the upload types.
+import type { LocalFile } from "../host/uploadCommands";
 import type { MultipartSession, PhotoMetadata } from "../service/endpoints/uploads";
 
 export type UploadType = "selection" | "edited" | "extra";
@@ -60,11 +61,8 @@ export type RefreshAnswer =
 export type UrlRefresher = (entry: QueueEntry) => Promise<RefreshAnswer>;
 
 /** A file as the user picked it (or as `collect_upload_paths` listed it). */
-export interface PickedFile {
-  name: string;
-  path: string;
-  size: number;
-}
+/** A file the user picked: a file on disk as the host lists it. */
+export type PickedFile = LocalFile;
 
 export const MAX_ATTEMPTS = 3;
 

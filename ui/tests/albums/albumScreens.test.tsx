@@ -41,18 +41,35 @@ describe("album screens", { timeout: 30_000 }, () => {
     beforeEach(() => {
       service.routes.set("GET /bookings?limit=100&owned_only=true", () => ({
         status: 200,
-        body: { bookings: [{ _id: "b1", title: "Cole wedding", clientName: "Ife Cole" }, { _id: "b2", title: "Portraits" }] },
+        body: {
+          bookings: [
+            { _id: "b1", title: "Cole wedding", clientName: "Ife Cole" },
+            { _id: "b2", title: "Portraits" },
+          ],
+        },
       }));
-      service.routes.set("GET /bookings/b1/events", () => ({ status: 200, body: { events: [{ _id: "e1", title: "Ceremony", total_photos: 40 }, { _id: "e2", title: "Party" }] } }));
+      service.routes.set("GET /bookings/b1/events", () => ({
+        status: 200,
+        body: {
+          events: [
+            { _id: "e1", title: "Ceremony", total_photos: 40 },
+            { _id: "e2", title: "Party" },
+          ],
+        },
+      }));
     });
 
     it("creates the album for the chosen booking and collections once, saying when one is reused", async () => {
       service.routes.set("POST /bookings/b1/albums", () => ({ status: 200, body: { album_id: "a9", reused_existing: true } }));
       const ready: SetupChoice[] = [];
       const user = userEvent.setup();
-      render(<ToastHost><AlbumSetupStep onReady={(c) => ready.push(c)} onCancel={() => {}} /></ToastHost>);
-      await user.selectOptions(await screen.findByRole("combobox", { name: "Booking" }, { timeout: 5_000 }), "b1");
-      await user.click(await screen.findByRole("checkbox", { name: "Party" }, { timeout: 5_000 }));
+      render(
+        <ToastHost>
+          <AlbumSetupStep onReady={(c) => ready.push(c)} onCancel={() => {}} />
+        </ToastHost>,
+      );
+      await user.selectOptions(await screen.findByRole("combobox", { name: "Booking" }), "b1");
+      await user.click(await screen.findByRole("checkbox", { name: "Party" }));
       await user.selectOptions(screen.getByRole("combobox", { name: "Size" }), "custom");
       const width = screen.getByRole("spinbutton", { name: "Width (in)" });
       await user.clear(width);
@@ -86,7 +103,11 @@ describe("album screens", { timeout: 30_000 }, () => {
     it("says when the album cannot be created", async () => {
       service.routes.set("POST /bookings/b1/albums", () => ({ status: 500 }));
       const user = userEvent.setup();
-      render(<ToastHost><AlbumSetupStep bookingId="b1" onReady={() => {}} onCancel={() => {}} /></ToastHost>);
+      render(
+        <ToastHost>
+          <AlbumSetupStep bookingId="b1" onReady={() => {}} onCancel={() => {}} />
+        </ToastHost>,
+      );
       await screen.findByRole("checkbox", { name: "Party" });
       await user.click(screen.getByRole("button", { name: "Choose photos" }));
       await screen.findByText("Failed to create album");
@@ -95,11 +116,32 @@ describe("album screens", { timeout: 30_000 }, () => {
 
   describe("Your albums", () => {
     it("lists the history with status and time, reopens an album, deletes one, and follows changes", async () => {
-      const ready = await createHistoryEntry({ bookingId: "b1", albumId: "a1", clientName: "Ada", bookingTitle: "Ada & Ben", setup: defaultSetup(), selectedPhotoIds: ["p1"], pickerPhotos: [] });
+      const ready = await createHistoryEntry({
+        bookingId: "b1",
+        albumId: "a1",
+        clientName: "Ada",
+        bookingTitle: "Ada & Ben",
+        setup: defaultSetup(),
+        selectedPhotoIds: ["p1"],
+        pickerPhotos: [],
+      });
       await completeHistoryEntry(ready.id, { album: { spreads: [] }, photos: [{ id: "p1", storage_key: "k/1" }] });
-      await createHistoryEntry({ bookingId: "b2", albumId: "a2", bookingTitle: "Portraits", setup: defaultSetup("8x10"), selectedPhotoIds: [], pickerPhotos: [], status: "generating", generationMessage: "Starting album design…" });
+      await createHistoryEntry({
+        bookingId: "b2",
+        albumId: "a2",
+        bookingTitle: "Portraits",
+        setup: defaultSetup("8x10"),
+        selectedPhotoIds: [],
+        pickerPhotos: [],
+        status: "generating",
+        generationMessage: "Starting album design…",
+      });
       const user = userEvent.setup();
-      render(<ToastHost><YourAlbums /></ToastHost>);
+      render(
+        <ToastHost>
+          <YourAlbums />
+        </ToastHost>,
+      );
       const rows = await screen.findAllByTestId("album-history-entry");
       expect(rows.map((r) => r.textContent)).toEqual([
         "PortraitsStarting album design… · Just nowGeneratingOpenDelete",
@@ -124,7 +166,11 @@ describe("album screens", { timeout: 30_000 }, () => {
     it("says when an album is no longer in the history", async () => {
       const gone = await createHistoryEntry({ bookingId: "b1", bookingTitle: "Gone", setup: defaultSetup(), selectedPhotoIds: [], pickerPhotos: [] });
       const user = userEvent.setup();
-      render(<ToastHost><YourAlbums /></ToastHost>);
+      render(
+        <ToastHost>
+          <YourAlbums />
+        </ToastHost>,
+      );
       const row = await screen.findByTestId("album-history-entry");
       host.store.delete(`album_history__u1__${gone.id}`);
       await user.click(within(row).getByRole("button", { name: "Open" }));
@@ -134,18 +180,38 @@ describe("album screens", { timeout: 30_000 }, () => {
   });
 
   describe("a booking's photobooks", () => {
-    const summary = (id: string, published: boolean) => ({ album_id: id, booking_id: "b1", client_name: "Ife", source_label: `Book ${id}`, published, album_size: { preset: "10x10", width_in: 10, height_in: 10, orientation: "square" } });
+    const summary = (id: string, published: boolean) => ({
+      album_id: id,
+      booking_id: "b1",
+      client_name: "Ife",
+      source_label: `Book ${id}`,
+      published,
+      album_size: { preset: "10x10", width_in: 10, height_in: 10, orientation: "square" },
+    });
     const draft = {
       album: { title: "Ife", cover: { photo_id: "p3" }, photo_order: ["p2", "p1"], spreads: [] },
-      photos: [{ id: "p1", storage_key: "k/1", file_name: "one.jpg" }, { id: "p2", storage_key: "k/2", file_name: "two.jpg" }, { id: "p3", storage_key: "k/3", file_name: "cover.jpg" }],
+      photos: [
+        { id: "p1", storage_key: "k/1", file_name: "one.jpg" },
+        { id: "p2", storage_key: "k/2", file_name: "two.jpg" },
+        { id: "p3", storage_key: "k/3", file_name: "cover.jpg" },
+      ],
     };
+    // The booking's albums as the service holds them: a change it accepts shows in every later read.
+    let albums: ReturnType<typeof summary>[];
     beforeEach(() => {
-      service.routes.set("GET /bookings/b1/albums", () => ({ status: 200, body: { albums: [summary("a1", true), summary("a2", false)] } }));
+      albums = [summary("a1", true), summary("a2", false)];
+      service.routes.set("GET /bookings/b1/albums", () => ({ status: 200, body: { albums } }));
       service.routes.set("GET /bookings/b1/albums/a1", () => ({ status: 200, body: draft }));
       service.routes.set("GET /bookings/b1/albums/a2", () => ({ status: 404, body: { error: "No album draft" } }));
     });
     const renderList = () =>
-      render(<ToastHost><NavigationProvider own allowed={new Set(SECTIONS.map((s) => s.id))}><BookingPhotobooks bookingId="b1" /></NavigationProvider></ToastHost>);
+      render(
+        <ToastHost>
+          <NavigationProvider own allowed={new Set(SECTIONS.map((s) => s.id))}>
+            <BookingPhotobooks bookingId="b1" />
+          </NavigationProvider>
+        </ToastHost>,
+      );
     const row = async (name: string) => (await screen.findAllByTestId("booking-photobook")).find((r) => r.textContent?.includes(name))!;
 
     it("previews a photobook's cover and photos in album order and opens its editor", async () => {
@@ -187,7 +253,11 @@ describe("album screens", { timeout: 30_000 }, () => {
       [200, "Photobook unpublished", "Draft"],
       [500, "Failed to unpublish photobook", "Published"],
     ])("unpublishing answered %i says %s", async (status, said, badge) => {
-      service.routes.set("DELETE /bookings/b1/albums/a1/publish", () => ({ status, body: status === 200 ? { published: false } : undefined }));
+      service.routes.set("DELETE /bookings/b1/albums/a1/publish", () => {
+        if (status !== 200) return { status };
+        albums = albums.map((a) => (a.album_id === "a1" ? { ...a, published: false } : a));
+        return { status, body: { published: false } };
+      });
       const user = userEvent.setup();
       renderList();
       await user.click(within(await row("Book a1")).getByRole("button", { name: "Unpublish" }));
@@ -196,11 +266,13 @@ describe("album screens", { timeout: 30_000 }, () => {
     });
 
     it("deletes a photobook after asking", async () => {
-      service.routes.set("DELETE /bookings/b1/albums/a2", () => ({ status: 200, body: {} }));
+      service.routes.set("DELETE /bookings/b1/albums/a2", () => {
+        albums = albums.filter((a) => a.album_id !== "a2");
+        return { status: 200, body: {} };
+      });
       const user = userEvent.setup();
       renderList();
       await user.click(within(await row("Book a2")).getByRole("button", { name: "Delete Book a2" }));
-      service.routes.set("GET /bookings/b1/albums", () => ({ status: 200, body: { albums: [summary("a1", true)] } }));
       await user.click(await screen.findByRole("button", { name: "Delete" }));
       await waitFor(() => expect(screen.getAllByTestId("booking-photobook")).toHaveLength(1));
       expect(service.calls.some((c) => c.method === "DELETE" && c.path === "/bookings/b1/albums/a2")).toBe(true);

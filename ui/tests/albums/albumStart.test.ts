@@ -10,7 +10,10 @@ import { signInAgainst, startLocalService, type LocalService } from "../support/
 
 const base = "/bookings/b1/albums/a1";
 const album = { title: "Ada", cover: { photo_id: "p1" }, spreads: [] };
-const photos = [{ id: "p1", storage_key: "k/1" }, { id: "p2", storage_key: "k/2" }];
+const photos = [
+  { id: "p1", storage_key: "k/1" },
+  { id: "p2", storage_key: "k/2" },
+];
 const start: AlbumStart = {
   bookingId: "b1",
   albumId: "a1",

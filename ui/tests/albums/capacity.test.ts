@@ -35,7 +35,13 @@ describe("capacity", () => {
 });
 
 describe("hidden summary", () => {
-  const photo = (id: string, extra: Partial<PickerPhoto> = {}): PickerPhoto => ({ photo_id: id, file_name: `${id}.jpg`, storage_key: id, file_type: "edited", ...extra });
+  const photo = (id: string, extra: Partial<PickerPhoto> = {}): PickerPhoto => ({
+    photo_id: id,
+    file_name: `${id}.jpg`,
+    storage_key: id,
+    file_type: "edited",
+    ...extra,
+  });
 
   it.each([
     [[photo("a"), photo("b")], null],
@@ -64,7 +70,7 @@ describe("hidden summary", () => {
 describe("back-off", () => {
   it("waits 800 ms, then ×1.5 rounded, never over 2.5 s", () => {
     const waits = [800];
-    for (let last = 800; waits.length < 6; ) waits.push((last = nextWait(last)));
+    for (let last = 800; waits.length < 6;) waits.push((last = nextWait(last)));
     expect(waits).toEqual([800, 1200, 1800, 2500, 2500, 2500]);
   });
 });

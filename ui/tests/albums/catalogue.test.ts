@@ -1,22 +1,8 @@
 import { describe, expect, it } from "vitest";
 import catalogueFile from "../../../assets/album-templates.json";
-import {
-  catalogue,
-  fitFor,
-  legacyLayoutFor,
-  legacyPageTemplates,
-  pageTemplate,
-  readCatalogue,
-  roleForSlot,
-} from "../../src/albums/layout/catalogue";
+import { catalogue, fitFor, legacyLayoutFor, legacyPageTemplates, pageTemplate, readCatalogue, roleForSlot } from "../../src/albums/layout/catalogue";
 import type { Rect } from "../../src/albums/layout/rect";
-import {
-  coverSlotRect,
-  legacySpreadRects,
-  pageSlotRect,
-  pageSlotRects,
-  spanningSpreadRects,
-} from "../../src/albums/layout/templateRects";
+import { coverSlotRect, legacySpreadRects, pageSlotRect, pageSlotRects, spanningSpreadRects } from "../../src/albums/layout/templateRects";
 
 const EPS = 1e-9;
 const GAPS = [0, 0.006, 0.02, { x: 0.03, y: 0.012, spine: 0 }, { x: 0.004, y: 0.05, spine: 0.02 }] as const;
@@ -27,8 +13,7 @@ function expectRect(actual: Rect | undefined, expected: Rect) {
   for (const k of ["x", "y", "w", "h"] as const) expect(actual?.[k], k).toBeCloseTo(expected[k], 12);
 }
 
-const overlap = (a: Rect, b: Rect) =>
-  Math.min(a.x + a.w, b.x + b.w) - Math.max(a.x, b.x) > EPS && Math.min(a.y + a.h, b.y + b.h) - Math.max(a.y, b.y) > EPS;
+const overlap = (a: Rect, b: Rect) => Math.min(a.x + a.w, b.x + b.w) - Math.max(a.x, b.x) > EPS && Math.min(a.y + a.h, b.y + b.h) - Math.max(a.y, b.y) > EPS;
 
 /** Two frames that do not overlap keep at least the gap of the axis that separates them. */
 function separatedBy(a: Rect, b: Rect, gx: number, gy: number): boolean {
@@ -37,8 +22,7 @@ function separatedBy(a: Rect, b: Rect, gx: number, gy: number): boolean {
   return dx >= gx - EPS || dy >= gy - EPS;
 }
 
-const inside = (r: Rect, x0 = 0, x1 = 1) =>
-  r.w > 0 && r.h > 0 && r.x >= x0 - EPS && r.y >= -EPS && r.x + r.w <= x1 + EPS && r.y + r.h <= 1 + EPS;
+const inside = (r: Rect, x0 = 0, x1 = 1) => r.w > 0 && r.h > 0 && r.x >= x0 - EPS && r.y >= -EPS && r.x + r.w <= x1 + EPS && r.y + r.h <= 1 + EPS;
 
 describe("catalogue", () => {
   it("holds every template of the page, spanning, cover and legacy families once", () => {
@@ -48,8 +32,14 @@ describe("catalogue", () => {
     expect(ids.filter((id) => id.startsWith("span_"))).toHaveLength(14);
     expect(catalogue.covers.map((c) => c.id)).toEqual(["cover_full_bleed", "cover_matted"]);
     expect(catalogue.legacy.map((l) => [l.id, l.slots.length])).toEqual([
-      ["full_bleed", 1], ["1_photo", 1], ["2_photo", 2], ["horizontal_collage", 2],
-      ["vertical_collage", 2], ["3_photo", 3], ["4_photo", 4], ["custom", 0],
+      ["full_bleed", 1],
+      ["1_photo", 1],
+      ["2_photo", 2],
+      ["horizontal_collage", 2],
+      ["vertical_collage", 2],
+      ["3_photo", 3],
+      ["4_photo", 4],
+      ["custom", 0],
     ]);
     expect(Math.max(...catalogue.pages.filter((t) => t.kind === "page").map((t) => t.capacity))).toBe(10);
   });
@@ -57,10 +47,18 @@ describe("catalogue", () => {
   it.each([
     ["collage_3_over_2", "3 over 2", ["top_left", "top_center", "top_right", "bottom_left", "bottom_right"], undefined],
     ["mosaic_6", "Mosaic 6", ["anchor", "med_1", "med_2", "small_1", "small_2", "small_3"], "Anchor moment with supporting shots"],
-    ["detail_pair_with_portrait", "Stacked details + portrait", ["detail_top", "detail_bottom", "main_portrait"],
-      "Two stacked detail/flat-lay shots beside one full-height portrait"],
-    ["landscape_stack_portrait", "Stacked groups + portrait", ["stack_top", "stack_mid", "stack_bottom", "main_portrait"],
-      "Three landscape group shots stacked beside one full-height portrait"],
+    [
+      "detail_pair_with_portrait",
+      "Stacked details + portrait",
+      ["detail_top", "detail_bottom", "main_portrait"],
+      "Two stacked detail/flat-lay shots beside one full-height portrait",
+    ],
+    [
+      "landscape_stack_portrait",
+      "Stacked groups + portrait",
+      ["stack_top", "stack_mid", "stack_bottom", "main_portrait"],
+      "Three landscape group shots stacked beside one full-height portrait",
+    ],
     ["rows_2_3_2", "7 rows 2/3/2", ["c1", "c2", "c3", "c4", "c5", "c6", "c7"], "Tall cells — portraits"],
     ["cols_4_5", "9 columns 4/5", ["c1", "c2", "c3", "c4", "c5", "c6", "c7", "c8", "c9"], "Wide cells — landscapes and groups"],
     ["span_3_6_left", "Spanning hero (left page)", ["hero", "l1", "l2", "l3"], "Hero across the gutter with grids either side"],
@@ -74,27 +72,50 @@ describe("catalogue", () => {
 
   it("gives fit, role and legacy mappings", () => {
     expect(["single_matted", "cover_matted", "single_full_bleed", "mosaic_6", "cover_full_bleed", "unknown"].map(fitFor)).toEqual([
-      "fit", "fit", "fill", "fill", "fill", "fill",
+      "fit",
+      "fit",
+      "fill",
+      "fill",
+      "fill",
+      "fill",
     ]);
-    expect(["hero", "anchor", "main", "main_portrait", "c1", "sidebar"].map(roleForSlot)).toEqual([
-      "hero", "hero", "hero", "standard", "standard", "standard",
+    expect(["hero", "anchor", "main", "main_portrait", "c1", "sidebar"].map(roleForSlot)).toEqual(["hero", "hero", "hero", "standard", "standard", "standard"]);
+    expect(
+      [
+        [5, true],
+        [4, false],
+        [3, true],
+        [2, true],
+        [2, false],
+        [1, true],
+        [0, true],
+      ].map(([n, p]) => legacyLayoutFor(n as number, p as boolean)),
+    ).toEqual(["4_photo", "4_photo", "3_photo", "2_photo", "1_photo", "full_bleed", "full_bleed"]);
+    expect(["2_photo", "horizontal_collage", "vertical_collage", "3_photo", "4_photo", "full_bleed", "custom", "nonsense"].map(legacyPageTemplates)).toEqual([
+      ["single_full_bleed", "single_full_bleed"],
+      ["single_full_bleed", "single_full_bleed"],
+      ["collage_2_vertical", "single_full_bleed"],
+      ["collage_3_row", "single_full_bleed"],
+      ["collage_2_vertical", "collage_2_vertical"],
+      ["single_full_bleed", "single_full_bleed"],
+      ["single_full_bleed", "single_full_bleed"],
+      ["single_full_bleed", "single_full_bleed"],
     ]);
-    expect([[5, true], [4, false], [3, true], [2, true], [2, false], [1, true], [0, true]].map(([n, p]) => legacyLayoutFor(n as number, p as boolean)))
-      .toEqual(["4_photo", "4_photo", "3_photo", "2_photo", "1_photo", "full_bleed", "full_bleed"]);
-    expect(["2_photo", "horizontal_collage", "vertical_collage", "3_photo", "4_photo", "full_bleed", "custom", "nonsense"].map(legacyPageTemplates))
-      .toEqual([
-        ["single_full_bleed", "single_full_bleed"], ["single_full_bleed", "single_full_bleed"],
-        ["collage_2_vertical", "single_full_bleed"], ["collage_3_row", "single_full_bleed"],
-        ["collage_2_vertical", "collage_2_vertical"], ["single_full_bleed", "single_full_bleed"],
-        ["single_full_bleed", "single_full_bleed"], ["single_full_bleed", "single_full_bleed"],
-      ]);
   });
 });
 
 describe("template geometry", () => {
   it("rows_2_3_2 with no gap has three rows of a third, cells 1/2, 1/3 and 1/2 wide", () => {
     const rects = [...pageSlotRects("rows_2_3_2", 0).values()];
-    const cells = [[0, 0, 1 / 2], [1 / 2, 0, 1 / 2], [0, 1 / 3, 1 / 3], [1 / 3, 1 / 3, 1 / 3], [2 / 3, 1 / 3, 1 / 3], [0, 2 / 3, 1 / 2], [1 / 2, 2 / 3, 1 / 2]];
+    const cells = [
+      [0, 0, 1 / 2],
+      [1 / 2, 0, 1 / 2],
+      [0, 1 / 3, 1 / 3],
+      [1 / 3, 1 / 3, 1 / 3],
+      [2 / 3, 1 / 3, 1 / 3],
+      [0, 2 / 3, 1 / 2],
+      [1 / 2, 2 / 3, 1 / 2],
+    ];
     cells.forEach(([x = 0, y = 0, w = 0], i) => expectRect(rects[i], { x, y, w, h: 1 / 3 }));
   });
 
@@ -117,19 +138,27 @@ describe("template geometry", () => {
     collage_2_vertical: { top: { x: 0, y: 0, w: 1, h: half.h }, bottom: { x: 0, y: half.h + gy, w: 1, h: half.h } },
     collage_3_row: Object.fromEntries(["left", "center", "right"].map((s, i) => [s, { x: i * (third + gx), y: 0, w: third, h: 1 }])),
     collage_4_grid: {
-      top_left: { x: 0, y: 0, ...half }, top_right: { x: half.w + gx, y: 0, ...half },
-      bottom_left: { x: 0, y: half.h + gy, ...half }, bottom_right: { x: half.w + gx, y: half.h + gy, ...half },
+      top_left: { x: 0, y: 0, ...half },
+      top_right: { x: half.w + gx, y: 0, ...half },
+      bottom_left: { x: 0, y: half.h + gy, ...half },
+      bottom_right: { x: half.w + gx, y: half.h + gy, ...half },
     },
     collage_3_over_2: {
-      top_left: { x: 0, y: 0, w: third, h: half.h }, top_center: { x: third + gx, y: 0, w: third, h: half.h },
+      top_left: { x: 0, y: 0, w: third, h: half.h },
+      top_center: { x: third + gx, y: 0, w: third, h: half.h },
       top_right: { x: 2 * (third + gx), y: 0, w: third, h: half.h },
-      bottom_left: { x: 0, y: half.h + gy, ...half }, bottom_right: { x: half.w + gx, y: half.h + gy, ...half },
+      bottom_left: { x: 0, y: half.h + gy, ...half },
+      bottom_right: { x: half.w + gx, y: half.h + gy, ...half },
     },
     collage_2_over_1: {
-      top_left: { x: 0, y: 0, ...half }, top_right: { x: half.w + gx, y: 0, ...half }, bottom: { x: 0, y: half.h + gy, w: 1, h: half.h },
+      top_left: { x: 0, y: 0, ...half },
+      top_right: { x: half.w + gx, y: 0, ...half },
+      bottom: { x: 0, y: half.h + gy, w: 1, h: half.h },
     },
     collage_1_over_2: {
-      top: { x: 0, y: 0, w: 1, h: half.h }, bottom_left: { x: 0, y: half.h + gy, ...half }, bottom_right: { x: half.w + gx, y: half.h + gy, ...half },
+      top: { x: 0, y: 0, w: 1, h: half.h },
+      bottom_left: { x: 0, y: half.h + gy, ...half },
+      bottom_right: { x: half.w + gx, y: half.h + gy, ...half },
     },
     editorial_strip: {
       hero: { x: 0, y: 0, w: 1, h: strip },
@@ -233,20 +262,23 @@ describe("every catalogue template is well formed", () => {
     const rects = [...pageSlotRects(id, g).values()];
     expect(rects).toHaveLength(t.capacity);
     for (const r of rects) expect(inside(r), JSON.stringify(r)).toBe(true);
-    rects.forEach((a, i) => rects.slice(i + 1).forEach((b) => {
-      expect(overlap(a, b)).toBe(false);
-      expect(separatedBy(a, b, gx, gy)).toBe(true);
-    }));
+    rects.forEach((a, i) =>
+      rects.slice(i + 1).forEach((b) => {
+        expect(overlap(a, b)).toBe(false);
+        expect(separatedBy(a, b, gx, gy)).toBe(true);
+      }),
+    );
     // Without a gap the frames of a full-bleed template tile the page.
     if (g === 0 && id !== "single_matted") expect(rects.reduce((s, r) => s + r.w * r.h, 0)).toBeCloseTo(1, 12);
   });
 });
 
 describe("catalogue reader", () => {
-  const file = () => structuredClone(catalogueFile) as unknown as Record<string, unknown> & {
-    page_templates: Record<string, unknown>[];
-    legacy_spread_layouts: Record<string, unknown>[];
-  };
+  const file = () =>
+    structuredClone(catalogueFile) as unknown as Record<string, unknown> & {
+      page_templates: Record<string, unknown>[];
+      legacy_spread_layouts: Record<string, unknown>[];
+    };
   const broken: [string, (f: ReturnType<typeof file>) => void, RegExp][] = [
     ["a template without an id", (f) => delete f.page_templates[0]!.id, /page_templates\[0\]\.id/],
     ["an unknown fit", (f) => (f.page_templates[1]!.fit = "stretch"), /single_matted\.fit/],

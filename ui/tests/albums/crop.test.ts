@@ -19,7 +19,11 @@ describe("automatic crop", () => {
     const before: Crop = { ...defaultCrop("fit"), panX: 0.1, panY: 0.9, zoom: 2.5, filter: "bw", rotation: 90, cropManuallyAdjusted: true };
     const frame = { x: 0, y: 0, w: 0.25, h: 1 };
     expect(autoCrop(before, frame, { aspect_ratio: 1.5 }, { x: 0.6, y: 0.1, w: 0.3, h: 0.8 })).toEqual({
-      ...before, panX: 0.75, panY: 0.5, zoom: 1, cropManuallyAdjusted: false,
+      ...before,
+      panX: 0.75,
+      panY: 0.5,
+      zoom: 1,
+      cropManuallyAdjusted: false,
     });
     // Without one, the centred rectangle of any frame shape (or none) is centred on the photo.
     expect(autoCrop(before, frame, { aspect_ratio: 1.5 })).toMatchObject({ panX: 0.5, panY: 0.5, zoom: 1, fit: "fit" });

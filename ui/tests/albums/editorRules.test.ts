@@ -45,8 +45,16 @@ describe("comment placement", () => {
   });
 
   it("counts only open comments per spread", () => {
-    const c = (id: string, status: ProofingComment["status"], spread_index: number, spread_key?: string): ProofingComment => ({ id, status, spread_index, spread_key });
-    const counts = openCommentCounts([c("1", "open", -1), c("2", "open", 0, "s1"), c("3", "resolved", 0, "s1"), c("4", "open", 5, "s1"), c("5", "open", 9)], spreads);
+    const c = (id: string, status: ProofingComment["status"], spread_index: number, spread_key?: string): ProofingComment => ({
+      id,
+      status,
+      spread_index,
+      spread_key,
+    });
+    const counts = openCommentCounts(
+      [c("1", "open", -1), c("2", "open", 0, "s1"), c("3", "resolved", 0, "s1"), c("4", "open", 5, "s1"), c("5", "open", 9)],
+      spreads,
+    );
     expect(Object.fromEntries(counts)).toEqual({ cover: 1, s1: 2 });
   });
 });
@@ -60,7 +68,11 @@ describe("page ranges", () => {
 
   it("lists front cover, spreads and back cover in order", () => {
     expect(shownSpreads(album()).map((s) => [s.id, s.range])).toEqual([
-      ["cover", "Cover"], ["s1", "Pages 2–3"], ["s2", "Pages 4–5"], ["s3", "Pages 6–7"], ["back-cover", "Back cover"],
+      ["cover", "Cover"],
+      ["s1", "Pages 2–3"],
+      ["s2", "Pages 4–5"],
+      ["s3", "Pages 6–7"],
+      ["back-cover", "Back cover"],
     ]);
   });
 });
@@ -98,7 +110,10 @@ describe("fresh-generation report", () => {
     ],
     [
       "a panorama fills both of its pages",
-      album({ spreads: [{ key: "p", left: page("panorama_spread", ["a"]), right: page("panorama_spread", ["a"]) }], page_budget: { max_pages: 2, used_pages: 2 } }),
+      album({
+        spreads: [{ key: "p", left: page("panorama_spread", ["a"]), right: page("panorama_spread", ["a"]) }],
+        page_budget: { max_pages: 2, used_pages: 2 },
+      }),
       null,
     ],
   ])("%s", (_, a, expected) => {
@@ -141,19 +156,38 @@ describe("quality watch", () => {
     ["settled without change", draft({ quality_status: "kept", layout_final: true }), { kind: "final", status: "kept" }],
     ["layout final while the status still says pending", draft({ quality_status: "pending", layout_final: true }), { kind: "final", status: "pending" }],
     ["improved with an offered album", draft({ quality_status: "improved", improved_album: better }), { kind: "improved", album: better, usedImproved: true }],
-    ["improved in place", draft({ quality_status: "improved", spreads: [] }), { kind: "improved", album: { generated_at: "g1", quality_status: "improved", spreads: [] }, usedImproved: false }],
+    [
+      "improved in place",
+      draft({ quality_status: "improved", spreads: [] }),
+      { kind: "improved", album: { generated_at: "g1", quality_status: "improved", spreads: [] }, usedImproved: false },
+    ],
   ] as const)("%s", (_, d, expected) => {
     expect(qualityStep("g1", d)).toEqual(expected);
   });
 
-  it.each([[undefined, true], ["pending", true], ["improved", false], ["kept", false]] as const)("status %s awaits the pass: %s", (status, expected) => {
+  it.each([
+    [undefined, true],
+    ["pending", true],
+    ["improved", false],
+    ["kept", false],
+  ] as const)("status %s awaits the pass: %s", (status, expected) => {
     expect(awaitsQualityPass({ quality_status: status })).toBe(expected);
   });
 
   it("adopts the improvement with the user's spacing and title, settled, with no further offer", () => {
     const current: AlbumRecord = { title: "Ada & Tunde", spacing_in: 0.25, spine_gap_in: 0.1, generated_at: "g1", quality_status: "pending" };
     const adopted = adoptImprovement(current, { ...better, title: "x", spacing_in: 0, improved_album: better, quality_status: "improved" });
-    expect(adopted).toEqual({ ...better, title: "Ada & Tunde", spacing: undefined, spacing_in: 0.25, spine_gap_in: 0.1, spine_width_in: undefined, generated_at: "g1", quality_status: "improved", layout_final: true });
+    expect(adopted).toEqual({
+      ...better,
+      title: "Ada & Tunde",
+      spacing: undefined,
+      spacing_in: 0.25,
+      spine_gap_in: 0.1,
+      spine_width_in: undefined,
+      generated_at: "g1",
+      quality_status: "improved",
+      layout_final: true,
+    });
   });
 });
 
@@ -183,10 +217,12 @@ describe("itinerary edits", () => {
     expect(mergeWithNext(it0, 2)).toBe(it0);
   });
 
-  it.each([["mother_of_groom", "mother_of_groom"], ["couple", "couple"], ["unknown_role", "other"], [undefined, "other"]] as const)(
-    "role %s is offered as %s",
-    (role, shown) => expect(knownRole(role)).toBe(shown),
-  );
+  it.each([
+    ["mother_of_groom", "mother_of_groom"],
+    ["couple", "couple"],
+    ["unknown_role", "other"],
+    [undefined, "other"],
+  ] as const)("role %s is offered as %s", (role, shown) => expect(knownRole(role)).toBe(shown));
 
   it("labels every role as the list says, the plain entrance last", () => {
     expect(new Map(ROLE_LABELS).get("mother_of_groom")).toBe("Mother of the groom");

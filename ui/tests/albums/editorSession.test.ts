@@ -34,7 +34,15 @@ describe("editor hand-over", () => {
       { cmd: "shell:window.close", args: { label: "album-editor" } },
       {
         cmd: "shell:window.create",
-        args: { label: "album-editor", url: `index.html#/album-editor?sessionId=${id}`, title: "Album — Ada", width: 1280, height: 860, minWidth: 960, minHeight: 640 },
+        args: {
+          label: "album-editor",
+          url: `index.html#/album-editor?sessionId=${id}`,
+          title: "Album — Ada",
+          width: 1280,
+          height: 860,
+          minWidth: 960,
+          minHeight: 640,
+        },
       },
     ]);
   });

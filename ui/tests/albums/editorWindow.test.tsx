@@ -1,7 +1,7 @@
 // The album editor window against a local service: opening from the hand-over record, focus
 // requests, the client's feedback, publishing, versions, the itinerary, the review and the
 // quality watch.
-import { act, cleanup, configure, render, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import type { EditorSession } from "../../src/albums/session";
@@ -13,8 +13,6 @@ import type { FakeHost } from "../support/fakeHost";
 import { signInAgainst, startLocalService, type Answer, type LocalService } from "../support/localService";
 
 afterEach(cleanup);
-// Other test files run beside this one: give each answer time to arrive.
-configure({ asyncUtilTimeout: 5_000 });
 
 const base = "/bookings/b1/albums/a1";
 const full = (photo: string) => ({ layout: "single_full_bleed", slots: [{ slot: "main", photo_id: photo }] });
@@ -48,11 +46,22 @@ function session(extra: Partial<EditorSession> = {}): EditorSession {
   };
 }
 
-const comment = (id: string, status: "open" | "resolved", spread_index: number, spread_key?: string, text = `Comment ${id}`) => ({ id, status, spread_index, spread_key, text });
-const proofing = (comments: ReturnType<typeof comment>[], approval: "pending" | "approved" | "changes_requested" = "pending"): Proofing => ({ published: true, approval: { status: approval }, comments });
+const comment = (id: string, status: "open" | "resolved", spread_index: number, spread_key?: string, text = `Comment ${id}`) => ({
+  id,
+  status,
+  spread_index,
+  spread_key,
+  text,
+});
+const proofing = (comments: ReturnType<typeof comment>[], approval: "pending" | "approved" | "changes_requested" = "pending"): Proofing => ({
+  published: true,
+  approval: { status: approval },
+  comments,
+});
 const ok = (body: unknown = {}): Answer => ({ status: 200, body });
 const refused = (): Answer => ({ status: 500, body: {} });
-const bodyOf = (svc: LocalService, method: string, path: string) => svc.calls.filter((c) => c.method === method && c.path === path).map((c) => JSON.parse(c.body || "null") as unknown);
+const bodyOf = (svc: LocalService, method: string, path: string) =>
+  svc.calls.filter((c) => c.method === method && c.path === path).map((c) => JSON.parse(c.body || "null") as unknown);
 
 describe("album editor window", { timeout: 20_000 }, () => {
   let service: LocalService;
@@ -78,25 +87,41 @@ describe("album editor window", { timeout: 20_000 }, () => {
 
   async function open(s: EditorSession = session()) {
     host.store.set("album_editor_session_S1", s);
-    render(<ToastHost><AlbumEditorWindow sessionId="S1" /></ToastHost>);
+    render(
+      <ToastHost>
+        <AlbumEditorWindow sessionId="S1" />
+      </ToastHost>,
+    );
     await screen.findByTestId("album-editor");
   }
 
   it("says when the hand-over record is missing", async () => {
-    render(<ToastHost><AlbumEditorWindow sessionId="nope" /></ToastHost>);
-    await screen.findByText("Could not open album", {}, { timeout: 5_000 });
+    render(
+      <ToastHost>
+        <AlbumEditorWindow sessionId="nope" />
+      </ToastHost>,
+    );
+    await screen.findByText("Could not open album");
   });
 
   it("draws the album from the record and counts open comments per spread", async () => {
-    service.routes.set(`GET ${base}/proofing`, () => ok(proofing([comment("c1", "open", -1), comment("c2", "open", 0, "s2"), comment("c3", "open", 1), comment("c4", "resolved", 0, "s1")])));
+    service.routes.set(`GET ${base}/proofing`, () =>
+      ok(proofing([comment("c1", "open", -1), comment("c2", "open", 0, "s2"), comment("c3", "open", 1), comment("c4", "resolved", 0, "s1")])),
+    );
     await open(session({ initialCanvasView: "overview" }));
     expect(screen.getByRole("heading", { name: "Ada & Tunde" })).toBeTruthy();
     expect(screen.getByText("Ada · 10×10″ · 2 spreads")).toBeTruthy();
     const overview = screen.getByTestId("album-overview");
     expect([...overview.querySelectorAll("[data-photo-id]")].map((f) => f.getAttribute("data-photo-id"))).toEqual(["p0", "p1", "p2", "p3", "p4"]);
     await screen.findByRole("button", { name: "Feedback (3)" });
-    const counts = screen.getAllByTestId("timeline-spread").map((b) => [b.getAttribute("data-spread-id"), within(b).queryByLabelText(/open comment/)?.textContent ?? "0"]);
-    expect(counts).toEqual([["cover", "1"], ["s1", "0"], ["s2", "2"]]);
+    const counts = screen
+      .getAllByTestId("timeline-spread")
+      .map((b) => [b.getAttribute("data-spread-id"), within(b).queryByLabelText(/open comment/)?.textContent ?? "0"]);
+    expect(counts).toEqual([
+      ["cover", "1"],
+      ["s1", "0"],
+      ["s2", "2"],
+    ]);
   });
 
   it("answers focus requests for its own album only: shows the spread, opens Feedback and reads proofing again", async () => {
@@ -105,10 +130,12 @@ describe("album editor window", { timeout: 20_000 }, () => {
     await waitFor(() => expect(reads()).toBe(1));
     act(() => host.emit("album-editor:focus-request", { albumId: "other", spreadKey: "s2", openFeedback: true, requestId: "r0" }));
     act(() => host.emit("album-editor:focus-request", { albumId: "a1", spreadKey: "s2", openFeedback: true, requestId: "r1" }));
-    await waitFor(() => expect(emitted.filter((e) => e.event === "album-editor:focus-ack").map((e) => e.payload)).toEqual([
-      { requestId: "r0", handled: false },
-      { requestId: "r1", handled: true },
-    ]));
+    await waitFor(() =>
+      expect(emitted.filter((e) => e.event === "album-editor:focus-ack").map((e) => e.payload)).toEqual([
+        { requestId: "r0", handled: false },
+        { requestId: "r1", handled: true },
+      ]),
+    );
     expect(screen.getByTestId("album-stage").querySelector("[data-spread-id]")?.getAttribute("data-spread-id")).toBe("s2");
     expect(screen.getByRole("complementary", { name: "Feedback" })).toBeTruthy();
     await waitFor(() => expect(reads()).toBe(2));
@@ -118,9 +145,13 @@ describe("album editor window", { timeout: 20_000 }, () => {
 
   it("reads proofing again when the window gains focus, never while a read is still out", async () => {
     let release = () => {};
-    service.routes.set(`GET ${base}/proofing`, () => new Promise((resolve) => {
-      release = () => resolve(ok(proofing([comment("c1", "open", 0)])));
-    }));
+    service.routes.set(
+      `GET ${base}/proofing`,
+      () =>
+        new Promise((resolve) => {
+          release = () => resolve(ok(proofing([comment("c1", "open", 0)])));
+        }),
+    );
     await open();
     const reads = () => service.calls.filter((c) => c.path === `${base}/proofing`).length;
     await waitFor(() => expect(reads()).toBe(1));
@@ -140,8 +171,13 @@ describe("album editor window", { timeout: 20_000 }, () => {
   });
 
   it("changes a comment's status at once, keeps the service's answer, and puts it back when refused", async () => {
-    service.routes.set(`GET ${base}/proofing`, () => ok(proofing([comment("c1", "open", 0, "s1", "Brighter please")])));
-    service.routes.set(`PATCH ${base}/comments/c1`, () => ok({ comment: comment("c1", "resolved", 0, "s1", "Brighter please (done)") }));
+    // A later read of the proofing answers what the service holds after the change.
+    let c1 = comment("c1", "open", 0, "s1", "Brighter please");
+    service.routes.set(`GET ${base}/proofing`, () => ok(proofing([c1])));
+    service.routes.set(`PATCH ${base}/comments/c1`, () => {
+      c1 = comment("c1", "resolved", 0, "s1", "Brighter please (done)");
+      return ok({ comment: c1 });
+    });
     const user = userEvent.setup();
     await open(session({ focusTarget: { albumId: "a1", openFeedback: true } }));
     const box = await screen.findByRole<HTMLInputElement>("checkbox", { name: "Done" });
@@ -166,7 +202,16 @@ describe("album editor window", { timeout: 20_000 }, () => {
     await user.click(await screen.findByRole("button", { name: "✨ Turn 2 comments into a to-do list" }));
     await screen.findByText("Couldn't summarize");
 
-    service.routes.set(`POST ${base}/proofing/summary`, () => ok({ summary: "Two fixes", tasks: [{ task: "Swap the first dance", comment_ids: ["c1"], spread_label: "Spread 2" }, { task: "Lighten", comment_ids: ["c2"] }], source: "fallback" }));
+    service.routes.set(`POST ${base}/proofing/summary`, () =>
+      ok({
+        summary: "Two fixes",
+        tasks: [
+          { task: "Swap the first dance", comment_ids: ["c1"], spread_label: "Spread 2" },
+          { task: "Lighten", comment_ids: ["c2"] },
+        ],
+        source: "fallback",
+      }),
+    );
     await user.click(screen.getByRole("button", { name: "✨ Turn 2 comments into a to-do list" }));
     await screen.findByText("Two fixes");
     await user.click(screen.getByRole("button", { name: "Spread 2 →" }));
@@ -197,7 +242,11 @@ describe("album editor window", { timeout: 20_000 }, () => {
     expect(copied).toEqual([share]);
     // The draft is saved before each publish.
     expect(service.calls.filter((c) => c.path === base || c.path === `${base}/publish`).map((c) => `${c.method} ${c.path}`)).toEqual([
-      `GET ${base}/publish`, `PUT ${base}`, `POST ${base}/publish`, `PUT ${base}`, `POST ${base}/publish`,
+      `GET ${base}/publish`,
+      `PUT ${base}`,
+      `POST ${base}/publish`,
+      `PUT ${base}`,
+      `POST ${base}/publish`,
     ]);
     expect((bodyOf(service, "PUT", base)[0] as { album: AlbumRecord }).album.spreads).toHaveLength(2);
     expect(screen.getByText("Published")).toBeTruthy();
@@ -235,7 +284,19 @@ describe("album editor window", { timeout: 20_000 }, () => {
     let versions: unknown[] = [];
     service.routes.set(`GET ${base}/versions`, refused);
     const s0 = session();
-    host.store.set("album_history__u1__h1", { id: "h1", bookingId: "b1", albumId: "a1", albumTitle: "Ada", savedAt: 1, photoCount: 5, spreadCount: 2, albumSizeLabel: "10×10″", setup: s0.setup, selectedPhotoIds: s0.selectedPhotoIds, pickerPhotos: [] });
+    host.store.set("album_history__u1__h1", {
+      id: "h1",
+      bookingId: "b1",
+      albumId: "a1",
+      albumTitle: "Ada",
+      savedAt: 1,
+      photoCount: 5,
+      spreadCount: 2,
+      albumSizeLabel: "10×10″",
+      setup: s0.setup,
+      selectedPhotoIds: s0.selectedPhotoIds,
+      pickerPhotos: [],
+    });
     const user = userEvent.setup();
     await open(session({ historyId: "h1" }));
     await user.click(screen.getByRole("button", { name: "Album history" }));
@@ -276,7 +337,11 @@ describe("album editor window", { timeout: 20_000 }, () => {
     await user.click(screen.getByRole("button", { name: "Restore" }));
     await screen.findByText("Restored “Before regenerate” — Ctrl+Z to undo");
     expect(screen.getAllByTestId("timeline-spread").map((b) => b.getAttribute("data-spread-id"))).toEqual(["cover", "o1"]);
-    expect(bodyOf(service, "POST", `${base}/versions`).map((b) => (b as { reason: string }).reason).at(-1)).toBe("before_restore");
+    expect(
+      bodyOf(service, "POST", `${base}/versions`)
+        .map((b) => (b as { reason: string }).reason)
+        .at(-1),
+    ).toBe("before_restore");
     const saved = bodyOf(service, "PUT", base).at(-1) as { album: AlbumRecord };
     expect([saved.album.title, saved.album.spreads?.map((s) => s.key)]).toEqual(["Ada & Tunde", ["o1"]]);
     expect(emitted.filter((e) => e.event === "album-draft-saved").map((e) => e.payload)).toEqual([{ bookingId: "b1" }]);
@@ -314,7 +379,9 @@ describe("album editor window", { timeout: 20_000 }, () => {
     await screen.findByText("Could not save the itinerary");
     expect(screen.getAllByTestId("itinerary-item")).toHaveLength(2);
     await user.click(screen.getByRole("button", { name: "Rebuild itinerary" }));
-    await waitFor(() => expect(bodyOf(service, "POST", `${base}/itinerary`).at(-1)).toEqual({ selected_photo_ids: ["p0", "p1", "p2", "p3", "p4"], refresh: true }));
+    await waitFor(() =>
+      expect(bodyOf(service, "POST", `${base}/itinerary`).at(-1)).toEqual({ selected_photo_ids: ["p0", "p1", "p2", "p3", "p4"], refresh: true }),
+    );
   });
 
   it("reviews the album before print and asks the service for a second opinion", async () => {
@@ -326,13 +393,19 @@ describe("album editor window", { timeout: 20_000 }, () => {
     await user.click(screen.getByRole("button", { name: "Review" }));
     const dialog = await screen.findByRole("dialog", { name: "Quick check before it ships" });
     expect(within(dialog).getByText("0 to fix · 1 to check · 1 FYI")).toBeTruthy();
-    expect(within(dialog).getAllByTestId("review-finding").map((f) => f.textContent)).toEqual([
+    expect(
+      within(dialog)
+        .getAllByTestId("review-finding")
+        .map((f) => f.textContent),
+    ).toEqual([
       "Check1 client comment is still openMark them done in Feedback once they're handled.",
       "FYI1 selected photo isn't in the albumFilter the tray by Unused to see them.",
     ]);
     await user.click(within(dialog).getByRole("button", { name: "Want a second opinion?" }));
     await screen.findByText("AI review failed");
-    service.routes.set(`POST ${base}/review`, () => ok({ overall: "Strong story", issues: Array.from({ length: 8 }, (_, i) => ({ issue: `Issue ${i + 1}`, spread_index: i })), fixes: [] }));
+    service.routes.set(`POST ${base}/review`, () =>
+      ok({ overall: "Strong story", issues: Array.from({ length: 8 }, (_, i) => ({ issue: `Issue ${i + 1}`, spread_index: i })), fixes: [] }),
+    );
     await user.click(within(dialog).getByRole("button", { name: "Want a second opinion?" }));
     await within(dialog).findByText("Strong story");
     expect(within(dialog).getByText("Issue 6")).toBeTruthy();
@@ -357,7 +430,7 @@ describe("album editor window", { timeout: 20_000 }, () => {
   it("reports once when a fresh generation came out short of its budget", async () => {
     const short = album({ page_budget: { max_pages: 10, used_pages: 4 } });
     await open(session({ initialCanvasView: "overview", generateResponse: { album: short, photos } }));
-    await screen.findByText("Your album came out at 4 pages, not 10", {}, { timeout: 3_000 });
+    await screen.findByText("Your album came out at 4 pages, not 10");
     expect(JSON.parse(localStorage.getItem("pelgo.albumGenerationReportsSeen") ?? "[]")).toEqual(["a1|4|10|"]);
     cleanup();
     await open(session({ initialCanvasView: "overview", generateResponse: { album: short, photos } }));

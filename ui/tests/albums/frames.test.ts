@@ -23,7 +23,16 @@ describe("applying a variant", () => {
   it("builds each page's frames slot by slot with role, bounds and the template's fit", () => {
     const gap = { x: 0.02, y: 0.01, spine: 0.02 };
     const layout = variantLayout(
-      { key: "", leftLayout: "magazine_feature", rightLayout: "single_matted", leftPhotoIds: ["a", "b"], rightPhotoIds: [], cost: 0, reasons: [], warnings: [] },
+      {
+        key: "",
+        leftLayout: "magazine_feature",
+        rightLayout: "single_matted",
+        leftPhotoIds: ["a", "b"],
+        rightPhotoIds: [],
+        cost: 0,
+        reasons: [],
+        warnings: [],
+      },
       photos,
       gap,
     );
@@ -41,7 +50,14 @@ describe("applying a variant", () => {
 
 describe("re-slotting a page", () => {
   const frame = (id: string, slot: string, photoId: string | null, extra: Partial<LayoutFrame> = {}): LayoutFrame => ({
-    id, slot, photoId, role: "standard", pageSide: "left", bounds: { x: 0, y: 0, w: 0.1, h: 0.1 }, crop: defaultCrop(), ...extra,
+    id,
+    slot,
+    photoId,
+    role: "standard",
+    pageSide: "left",
+    bounds: { x: 0, y: 0, w: 0.1, h: 0.1 },
+    crop: defaultCrop(),
+    ...extra,
   });
   const handCrop = { ...defaultCrop(), panX: 0.2, zoom: 1.7, cropManuallyAdjusted: true };
   const autoFitted = { ...defaultCrop(), panX: 0.9, panY: 0.1, zoom: 2, filter: "bw" as const };
@@ -54,7 +70,11 @@ describe("re-slotting a page", () => {
 
   it("keeps photo frames in their slots, moves the rest in order, fills free slots with empty frames", () => {
     const out = reslotPage(page, "left", "collage_3_row", photos, 0.01);
-    expect(out.map((f) => [f.id, f.slot, f.photoId])).toEqual([["f2", "left", "b"], [out[1]?.id, "center", "c"], ["f1", "right", "a"]]);
+    expect(out.map((f) => [f.id, f.slot, f.photoId])).toEqual([
+      ["f2", "left", "b"],
+      [out[1]?.id, "center", "c"],
+      ["f1", "right", "a"],
+    ]);
     // A hand-made crop stays; an automatic one is fitted again; the role stays with the slot kept.
     expect(out[0]?.crop).toEqual(handCrop);
     expect(out[2]?.crop).toEqual({ ...autoFitted, panX: 0.5, panY: 0.5, zoom: 1 });
@@ -71,7 +91,10 @@ describe("re-slotting a page", () => {
 
   it("makes empty frames for an empty page and reads an unknown template as one full page", () => {
     const empty = reslotPage([frame("e", "main", null)], "left", "collage_2_vertical", photos);
-    expect(empty.map((f) => [f.slot, f.photoId, f.id === "e"])).toEqual([["top", null, false], ["bottom", null, false]]);
+    expect(empty.map((f) => [f.slot, f.photoId, f.id === "e"])).toEqual([
+      ["top", null, false],
+      ["bottom", null, false],
+    ]);
     const unknown = reslotPage(page, "left", "no_such_template", photos);
     expect(unknown.map((f) => [f.id, f.slot])).toEqual([["f1", "main"]]);
     expect(unknown[0]?.bounds).toEqual({ x: 0, y: 0, w: 0.5, h: 1 });

@@ -13,7 +13,12 @@ const request: GenerationRequest = {
   options: { prefer_spreads: true, include_cover: true, style: "classic" },
   wait_for_analysis: false,
 };
-const photo = (id: string, analysis_status?: PickerPhoto["analysis_status"]) => ({ photo_id: id, file_name: `${id}.jpg`, storage_key: `k/${id}`, analysis_status });
+const photo = (id: string, analysis_status?: PickerPhoto["analysis_status"]) => ({
+  photo_id: id,
+  file_name: `${id}.jpg`,
+  storage_key: `k/${id}`,
+  analysis_status,
+});
 const album = { title: "A", spreads: [] };
 const photos = [{ id: "p1", storage_key: "k/p1" }];
 
@@ -38,11 +43,13 @@ describe("album generation", { timeout: 30_000 }, () => {
   const posted = (path: string) => service.calls.filter((c) => c.method === "POST" && c.path === `${base}${path}`).map((c) => JSON.parse(c.body) as unknown);
 
   it("analyses what is pending, then polls the job to its album", async () => {
-    serve([[photo("p1", "ready"), photo("p2"), photo("p3")], [photo("p1", "ready"), photo("p2", "skipped")]], [
-      { status: "queued" },
-      { status: "running" },
-      { status: "completed", album, photos },
-    ]);
+    serve(
+      [
+        [photo("p1", "ready"), photo("p2"), photo("p3")],
+        [photo("p1", "ready"), photo("p2", "skipped")],
+      ],
+      [{ status: "queued" }, { status: "running" }, { status: "completed", album, photos }],
+    );
     const progress: GenerationProgress[] = [];
     const warnings: string[][] = [];
     const made = await generateAlbum("b1", "a1", request, { onProgress: (p) => progress.push(p), onWarnings: (w) => warnings.push(w) });
@@ -60,7 +67,14 @@ describe("album generation", { timeout: 30_000 }, () => {
   });
 
   it("re-posts failed photos once, then gives up with their count", async () => {
-    serve([[photo("p1"), photo("p2")], [photo("p1", "failed"), photo("p2", "ready")], [photo("p1", "failed"), photo("p2", "ready")]], []);
+    serve(
+      [
+        [photo("p1"), photo("p2")],
+        [photo("p1", "failed"), photo("p2", "ready")],
+        [photo("p1", "failed"), photo("p2", "ready")],
+      ],
+      [],
+    );
     await expect(generateAlbum("b1", "a1", request)).rejects.toThrow("Analysis failed for 1 photo(s). Deselect them or try again later.");
     expect(posted("/analyze")).toEqual([
       { selected_photo_ids: ["p1", "p2"], reanalyze: false },

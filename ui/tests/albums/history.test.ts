@@ -45,7 +45,12 @@ beforeEach(() => {
 const keys = () => [...host.store.keys()].sort();
 
 describe("setup equality", () => {
-  const custom = (w: number, h: number, over: Partial<AlbumSetup> = {}): AlbumSetup => ({ ...defaultSetup("custom"), customWidthIn: w, customHeightIn: h, ...over });
+  const custom = (w: number, h: number, over: Partial<AlbumSetup> = {}): AlbumSetup => ({
+    ...defaultSetup("custom"),
+    customWidthIn: w,
+    customHeightIn: h,
+    ...over,
+  });
   it.each([
     ["same preset, stale custom fields ignored", { ...setup, customWidthIn: 3 }, setup, true],
     ["custom within 0.01 inch", custom(10, 8), custom(10.009, 7.991), true],
@@ -68,7 +73,15 @@ describe("setup equality", () => {
 describe("album history", () => {
   it("keeps the index newest first with counts, title and cover, and announces each change", async () => {
     const first = await createHistoryEntry(fields({ status: "generating", generationMessage: "Starting album design…" }), 1000);
-    expect((await listHistory())[0]).toMatchObject({ id: first.id, status: "generating", albumTitle: "Ada & Ben", photoCount: 2, spreadCount: 0, albumSizeLabel: "12×12″", coverFileName: "photo.jpg" });
+    expect((await listHistory())[0]).toMatchObject({
+      id: first.id,
+      status: "generating",
+      albumTitle: "Ada & Ben",
+      photoCount: 2,
+      spreadCount: 0,
+      albumSizeLabel: "12×12″",
+      coverFileName: "photo.jpg",
+    });
     await completeHistoryEntry(first.id, result("A", ["p2", "p3", "p4"]));
     const [line] = await listHistory();
     expect(line).toMatchObject({ status: "ready", spreadCount: 1, coverStorageKey: "k/p2", coverFileName: "p2.jpg" });
@@ -140,7 +153,12 @@ describe("reusable history", () => {
   const query = { bookingId: "b1", albumId: "a1", setup, selectedPhotoIds: ["p2", "p1"], selectionFromHistory: false };
   it.each([
     ["the newest finished entry with the same setup and selection", [fields({ generateResponse: result("r") })], {}, "r"],
-    ["a selection restored from history matches any selection", [fields({ generateResponse: result("r") })], { selectedPhotoIds: ["p9"], selectionFromHistory: true }, "r"],
+    [
+      "a selection restored from history matches any selection",
+      [fields({ generateResponse: result("r") })],
+      { selectedPhotoIds: ["p9"], selectionFromHistory: true },
+      "r",
+    ],
     ["another selection", [fields({ generateResponse: result("r") })], { selectedPhotoIds: ["p1"] }, null],
     ["another setup", [fields({ generateResponse: result("r") })], { setup: { ...setup, maxPages: 30 } }, null],
     ["no result yet", [fields()], {}, null],
@@ -150,7 +168,13 @@ describe("reusable history", () => {
     ["an album without an id matches by booking", [fields({ albumId: undefined, generateResponse: result("r") })], { albumId: undefined }, "r"],
     [
       "ids fall back to the document's selection",
-      [fields({ selectedPhotoIds: [], generateResponse: result("r", ["p7"]), document: { title: "t", album: {}, photos: [], selectedPhotoIds: ["p1", "p2"] } })],
+      [
+        fields({
+          selectedPhotoIds: [],
+          generateResponse: result("r", ["p7"]),
+          document: { title: "t", album: {}, photos: [], selectedPhotoIds: ["p1", "p2"] },
+        }),
+      ],
       {},
       "r",
     ],
@@ -168,13 +192,24 @@ describe("migration of unscoped history", () => {
   it("moves the unscoped index and records under the user and turns stray drafts into entries", async () => {
     host.store.set("album_history_index", [legacyEntry]);
     host.store.set("album_history_h1", { ...legacyEntry, setup, selectedPhotoIds: ["p1"], pickerPhotos: [] });
-    host.store.set("album_draft_b9", { ...result("stray", ["p5"]), album: { ...result("stray", ["p5"]).album, album_size: { preset: "custom", width_in: 10, height_in: 8, orientation: "landscape" }, page_budget: { max_pages: 30, used_pages: 4 } }, savedAt: 7 });
+    host.store.set("album_draft_b9", {
+      ...result("stray", ["p5"]),
+      album: {
+        ...result("stray", ["p5"]).album,
+        album_size: { preset: "custom", width_in: 10, height_in: 8, orientation: "landscape" },
+        page_budget: { max_pages: 30, used_pages: 4 },
+      },
+      savedAt: 7,
+    });
     host.store.set("album_draft_b1", { ...result("b1 draft"), savedAt: 6 });
     host.store.set("album_history__u2__zz", { id: "zz" });
     host.store.set("album_history_index__u2", [{ id: "zz", bookingId: "b7", savedAt: 1 }]);
 
     const index = await listHistory();
-    expect(index.map((e) => [e.bookingId, e.savedAt])).toEqual([["b9", 7], ["b1", 5]]);
+    expect(index.map((e) => [e.bookingId, e.savedAt])).toEqual([
+      ["b9", 7],
+      ["b1", 5],
+    ]);
     expect(keys()).toEqual(
       [
         "album_draft__u1__b1",
@@ -193,7 +228,9 @@ describe("migration of unscoped history", () => {
       pickerPhotos: [{ photo_id: "p5", storage_key: "k/p5", analysis_status: "ready", file_type: "edited" }],
       generateResponse: { album: { title: "stray" } },
     });
-    expect(await findReusableEntry({ bookingId: "b9", setup: (stray as { setup: AlbumSetup }).setup, selectedPhotoIds: ["p5"], selectionFromHistory: false })).not.toBeNull();
+    expect(
+      await findReusableEntry({ bookingId: "b9", setup: (stray as { setup: AlbumSetup }).setup, selectedPhotoIds: ["p5"], selectionFromHistory: false }),
+    ).not.toBeNull();
   });
 
   it("leaves unscoped history alone once the user has an index", async () => {

@@ -23,7 +23,7 @@ function random(seed: number): () => number {
 
 function randomCase(seed: number) {
   const rnd = random(seed);
-  const pick = <T,>(items: readonly T[]): T => items[Math.floor(rnd() * items.length)]!;
+  const pick = <T>(items: readonly T[]): T => items[Math.floor(rnd() * items.length)]!;
   const between = (lo: number, hi: number) => lo + rnd() * (hi - lo);
   const count = 1 + Math.floor(rnd() * 14);
   const photos = new Map<string, LayoutPhoto>();
@@ -54,8 +54,7 @@ function randomCase(seed: number) {
   return { ids: [...photos.keys()], photos, gap, pageAspect: between(0.6, 1.6) };
 }
 
-const overlaps = (a: Rect, b: Rect) =>
-  Math.min(a.x + a.w, b.x + b.w) - Math.max(a.x, b.x) > EPS && Math.min(a.y + a.h, b.y + b.h) - Math.max(a.y, b.y) > EPS;
+const overlaps = (a: Rect, b: Rect) => Math.min(a.x + a.w, b.x + b.w) - Math.max(a.x, b.x) > EPS && Math.min(a.y + a.h, b.y + b.h) - Math.max(a.y, b.y) > EPS;
 
 function separation(a: Rect, b: Rect) {
   return { dx: Math.max(b.x - (a.x + a.w), a.x - (b.x + b.w)), dy: Math.max(b.y - (a.y + a.h), a.y - (b.y + b.h)) };

@@ -36,7 +36,10 @@ describe("album photo cache", { timeout: 30_000 }, () => {
   const sign = (booking: string, unsigned: string[] = []) =>
     service.routes.set(`POST ${urlsPath(booking)}`, (c) => {
       const keys = (JSON.parse(c.body) as { storage_keys: string[] }).storage_keys;
-      return { status: 200, body: { urls: keys.filter((k) => !unsigned.includes(k)).map((k) => ({ storage_key: k, presigned_url: `http://x/${k}` })), rejected_keys: unsigned } };
+      return {
+        status: 200,
+        body: { urls: keys.filter((k) => !unsigned.includes(k)).map((k) => ({ storage_key: k, presigned_url: `http://x/${k}` })), rejected_keys: unsigned },
+      };
     });
 
   it("caches what is missing in batches and chunks, saving the map as it goes", async () => {
@@ -87,7 +90,12 @@ describe("album photo cache", { timeout: 30_000 }, () => {
       return { status: 200, body: { urls: [{ storage_key: storage_keys[0], presigned_url: "u" }], rejected_keys: ["bad"] } };
     });
     const keys = Array.from({ length: 130 }, (_, i) => `k${i}`);
-    const answer = await albumDownloadUrls("b4", "a1", keys, keys.map((k) => `id-${k}`));
+    const answer = await albumDownloadUrls(
+      "b4",
+      "a1",
+      keys,
+      keys.map((k) => `id-${k}`),
+    );
     expect(answer.urls.map((u) => u.storage_key).sort()).toEqual(["k0", "k100"]);
     expect(answer.rejected_keys).toEqual(["bad"]);
   });

@@ -56,11 +56,24 @@ describe("album photo picker", { timeout: 30_000 }, () => {
     service.routes.set(`POST ${base}/generate`, () => ({ status: 200, body: { job_id: "j1" } }));
     const album = {
       cover: { layout: "cover_full_bleed", photo_id: "p1" },
-      spreads: [{ key: "s1", left: { layout: "single_full_bleed", slots: [{ slot: "main", photo_id: "p1" }] }, right: { layout: "single_full_bleed", slots: [{ slot: "main", photo_id: "p2" }] } }],
+      spreads: [
+        {
+          key: "s1",
+          left: { layout: "single_full_bleed", slots: [{ slot: "main", photo_id: "p1" }] },
+          right: { layout: "single_full_bleed", slots: [{ slot: "main", photo_id: "p2" }] },
+        },
+      ],
     };
     service.routes.set(`GET ${base}/generate/jobs/j1`, () => ({
       status: 200,
-      body: { status: "completed", album, photos: [{ id: "p1", storage_key: "k/1" }, { id: "p2", storage_key: "k/2" }] },
+      body: {
+        status: "completed",
+        album,
+        photos: [
+          { id: "p1", storage_key: "k/1" },
+          { id: "p2", storage_key: "k/2" },
+        ],
+      },
     }));
 
     setAlbumHistoryUser("u1");
@@ -68,7 +81,16 @@ describe("album photo picker", { timeout: 30_000 }, () => {
     host.handlers["shell:window.labels"] = () => ["main"];
     host.handlers["shell:window.create"] = (a) => void windows.push(a);
     host.handlers["shell:event.emit"] = () => null;
-    service.routes.set(`POST ${base}/download-urls`, () => ({ status: 200, body: { urls: [{ storage_key: "k/1", presigned_url: "u1" }, { storage_key: "k/2", presigned_url: "u2" }], rejected_keys: [] } }));
+    service.routes.set(`POST ${base}/download-urls`, () => ({
+      status: 200,
+      body: {
+        urls: [
+          { storage_key: "k/1", presigned_url: "u1" },
+          { storage_key: "k/2", presigned_url: "u2" },
+        ],
+        rejected_keys: [],
+      },
+    }));
     const cached: unknown[] = [];
     host.handlers["cache_album_images"] = (a) => {
       cached.push(...(a.items as unknown[]));
@@ -76,7 +98,11 @@ describe("album photo picker", { timeout: 30_000 }, () => {
     };
     let closed = 0;
     const user = userEvent.setup();
-    render(<ToastHost><AlbumPicker bookingId="b1" albumId="a1" clientName="Ada" bookingTitle="Ada & Ben" onDone={() => closed++} /></ToastHost>);
+    render(
+      <ToastHost>
+        <AlbumPicker bookingId="b1" albumId="a1" clientName="Ada" bookingTitle="Ada & Ben" onDone={() => closed++} />
+      </ToastHost>,
+    );
     await screen.findByText("Analyzing photos (1/4)…");
     expect(screen.getByRole<HTMLButtonElement>("button", { name: "Generate album" }).disabled).toBe(true);
     expect(screen.getByText("Photos are being analyzed — layout unlocks when ready")).toBeTruthy();
@@ -85,7 +111,9 @@ describe("album photo picker", { timeout: 30_000 }, () => {
     ]);
 
     await screen.findByText("Photos analyzed (4/4)", {}, { timeout: 10_000 });
-    await waitFor(() => expect(screen.getByTestId("selection-summary").textContent).toBe("2 of 2 selected · 2 hidden · top: Blurry (1) · 1 similar group"), { timeout: 10_000 });
+    await waitFor(() => expect(screen.getByTestId("selection-summary").textContent).toBe("2 of 2 selected · 2 hidden · top: Blurry (1) · 1 similar group"), {
+      timeout: 10_000,
+    });
     expect(screen.queryByLabelText("soft.jpg")).toBeNull();
 
     await user.click(screen.getByRole("button", { name: "Generate album" }));
@@ -113,11 +141,21 @@ describe("album photo picker", { timeout: 30_000 }, () => {
     service.routes.set(`GET ${base}/photos?file_type=edited`, () => ({ status: 200, body: { photos: photos("ready") } }));
     service.routes.set(`GET ${base}/analysis-status?file_type=edited`, () => ({ status: 200, body: { total: 4, ready: 4, complete: true } }));
     for (const q of ["max_pages=20", "max_pages=20&photo_count=1", "max_pages=20&photo_count=30"]) {
-      service.routes.set(`GET ${base}/auto-select?${q}`, () => ({ status: 200, body: { photo_ids: ["p1", "p2"], warnings: [], selection_count: 2, scene_breakdown: {} } }));
+      service.routes.set(`GET ${base}/auto-select?${q}`, () => ({
+        status: 200,
+        body: { photo_ids: ["p1", "p2"], warnings: [], selection_count: 2, scene_breakdown: {} },
+      }));
     }
-    service.routes.set(`GET ${base}/auto-select?refresh=true&max_pages=20`, () => ({ status: 200, body: { photo_ids: ["p1"], warnings: [], selection_count: 1, scene_breakdown: {} } }));
+    service.routes.set(`GET ${base}/auto-select?refresh=true&max_pages=20`, () => ({
+      status: 200,
+      body: { photo_ids: ["p1"], warnings: [], selection_count: 1, scene_breakdown: {} },
+    }));
     const user = userEvent.setup();
-    render(<ToastHost><AlbumPicker bookingId="b1" albumId="a1" /></ToastHost>);
+    render(
+      <ToastHost>
+        <AlbumPicker bookingId="b1" albumId="a1" />
+      </ToastHost>,
+    );
     await waitFor(() => expect(screen.getByTestId("selection-summary").textContent).toMatch(/^2 of 2 selected/));
     // Refreshing asks the service for a fresh selection, once.
     await user.click(screen.getByRole("button", { name: "Refresh suggestions" }));
@@ -141,7 +179,11 @@ describe("album photo picker", { timeout: 30_000 }, () => {
 
   it("says when the photos cannot be read", async () => {
     service.routes.set(`GET ${base}/photos?file_type=edited`, () => ({ status: 500, body: { error: "boom" } }));
-    render(<ToastHost><AlbumPicker bookingId="b1" albumId="a1" /></ToastHost>);
+    render(
+      <ToastHost>
+        <AlbumPicker bookingId="b1" albumId="a1" />
+      </ToastHost>,
+    );
     await screen.findByText("Failed to load photos");
   });
 });

@@ -20,7 +20,12 @@ describe("permutations", () => {
     expect(Array.from(permutations(0), (p) => p.join())).toEqual([""]);
   });
 
-  it.each([[[0, 1, 2], 0], [[2, 1, 0], 3], [[1, 0, 3, 2], 2], [[3, 0, 1, 2], 3]])("%j has %d inversions", (order, n) => {
+  it.each([
+    [[0, 1, 2], 0],
+    [[2, 1, 0], 3],
+    [[1, 0, 3, 2], 2],
+    [[3, 0, 1, 2], 3],
+  ])("%j has %d inversions", (order, n) => {
     expect(inversions(order)).toBe(n);
   });
 });
@@ -117,14 +122,23 @@ describe("spread variants", () => {
   const faceAt = (x: number) => [{ x, y: 0.3, w: 0.1, h: 0.15 }];
   it.each([
     ["a hero whose face sits on the fold", { aspect_ratio: 3, hero: true, face_boxes: faceAt(0.46) }, ["hero_panorama"], ["face_in_gutter"]],
-    ["an important photo with a face clear of the fold", { aspect_ratio: 3, story_rank: 100, emotion_score: 80, face_boxes: faceAt(0.1) },
-      ["hero_panorama", "faces_clear"], []],
-    ["a portrait whose face the panorama crops", { aspect_ratio: 0.66, face_count: 1, primary_face_box: { x: 0, y: 0.1, w: 0.3, h: 0.6 } },
-      [], ["face_cropped"]],
+    [
+      "an important photo with a face clear of the fold",
+      { aspect_ratio: 3, story_rank: 100, emotion_score: 80, face_boxes: faceAt(0.1) },
+      ["hero_panorama", "faces_clear"],
+      [],
+    ],
+    [
+      "a portrait whose face the panorama crops",
+      { aspect_ratio: 0.66, face_count: 1, primary_face_box: { x: 0, y: 0.1, w: 0.3, h: 0.6 } },
+      [],
+      ["face_cropped"],
+    ],
     ["a plain landscape", { aspect_ratio: 3 }, [], []],
   ])("panorama of %s", (_, photo: LayoutPhoto, reasons, warnings) => {
-    const [panorama] = spreadVariants({ photoIds: ["p"], photos: photoMap({ p: photo }), pageAspect: 1.5, limit: 50 })
-      .filter((v) => v.leftLayout === "panorama_spread");
+    const [panorama] = spreadVariants({ photoIds: ["p"], photos: photoMap({ p: photo }), pageAspect: 1.5, limit: 50 }).filter(
+      (v) => v.leftLayout === "panorama_spread",
+    );
     expect(panorama?.reasons).toEqual(reasons);
     expect(panorama?.warnings).toEqual(warnings);
   });
@@ -132,7 +146,10 @@ describe("spread variants", () => {
   it("charges the fold and liking of the panorama as the weights say", () => {
     const photo = { aspect_ratio: 3, face_boxes: faceAt(0.46) };
     const [panorama] = spreadVariants({
-      photoIds: ["p"], photos: photoMap({ p: photo }), pageAspect: 1.5, limit: 50,
+      photoIds: ["p"],
+      photos: photoMap({ p: photo }),
+      pageAspect: 1.5,
+      limit: 50,
       style: { template_affinity: { panorama_spread: 1 } },
     }).filter((v) => v.leftLayout === "panorama_spread");
     expect(panorama?.cost).toBeCloseTo(DEFAULT_WEIGHTS.faceGutter - 2 * DEFAULT_WEIGHTS.affinity, 12);
@@ -188,8 +205,7 @@ describe("spread variants", () => {
   it("pays for mixing scenes on a page and for putting later photos on the left", () => {
     const photos = photoMap({ a: { aspect_ratio: 1, scene: "x" }, b: { aspect_ratio: 1, scene: "y" }, c: { aspect_ratio: 1, scene: "y" } });
     const variants = spreadVariants({ photoIds: ["a", "b", "c"], photos, pageAspect: 1, limit: 10_000 });
-    const cost = (left: string[]) =>
-      Math.min(...variants.filter((v) => [...v.leftPhotoIds].sort().join() === left.join()).map((v) => v.cost));
+    const cost = (left: string[]) => Math.min(...variants.filter((v) => [...v.leftPhotoIds].sort().join() === left.join()).map((v) => v.cost));
     // Same pages, only the penalty differs: {a}|{b,c} keeps scenes and order; {b,c}|{a} inverts two pairs.
     expect(cost(["b", "c"]) - cost(["a"])).toBeCloseTo(2 * DEFAULT_WEIGHTS.order, 12);
     // {c}|{a,b} mixes two scenes on the right page and inverts two pairs.

@@ -18,10 +18,22 @@ describe("page slots on the spread", () => {
 
   it.each([
     ["no spine", 0.01, "collage_2_horizontal", "right", "right", { x: 0.5 + 0.5 * (0.495 + 0.01), y: 0, w: 0.5 * 0.495, h: 1 }],
-    ["spine on the right page", { x: 0.01, y: 0.02, spine: 0.1 }, "collage_2_vertical", "right", "bottom",
-      { x: 0.5 + 0.5 * 0.1, y: 0.49 + 0.02, w: 0.5 * 0.9, h: 0.49 }],
-    ["spine on the left page", { x: 0.01, y: 0.02, spine: 0.1 }, "collage_2_horizontal", "left", "right",
-      { x: 0.5 * 0.505 * 0.9, y: 0, w: 0.5 * 0.495 * 0.9, h: 1 }],
+    [
+      "spine on the right page",
+      { x: 0.01, y: 0.02, spine: 0.1 },
+      "collage_2_vertical",
+      "right",
+      "bottom",
+      { x: 0.5 + 0.5 * 0.1, y: 0.49 + 0.02, w: 0.5 * 0.9, h: 0.49 },
+    ],
+    [
+      "spine on the left page",
+      { x: 0.01, y: 0.02, spine: 0.1 },
+      "collage_2_horizontal",
+      "left",
+      "right",
+      { x: 0.5 * 0.505 * 0.9, y: 0, w: 0.5 * 0.495 * 0.9, h: 1 },
+    ],
     ["panorama ignores the page", { x: 0.01, y: 0.01, spine: 0.1 }, "panorama_spread", "right", "main", { x: 0, y: 0, w: 1, h: 1 }],
     // A spanning hero keeps its place across the fold whatever the spine.
     ["spanning hero", { x: 0.02, y: 0.02, spine: 0.1 }, "span_3_6_left", "left", "hero", { x: 0.19, y: 0, w: 0.37, h: 1 }],
@@ -44,9 +56,21 @@ describe("page slots on the spread", () => {
 
 describe("rectangle limits", () => {
   it.each([
-    [{ x: -0.1, y: 0.5, w: 0.02, h: 2 }, { x: 0, y: 0, w: 0.08, h: 1 }, { x: 0, y: 0, w: 0.05, h: 1 }],
-    [{ x: 0.97, y: 0.99, w: 0.5, h: 0.3 }, { x: 0.5, y: 0.7, w: 0.5, h: 0.3 }, { x: 0.5, y: 0.7, w: 0.5, h: 0.3 }],
-    [{ x: 0.95, y: 0.2, w: 0.06, h: 0.06 }, { x: 0.92, y: 0.2, w: 0.08, h: 0.08 }, { x: 0.94, y: 0.2, w: 0.06, h: 0.06 }],
+    [
+      { x: -0.1, y: 0.5, w: 0.02, h: 2 },
+      { x: 0, y: 0, w: 0.08, h: 1 },
+      { x: 0, y: 0, w: 0.05, h: 1 },
+    ],
+    [
+      { x: 0.97, y: 0.99, w: 0.5, h: 0.3 },
+      { x: 0.5, y: 0.7, w: 0.5, h: 0.3 },
+      { x: 0.5, y: 0.7, w: 0.5, h: 0.3 },
+    ],
+    [
+      { x: 0.95, y: 0.2, w: 0.06, h: 0.06 },
+      { x: 0.92, y: 0.2, w: 0.08, h: 0.08 },
+      { x: 0.94, y: 0.2, w: 0.06, h: 0.06 },
+    ],
   ])("%j → frame %j, crop %j", (r, frame, crop) => {
     expectRect(clampFrameRect(r), frame);
     expectRect(clampCropRect(r), crop);

@@ -10,15 +10,30 @@ const flags = b.readPermissions({ canViewGallery: true });
 
 describe("booking rows", () => {
   catalogueTable([
-    row(() => b.listBookings({ limit: 100, skip: 0, shared_only: true, owned_only: true, standalone_only: true, group: "upcoming", status: "active", q: "ada & tobi" }),
-      "GET", "/bookings?limit=100&skip=0&shared_only=true&owned_only=true&standalone_only=true&group=upcoming&status=active&q=ada%20%26%20tobi"),
+    row(
+      () =>
+        b.listBookings({
+          limit: 100,
+          skip: 0,
+          shared_only: true,
+          owned_only: true,
+          standalone_only: true,
+          group: "upcoming",
+          status: "active",
+          q: "ada & tobi",
+        }),
+      "GET",
+      "/bookings?limit=100&skip=0&shared_only=true&owned_only=true&standalone_only=true&group=upcoming&status=active&q=ada%20%26%20tobi",
+    ),
     row(() => b.listBookings({ group: "delivered", limit: 100 }), "GET", "/bookings?limit=100&group=delivered"),
     row(() => b.listSharedBookings(), "GET", "/bookings?shared_only=true"),
-    row(() => b.createBooking({ title: "Wedding", eventDate: "2026-05-02", allowConflict: true }), "POST", "/bookings",
-      { title: "Wedding", eventDate: "2026-05-02", allowConflict: true }),
+    row(() => b.createBooking({ title: "Wedding", eventDate: "2026-05-02", allowConflict: true }), "POST", "/bookings", {
+      title: "Wedding",
+      eventDate: "2026-05-02",
+      allowConflict: true,
+    }),
     row(() => b.getBooking("b1"), "GET", "/bookings/b1"),
-    row(() => b.updateBooking("b1", { eventTime: null, customNote: "Bring lights" }), "PATCH", "/bookings/b1",
-      { eventTime: null, customNote: "Bring lights" }),
+    row(() => b.updateBooking("b1", { eventTime: null, customNote: "Bring lights" }), "PATCH", "/bookings/b1", { eventTime: null, customNote: "Bring lights" }),
     row(() => b.moveBookingToGroup("b1", "in_progress"), "PATCH", "/bookings/b1/status", { group: "in_progress" }),
     row(() => b.cancelBooking("b1"), "POST", "/bookings/b1/cancel"),
     row(() => b.approveBooking("b1"), "POST", "/bookings/b1/approve"),
@@ -29,14 +44,24 @@ describe("booking rows", () => {
     row(() => b.emailReceipt("b1"), "POST", "/bookings/b1/email-receipt"),
     row(() => b.whatsappReceipt("b1"), "POST", "/bookings/b1/whatsapp-receipt"),
     row(() => b.getReceiptPdf("b1"), "GET", "/bookings/b1/receipt-pdf"),
-    row(() => b.recordPayment("b1", { type: "deposit", amount: 50000, method: "transfer", note: "" }), "POST", "/bookings/b1/record-payment",
-      { type: "deposit", amount: 50000, method: "transfer", note: "" }),
+    row(() => b.recordPayment("b1", { type: "deposit", amount: 50000, method: "transfer", note: "" }), "POST", "/bookings/b1/record-payment", {
+      type: "deposit",
+      amount: 50000,
+      method: "transfer",
+      note: "",
+    }),
     row(() => b.getBookingCalendar("2026-05"), "GET", "/bookings/calendar?month=2026-05"),
-    row(() => b.checkConflicts({ calendarId: "cal1", eventDate: "2026-05-02", isAllDay: true, excludeBookingId: "b1" }), "POST",
-      "/bookings/check-conflicts", { calendarId: "cal1", eventDate: "2026-05-02", isAllDay: true, excludeBookingId: "b1" }),
+    row(() => b.checkConflicts({ calendarId: "cal1", eventDate: "2026-05-02", isAllDay: true, excludeBookingId: "b1" }), "POST", "/bookings/check-conflicts", {
+      calendarId: "cal1",
+      eventDate: "2026-05-02",
+      isAllDay: true,
+      excludeBookingId: "b1",
+    }),
     row(() => b.getQuoteSuggestions("b1"), "GET", "/bookings/b1/quote-suggestions"),
-    row(() => b.createExtraInvoice("b1", { price: 0, label: "Extra edits" }), "POST", "/bookings/b1/extra-deliverable-invoices",
-      { price: 0, label: "Extra edits" }),
+    row(() => b.createExtraInvoice("b1", { price: 0, label: "Extra edits" }), "POST", "/bookings/b1/extra-deliverable-invoices", {
+      price: 0,
+      label: "Extra edits",
+    }),
     row(() => b.updateExtraInvoice("b1", "i1", { price: 15000 }), "PATCH", I, { price: 15000 }),
     row(() => b.deleteExtraInvoice("b1", "i1"), "DELETE", I),
     row(() => b.emailExtraInvoice("b1", "i1", pdf), "POST", `${I}/email`, pdf),
@@ -46,10 +71,15 @@ describe("booking rows", () => {
     row(() => b.getExtraReceiptPdf("b1", "i1"), "GET", `${I}/receipt-pdf`),
     row(() => b.recordExtraPayment("b1", "i1", { method: "cash" }), "POST", `${I}/record-payment`, { method: "cash" }),
     row(() => b.listBookingMembers("b1"), "GET", "/bookings/b1/members"),
-    row(() => b.addBookingMember("b1", { team_member_id: "t1", permissions: flags, allowed_event_ids: ["e1"] }), "POST",
-      "/bookings/b1/members", { team_member_id: "t1", permissions: flags, allowed_event_ids: ["e1"] }),
-    row(() => b.updateBookingMember("b1", "m1", { permissions: flags, allowed_event_ids: [] }), "PATCH", "/bookings/b1/members/m1",
-      { permissions: flags, allowed_event_ids: [] }),
+    row(() => b.addBookingMember("b1", { team_member_id: "t1", permissions: flags, allowed_event_ids: ["e1"] }), "POST", "/bookings/b1/members", {
+      team_member_id: "t1",
+      permissions: flags,
+      allowed_event_ids: ["e1"],
+    }),
+    row(() => b.updateBookingMember("b1", "m1", { permissions: flags, allowed_event_ids: [] }), "PATCH", "/bookings/b1/members/m1", {
+      permissions: flags,
+      allowed_event_ids: [],
+    }),
     row(() => b.removeBookingMember("b1", "m1"), "DELETE", "/bookings/b1/members/m1"),
     row(() => b.leaveBooking("b1"), "POST", "/bookings/b1/members/leave"),
   ]);
@@ -64,12 +94,15 @@ describe("client, lead and inquiry rows", () => {
     row(() => c.createClient({ name: "Ada", email: " ", phone: "+234 800" }), "POST", "/clients", { name: "Ada", phone: "+234 800" }),
     row(() => c.createMembershipClient("ms1", { name: "Ada" }), "POST", "/team-members/memberships/ms1/clients", { name: "Ada" }),
     row(() => c.getClient("c1"), "GET", "/clients/c1"),
-    row(() => c.updateClient("c1", { name: "Ada", email: "", phone: " ", instagramHandle: "ada" }), "PATCH", "/clients/c1",
-      { name: "Ada", email: null, phone: null, instagramHandle: "ada" }),
+    row(() => c.updateClient("c1", { name: "Ada", email: "", phone: " ", instagramHandle: "ada" }), "PATCH", "/clients/c1", {
+      name: "Ada",
+      email: null,
+      phone: null,
+      instagramHandle: "ada",
+    }),
     row(() => c.deleteClient("c1"), "DELETE", "/clients/c1"),
     row(() => c.listClientBookings("c1", { limit: 50, q: "wedding" }), "GET", "/clients/c1/bookings?limit=50&q=wedding"),
-    row(() => c.listLeads({ status: "active", channel: "instagram", limit: 100, skip: 0 }), "GET",
-      "/leads?status=active&channel=instagram&limit=100&skip=0"),
+    row(() => c.listLeads({ status: "active", channel: "instagram", limit: 100, skip: 0 }), "GET", "/leads?status=active&channel=instagram&limit=100&skip=0"),
     row(() => c.createLead(typed), "POST", "/leads", lead),
     row(() => c.createMembershipLead("ms1", typed), "POST", "/team-members/memberships/ms1/leads", lead),
     row(() => c.getLead("ig:17/84"), "GET", "/leads/ig%3A17%2F84"),
@@ -108,7 +141,9 @@ describe("booking and client answers in one spelling", () => {
 
   it("members' permission flags come from either spelling; a missing limit reads as none", async () => {
     signedInHost();
-    recordRequests(() => jsonResponse(200, [{ id: "m1", team_member_id: "t1", role: "viewer", permissions: { can_view_gallery: true, canManageEvents: true } }]));
+    recordRequests(() =>
+      jsonResponse(200, [{ id: "m1", team_member_id: "t1", role: "viewer", permissions: { can_view_gallery: true, canManageEvents: true } }]),
+    );
     const [m] = await b.listBookingMembers("b1");
     expect(m?.permissions).toMatchObject({ canViewGallery: true, canManageEvents: true, canUploadEdited: false });
     expect(m?.allowed_event_ids).toEqual([]);

@@ -19,14 +19,23 @@ describe("rate card rows", () => {
     row(() => r.updateExtra("x1", { price: 6000 }), "PATCH", "/add-ons/x1", { price: 6000 }),
     row(() => r.deleteExtra("x1"), "DELETE", "/add-ons/x1"),
     row(() => r.listRateCardShares(), "GET", "/me/rate-card-shares"),
-    row(() => r.createRateCardShare({ title: "Weddings", serviceIds: ["s1"], addOnIds: [], pricesVisible: true }), "POST",
-      "/me/rate-card-shares", { title: "Weddings", serviceIds: ["s1"], addOnIds: [], pricesVisible: true }),
-    row(() => r.createRateCardShare({ title: "  ", serviceIds: ["s1"], addOnIds: ["x1"], pricesVisible: false }), "POST",
-      "/me/rate-card-shares", { serviceIds: ["s1"], addOnIds: ["x1"], pricesVisible: false }),
+    row(() => r.createRateCardShare({ title: "Weddings", serviceIds: ["s1"], addOnIds: [], pricesVisible: true }), "POST", "/me/rate-card-shares", {
+      title: "Weddings",
+      serviceIds: ["s1"],
+      addOnIds: [],
+      pricesVisible: true,
+    }),
+    row(() => r.createRateCardShare({ title: "  ", serviceIds: ["s1"], addOnIds: ["x1"], pricesVisible: false }), "POST", "/me/rate-card-shares", {
+      serviceIds: ["s1"],
+      addOnIds: ["x1"],
+      pricesVisible: false,
+    }),
     row(() => r.setRateCardSharePrices("rc/7 a", false), "PATCH", "/me/rate-card-shares/rc%2F7%20a", { pricesVisible: false }),
     row(() => r.deleteRateCardShare("rc/7 a"), "DELETE", "/me/rate-card-shares/rc%2F7%20a"),
-    row(() => r.extractRateCard([new File(["x"], "prices.pdf"), new File(["y"], "page2.jpg")]), "POST", "/extract/rate-card",
-      [["file", "prices.pdf"], ["file", "page2.jpg"]]),
+    row(() => r.extractRateCard([new File(["x"], "prices.pdf"), new File(["y"], "page2.jpg")]), "POST", "/extract/rate-card", [
+      ["file", "prices.pdf"],
+      ["file", "page2.jpg"],
+    ]),
     row(() => r.saveExtraction(extraction), "POST", "/extract/save", extraction),
   ]);
 
@@ -56,8 +65,10 @@ describe("portfolio rows", () => {
     row(() => p.getPortfolio(), "GET", "/me/portfolio"),
     row(() => p.savePortfolio({ logoUrl: "logos/a.png" }), "PUT", "/me/portfolio", { logoUrl: "logos/a.png" }),
     row(() => p.draftBio(), "POST", "/me/portfolio/draft-bio"),
-    row(() => p.presignPortfolioImage({ fileName: "a.jpg", contentType: "image/jpeg" }), "POST", "/me/portfolio/presign",
-      { fileName: "a.jpg", contentType: "image/jpeg" }),
+    row(() => p.presignPortfolioImage({ fileName: "a.jpg", contentType: "image/jpeg" }), "POST", "/me/portfolio/presign", {
+      fileName: "a.jpg",
+      contentType: "image/jpeg",
+    }),
     row(() => p.portfolioVideoUpload(mp4), "POST", "/me/portfolio/video/direct-upload", { file: mp4 }),
     row(() => p.presignPortfolioLogo("image/png"), "POST", "/me/portfolio/logo/presign", { contentType: "image/png" }),
   ]);

@@ -75,8 +75,6 @@ export function catalogueTable(rows: Row[]): void {
   it.each(rows.map((r) => [`${r.method} ${r.path}`, r] as const))("%s", async (_label, r) => {
     const sent = recordRequests(() => jsonResponse(200, r.answer ?? {}));
     await r.call();
-    expect(sent.map((s) => ({ method: s.method, path: s.path, body: s.body }))).toEqual([
-      { method: r.method, path: r.path, body: r.body },
-    ]);
+    expect(sent.map((s) => ({ method: s.method, path: s.path, body: s.body }))).toEqual([{ method: r.method, path: r.path, body: r.body }]);
   });
 }

@@ -19,8 +19,11 @@ describe("session and notification rows", () => {
       ["studioName", "Lumen Studio"],
       ["studioLocation", "Lagos"],
     ]),
-    row(() => notifications.listNotifications({ cursor: "c9", limit: 40, since: "2026-01-01T00:00:00Z" }), "GET",
-      "/notifications?cursor=c9&limit=40&since=2026-01-01T00%3A00%3A00Z"),
+    row(
+      () => notifications.listNotifications({ cursor: "c9", limit: 40, since: "2026-01-01T00:00:00Z" }),
+      "GET",
+      "/notifications?cursor=c9&limit=40&since=2026-01-01T00%3A00%3A00Z",
+    ),
     row(() => notifications.listNotifications({}), "GET", "/notifications"),
     row(() => notifications.unreadCount(), "GET", "/notifications/unread-count"),
     row(() => notifications.markRead("n1"), "POST", "/notifications/n1/read"),
@@ -36,9 +39,7 @@ describe("session and notification rows", () => {
     signedInHost();
     expect(auth.signInStartUrl("apple", "pelgo", "s1")).toBe(`${SERVICE}/auth/apple/start?redirect_scheme=pelgo&state=s1`);
     configureSettings({ launchKey: "k/1" });
-    expect(auth.signInStartUrl("google", "pelgo", "s2")).toBe(
-      `${SERVICE}/auth/google/start?redirect_scheme=pelgo&state=s2&launch_key=k%2F1`,
-    );
+    expect(auth.signInStartUrl("google", "pelgo", "s2")).toBe(`${SERVICE}/auth/google/start?redirect_scheme=pelgo&state=s2&launch_key=k%2F1`);
   });
 
   it("the code exchange carries the launch key when the service has one", async () => {
@@ -56,7 +57,11 @@ describe("the live notification stream", () => {
     const sent = recordRequests(() => new Response('event: notification\ndata: {"id":"n1"}\n\n', { status: 200 }));
     const events: SseEvent[] = [];
     let opened = false;
-    await notifications.openNotificationStream(new AbortController().signal, () => (opened = true), (e) => events.push(e));
+    await notifications.openNotificationStream(
+      new AbortController().signal,
+      () => (opened = true),
+      (e) => events.push(e),
+    );
     expect(sent.map((s) => [s.method, s.path, s.headers.get("Accept")])).toEqual([["GET", "/notifications/stream", "text/event-stream"]]);
     expect(sent[0]?.headers.get("Authorization")).toMatch(/^Bearer /);
     expect(opened).toBe(true);
@@ -66,10 +71,20 @@ describe("the live notification stream", () => {
   it("opens nothing when signed out, and fails on a refused stream", async () => {
     const host = signedInHost();
     recordRequests(() => new Response("", { status: 502 }));
-    await expect(notifications.openNotificationStream(new AbortController().signal, () => {}, () => {})).rejects.toThrow("SSE failed (502)");
+    await expect(
+      notifications.openNotificationStream(
+        new AbortController().signal,
+        () => {},
+        () => {},
+      ),
+    ).rejects.toThrow("SSE failed (502)");
     host.store.delete(AUTH_TOKENS_KEY);
     const sent = recordRequests();
-    await notifications.openNotificationStream(new AbortController().signal, () => {}, () => {});
+    await notifications.openNotificationStream(
+      new AbortController().signal,
+      () => {},
+      () => {},
+    );
     expect(sent).toEqual([]);
   });
 });

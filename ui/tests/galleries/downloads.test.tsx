@@ -5,7 +5,7 @@ import { DownloadsProvider, useDownloads } from "../../src/galleries/downloads/D
 import { refusalText, resultText } from "../../src/galleries/downloads/downloadText";
 import { extraDownloadItems } from "../../src/galleries/downloads/extraDownloads";
 import { downloadItemsOf } from "../../src/galleries/downloads/galleryDownloads";
-import type { DownloadItem } from "../../src/galleries/downloads/hostDownloads";
+import type { DownloadItem } from "../../src/host/downloads";
 import { ToastHost } from "../../src/shell/Toast";
 import { installFakeHost } from "../support/fakeHost";
 
@@ -49,11 +49,13 @@ describe("download result texts", () => {
 
 describe("extra-deliverable files", () => {
   it("keeps the service's names and calls a nameless file file-{n} by its place", () => {
-    expect(extraDownloadItems([
-      { url: "http://127.0.0.1/a", file_name: "album.zip" },
-      { url: "http://127.0.0.1/b", file_name: "  " },
-      { url: "http://127.0.0.1/c", file_name: "" },
-    ]).map((i) => i.file_name)).toEqual(["album.zip", "file-2", "file-3"]);
+    expect(
+      extraDownloadItems([
+        { url: "http://127.0.0.1/a", file_name: "album.zip" },
+        { url: "http://127.0.0.1/b", file_name: "  " },
+        { url: "http://127.0.0.1/c", file_name: "" },
+      ]).map((i) => i.file_name),
+    ).toEqual(["album.zip", "file-2", "file-3"]);
   });
 });
 
@@ -78,7 +80,13 @@ describe("the download host", () => {
     host.handlers.open_folder_dialog = () => "/tmp/out";
     host.handlers.download_files = () => new Promise((r) => (finish = r));
     host.handlers.cancel_download = () => null;
-    render(<ToastHost><DownloadsProvider><Starter items={ITEMS} /></DownloadsProvider></ToastHost>);
+    render(
+      <ToastHost>
+        <DownloadsProvider>
+          <Starter items={ITEMS} />
+        </DownloadsProvider>
+      </ToastHost>,
+    );
 
     await userEvent.click(screen.getByRole("button", { name: "Start" }));
     await screen.findByText("Downloading 0 of 2");
@@ -104,10 +112,24 @@ describe("the download host", () => {
 
   it("ends silently when no folder is chosen or the dialog fails, and shows a job's failure", async () => {
     const host = installFakeHost();
-    const answers: (() => unknown)[] = [() => null, () => { throw "dialog broke"; }, () => "/tmp/out"];
+    const answers: (() => unknown)[] = [
+      () => null,
+      () => {
+        throw "dialog broke";
+      },
+      () => "/tmp/out",
+    ];
     host.handlers.open_folder_dialog = () => answers.shift()?.();
-    host.handlers.download_files = () => { throw "Couldn't open that folder: /tmp/out"; };
-    render(<ToastHost><DownloadsProvider><Starter items={ITEMS} /></DownloadsProvider></ToastHost>);
+    host.handlers.download_files = () => {
+      throw "Couldn't open that folder: /tmp/out";
+    };
+    render(
+      <ToastHost>
+        <DownloadsProvider>
+          <Starter items={ITEMS} />
+        </DownloadsProvider>
+      </ToastHost>,
+    );
     const start = () => userEvent.click(screen.getByRole("button", { name: "Start" }));
 
     await start();

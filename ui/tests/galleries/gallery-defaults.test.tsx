@@ -17,13 +17,20 @@ describe("studio gallery defaults", () => {
   beforeEach(() => {
     signInAgainst(service);
     clearResponseCaches();
-    service.routes.set("GET /selections/gallery-defaults", () => ({ status: 200, body: { selection_disclaimer: "Pick 40", selection_disclaimer_enabled: true } }));
+    service.routes.set("GET /selections/gallery-defaults", () => ({
+      status: 200,
+      body: { selection_disclaimer: "Pick 40", selection_disclaimer_enabled: true },
+    }));
   });
 
   const patches = () => service.calls.filter((c) => c.method === "PATCH").map((c) => JSON.parse(c.body) as unknown);
   const status = () => screen.getByTestId("disclaimer-status").textContent;
   const renderPane = async () => {
-    const view = render(<ToastHost><GalleryDefaultsPane /></ToastHost>);
+    const view = render(
+      <ToastHost>
+        <GalleryDefaultsPane />
+      </ToastHost>,
+    );
     return { view, text: await screen.findByLabelText<HTMLTextAreaElement>("Disclaimer text") };
   };
 
@@ -33,10 +40,10 @@ describe("studio gallery defaults", () => {
     expect(text.value).toBe("Pick 40");
     for (const v of ["Pick 4", "Pick ", "Pick up to 30"]) fireEvent.change(text, { target: { value: v } });
     expect(patches()).toEqual([]);
-    await waitFor(() => expect(status()).toBe("Saved"), { timeout: 3000 });
+    await waitFor(() => expect(status()).toBe("Saved"));
     expect(patches()).toEqual([{ selection_disclaimer: "Pick up to 30" }]);
     fireEvent.change(text, { target: { value: "  " } });
-    await waitFor(() => expect(patches()).toHaveLength(2), { timeout: 3000 });
+    await waitFor(() => expect(patches()).toHaveLength(2));
     expect(patches()[1]).toEqual({ selection_disclaimer: null });
   });
 
@@ -50,9 +57,9 @@ describe("studio gallery defaults", () => {
     });
     const { text } = await renderPane();
     fireEvent.change(text, { target: { value: "First" } });
-    await waitFor(() => expect(patches()).toHaveLength(1), { timeout: 3000 });
+    await waitFor(() => expect(patches()).toHaveLength(1));
     fireEvent.change(text, { target: { value: "Second" } });
-    await waitFor(() => expect(status()).toBe("Saved"), { timeout: 3000 });
+    await waitFor(() => expect(status()).toBe("Saved"));
     release();
     await waitFor(() => expect(service.calls.filter((c) => c.method === "PATCH")).toHaveLength(2));
     await new Promise((r) => setTimeout(r, 100));
@@ -61,8 +68,18 @@ describe("studio gallery defaults", () => {
   });
 
   it.each([
-    ["an accepted switch hides the disclaimer for clients", { status: 200, body: { selection_disclaimer_enabled: false } }, false, "Disclaimer hidden for clients"],
-    ["a refused switch turns back and shows the service's words", { status: 403, body: { error: "Only the owner can change this" } }, true, "Only the owner can change this"],
+    [
+      "an accepted switch hides the disclaimer for clients",
+      { status: 200, body: { selection_disclaimer_enabled: false } },
+      false,
+      "Disclaimer hidden for clients",
+    ],
+    [
+      "a refused switch turns back and shows the service's words",
+      { status: 403, body: { error: "Only the owner can change this" } },
+      true,
+      "Only the owner can change this",
+    ],
     ["a refusal without words shows the fixed text", { status: 500 }, true, "Could not save disclaimer"],
   ])("%s", async (_, answer, on, line) => {
     service.routes.set("PATCH /selections/gallery-defaults", () => answer);
@@ -70,7 +87,7 @@ describe("studio gallery defaults", () => {
     const toggle = screen.getByRole<HTMLInputElement>("switch", { name: /Show disclaimer/ });
     fireEvent.click(toggle);
     await waitFor(() => expect(patches()).toEqual([{ selection_disclaimer_enabled: false }]));
-    await waitFor(() => expect(status()).toBe(line), { timeout: 3000 });
+    await waitFor(() => expect(status()).toBe(line));
     expect(toggle.checked).toBe(on);
   });
 
@@ -84,7 +101,11 @@ describe("studio gallery defaults", () => {
 
   it("says when the disclaimer cannot be loaded", async () => {
     service.routes.set("GET /selections/gallery-defaults", () => ({ status: 500 }));
-    render(<ToastHost><GalleryDefaultsPane /></ToastHost>);
+    render(
+      <ToastHost>
+        <GalleryDefaultsPane />
+      </ToastHost>,
+    );
     expect((await screen.findByRole("alert")).textContent).toContain("Could not load selection disclaimer");
   });
 });

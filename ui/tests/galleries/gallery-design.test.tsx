@@ -22,7 +22,14 @@ describe("design choices", () => {
     expect(activeThemeId(theme)).toBe(theme === "sunset-radiance" ? theme : "pelgo");
   });
 
-  it.each([[12, 60], [13, 50], [18, 50], [24, 40], [32, 32], [33, 24]])("a cover title of %i characters is %i px", (n, px) => {
+  it.each([
+    [12, 60],
+    [13, 50],
+    [18, 50],
+    [24, 40],
+    [32, 32],
+    [33, 24],
+  ])("a cover title of %i characters is %i px", (n, px) => {
     expect(coverTitleSize("x".repeat(n))).toBe(px);
   });
 
@@ -70,7 +77,11 @@ describe("the designer saves each change", () => {
 
   function open(g: Partial<Gallery>) {
     dataCache.set(key, { _id: "g1", booking_id: "b1", event_title: "Ceremony", files, ...g });
-    render(<ToastHost><Harness /></ToastHost>);
+    render(
+      <ToastHost>
+        <Harness />
+      </ToastHost>,
+    );
   }
 
   const designBodies = () => service.calls.filter((c) => c.method === "PATCH" && c.path === "/selections/g1/design").map((c) => JSON.parse(c.body) as unknown);
@@ -90,7 +101,9 @@ describe("the designer saves each change", () => {
     await user.click(screen.getByRole("button", { name: "Elegant" }));
     await waitFor(() => expect(pressed("Modern")).toBe("true"));
     await user.click(screen.getByRole("button", { name: "Spacious" }));
-    await waitFor(() => expect(designBodies()).toEqual([{ color_theme: "sunset-radiance" }, { color_theme: null }, { font: "elegant" }, { spacing: "spacious" }]));
+    await waitFor(() =>
+      expect(designBodies()).toEqual([{ color_theme: "sunset-radiance" }, { color_theme: null }, { font: "elegant" }, { spacing: "spacious" }]),
+    );
     expect(pressed("Pelgo")).toBe("true");
   }, 20_000);
 
@@ -146,7 +159,11 @@ describe("the designer saves each change", () => {
     const onWindow = (e: KeyboardEvent) => void seenByWindow.push(e.defaultPrevented);
     window.addEventListener("keydown", onWindow);
     dataCache.set(key, { _id: "g1", booking_id: "b1", event_title: "Ceremony", files });
-    render(<ToastHost><GalleryDesigner gallery={dataCache.peek<Gallery>(key) ?? { _id: "g1" }} studioName="Studio" onClose={() => (closed += 1)} /></ToastHost>);
+    render(
+      <ToastHost>
+        <GalleryDesigner gallery={dataCache.peek<Gallery>(key) ?? { _id: "g1" }} studioName="Studio" onClose={() => (closed += 1)} />
+      </ToastHost>,
+    );
     const cell = document.querySelector('[data-name="IMG_1.jpg"]') as HTMLElement;
     act(() => {
       cell.dispatchEvent(new PointerEvent("pointerdown", { bubbles: true, button: 0, clientX: 5, clientY: 5 }));

@@ -1,7 +1,7 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { configureSettings } from "../../src/service/settings";
 import type { GalleryFile } from "../../src/service/endpoints/galleries";
-import { SIZES, fileImageUrl, finalPreviewUrl, videoPlaybackUrl } from "../../src/galleries/imageUrls";
+import { SIZES, fileImageUrl, finalPreviewUrl, videoPlaybackUrl } from "../../src/service/galleryImages";
 
 const IMG = "https://img.test";
 const VID = "https://video.test";
@@ -22,11 +22,21 @@ describe("image addresses", () => {
     ["renditions: the thumb for the small size", { renditions_version: 1 }, "small", `${IMG}/s/a.jpg.r-thumb.jpg`],
     ["renditions: the display rendition above 800", { renditions_version: 1 }, "large", `${IMG}/s/a.jpg.r-display.jpg`],
     ["another renditions version is resized", { renditions_version: 2 }, "grid", resized(800, 85, `${IMG}/s/a.jpg`)],
-    ["a RAW file shows its proof", { file_name: "IMG_1.CR3", storage_key: "s/IMG_1.CR3", proof_storage_key: "s/IMG_1.jpg" }, "grid", resized(800, 85, `${IMG}/s/IMG_1.jpg`)],
+    [
+      "a RAW file shows its proof",
+      { file_name: "IMG_1.CR3", storage_key: "s/IMG_1.CR3", proof_storage_key: "s/IMG_1.jpg" },
+      "grid",
+      resized(800, 85, `${IMG}/s/IMG_1.jpg`),
+    ],
     ["a RAW file without a proof is resized itself", { file_name: "d.dng", storage_key: "s/d.dng" }, "grid", resized(800, 85, `${IMG}/s/d.dng`)],
     ["an AVIF file is shown unresized", { file_name: "p.avif", storage_key: "s/p.avif" }, "grid", `${IMG}/s/p.avif`],
     ["an empty key has no address", { storage_key: "" }, "grid", null],
-    ["a video's poster is resized", { file_name: "v.mp4", media_type: "video", poster_storage_key: "p/v.jpg", stream_uid: "u1" }, "grid", resized(800, 85, `${IMG}/p/v.jpg`)],
+    [
+      "a video's poster is resized",
+      { file_name: "v.mp4", media_type: "video", poster_storage_key: "p/v.jpg", stream_uid: "u1" },
+      "grid",
+      resized(800, 85, `${IMG}/p/v.jpg`),
+    ],
     ["a video without a poster: the frame at 1 s", { file_name: "v.mov", stream_uid: "u1" }, "grid", `${VID}/u1/thumbnails/thumbnail.jpg?time=1s`],
     ["a video's cover second", { media_type: "video", stream_uid: "u1", cover_start_seconds: 12.5 }, "grid", `${VID}/u1/thumbnails/thumbnail.jpg?time=12.5s`],
     ["a cover second below 0 is 0", { media_type: "video", stream_uid: "u1", cover_start_seconds: -3 }, "grid", `${VID}/u1/thumbnails/thumbnail.jpg?time=0s`],

@@ -8,7 +8,10 @@ describe("More actions", () => {
     const labels = moreActions({
       copyLink: run,
       openInBrowser: run,
-      proofing: [{ label: "Download all (12)", onSelect: run }, { label: "Select files…", onSelect: run }],
+      proofing: [
+        { label: "Download all (12)", onSelect: run },
+        { label: "Select files…", onSelect: run },
+      ],
       activity: run,
       notes: { count: 3, open: run },
       designer: run,
@@ -38,7 +41,11 @@ describe("More actions", () => {
     ]);
   });
 
-  it.each([[0, "Client notes"], [9, "Client notes (9)"], [10, "Client notes (9+)"]] as const)("%i notes: %s", (n, label) => {
+  it.each([
+    [0, "Client notes"],
+    [9, "Client notes (9)"],
+    [10, "Client notes (9+)"],
+  ] as const)("%i notes: %s", (n, label) => {
     expect(notesLabel(n)).toBe(label);
   });
 });

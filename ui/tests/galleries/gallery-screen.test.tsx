@@ -63,13 +63,20 @@ describe("the gallery screen against the service", () => {
     render(
       <ToastHost>
         <DownloadsProvider>
-          <GalleryPage galleryId="g1" workspace="own" studioName="Studio" canDelete formatMoney={(n) => `₦${n}`}
-            onClose={() => (closed += 1)} onOpenGallery={() => {}} />
+          <GalleryPage
+            galleryId="g1"
+            workspace="own"
+            studioName="Studio"
+            canDelete
+            formatMoney={(n) => `₦${n}`}
+            onClose={() => (closed += 1)}
+            onOpenGallery={() => {}}
+          />
         </DownloadsProvider>
       </ToastHost>,
     );
 
-  const toast = () => screen.findByRole("status", {}, { timeout: 3000 });
+  const toast = () => screen.findByRole("status");
 
   it("shows the picks against the total, and a grid that mounts only the rows in view, picked files first", async () => {
     serveGallery({ selection_status: "ready", selected_count: 3, selection_limit: 10, files: files(40, [4, 9, 30]) });
@@ -181,11 +188,25 @@ describe("the gallery screen against the service", () => {
     expect((await toast()).textContent).toBe("File Removed");
   });
   it.each([
-    ["unlocks after asking, and takes the answer's lock fields", { status: 200, body: { deliverables_payment_override: true, client_gallery_payment_locked: false, outstanding_balance: 150 } },
-      '"Ceremony" unlocked — the client can view it while the balance is unpaid', "Client owes ₦150 — you unlocked this gallery anyway. Click to lock it until paid."],
-    ["keeps the lock when the change is refused", { status: 500 }, "Could not change the lock", "Client owes ₦200 — this gallery is locked until paid. Click to unlock it anyway."],
+    [
+      "unlocks after asking, and takes the answer's lock fields",
+      { status: 200, body: { deliverables_payment_override: true, client_gallery_payment_locked: false, outstanding_balance: 150 } },
+      '"Ceremony" unlocked — the client can view it while the balance is unpaid',
+      "Client owes ₦150 — you unlocked this gallery anyway. Click to lock it until paid.",
+    ],
+    [
+      "keeps the lock when the change is refused",
+      { status: 500 },
+      "Could not change the lock",
+      "Client owes ₦200 — this gallery is locked until paid. Click to unlock it anyway.",
+    ],
   ])("payment lock: %s", async (_, answer, message, shown) => {
-    service.routes.set("GET /bookings/b1/events", () => ({ status: 200, body: { events: [{ _id: "g1", title: "Ceremony", client_gallery_payment_lock_eligible: true, client_gallery_payment_locked: true, outstanding_balance: 200 }] } }));
+    service.routes.set("GET /bookings/b1/events", () => ({
+      status: 200,
+      body: {
+        events: [{ _id: "g1", title: "Ceremony", client_gallery_payment_lock_eligible: true, client_gallery_payment_locked: true, outstanding_balance: 200 }],
+      },
+    }));
     service.routes.set("PATCH /bookings/b1/events/g1", () => answer);
     serveGallery({ selection_status: "delivered", edited_files: files(2) });
     renderPage();
@@ -202,7 +223,15 @@ describe("the gallery screen against the service", () => {
     ["moves to the chosen booking after asking", { status: 200, body: {} }, "Attached to Bisi & Kunle"],
     ["says so when the service refuses", { status: 500 }, "Could not attach booking"],
   ])("change booking: %s", async (_, answer, message) => {
-    service.routes.set("GET /bookings?limit=100&owned_only=true", () => ({ status: 200, body: { bookings: [{ _id: "b1", title: "Ade & Tolu" }, { _id: "b2", title: "Bisi & Kunle" }] } }));
+    service.routes.set("GET /bookings?limit=100&owned_only=true", () => ({
+      status: 200,
+      body: {
+        bookings: [
+          { _id: "b1", title: "Ade & Tolu" },
+          { _id: "b2", title: "Bisi & Kunle" },
+        ],
+      },
+    }));
     service.routes.set("PATCH /selections/g1/booking", () => answer);
     serveGallery({ selection_status: "new", files: files(1) });
     renderPage();
@@ -210,7 +239,9 @@ describe("the gallery screen against the service", () => {
     await user.click(await screen.findByRole("button", { name: "Change booking" }));
     await user.click(await screen.findByRole("button", { name: /Bisi & Kunle/ }));
     const dialog = await screen.findByRole("dialog", { name: "Change booking?" });
-    expect(dialog.textContent).toContain('Move this collection to "Bisi & Kunle"? It will leave "Ade & Tolu" and be governed by the new booking\'s client and payment settings instead.');
+    expect(dialog.textContent).toContain(
+      'Move this collection to "Bisi & Kunle"? It will leave "Ade & Tolu" and be governed by the new booking\'s client and payment settings instead.',
+    );
     await user.click(within(dialog).getByRole("button", { name: "Move" }));
     expect((await toast()).textContent).toBe(message);
     expect(JSON.parse(service.calls.find((c) => c.path === "/selections/g1/booking")?.body ?? "null")).toEqual({ booking_id: "b2" });
@@ -247,7 +278,9 @@ describe("the gallery screen against the service", () => {
     await user.click(await screen.findByRole("button", { name: "More actions" }));
     await user.click(await screen.findByRole("menuitem", { name: "Copy gallery link" }));
     expect((await toast()).textContent).toBe("Gallery link copied");
-    expect(copied).toEqual([`Hello Ade,\n\nHere is your link to download your pictures.\n\n${service.url}/b/ABC/events/g1\n\nYou can use pin 4821 to download.`]);
+    expect(copied).toEqual([
+      `Hello Ade,\n\nHere is your link to download your pictures.\n\n${service.url}/b/ABC/events/g1\n\nYou can use pin 4821 to download.`,
+    ]);
   });
 });
 
@@ -267,18 +300,25 @@ describe("the booking's download PIN", () => {
     ["reloads what the service holds when turning it on again fails", 500, "Failed to regenerate PIN", "****"],
   ])("generating a new PIN turns it off, then on: %s", async (_, secondStatus, message, pinShown) => {
     let pin: string | null = "4821";
-    service.routes.set("GET /bookings/b1/gallery-settings", () => ({ status: 200, body: { requireDownloadPin: pin !== null, downloadPin: pin ?? undefined, download_pin_masked: pin ? "****" : undefined } }));
+    service.routes.set("GET /bookings/b1/gallery-settings", () => ({
+      status: 200,
+      body: { requireDownloadPin: pin !== null, downloadPin: pin ?? undefined, download_pin_masked: pin ? "****" : undefined },
+    }));
     service.routes.set("PATCH /bookings/b1/gallery-settings", (c) => {
       const on = (JSON.parse(c.body) as { requireDownloadPin: boolean }).requireDownloadPin;
-      if (!on) return (pin = null), { status: 200, body: { requireDownloadPin: false } };
+      if (!on) return ((pin = null), { status: 200, body: { requireDownloadPin: false } });
       if (secondStatus !== 200) return { status: secondStatus };
       pin = "7310";
       return { status: 200, body: { requireDownloadPin: true, downloadPin: pin } };
     });
-    render(<ToastHost><PinSettings bookingId="b1" /></ToastHost>);
+    render(
+      <ToastHost>
+        <PinSettings bookingId="b1" />
+      </ToastHost>,
+    );
     const user = userEvent.setup();
     await user.click(await screen.findByRole("button", { name: "Generate new PIN" }));
-    expect((await screen.findByRole("status", {}, { timeout: 3000 })).textContent).toBe(message);
+    expect((await screen.findByRole("status")).textContent).toBe(message);
     const bodies = service.calls.filter((c) => c.method === "PATCH").map((c) => JSON.parse(c.body) as unknown);
     expect(bodies).toEqual([{ requireDownloadPin: false }, { requireDownloadPin: true }]);
     if (secondStatus === 200) expect(screen.getByLabelText("PIN").textContent).toBe(pinShown);

@@ -1,6 +1,6 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { configureSettings } from "../../src/service/settings";
-import { galleryLink, normaliseShareLink, shareMessage, sharePurpose } from "../../src/galleries/gallery/sharing";
+import { galleryLink, normaliseShareLink, shareMessage, sharePurpose } from "../../src/service/gallerySharing";
 
 const SITE = "https://site.test";
 
@@ -40,10 +40,8 @@ describe("share message", () => {
     );
   });
 
-  it("greets \"there\" without a client name and leaves the PIN line out when none is known", () => {
-    expect(shareMessage({ clientName: "", purpose: "review", link, pin: null })).toBe(
-      `Hello there,\n\nHere is your link to review your pictures.\n\n${link}`,
-    );
+  it('greets "there" without a client name and leaves the PIN line out when none is known', () => {
+    expect(shareMessage({ clientName: "", purpose: "review", link, pin: null })).toBe(`Hello there,\n\nHere is your link to review your pictures.\n\n${link}`);
   });
 
   it("ends every line with a carriage return and line feed on Windows", () => {

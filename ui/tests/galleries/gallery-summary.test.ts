@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import type { Gallery, GalleryFile } from "../../src/service/endpoints/galleries";
 import { summaryLine } from "../../src/galleries/gallery/summary";
-import { viewsOf, shownView, viewFiles } from "../../src/galleries/gallery/picks";
+import { viewsOf, shownView, viewFiles } from "../../src/galleries/gallery/gridViews";
 
 const files = (n: number, picked = 0): GalleryFile[] =>
   Array.from({ length: n }, (_, i) => ({ file_id: `f${i}`, file_name: `IMG_${i}.jpg`, storage_key: `k${i}`, selected: i < picked }));
@@ -17,15 +17,30 @@ describe("summary line", () => {
     ["one proof waiting", { files: files(1) }, "all", "1 photo · Waiting for selection"],
     ["picks of the total", { selection_status: "ready", files: files(40, 3) }, "all", "3 of 40 selected"],
     ["picks with a limit", { selection_status: "pending", selected_count: 3, files: files(40, 3), selection_limit: 25 }, "all", "3 of 40 selected · limit 25"],
-    ["picks known only by person", { files: files(5), selection_by_email: [{ email: "a@x", selected_file_names: ["img_1.JPG", "folder/IMG_2.jpg"] }] }, "all", "2 of 5 selected"],
+    [
+      "picks known only by person",
+      { files: files(5), selection_by_email: [{ email: "a@x", selected_file_names: ["img_1.JPG", "folder/IMG_2.jpg"] }] },
+      "all",
+      "2 of 5 selected",
+    ],
     ["picks view, nothing picked", { files: files(5) }, "selected", "Nothing selected yet"],
     ["picks view", { selection_status: "ready", files: files(5, 2) }, "selected", "2 selected"],
     ["proofs of an edited gallery", { selection_status: "edited", files: files(9, 2) }, "all", "9 photos"],
     ["no proofs of a delivered gallery", { selection_status: "delivered" }, "all", "No photos"],
     ["finals view without finals", { selection_status: "ready" }, "edited", "No edits yet"],
-    ["finals of an edited gallery", { selection_status: "edited", edited_files: files(3), total_file_size: 5 * 1024 * 1024 }, "edited", "3 files edited · 5.0 MB · Ready to publish"],
+    [
+      "finals of an edited gallery",
+      { selection_status: "edited", edited_files: files(3), total_file_size: 5 * 1024 * 1024 },
+      "edited",
+      "3 files edited · 5.0 MB · Ready to publish",
+    ],
     ["finals of an edited gallery, size unknown", { selection_status: "edited", edited_files: files(1) }, "edited", "1 file edited · Ready to publish"],
-    ["finals of a delivered gallery", { selection_status: "delivered", edited_files: files(2), total_file_size: 2048, delivered_at: delivered }, "edited", `2 files · 2.0 KB · Delivered ${when}`],
+    [
+      "finals of a delivered gallery",
+      { selection_status: "delivered", edited_files: files(2), total_file_size: 2048, delivered_at: delivered },
+      "edited",
+      `2 files · 2.0 KB · Delivered ${when}`,
+    ],
     ["finals delivered at an unknown time", { selection_status: "delivered", total_files_delivered: 4 }, "edited", "4 files · Delivered"],
     ["finals of a gallery still picking", { selection_status: "ready", edited_files: files(2) }, "edited", "2 files edited"],
   ])("%s", (_, over, view, text) => {

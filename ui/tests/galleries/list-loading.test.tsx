@@ -33,7 +33,11 @@ function Harness({ workspace = "own" }: { workspace?: string }) {
 
 const summary = () => screen.getByTestId("gallery-summary").textContent;
 const card = (name: string) => screen.findByRole("article", { name });
-const chips = (el: HTMLElement) => within(el).getAllByRole("button").map((b) => b.querySelector(".gl-chip-name")?.textContent).filter(Boolean);
+const chips = (el: HTMLElement) =>
+  within(el)
+    .getAllByRole("button")
+    .map((b) => b.querySelector(".gl-chip-name")?.textContent)
+    .filter(Boolean);
 const listCalls = () => service.calls.filter((c) => c.path.startsWith("/selections") || c.path.includes("/events")).map((c) => c.path);
 
 /** Answers the route once the test releases it. */
@@ -71,7 +75,7 @@ describe("pages", { timeout: 20_000 }, () => {
     expect(listCalls()).toEqual(["/selections?limit=20&skip=0"]);
   });
 
-  it("stops at a failed following page and goes on from there with \"Load more\"", async () => {
+  it('stops at a failed following page and goes on from there with "Load more"', async () => {
     service.routes.set(listPath(0), () => page([group("b1", [entry("g1")], { name: "First" })], true));
     service.routes.set(listPath(20), () => ({ status: 500, body: { error: "busy" } }));
     render(<Harness />);
@@ -102,7 +106,7 @@ describe("stale answers", () => {
     expect(summary()).toBe("1 found");
   });
 
-  it("a following page of a load that \"Refresh\" replaced is dropped", async () => {
+  it('a following page of a load that "Refresh" replaced is dropped', async () => {
     service.routes.set(listPath(0), () => page([group("b1", [entry("g1")], { name: "Old" })], true));
     const releaseOld = held(listPath(20), page([group("b9", [entry("g9")], { name: "Stale page" })], false));
     render(<Harness />);
@@ -140,7 +144,7 @@ describe("kept lists", () => {
     expect(screen.queryByRole("combobox", { name: "Whose bookings" })).toBeNull();
   });
 
-  it("a silent reload that fails keeps what is shown; a first load that fails offers \"Try again\"", async () => {
+  it('a silent reload that fails keeps what is shown; a first load that fails offers "Try again"', async () => {
     service.routes.set(listPath(0), () => ({ status: 500, body: { error: "down" } }));
     render(<Harness />);
     expect(await screen.findByText("Failed to load")).toBeTruthy();
@@ -170,7 +174,7 @@ describe("empty pages", () => {
     expect(summary()).toBe("No galleries");
   });
 
-  it("a search or filter that finds nothing offers \"Clear filters\"; only the shared ones asked for says there are none", async () => {
+  it('a search or filter that finds nothing offers "Clear filters"; only the shared ones asked for says there are none', async () => {
     service.routes.set(listPath(0), () => page([group("b1", [entry("g1", { status: "new" })], { name: "Wedding" })], false));
     render(<Harness />);
     await card("Wedding");

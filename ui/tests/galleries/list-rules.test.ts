@@ -2,7 +2,14 @@
 // answer, search, filters, sort, the summary line and the booking cards.
 import { describe, expect, it } from "vitest";
 import {
-  bookingCard, filterGroups, NO_FILTERS, sortGroups, statusCounts, summaryText, withClient, type GalleryFilters,
+  bookingCard,
+  filterGroups,
+  NO_FILTERS,
+  sortGroups,
+  statusCounts,
+  summaryText,
+  withClient,
+  type GalleryFilters,
 } from "../../src/galleries/list/arrange";
 import { mergeGroups, pagePlainList, withCreated } from "../../src/galleries/list/groups";
 import type { CreatedGallery, GalleryGroup, GalleryListEntry } from "../../src/galleries/types";
@@ -30,7 +37,12 @@ describe("merging pages by booking", () => {
 
 describe("galleries created here", () => {
   const created = (id: string, bookingId: string, at: string, extra: Partial<CreatedGallery> = {}): CreatedGallery => ({
-    id, name: `New ${id}`, bookingId, workspace: "own", createdAt: at, ...extra,
+    id,
+    name: `New ${id}`,
+    bookingId,
+    workspace: "own",
+    createdAt: at,
+    ...extra,
   });
 
   it("stand in front of their booking's group, or in a new group on top, until the list names them", () => {
@@ -51,9 +63,17 @@ describe("galleries created here", () => {
 describe("a service that answers the whole list at once", () => {
   // 23 galleries over four bookings; the second booking has none.
   const whole = [
-    group("b1", Array.from({ length: 12 }, (_, i) => entry(`a${i}`)), { client_name: "Ada Obi", booking_code: "ADA-1" }),
+    group(
+      "b1",
+      Array.from({ length: 12 }, (_, i) => entry(`a${i}`)),
+      { client_name: "Ada Obi", booking_code: "ADA-1" },
+    ),
     group("b2", [], { name: "Empty booking" }),
-    group("b3", Array.from({ length: 9 }, (_, i) => entry(`c${i}`)), { name: "Wedding", client_name: "Chidi" }),
+    group(
+      "b3",
+      Array.from({ length: 9 }, (_, i) => entry(`c${i}`)),
+      { name: "Wedding", client_name: "Chidi" },
+    ),
     group("b4", [entry("d0", { name: "Beach day" }), entry("d1", { name: "Studio" })], { name: "Family" }),
   ];
 
@@ -108,8 +128,15 @@ describe("filters, search and status counts", () => {
 describe("sort", () => {
   const groups = [
     group("b1", [entry("x", { updated_at: "2026-01-02T00:00:00Z" })], { client_name: "zora" }),
-    group("b2", [entry("b", { name: "Beta", updated_at: "2026-01-05T00:00:00Z" }), entry("a", { name: "Alpha", updated_at: "2026-01-05T00:00:00Z" }),
-      entry("c", { updated_at: "2026-01-01T00:00:00Z" })], { client_name: "Ada" }),
+    group(
+      "b2",
+      [
+        entry("b", { name: "Beta", updated_at: "2026-01-05T00:00:00Z" }),
+        entry("a", { name: "Alpha", updated_at: "2026-01-05T00:00:00Z" }),
+        entry("c", { updated_at: "2026-01-01T00:00:00Z" }),
+      ],
+      { client_name: "Ada" },
+    ),
     group("b3", [entry("y")], { name: "Bisi's booking" }),
     group("b4", [entry("z", { updated_at: "2026-01-02T00:00:00Z" })], { client_name: "ada" }),
   ];
@@ -138,12 +165,18 @@ describe("summary line", () => {
 
 describe("booking cards", () => {
   it("take galleries in their booking's order; the first with an album cover gives the cover", () => {
-    const card = bookingCard(group("b1", [
-      entry("late", { sort_order: 2, album_cover: { storage_key: "covers/late.jpg" } }),
-      entry("loose"),
-      entry("first", { sort_order: 0, cover_storage_key: "old/first.jpg" }),
-      entry("mid", { sort_order: 1, album_cover: { storage_key: "covers/mid.jpg" } }),
-    ], { is_shared: true, owner_name: "Kora Studio" }));
+    const card = bookingCard(
+      group(
+        "b1",
+        [
+          entry("late", { sort_order: 2, album_cover: { storage_key: "covers/late.jpg" } }),
+          entry("loose"),
+          entry("first", { sort_order: 0, cover_storage_key: "old/first.jpg" }),
+          entry("mid", { sort_order: 1, album_cover: { storage_key: "covers/mid.jpg" } }),
+        ],
+        { is_shared: true, owner_name: "Kora Studio" },
+      ),
+    );
     expect(card.galleries.map((g) => g.id)).toEqual(["first", "mid", "late", "loose"]);
     expect(card.primary?.id).toBe("first");
     expect(card.coverKey).toBe("covers/mid.jpg");

@@ -23,7 +23,13 @@ describe("gallery music choices", () => {
     expect(trackLabel({ name: "First Dance", artistName: "Ada Lumen" })).toBe("Ada Lumen — First Dance");
     expect(trackLabel({ name: "vows.ogg", artistName: "" })).toBe("vows.ogg");
     expect(["a.MP3", "b.m4a", "c.aac", "d.wav", "e.ogg", "f.flac", "noext"].map(audioContentType)).toEqual([
-      "audio/mpeg", "audio/mp4", "audio/aac", "audio/wav", "audio/ogg", "audio/mpeg", "audio/mpeg",
+      "audio/mpeg",
+      "audio/mp4",
+      "audio/aac",
+      "audio/wav",
+      "audio/ogg",
+      "audio/mpeg",
+      "audio/mpeg",
     ]);
   });
 

@@ -26,7 +26,12 @@ const ok = (body: unknown): Answer => ({ status: 200, body });
 beforeEach(() => {
   signIn(service);
   const routes: Record<string, unknown> = {
-    "GET /clients": { clients: [{ _id: "c1", name: "Ada Obi", email: "ada@example.com" }, { _id: "c2", name: "Chidi" }] },
+    "GET /clients": {
+      clients: [
+        { _id: "c1", name: "Ada Obi", email: "ada@example.com" },
+        { _id: "c2", name: "Chidi" },
+      ],
+    },
     "GET /clients/c1/bookings": { bookings: [{ _id: "bk1", title: "Ada's wedding", bookingCode: "ADA1", clientName: "Ada Obi" }] },
     "GET /bookings/bk1/events": { events: [{ _id: "e1", title: "Ceremony" }] },
   };

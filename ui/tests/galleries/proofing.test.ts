@@ -1,6 +1,7 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import type { Gallery, GalleryFile } from "../../src/service/endpoints/galleries";
-import { likedNames, pickedNames, shownView, viewsOf } from "../../src/galleries/gallery/picks";
+import { likedNames, pickedNames } from "../../src/service/galleryPicks";
+import { shownView, viewsOf } from "../../src/galleries/gallery/gridViews";
 import { alreadyText, deliveryActivity, likedByPerson, notesCount, submissions, submissionSummary } from "../../src/galleries/proofing/activity";
 import { copiedMessage, joinNames, nameStem, readCopyFormat, storeCopyFormat } from "../../src/galleries/proofing/fileNames";
 import { indexOriginals, matchOriginals } from "../../src/galleries/proofing/originals";
@@ -21,7 +22,11 @@ describe("picked and liked names", () => {
   });
 
   it("prefers the proofs marked picked, and is empty before the client picked", () => {
-    const marked = g({ selection_status: "ready", files: [file("A.jpg", true), file("B.jpg")], selection_by_email: [{ email: "x", selected_file_names: ["B.jpg"] }] });
+    const marked = g({
+      selection_status: "ready",
+      files: [file("A.jpg", true), file("B.jpg")],
+      selection_by_email: [{ email: "x", selected_file_names: ["B.jpg"] }],
+    });
     expect(pickedNames(marked)).toEqual(["A.jpg"]);
     expect(pickedNames(g({ files: [file("A.jpg"), file("B.jpg")] }))).toEqual([]);
   });
@@ -72,7 +77,10 @@ describe("matching originals by name", () => {
   const folder = (names: string[]) => names.map((name) => ({ name, path: `/shoot/${name}` }));
 
   it("opens the RAW file when a JPEG of the same name sits beside it, in either order", () => {
-    for (const names of [["IMG_7.jpg", "IMG_7.CR2"], ["IMG_7.CR2", "IMG_7.jpg"]]) {
+    for (const names of [
+      ["IMG_7.jpg", "IMG_7.CR2"],
+      ["IMG_7.CR2", "IMG_7.jpg"],
+    ]) {
       expect(matchOriginals(["IMG_7.jpg"], indexOriginals(folder(names)))).toEqual({ paths: ["/shoot/IMG_7.CR2"], found: 1 });
     }
   });
@@ -99,18 +107,30 @@ describe("views and activity", () => {
   });
 
   it("merges likes and downloads per person, newest first, with their counts", () => {
-    const people = deliveryActivity(g({
-      selection_status: "delivered",
-      liked_by_email: [{
-        email: "ada@x.test", liked_file_names: ["A.jpg", "B.jpg"], liked_at: "2026-12-03T10:00:00Z",
-        likes: [{ file_name: "A.jpg", liked_at: "2026-12-01T10:00:00Z" }, { file_name: "B.jpg", liked_at: "2026-12-03T10:00:00Z" }],
-      }],
-      download_activity: [
-        { email: "ada@x.test", file_names: ["A.jpg"], downloads: [{ file_names: ["A.jpg"], created_at: "2026-12-02T10:00:00Z" }] },
-        { email: "bo@x.test", file_names: ["A.jpg", "B.jpg", "A.jpg"] },
-      ],
-    }));
-    expect(people.map((p) => [p.email, p.liked, p.downloads])).toEqual([["ada@x.test", 2, 1], ["bo@x.test", 0, 3]]);
+    const people = deliveryActivity(
+      g({
+        selection_status: "delivered",
+        liked_by_email: [
+          {
+            email: "ada@x.test",
+            liked_file_names: ["A.jpg", "B.jpg"],
+            liked_at: "2026-12-03T10:00:00Z",
+            likes: [
+              { file_name: "A.jpg", liked_at: "2026-12-01T10:00:00Z" },
+              { file_name: "B.jpg", liked_at: "2026-12-03T10:00:00Z" },
+            ],
+          },
+        ],
+        download_activity: [
+          { email: "ada@x.test", file_names: ["A.jpg"], downloads: [{ file_names: ["A.jpg"], created_at: "2026-12-02T10:00:00Z" }] },
+          { email: "bo@x.test", file_names: ["A.jpg", "B.jpg", "A.jpg"] },
+        ],
+      }),
+    );
+    expect(people.map((p) => [p.email, p.liked, p.downloads])).toEqual([
+      ["ada@x.test", 2, 1],
+      ["bo@x.test", 0, 3],
+    ]);
     expect(people[0]?.events.map((e) => `${e.kind} ${e.fileName}`)).toEqual(["Liked B.jpg", "Downloaded A.jpg", "Liked A.jpg"]);
   });
 
@@ -118,7 +138,12 @@ describe("views and activity", () => {
     const gallery = g({
       selection_by_email: [
         { email: "old@x.test", selected_file_names: ["A.jpg"], submitted_at: "2026-11-01T10:00:00Z", file_notes: [{ file_name: "A.jpg", note: "  " }] },
-        { email: "new@x.test", selected_file_names: ["B.jpg", "C.jpg"], submitted_at: "2026-12-01T10:00:00Z", file_notes: [{ file_name: "B.jpg", note: "Crop tighter" }] },
+        {
+          email: "new@x.test",
+          selected_file_names: ["B.jpg", "C.jpg"],
+          submitted_at: "2026-12-01T10:00:00Z",
+          file_notes: [{ file_name: "B.jpg", note: "Crop tighter" }],
+        },
       ],
     });
     const list = submissions(gallery);

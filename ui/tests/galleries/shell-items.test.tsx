@@ -35,10 +35,13 @@ beforeEach(() => {
   };
   for (const [k, body] of Object.entries(routes)) service.routes.set(k, () => ({ status: 200, body }));
   service.routes.set(listPath(0), () =>
-    page([
-      group("b1", [entry("g1", { status: "new" }), entry("g2", { status: "new", name: "Reception" })], { name: "Ada's wedding" }),
-      group("b2", [entry("g3", { status: "new", name: "Portraits" }), entry("g4", { status: "delivered" })], { name: "Family" }),
-    ], false),
+    page(
+      [
+        group("b1", [entry("g1", { status: "new" }), entry("g2", { status: "new", name: "Reception" })], { name: "Ada's wedding" }),
+        group("b2", [entry("g3", { status: "new", name: "Portraits" }), entry("g4", { status: "delivered" })], { name: "Family" }),
+      ],
+      false,
+    ),
   );
 });
 

@@ -10,7 +10,7 @@ import type { Quote, QuoteInput } from "../../src/studio/bookings/logic/quote";
 import type { RuleChoice } from "../../src/studio/money/logic/bucketRules";
 import type { DashboardFigures } from "../../src/studio/money/logic/dashboardFigures";
 import type { DashboardTiles } from "../../src/studio/money/logic/dashboardTiles";
-import { InputError } from "../../src/studio/money/logic/inputError";
+import { InputError } from "../../src/lib/inputError";
 import type { ExpenseEntry, ReceivedPayment } from "../../src/studio/money/logic/ledger";
 import type { DateRange, Period } from "../../src/studio/money/logic/periods";
 import type { ReportInput, ReportSums } from "../../src/studio/money/logic/reportSums";

@@ -59,8 +59,7 @@ describe("payment schedule", () => {
     const { actions, progress, ...expectedWalk } = c.expected;
     expect(walked).toEqual(expectedWalk);
     const hasPlan = (booking.paymentSchedule ?? []).length > 0;
-    expect(paymentActions(inv.balance, walked, hasPlan).map(({ label, type, amount, successText }) => ({ label, type, amount, successText })))
-      .toEqual(actions);
+    expect(paymentActions(inv.balance, walked, hasPlan).map(({ label, type, amount, successText }) => ({ label, type, amount, successText }))).toEqual(actions);
     expect(paymentProgress(inv.total, inv.paid, walked.anyOverdue, naira).text).toBe(progress);
     expect(walked.rows.reduce((s, r) => s + r.amount, 0)).toBe(inv.total);
   });
@@ -88,16 +87,25 @@ describe("payment schedule", () => {
   ])("cancelling with %j paid and %j due", (paid, balance, first) => {
     const notice = cancelNotice(paid, balance, naira);
     expect(notice.slice(0, 1)).toEqual(first);
-    expect(notice.slice(1)).toEqual(paid > 0 ? [
-      "Cancelling does not refund the client — handle any refund outside Pelgo.",
-      "The client will lose access to the invoice link and gallery.",
-      "You can restore this booking later from the Cancelled tab.",
-    ] : []);
+    expect(notice.slice(1)).toEqual(
+      paid > 0
+        ? [
+            "Cancelling does not refund the client — handle any refund outside Pelgo.",
+            "The client will lose access to the invoice link and gallery.",
+            "You can restore this booking later from the Cancelled tab.",
+          ]
+        : [],
+    );
   });
 
   it("a recorded payment must be a positive number", () => {
     expect(checkPaymentAmount(250.5)).toBe(250.5);
-    for (const [value, message] of [[0, "Amount must be above 0."], [-1, "Amount cannot be negative."], ["12", "Amount must be a number."], [Number.NaN, "Amount must be a number."]] as const) {
+    for (const [value, message] of [
+      [0, "Amount must be above 0."],
+      [-1, "Amount cannot be negative."],
+      ["12", "Amount must be a number."],
+      [Number.NaN, "Amount must be a number."],
+    ] as const) {
       expect(() => checkPaymentAmount(value)).toThrow(message);
     }
   });
@@ -135,7 +143,17 @@ describe("form draft and pricing lock", () => {
   });
 
   it.each([
-    [30, 30], ["75", 75], [0, 0], [100, 100], [undefined, 100], [null, 100], [101, 100], [-5, 100], [33.5, 100], ["abc", 100], ["", 100],
+    [30, 30],
+    ["75", 75],
+    [0, 0],
+    [100, 100],
+    [undefined, 100],
+    [null, 100],
+    [101, 100],
+    [-5, 100],
+    [33.5, 100],
+    ["abc", 100],
+    ["", 100],
   ])("remembered deposit percent %j reads %j", (stored, percent) => expect(rememberedDepositPercent(stored)).toBe(percent));
 
   it.each([

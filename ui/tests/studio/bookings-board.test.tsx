@@ -48,7 +48,12 @@ describe("pipeline board", { timeout: 20_000 }, () => {
     service.routes.set(list("cancelled"), () => ({ status: 200, body: { bookings: [{ ...wedding, status: "cancelled" }] } }));
   });
 
-  const renderBoard = () => render(<ToastHost><PipelineBoard onOpen={() => {}} /></ToastHost>);
+  const renderBoard = () =>
+    render(
+      <ToastHost>
+        <PipelineBoard onOpen={() => {}} />
+      </ToastHost>,
+    );
   const column = (g: string) => screen.getByTestId(`group-${g}`);
   const openActions = async (user: ReturnType<typeof userEvent.setup>, scope: HTMLElement) => {
     await user.click(await within(scope).findByRole("button", { name: "Actions for Ade wedding" }));

@@ -22,15 +22,26 @@ describe("create booking", { timeout: 20_000 }, () => {
     sessionStorage.clear();
     localStorage.clear();
     service.routes.set("GET /clients", () => ({ status: 200, body: { clients: [{ _id: "c1", name: "Ade Bello" }] } }));
-    service.routes.set("GET /services?limit=100", () => ({ status: 200, body: { services: [
-      { _id: "p1", name: "Wedding", basePrice: 300_000 }, { _id: "p2", name: "Engagement", basePrice: 50_000 },
-    ] } }));
+    service.routes.set("GET /services?limit=100", () => ({
+      status: 200,
+      body: {
+        services: [
+          { _id: "p1", name: "Wedding", basePrice: 300_000 },
+          { _id: "p2", name: "Engagement", basePrice: 50_000 },
+        ],
+      },
+    }));
     service.routes.set("GET /add-ons", () => ({ status: 200, body: { addOns: [{ _id: "a1", name: "Drone", price: 20_000 }] } }));
     service.routes.set("POST /bookings", () => ({ status: 201, body: { booking: { _id: "b9", title: "Ade wedding" } } }));
   });
 
   const posts = (path: string) => service.calls.filter((c) => c.method === "POST" && c.path === path).map((c) => JSON.parse(c.body) as Record<string, unknown>);
-  const renderForm = () => render(<ToastHost><CreateBookingDialog open onOpenChange={() => {}} onCreated={() => {}} /></ToastHost>);
+  const renderForm = () =>
+    render(
+      <ToastHost>
+        <CreateBookingDialog open onOpenChange={() => {}} onCreated={() => {}} />
+      </ToastHost>,
+    );
   const field = (label: string) => screen.getByLabelText<HTMLInputElement>(label);
 
   it("sends two packages, a 10 % discount, VAT and three installments with the computed amounts", async () => {
@@ -52,11 +63,27 @@ describe("create booking", { timeout: 20_000 }, () => {
     await user.click(screen.getByRole("button", { name: "Create booking" }));
     await screen.findByText("Booking created for Ade Bello — invoice stays private until you share the invoice");
     expect(posts("/bookings")[0]).toEqual({
-      title: "Ade wedding", eventTitle: "Ade wedding", paymentMode: "pay_now", bookingType: "shoot", allowConflict: false,
-      clientId: "c1", eventDate: "2026-06-10",
-      serviceIds: ["p1", "p2"], addOnIds: [], services: [{ id: "p1" }, { id: "p2" }], addOns: [],
-      serviceQuantities: [{ serviceId: "p1", quantity: 1 }, { serviceId: "p2", quantity: 2 }], addOnQuantities: [], quoteLines: [],
-      vatRate: 7.5, taxLabel: "VAT", depositPercent: 30, discountPercent: 10,
+      title: "Ade wedding",
+      eventTitle: "Ade wedding",
+      paymentMode: "pay_now",
+      bookingType: "shoot",
+      allowConflict: false,
+      clientId: "c1",
+      eventDate: "2026-06-10",
+      serviceIds: ["p1", "p2"],
+      addOnIds: [],
+      services: [{ id: "p1" }, { id: "p2" }],
+      addOns: [],
+      serviceQuantities: [
+        { serviceId: "p1", quantity: 1 },
+        { serviceId: "p2", quantity: 2 },
+      ],
+      addOnQuantities: [],
+      quoteLines: [],
+      vatRate: 7.5,
+      taxLabel: "VAT",
+      depositPercent: 30,
+      discountPercent: 10,
       paymentSchedule: [
         { label: "Installment 1", percent: 33.33, dueOn: "fixed_date" },
         { label: "Installment 2", percent: 33.33, dueOn: "fixed_date" },
@@ -89,9 +116,10 @@ describe("create booking", { timeout: 20_000 }, () => {
   });
 
   it("checks conflicts once after the typing settles, names two and counts the rest, and books anyway on a 409", async () => {
-    service.routes.set("POST /bookings/check-conflicts", () => ({ status: 200, body: { conflicts: [
-      { title: "Bello shoot", eventTime: "10:00" }, { title: "", isAllDay: true }, { title: "Third" },
-    ] } }));
+    service.routes.set("POST /bookings/check-conflicts", () => ({
+      status: 200,
+      body: { conflicts: [{ title: "Bello shoot", eventTime: "10:00" }, { title: "", isAllDay: true }, { title: "Third" }] },
+    }));
     service.routes.set("POST /bookings", (c) => {
       if (!(JSON.parse(c.body) as { allowConflict: boolean }).allowConflict) return { status: 409, body: { error: "Studio A is booked at 10:00" } };
       return { status: 201, body: { booking: { _id: "b9" } } };
@@ -122,9 +150,25 @@ describe("create booking", { timeout: 20_000 }, () => {
   });
 
   it("resumes a draft of this version and ignores one of another", async () => {
-    const draft = { title: "Half done", bookingType: "shoot", eventDate: "", eventEndDate: "", isAllDay: false, eventTime: "", eventEndTime: "",
-      eventLocation: "", calendarId: "", packages: [], addOns: [], quoteLines: [], customNote: "", discount: { kind: "percent", value: 0 },
-      taxLabel: "", deposit: { kind: "percent", value: 100 }, allowConflict: false };
+    const draft = {
+      title: "Half done",
+      bookingType: "shoot",
+      eventDate: "",
+      eventEndDate: "",
+      isAllDay: false,
+      eventTime: "",
+      eventEndTime: "",
+      eventLocation: "",
+      calendarId: "",
+      packages: [],
+      addOns: [],
+      quoteLines: [],
+      customNote: "",
+      discount: { kind: "percent", value: 0 },
+      taxLabel: "",
+      deposit: { kind: "percent", value: 100 },
+      allowConflict: false,
+    };
     sessionStorage.setItem("create_booking_draft_booking_none", JSON.stringify({ ...draft, schemaVersion: 4 }));
     renderForm();
     expect(field("Title").value).toBe("");

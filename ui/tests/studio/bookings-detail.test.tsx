@@ -54,7 +54,13 @@ describe("booking payments", { timeout: 20_000 }, () => {
   });
 
   const renderDetail = (today: string) =>
-    render(<ToastHost><DownloadsProvider><BookingDetail bookingId="b1" tab="payments" onTab={() => {}} today={today} /></DownloadsProvider></ToastHost>);
+    render(
+      <ToastHost>
+        <DownloadsProvider>
+          <BookingDetail bookingId="b1" tab="payments" onTab={() => {}} today={today} />
+        </DownloadsProvider>
+      </ToastHost>,
+    );
   const rows = () => screen.getAllByTestId("schedule-row").map((r) => [r.dataset.state, r.textContent]);
 
   it.each([
@@ -107,7 +113,10 @@ describe("booking payments", { timeout: 20_000 }, () => {
   });
 
   it("downloads the invoice into the chosen folder, and does nothing when the choice is cancelled", async () => {
-    service.routes.set("POST /bookings/b1/share-invoice", () => ({ status: 200, body: { booking_url: `${service.url}/b/ABC`, invoice_shared_at: "2026-02-01", invoice_number: "42" } }));
+    service.routes.set("POST /bookings/b1/share-invoice", () => ({
+      status: 200,
+      body: { booking_url: `${service.url}/b/ABC`, invoice_shared_at: "2026-02-01", invoice_number: "42" },
+    }));
     const written: { path: string; data: number[] }[] = [];
     let folder: string | null = "/tmp/invoices";
     host.handlers.open_folder_dialog = () => folder;

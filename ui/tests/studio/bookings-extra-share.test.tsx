@@ -39,11 +39,24 @@ describe("sharing extra-deliverable invoices", { timeout: 30_000 }, () => {
   });
 
   const show = (client: Record<string, unknown>) =>
-    render(<ToastHost><DownloadsProvider><ExtraInvoices booking={normalizeBooking({
-      _id: "b1", bookingCode: "ABC", title: "Ade wedding",
-      clientId: { _id: "c1", name: "Ade Bello", ...client },
-      extraDeliverableInvoices: [{ _id: "x1", label: "Extra Edits", price: 15_000, paid: false }, { id: "x2", label: "Prints", price: 0, paid: true }],
-    })} /></DownloadsProvider></ToastHost>);
+    render(
+      <ToastHost>
+        <DownloadsProvider>
+          <ExtraInvoices
+            booking={normalizeBooking({
+              _id: "b1",
+              bookingCode: "ABC",
+              title: "Ade wedding",
+              clientId: { _id: "c1", name: "Ade Bello", ...client },
+              extraDeliverableInvoices: [
+                { _id: "x1", label: "Extra Edits", price: 15_000, paid: false },
+                { id: "x2", label: "Prints", price: 0, paid: true },
+              ],
+            })}
+          />
+        </DownloadsProvider>
+      </ToastHost>,
+    );
   const hostCalls = (cmd: string) => host.calls.filter((c) => c.cmd === cmd).map((c) => c.args);
   const choose = async (user: ReturnType<typeof userEvent.setup>, invoice: string, item: string) => {
     await user.click(screen.getByRole("button", { name: `Share ${invoice}` }));
@@ -52,9 +65,15 @@ describe("sharing extra-deliverable invoices", { timeout: 30_000 }, () => {
 
   it("copies the link, e-mails the PDF, and sends the invoice text by SMS and Instagram", async () => {
     service.routes.set("POST /bookings/b1/extra-deliverable-invoices/x1/email", () => ({ status: 200, body: { ok: true } }));
-    service.routes.set("GET /b/ABC", () => ({ status: 200, body: { booking: {
-      booking_code: "ABC", manualPayment: { bank: { bankName: "GTBank", bankAccountNumber: "0123456789", bankAccountName: "Lumen Ltd" }, mobileMoney: null },
-    } } }));
+    service.routes.set("GET /b/ABC", () => ({
+      status: 200,
+      body: {
+        booking: {
+          booking_code: "ABC",
+          manualPayment: { bank: { bankName: "GTBank", bankAccountNumber: "0123456789", bankAccountName: "Lumen Ltd" }, mobileMoney: null },
+        },
+      },
+    }));
     const user = userEvent.setup();
     show({ phone: "+234 801 234 5678", instagramHandle: "@ade.photos" });
     const link = `${service.url}/b/ABC?mode=extra&invoice=x1`;
@@ -84,7 +103,10 @@ describe("sharing extra-deliverable invoices", { timeout: 30_000 }, () => {
   });
 
   it("shares a free receipt, opens no Instagram link for an all-digits handle, and shows refusals", async () => {
-    service.routes.set("POST /bookings/b1/extra-deliverable-invoices/x2/email-receipt", () => ({ status: 400, body: { error: "The client has no e-mail address" } }));
+    service.routes.set("POST /bookings/b1/extra-deliverable-invoices/x2/email-receipt", () => ({
+      status: 400,
+      body: { error: "The client has no e-mail address" },
+    }));
     const user = userEvent.setup();
     show({ instagramHandle: "12345678" });
 
@@ -96,9 +118,11 @@ describe("sharing extra-deliverable invoices", { timeout: 30_000 }, () => {
     expect(screen.getByRole("menuitem", { name: "SMS" }).getAttribute("aria-disabled")).toBe("true");
     await user.click(screen.getByRole("menuitem", { name: "Instagram" }));
     await screen.findByText("Message copied — paste it in Instagram");
-    expect(hostCalls("shell:clipboard.writeText")).toEqual([{
-      text: `Hi Ade Bello,\n\nHere's your receipt for prints.\nPrints: Free — paid.\n\nView receipt: ${service.url}/b/ABC?mode=extra&invoice=x2`,
-    }]);
+    expect(hostCalls("shell:clipboard.writeText")).toEqual([
+      {
+        text: `Hi Ade Bello,\n\nHere's your receipt for prints.\nPrints: Free — paid.\n\nView receipt: ${service.url}/b/ABC?mode=extra&invoice=x2`,
+      },
+    ]);
     expect(hostCalls("shell:opener.openUrl")).toEqual([]);
 
     await choose(user, "Prints", "Email receipt");

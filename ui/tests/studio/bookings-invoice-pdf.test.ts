@@ -34,7 +34,10 @@ const booking: Booking = {
   createdAt: "2026-03-02T10:00:00Z",
   eventDate: "2026-06-10",
   eventEndDate: "2026-06-12",
-  serviceIds: [{ _id: "p1", name: "wedding FULL day", basePrice: 300_000 }, { _id: "p2", name: "Engagement shoot", basePrice: 50_000 }],
+  serviceIds: [
+    { _id: "p1", name: "wedding FULL day", basePrice: 300_000 },
+    { _id: "p2", name: "Engagement shoot", basePrice: 50_000 },
+  ],
   serviceQuantities: [{ serviceId: "p2", quantity: 2 }],
   discountPercent: 10,
   discountAmount: 40_000,
@@ -86,13 +89,44 @@ describe("invoice PDF", () => {
 
     const text = textOf(bytes, "full.pdf");
     for (const expected of [
-      "Lagos Light Studio", "Lekki, Lagos", "INV-0042", "Mar 2, 2026", "BILLED TO", "Ade Bello", "Jun 10–12, 2026",
-      "Wedding Full Day", "Engagement Shoot", "₦100,000.00",
-      "SUBTOTAL", "₦400,000.00", "DISCOUNT (10%)", "-₦40,000.00", "TAX (7.5%)", "₦27,000.00", "TOTAL", "₦387,000.00",
-      "AMOUNT PAID", "₦129,000.00", "SECOND DUE (NGN)", "May 1, 2026", "UPCOMING PAYMENTS", "Due Jun 1, 2026",
-      "HOW TO PAY", "Pay online now", "Bank transfer", "Bank: GTBank", "Account number: 0123456789", "Account name: Lagos Light",
-      "M-Pesa Paybill", "Paybill: 247247", "Account: LIGHT", "Quote INV-0042 with your transfer.", "NOTE", "STUDIO POLICY",
-    ]) expect(text).toContain(expected);
+      "Lagos Light Studio",
+      "Lekki, Lagos",
+      "INV-0042",
+      "Mar 2, 2026",
+      "BILLED TO",
+      "Ade Bello",
+      "Jun 10–12, 2026",
+      "Wedding Full Day",
+      "Engagement Shoot",
+      "₦100,000.00",
+      "SUBTOTAL",
+      "₦400,000.00",
+      "DISCOUNT (10%)",
+      "-₦40,000.00",
+      "TAX (7.5%)",
+      "₦27,000.00",
+      "TOTAL",
+      "₦387,000.00",
+      "AMOUNT PAID",
+      "₦129,000.00",
+      "SECOND DUE (NGN)",
+      "May 1, 2026",
+      "UPCOMING PAYMENTS",
+      "Due Jun 1, 2026",
+      "HOW TO PAY",
+      "Pay online now",
+      "Bank transfer",
+      "Bank: GTBank",
+      "Account number: 0123456789",
+      "Account name: Lagos Light",
+      "M-Pesa Paybill",
+      "Paybill: 247247",
+      "Account: LIGHT",
+      "Quote INV-0042 with your transfer.",
+      "NOTE",
+      "STUDIO POLICY",
+    ])
+      expect(text).toContain(expected);
     // Rows of 128,987, 128,987 and the remainder 129,026; the 13 paid beyond the first row lowers the second.
     expect(text).toMatch(/SECOND DUE \(NGN\)\s+₦128,974\.00/);
     expect(text).toMatch(/Second\s+₦128,974\.00/);
@@ -128,11 +162,28 @@ describe("invoice PDF", () => {
   });
 
   it("writes the extra-deliverables invoice, paid and unpaid", async () => {
-    const base = { studioName: "Lagos Light Studio", label: "Extra edits", clientName: "Ade Bello", currencySymbol: "₦", payUrl: "http://127.0.0.1:1/b/ABC&invoice=e1" };
+    const base = {
+      studioName: "Lagos Light Studio",
+      label: "Extra edits",
+      clientName: "Ade Bello",
+      currencySymbol: "₦",
+      payUrl: "http://127.0.0.1:1/b/ABC&invoice=e1",
+    };
     const payment = { bank: { bankName: "GTBank", bankAccountNumber: "0123456789", bankAccountName: "Lagos Light" } };
     const unpaid = textOf(await buildExtraInvoicePdf({ ...base, price: 15_000, paid: false, payment }, fonts), "extra.pdf");
-    for (const s of ["Lagos Light Studio", "INVOICE", "Extra edits", "Bill to: Ade Bello", "Total", "₦15,000.00", "Amount due", "PAYMENT",
-      "Pay online now", "Bank transfer", "Account number: 0123456789"]) {
+    for (const s of [
+      "Lagos Light Studio",
+      "INVOICE",
+      "Extra edits",
+      "Bill to: Ade Bello",
+      "Total",
+      "₦15,000.00",
+      "Amount due",
+      "PAYMENT",
+      "Pay online now",
+      "Bank transfer",
+      "Account number: 0123456789",
+    ]) {
       expect(unpaid).toContain(s);
     }
     const paid = textOf(await buildExtraInvoicePdf({ ...base, price: 0, paid: true, payment }, fonts), "extra-paid.pdf");

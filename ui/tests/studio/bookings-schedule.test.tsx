@@ -24,15 +24,21 @@ describe("month grid and labels", () => {
     expect([grid[0]?.[0], grid.at(-1)?.[6]]).toEqual([first, last]);
   });
 
-  it.each([["00:30", "12:30 AM"], ["09:05", "9:05 AM"], ["12:00", "12:00 PM"], ["23:59", "11:59 PM"], ["", undefined]])(
-    "%s reads %s", (t, label) => expect(timeLabel(t)).toBe(label));
+  it.each([
+    ["00:30", "12:30 AM"],
+    ["09:05", "9:05 AM"],
+    ["12:00", "12:00 PM"],
+    ["23:59", "11:59 PM"],
+    ["", undefined],
+  ])("%s reads %s", (t, label) => expect(timeLabel(t)).toBe(label));
 
   it("labels a day's bookings and warns before blocking them", () => {
     expect(entryWhen({ isAllDay: true, eventHours: 3 }, false)).toBe("All day");
     expect(entryWhen({ eventTime: "14:00", eventHours: 1 }, true)).toBe("2:00 PM · 1 hr");
     expect(entryWhen({ eventTime: "14:00", eventHours: 2.5 }, true)).toBe("2:00 PM · 2.5 hrs");
     expect(blockWarning([{ title: "Ade wedding" }, { title: "" }])).toBe(
-      "This day has 2 bookings (Ade wedding, Booking). Blocking it only stops new bookings — existing ones stay.");
+      "This day has 2 bookings (Ade wedding, Booking). Blocking it only stops new bookings — existing ones stay.",
+    );
   });
 });
 
@@ -45,15 +51,23 @@ describe("blocking a day", { timeout: 20_000 }, () => {
   beforeEach(() => {
     signInAgainst(service);
     clearResponseCaches();
-    service.routes.set("GET /bookings/calendar?month=2026-07", () => ({ status: 200, body: {
-      days: { "2026-07-04": [{ bookingId: "b1", title: "Ade wedding", eventTime: "10:00" }] },
-      unscheduled: [{ bookingId: "b2", title: "Someday" }],
-    } }));
+    service.routes.set("GET /bookings/calendar?month=2026-07", () => ({
+      status: 200,
+      body: {
+        days: { "2026-07-04": [{ bookingId: "b1", title: "Ade wedding", eventTime: "10:00" }] },
+        unscheduled: [{ bookingId: "b2", title: "Someday" }],
+      },
+    }));
     service.routes.set("GET /scheduling/availability", () => ({ status: 200, body: { dateOverrides: [] } }));
   });
 
   const puts = () => service.calls.filter((c) => c.method === "PUT").map((c) => JSON.parse(c.body) as unknown);
-  const renderSchedule = () => render(<ToastHost><MonthSchedule onOpen={() => {}} today="2026-07-01" /></ToastHost>);
+  const renderSchedule = () =>
+    render(
+      <ToastHost>
+        <MonthSchedule onOpen={() => {}} today="2026-07-01" />
+      </ToastHost>,
+    );
 
   it("asks before blocking a day with bookings, then sends the override", async () => {
     service.routes.set("PUT /scheduling/availability", (c) => ({ status: 200, body: JSON.parse(c.body) as unknown }));

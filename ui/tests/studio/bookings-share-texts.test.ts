@@ -14,7 +14,9 @@ describe("share texts", () => {
     expect(receiptMessage({ label: "Extra Edits", price: 15_000, link }, format)).toBe(
       "Hi there,\n\nHere's your receipt for extra edits.\nExtra Edits: ₦15,000 — paid.\n\nView receipt: http://127.0.0.1:1/b/ABC?mode=extra&invoice=e1",
     );
-    expect(invoiceMessage({ clientName: "  ", label: "Prints", price: 0, link }, format)).toContain("Hi there,\n\nHere's an invoice for prints.\nPrints: Free.");
+    expect(invoiceMessage({ clientName: "  ", label: "Prints", price: 0, link }, format)).toContain(
+      "Hi there,\n\nHere's an invoice for prints.\nPrints: Free.",
+    );
   });
 
   it.each([

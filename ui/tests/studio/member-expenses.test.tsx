@@ -7,7 +7,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from
 import { clearResponseCaches } from "../../src/service/cache";
 import { ToastHost } from "../../src/shell/Toast";
 import { MemberExpensesSection } from "../../src/studio/expenses/MemberExpensesSection";
-import { localToday } from "../../src/studio/money/logic/calendarDates";
+import { localToday } from "../../src/lib/calendarDates";
 import { pageAfterDelete, pageWindow } from "../../src/studio/money/logic/pages";
 import { periodRange } from "../../src/studio/money/logic/periods";
 import { signInAgainst, startLocalService, type LocalService } from "../support/localService";
@@ -57,7 +57,11 @@ describe("team member's expenses", { timeout: 60_000 }, () => {
       return { status: 204 };
     });
     const user = userEvent.setup();
-    render(<ToastHost><MemberExpensesSection membership={studioOf} /></ToastHost>);
+    render(
+      <ToastHost>
+        <MemberExpensesSection membership={studioOf} />
+      </ToastHost>,
+    );
 
     expect(screen.getByText("What you've logged for Ola Studio. Only you and the studio owner see these.")).toBeTruthy();
     await screen.findByText("1–20 of 21");
@@ -94,16 +98,24 @@ describe("team member's expenses", { timeout: 60_000 }, () => {
     service.routes.set(listPath(0), () => ({ status: 500, body: { error: "boom" } }));
     service.routes.set(`GET ${base}/expense-categories`, () => ({ status: 200, body: { categories: [] } }));
     const user = userEvent.setup();
-    const { unmount } = render(<ToastHost><MemberExpensesSection membership={{ id: "m1" }} /></ToastHost>);
+    const { unmount } = render(
+      <ToastHost>
+        <MemberExpensesSection membership={{ id: "m1" }} />
+      </ToastHost>,
+    );
     expect(screen.getByText("What you've logged. Only you and the studio owner see these.")).toBeTruthy();
-    await screen.findByText("Could not load expenses", undefined, { timeout: 5000 });
+    await screen.findByText("Could not load expenses");
     unmount();
     clearResponseCaches();
 
     service.routes.set(listPath(0), () => ({ status: 200, body: { expenses: [row(1)], total: 1000, count: 1 } }));
     service.routes.set(`DELETE ${base}/expenses/e1`, () => ({ status: 403, body: { error: "You are no longer on this studio's team" } }));
     service.routes.set(`POST ${base}/expenses`, () => ({ status: 500, body: {} }));
-    render(<ToastHost><MemberExpensesSection membership={studioOf} /></ToastHost>);
+    render(
+      <ToastHost>
+        <MemberExpensesSection membership={studioOf} />
+      </ToastHost>,
+    );
     await waitFor(() => expect(screen.getAllByTestId("expense-row")).toHaveLength(1));
     await user.click(screen.getByRole("button", { name: "Delete" }));
     await user.click(within(await screen.findByRole("dialog", { name: "Delete expense" })).getByRole("button", { name: "Delete" }));

@@ -35,7 +35,11 @@ describe("money dialogs", { timeout: 60_000 }, () => {
     service.routes.set("POST /money/allocation-rules", () => ({ status: 201, body: { id: "r9" } }));
     const user = userEvent.setup();
     let closed = false;
-    render(<ToastHost><AddBucketDialog buckets={[{ id: "k1", name: "Tax", color: "#EF6461" }]} onClose={() => (closed = true)} /></ToastHost>);
+    render(
+      <ToastHost>
+        <AddBucketDialog buckets={[{ id: "k1", name: "Tax", color: "#EF6461" }]} onClose={() => (closed = true)} />
+      </ToastHost>,
+    );
     const name = screen.getByLabelText("Name");
     await user.type(name, " tax ");
     await user.click(screen.getByRole("button", { name: "Next" }));
@@ -71,7 +75,11 @@ describe("money dialogs", { timeout: 60_000 }, () => {
     service.routes.set("POST /money/expenses", () => ({ status: 201, body: { id: "e1" } }));
     service.routes.set("GET /bookings?limit=100&owned_only=true", () => ({ status: 200, body: { bookings: [{ _id: "b1", title: "Ade wedding" }] } }));
     const user = userEvent.setup();
-    render(<ToastHost><ExpenseDialog categories={[{ id: "c1", name: "Travel" }]} onClose={() => {}} /></ToastHost>);
+    render(
+      <ToastHost>
+        <ExpenseDialog categories={[{ id: "c1", name: "Travel" }]} onClose={() => {}} />
+      </ToastHost>,
+    );
     await user.click(screen.getByRole("button", { name: "Save & add another" }));
     expect(screen.getAllByRole("alert").map((a) => a.textContent)).toEqual(["Add a description", "Enter an amount above 0"]);
 
@@ -106,16 +114,38 @@ describe("money dialogs", { timeout: 60_000 }, () => {
   it("writes the report's files into the chosen folder, and refuses a start after the end or no sections", async () => {
     const b64 = (t: string) => Buffer.from(t).toString("base64");
     service.routes.set("GET /money/expense-categories", () => ({ status: 200, body: { categories: [] } }));
-    service.routes.set("GET /clients?limit=500", () => ({ status: 200, body: { clients: [{ _id: "c2", name: "Zainab" }, { _id: "c1", name: "Ada" }] } }));
-    service.routes.set("GET /money/report?from=2026-03-01&to=2026-03-31&include=income,expenses,outstanding,buckets&format=both&methods=cash&clientId=c1",
-      () => ({ status: 200, body: { files: [{ file_name: "money-2026-03.pdf", content_base64: b64("%PDF-1") }, { file_name: "../income.csv", content_base64: b64("a,b\n") }] } }));
+    service.routes.set("GET /clients?limit=500", () => ({
+      status: 200,
+      body: {
+        clients: [
+          { _id: "c2", name: "Zainab" },
+          { _id: "c1", name: "Ada" },
+        ],
+      },
+    }));
+    service.routes.set(
+      "GET /money/report?from=2026-03-01&to=2026-03-31&include=income,expenses,outstanding,buckets&format=both&methods=cash&clientId=c1",
+      () => ({
+        status: 200,
+        body: {
+          files: [
+            { file_name: "money-2026-03.pdf", content_base64: b64("%PDF-1") },
+            { file_name: "../income.csv", content_base64: b64("a,b\n") },
+          ],
+        },
+      }),
+    );
     const written: { path: string; data: number[] }[] = [];
     host.handlers.open_folder_dialog = () => "/tmp/reports/";
     host.handlers.write_binary_file = (a) => void written.push({ path: String(a.path), data: a.data as number[] });
     const user = userEvent.setup();
-    render(<ToastHost><ReportDialog open onOpenChange={() => {}} today="2026-04-10" /></ToastHost>);
+    render(
+      <ToastHost>
+        <ReportDialog open onOpenChange={() => {}} today="2026-04-10" />
+      </ToastHost>,
+    );
     const clients = () => [...screen.getByLabelText<HTMLSelectElement>("Client").options].map((o) => o.textContent);
-    await waitFor(() => expect(clients()).toEqual(["All clients", "Ada", "Zainab"]), { timeout: 5000 });
+    await waitFor(() => expect(clients()).toEqual(["All clients", "Ada", "Zainab"]));
 
     await user.selectOptions(screen.getByLabelText("Period"), "custom");
     await user.type(screen.getByLabelText("Start"), "2026-04-05");
@@ -138,14 +168,24 @@ describe("money dialogs", { timeout: 60_000 }, () => {
   });
 
   it("adds report recipients up to five, refuses a bad address, and puts the list back when the save fails", async () => {
-    let saved = { enabled: false, recipients: ["a@x.io", "b@x.io", "c@x.io", "d@x.io"], owner_email: "me@studio.io", last_month: "2026-03", last_sent_period: null };
+    let saved = {
+      enabled: false,
+      recipients: ["a@x.io", "b@x.io", "c@x.io", "d@x.io"],
+      owner_email: "me@studio.io",
+      last_month: "2026-03",
+      last_sent_period: null,
+    };
     service.routes.set("GET /money/report-settings", () => ({ status: 200, body: saved }));
     service.routes.set("PATCH /money/report-settings", (c) => {
       saved = { ...saved, ...(JSON.parse(c.body) as object) };
       return { status: 200, body: saved };
     });
     const user = userEvent.setup();
-    render(<ToastHost><MonthlyEmail onExport={() => {}} /></ToastHost>);
+    render(
+      <ToastHost>
+        <MonthlyEmail onExport={() => {}} />
+      </ToastHost>,
+    );
     const input = await screen.findByLabelText("Email address");
     await user.type(input, "not-an-address{Enter}");
     expect(screen.getByRole("alert").textContent).toBe("That doesn't look like an email address");
@@ -170,9 +210,19 @@ describe("money dialogs", { timeout: 60_000 }, () => {
 
   it("sends a payout change again with the e-mailed code and the same fields", async () => {
     const settings = {
-      payoutRegion: "NG", currencyCode: "NGN", usePelgoCollectPayments: true, automaticCollectAvailable: true,
-      payoutMethod: "bank", payoutBankName: "GTBank", payoutBankCode: "058", payoutBankAccountName: "Ada Studio",
-      payoutBankAccountNumberMasked: "••••4321", payoutBankOptions: [{ code: "058", name: "GTBank" }, { code: "057", name: "Zenith Bank" }],
+      payoutRegion: "NG",
+      currencyCode: "NGN",
+      usePelgoCollectPayments: true,
+      automaticCollectAvailable: true,
+      payoutMethod: "bank",
+      payoutBankName: "GTBank",
+      payoutBankCode: "058",
+      payoutBankAccountName: "Ada Studio",
+      payoutBankAccountNumberMasked: "••••4321",
+      payoutBankOptions: [
+        { code: "058", name: "GTBank" },
+        { code: "057", name: "Zenith Bank" },
+      ],
     };
     service.routes.set("GET /money/payment-settings", () => ({ status: 200, body: settings }));
     let tries = 0;
@@ -184,7 +234,11 @@ describe("money dialogs", { timeout: 60_000 }, () => {
       return { status: 200, body: { ...settings, payoutBankCode: "057", payoutBankName: "Zenith Bank", payoutBankAccountNumberMasked: "••••2233" } };
     });
     const user = userEvent.setup();
-    render(<ToastHost><PaymentSettingsPane /></ToastHost>);
+    render(
+      <ToastHost>
+        <PaymentSettingsPane />
+      </ToastHost>,
+    );
     expect((await screen.findByLabelText("Account number")).closest(".field")!.textContent).toContain("Leave blank to keep ••••4321");
     await user.selectOptions(screen.getByLabelText("Payout bank"), "057");
     await user.type(screen.getByLabelText("Account number"), "1111-2222 33");

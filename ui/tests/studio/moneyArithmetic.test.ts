@@ -6,7 +6,7 @@ import { allocatePayment } from "../../src/studio/money/logic/allocation";
 import { checkBucketName, checkWithdrawal, describeRule, previewSentence, ruleFor } from "../../src/studio/money/logic/bucketRules";
 import { dashboardFigures, type DashboardInput } from "../../src/studio/money/logic/dashboardFigures";
 import { dashboardTiles } from "../../src/studio/money/logic/dashboardTiles";
-import { localToday } from "../../src/studio/money/logic/calendarDates";
+import { localToday } from "../../src/lib/calendarDates";
 import { monthLabel, monthsOf, periodRange, previousMonth } from "../../src/studio/money/logic/periods";
 import { reportSums } from "../../src/studio/money/logic/reportSums";
 import { installFakeHost, makeToken, nowSeconds } from "../support/fakeHost";
@@ -44,15 +44,26 @@ describe("periods", () => {
 
 describe("buckets and rules", () => {
   it.each(fixture.bucketPreview)("preview: $expected$error", (c) =>
-    expectCase(c, () => previewSentence(c.choice, c.bucket, (n) => formatMoney(n, c.currency ?? fixture.currency))));
+    expectCase(c, () => previewSentence(c.choice, c.bucket, (n) => formatMoney(n, c.currency ?? fixture.currency))),
+  );
 
   it.each(fixture.ruleDescriptions)("$expected", (c) => expect(describeRule(c.rule, naira)).toBe(c.expected));
 
   it("creates the rule with the percent as a fraction, and refuses what the preview refuses", () => {
-    expect(ruleFor("k1", { amountType: "percentage", trigger: "every_payment", value: 20 }))
-      .toEqual({ bucket_id: "k1", amount_type: "percentage", trigger: "every_payment", value: 0.2, active: true });
-    expect(ruleFor("k2", { amountType: "fixed", trigger: "first_payment", value: 5000 }))
-      .toEqual({ bucket_id: "k2", amount_type: "fixed", trigger: "first_payment", value: 5000, active: true });
+    expect(ruleFor("k1", { amountType: "percentage", trigger: "every_payment", value: 20 })).toEqual({
+      bucket_id: "k1",
+      amount_type: "percentage",
+      trigger: "every_payment",
+      value: 0.2,
+      active: true,
+    });
+    expect(ruleFor("k2", { amountType: "fixed", trigger: "first_payment", value: 5000 })).toEqual({
+      bucket_id: "k2",
+      amount_type: "fixed",
+      trigger: "first_payment",
+      value: 5000,
+      active: true,
+    });
     expect(() => ruleFor("k1", { amountType: "percentage", trigger: "every_payment", value: 150 })).toThrow("Enter a percentage between 1 and 100.");
   });
 
@@ -70,8 +81,12 @@ describe("buckets and rules", () => {
   });
 
   it.each([
-    [500, 500, undefined], [0.01, 500, undefined], [500.01, 500, "The amount is more than this bucket holds."],
-    [0, 500, "The amount must be above 0."], [-1, 500, "The amount cannot be negative."], ["10", 500, "The amount must be a number."],
+    [500, 500, undefined],
+    [0.01, 500, undefined],
+    [500.01, 500, "The amount is more than this bucket holds."],
+    [0, 500, "The amount must be above 0."],
+    [-1, 500, "The amount cannot be negative."],
+    ["10", 500, "The amount must be a number."],
   ])("withdrawing %j of %j", (amount, balance, error) => {
     if (error) expect(() => checkWithdrawal(amount, balance)).toThrow(error);
     else expect(checkWithdrawal(amount, balance)).toBe(amount);
@@ -85,8 +100,7 @@ describe("dashboard figures on a cash basis", () => {
     expect(dashboardFigures(dashboardInput())).toEqual(fixture.dashboard.expected);
   });
 
-  it.each(fixture.badLedger)("$name is refused", (c) =>
-    expectCase(c, () => dashboardFigures(dashboardInput({ payments: c.payments, expenses: c.expenses }))));
+  it.each(fixture.badLedger)("$name is refused", (c) => expectCase(c, () => dashboardFigures(dashboardInput({ payments: c.payments, expenses: c.expenses }))));
 
   it("counts nothing over an empty range of an empty studio", () => {
     const f = dashboardFigures(dashboardInput({ payments: [], expenses: [], bookings: [], buckets: [], range: { from: "2024-02-01", to: "2024-02-29" } }));
@@ -97,7 +111,12 @@ describe("dashboard figures on a cash basis", () => {
 
 describe("report sections", () => {
   const input = {
-    today: ledger.today, payments: ledger.payments, expenses: ledger.expenses, bookings, buckets: ledger.buckets, movements: ledger.movements,
+    today: ledger.today,
+    payments: ledger.payments,
+    expenses: ledger.expenses,
+    bookings,
+    buckets: ledger.buckets,
+    movements: ledger.movements,
   };
   it.each(fixture.report)("$name", (c) => expectCase(c, () => reportSums({ ...input, ...c })));
 
@@ -131,34 +150,58 @@ describe("dashboard tiles from the service's answer", () => {
     const tiles = await tilesFor(fixture.dashboard.expected);
     expect(tiles).toMatchObject(fixture.dashboard.tiles);
     expect(tiles.clients.map((c) => [c.clientName, c.totalDue, c.overdue])).toEqual([
-      ["Ada Obi", 202276, true], ["Bola", 25000, false], ["Unassigned client", 15000, false],
+      ["Ada Obi", 202276, true],
+      ["Bola", 25000, false],
+      ["Unassigned client", 15000, false],
     ]);
   });
 
   it("derives what a sparse snake_case answer leaves out", async () => {
     const tiles = await tilesFor({
-      collected_by_month: [{ month: "2026-11", amount: 1000 }, { month: "2026-12", amount: 2000 }],
+      collected_by_month: [
+        { month: "2026-11", amount: 1000 },
+        { month: "2026-12", amount: 2000 },
+      ],
       spent_in_period: 5000,
       client_receivables: [
         { client_name: "Zero", bookings: [] },
-        { client_name: "Ada", bookings: [{ id: "b1", amount_due: 300, is_overdue: true }, { id: "b2", amount_due: 200 }] },
+        {
+          client_name: "Ada",
+          bookings: [
+            { id: "b1", amount_due: 300, is_overdue: true },
+            { id: "b2", amount_due: 200 },
+          ],
+        },
         { client_id: "c3", total_due: 900, booking_count: 1, overdue_amount: 0, bookings: [{ id: "b3", amount_due: 900 }] },
       ],
     });
     expect(tiles).toMatchObject({
-      collected: 3000, monthlyAverage: 1500, spent: 5000, spentNote: "Expenses in range", netCash: -2000, setAside: 0,
-      available: -2000, availableNote: "Collected − spent", availableTone: "negative",
+      collected: 3000,
+      monthlyAverage: 1500,
+      spent: 5000,
+      spentNote: "Expenses in range",
+      netCash: -2000,
+      setAside: 0,
+      available: -2000,
+      availableNote: "Collected − spent",
+      availableTone: "negative",
       receivablesText: "3 bookings · 2 clients still owe you",
     });
     expect(tiles.clients.map((c) => [c.clientName, c.totalDue, c.overdueAmount, c.overdue])).toEqual([
-      ["Unassigned client", 900, 0, false], ["Ada", 500, 300, true],
+      ["Unassigned client", 900, 0, false],
+      ["Ada", 500, 300, true],
     ]);
   });
 
   it("reads an empty answer as an empty studio", async () => {
     expect(await tilesFor({})).toMatchObject({
-      collected: 0, monthlyAverage: 0, spentNote: "No expenses in range", available: 0, availableTone: "neutral",
-      receivablesText: "No open balances on active bookings", clients: [],
+      collected: 0,
+      monthlyAverage: 0,
+      spentNote: "No expenses in range",
+      available: 0,
+      availableTone: "neutral",
+      receivablesText: "No open balances on active bookings",
+      clients: [],
     });
   });
 });

@@ -37,11 +37,23 @@ describe("payment settings form", () => {
   const form = (s: Partial<PaymentSettings>) => initialPaymentForm(readPaymentSettings(s));
 
   it.each([
-    [{ payoutRegion: "KE", currencyCode: "kes" }, { region: "ROW", currency: "KES", manualMethod: "mobile_money", payoutMethod: "bank" }],
+    [
+      { payoutRegion: "KE", currencyCode: "kes" },
+      { region: "ROW", currency: "KES", manualMethod: "mobile_money", payoutMethod: "bank" },
+    ],
     [{ payoutRegion: "XX" }, { region: "NG", currency: "NGN", manualMethod: "bank", payoutMethod: "bank" }],
-    [{ payoutRegion: "NG", mobileMoneyNumber: "0801", payoutMobileMoneyNumber: "0802" }, { region: "NG", currency: "NGN", manualMethod: "mobile_money", payoutMethod: "mobile_money" }],
-    [{ payoutRegion: "GH", bankName: "Ecobank", bankAccountName: "Ada" }, { region: "ROW", currency: "NGN", manualMethod: "bank", payoutMethod: "bank" }],
-    [{ payoutRegion: "ROW", manualPaymentMethod: "mobile_money", payoutMethod: "mobile_money" }, { region: "ROW", currency: "NGN", manualMethod: "mobile_money", payoutMethod: "mobile_money" }],
+    [
+      { payoutRegion: "NG", mobileMoneyNumber: "0801", payoutMobileMoneyNumber: "0802" },
+      { region: "NG", currency: "NGN", manualMethod: "mobile_money", payoutMethod: "mobile_money" },
+    ],
+    [
+      { payoutRegion: "GH", bankName: "Ecobank", bankAccountName: "Ada" },
+      { region: "ROW", currency: "NGN", manualMethod: "bank", payoutMethod: "bank" },
+    ],
+    [
+      { payoutRegion: "ROW", manualPaymentMethod: "mobile_money", payoutMethod: "mobile_money" },
+      { region: "ROW", currency: "NGN", manualMethod: "mobile_money", payoutMethod: "mobile_money" },
+    ],
   ])("starts from %j", (settings, expected) => {
     const f = form(settings);
     expect({ region: f.region, currency: f.currency, manualMethod: f.manualMethod, payoutMethod: f.payoutMethod }).toEqual(expected);
@@ -49,19 +61,42 @@ describe("payment settings form", () => {
   });
 
   const saved: Partial<PaymentSettings> = {
-    payoutRegion: "NG", currencyCode: "NGN", manualPaymentMethod: "bank", bankName: "GTBank", bankAccountName: "Ada",
-    bankAccountNumberMasked: "••••6789", payoutMethod: "bank", payoutBankName: "GTBank", payoutBankCode: "058",
-    payoutBankAccountName: "Ada", payoutBankAccountNumberMasked: "••••4321", paymentInstructions: "Pay me",
+    payoutRegion: "NG",
+    currencyCode: "NGN",
+    manualPaymentMethod: "bank",
+    bankName: "GTBank",
+    bankAccountName: "Ada",
+    bankAccountNumberMasked: "••••6789",
+    payoutMethod: "bank",
+    payoutBankName: "GTBank",
+    payoutBankCode: "058",
+    payoutBankAccountName: "Ada",
+    payoutBankAccountNumberMasked: "••••4321",
+    paymentInstructions: "Pay me",
   };
   it.each<[string, Partial<PaymentForm>, object]>([
     ["nothing changed", {}, {}],
     ["a bank account number, digits only", { bankAccountNumber: "012-345 6789" }, { bankAccountNumber: "0123456789" }],
-    ["manual mobile money on paybill", { manualMethod: "mobile_money", mobileMoneyType: "paybill", mobileMoneyNumber: " 4000 ", mobileMoneyAccount: "A1" },
-      { manualPaymentMethod: "mobile_money", mobileMoneyType: "paybill", mobileMoneyNumber: "4000", mobileMoneyAccount: "A1" }],
-    ["rest of world, manual: only the instructions", { region: "ROW", bankName: "Other", paymentInstructions: " Wire me " }, { paymentInstructions: "Wire me" }],
-    ["a payout bank typed by name", { automatic: true, payoutBankCode: "", payoutBankName: "Kuda", payoutBankAccountNumber: "1111222233" },
-      { payoutBankName: "Kuda", payoutBankAccountNumber: "1111222233" }],
-    ["a payout bank from the list", { automatic: true, payoutBankCode: "057", payoutBankName: "Zenith Bank" }, { payoutBankName: "Zenith Bank", payoutBankCode: "057" }],
+    [
+      "manual mobile money on paybill",
+      { manualMethod: "mobile_money", mobileMoneyType: "paybill", mobileMoneyNumber: " 4000 ", mobileMoneyAccount: "A1" },
+      { manualPaymentMethod: "mobile_money", mobileMoneyType: "paybill", mobileMoneyNumber: "4000", mobileMoneyAccount: "A1" },
+    ],
+    [
+      "rest of world, manual: only the instructions",
+      { region: "ROW", bankName: "Other", paymentInstructions: " Wire me " },
+      { paymentInstructions: "Wire me" },
+    ],
+    [
+      "a payout bank typed by name",
+      { automatic: true, payoutBankCode: "", payoutBankName: "Kuda", payoutBankAccountNumber: "1111222233" },
+      { payoutBankName: "Kuda", payoutBankAccountNumber: "1111222233" },
+    ],
+    [
+      "a payout bank from the list",
+      { automatic: true, payoutBankCode: "057", payoutBankName: "Zenith Bank" },
+      { payoutBankName: "Zenith Bank", payoutBankCode: "057" },
+    ],
     ["the Stripe country cleared", { region: "ROW", stripeCountry: "" }, {}],
   ])("sends %s", (_, change, sent) => {
     const f = { ...form(saved), ...change };

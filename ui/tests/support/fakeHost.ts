@@ -73,7 +73,7 @@ export interface Recorded {
 /** Replaces `fetch` with a router; every request is recorded. */
 export function routeFetch(route: (r: Recorded) => Response | Promise<Response>): Recorded[] {
   const seen: Recorded[] = [];
-  globalThis.fetch = (async (input: RequestInfo | URL, init?: RequestInit) => {
+  globalThis.fetch = async (input: RequestInfo | URL, init?: RequestInit) => {
     const r: Recorded = {
       url: input instanceof Request ? input.url : String(input),
       method: init?.method ?? "GET",
@@ -83,9 +83,8 @@ export function routeFetch(route: (r: Recorded) => Response | Promise<Response>)
     seen.push(r);
     if (init?.signal?.aborted) throw new DOMException("The operation was aborted.", "AbortError");
     return route(r);
-  });
+  };
   return seen;
 }
 
-export const jsonResponse = (status: number, body: unknown) =>
-  new Response(JSON.stringify(body), { status, headers: { "Content-Type": "application/json" } });
+export const jsonResponse = (status: number, body: unknown) => new Response(JSON.stringify(body), { status, headers: { "Content-Type": "application/json" } });

@@ -21,6 +21,12 @@ export interface LocalService {
   routes: Map<string, Handler>;
   /** Points the interface's settings at this service (again, after a fake host reset them). */
   point: () => void;
+  /**
+   * Starts a new run: later requests go under a new address prefix, and a request still
+   * arriving from an earlier run (a test that ended with one under way) is neither recorded
+   * nor routed.
+   */
+  nextRun: () => void;
   close: () => Promise<void>;
 }
 
@@ -35,9 +41,18 @@ const read = (req: IncomingMessage) =>
 export async function startLocalService(): Promise<LocalService> {
   const routes = new Map<string, Handler>();
   const calls: Call[] = [];
+  let run = 0;
   const server: Server = createServer((req, res) => {
+    const prefixed = /^\/run(\d+)(.*)$/.exec(req.url ?? "/");
+    if (prefixed && Number(prefixed[1]) !== run) {
+      req.resume();
+      res.writeHead(410).end();
+      return;
+    }
+    const rest = prefixed ? prefixed[2] || "/" : (req.url ?? "/");
+    const path = rest.startsWith("/") ? rest : `/${rest}`;
     void (async () => {
-      const call = { method: req.method ?? "GET", path: req.url ?? "/", body: await read(req) };
+      const call = { method: req.method ?? "GET", path, body: await read(req) };
       calls.push(call);
       const handler = routes.get(`${call.method} ${call.path}`);
       const answer = handler ? await handler(call) : { status: 404, body: { error: "not here" } };
@@ -47,13 +62,17 @@ export async function startLocalService(): Promise<LocalService> {
   });
   await new Promise<void>((resolve) => server.listen(0, "127.0.0.1", resolve));
   const url = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
-  const point = () => configureSettings({ serviceUrl: url, imageHostUrl: "http://127.0.0.1:9", gallerySiteUrl: url, videoUrl: url });
+  const point = () => configureSettings({ serviceUrl: `${url}/run${run}`, imageHostUrl: "http://127.0.0.1:9", gallerySiteUrl: url, videoUrl: url });
   point();
   return {
     url,
     calls,
     routes,
     point,
+    nextRun: () => {
+      run += 1;
+      point();
+    },
     close: () => new Promise<void>((resolve) => server.close(() => resolve())),
   };
 }
@@ -62,7 +81,7 @@ export async function startLocalService(): Promise<LocalService> {
 export function signInAgainst(service: LocalService): FakeHost {
   const host = installFakeHost();
   host.store.set("auth_tokens", { token: makeToken({ exp: nowSeconds() + 3600 }), refreshToken: "r" });
-  service.point();
+  service.nextRun();
   service.routes.clear();
   service.calls.length = 0;
   return host;

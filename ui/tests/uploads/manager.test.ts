@@ -61,7 +61,11 @@ describe("starting an upload", () => {
     const copies = pick.map((f) => `${TEMP}/${f.name.replace(".jpg", "")}_1`);
     expect(new Set(s.cleaned())).toEqual(new Set(copies.flatMap((c) => [`${c}.jpg`, `${c}_r-small.jpg`, `${c}_r-large.jpg`])));
     expect(s.host.store.get("upload_session_params")).toBeNull();
-    expect(m.getState()).toMatchObject({ galleryUrl: "http://service.test/b/CODE/events/g1", uploadTarget: { eventId: "g1", bookingId: "b1" }, isUploading: false });
+    expect(m.getState()).toMatchObject({
+      galleryUrl: "http://service.test/b/CODE/events/g1",
+      uploadTarget: { eventId: "g1", bookingId: "b1" },
+      isUploading: false,
+    });
     expect(m.getState().stats).toMatchObject({ total: 120, completed: 120, failed: 0 });
   });
 
@@ -120,9 +124,19 @@ describe("starting an upload", () => {
   });
 
   it.each([
-    ["a refused file fails with the service's reason", () => ({ files: [], rejected_files: [{ name: "IMG_0001.jpg", error: "File type not allowed" }], upload_id: "S1" }), "File type not allowed"],
+    [
+      "a refused file fails with the service's reason",
+      () => ({ files: [], rejected_files: [{ name: "IMG_0001.jpg", error: "File type not allowed" }], upload_id: "S1" }),
+      "File type not allowed",
+    ],
     ["a file missing from the answer fails", () => ({ files: [{ name: "IMG_0001.jpg" }], upload_id: "S1" }), "Missing presigned URL for this file"],
-    ["a refused request fails every file", () => { throw new Error("quota exceeded"); }, "Upload request failed: "],
+    [
+      "a refused request fails every file",
+      () => {
+        throw new Error("quota exceeded");
+      },
+      "Upload request failed: ",
+    ],
   ])("%s, with no automatic retry", async (_label, answer, error) => {
     const s = studio();
     s.routes["/uploads/presign"] = answer;
@@ -135,8 +149,16 @@ describe("starting an upload", () => {
   });
 
   it.each([
-    ["a booking upload without a gallery", request(photos(1), { eventId: undefined, eventName: undefined }), "Collection (event_id) is required for booking uploads"],
-    ["unsupported files", request([...photos(1), { name: "notes.txt", path: "/n/notes.txt", size: 3 }, { name: "x", path: "/n/x", size: 1 }]), "Unsupported file type: notes.txt, x"],
+    [
+      "a booking upload without a gallery",
+      request(photos(1), { eventId: undefined, eventName: undefined }),
+      "Collection (event_id) is required for booking uploads",
+    ],
+    [
+      "unsupported files",
+      request([...photos(1), { name: "notes.txt", path: "/n/notes.txt", size: 3 }, { name: "x", path: "/n/x", size: 1 }]),
+      "Unsupported file type: notes.txt, x",
+    ],
   ])("refuses %s", async (_label, req, message) => {
     const s = studio();
     await expect(new UploadManager().startUpload(req)).rejects.toThrow(message);
@@ -166,11 +188,13 @@ describe("a Review pick with videos", () => {
       "/uploads/complete",
     ]);
     expect((s.to("/uploads/video/direct-upload")[0]?.body as Body).upload_type).toBe("edited");
-    expect(s.to("/uploads/complete").map((r) => (r.body as Body))).toMatchObject([
+    expect(s.to("/uploads/complete").map((r) => r.body as Body)).toMatchObject([
       { upload_id: "S1", upload_type: "selection", completed_files: ["k/IMG_0001.jpg", "k/IMG_0002.jpg"] },
       { upload_id: "V-edited", upload_type: "edited", completed_files: ["stream-clip.mov"], file_count: 1 },
     ]);
-    expect(s.calls("upload_video_simple")).toEqual([{ url: "http://video.test/tus/clip.mov", filePath: "/shoot/clip.mov", fileId: "stream-clip.mov", contentType: "video/quicktime" }]);
+    expect(s.calls("upload_video_simple")).toEqual([
+      { url: "http://video.test/tus/clip.mov", filePath: "/shoot/clip.mov", fileId: "stream-clip.mov", contentType: "video/quicktime" },
+    ]);
     expect(m.getState()).toMatchObject({ sessionTotalFiles: 3, stats: { total: 3, completed: 3 } });
     expect([...seenTotals]).toEqual([3]);
     // Shown as the Review upload the user chose, through the videos to the summary.
@@ -190,7 +214,17 @@ describe("a Review pick with videos", () => {
 
 describe("resuming after a restart", () => {
   const session = (over: Body = {}) => ({
-    params: { uploadId: "S1", clientId: "c1", bookingId: "b1", eventId: "g1", uploadType: "selection", fileCount: 2, studioName: "Lens", watermarkEnabled: true, showPelgoLogo: false },
+    params: {
+      uploadId: "S1",
+      clientId: "c1",
+      bookingId: "b1",
+      eventId: "g1",
+      uploadType: "selection",
+      fileCount: 2,
+      studioName: "Lens",
+      watermarkEnabled: true,
+      showPelgoLogo: false,
+    },
     presignContext: { clientId: "c1", bookingId: "b1", eventId: "g1", uploadType: "selection" },
     sourceFiles: {},
     ...over,
@@ -215,8 +249,15 @@ describe("resuming after a restart", () => {
     await m.init();
     await finished(m);
 
-    expect(s.to("/uploads/presign/refresh").map((r) => r.body)).toEqual([{ upload_id: "session-1", storage_key: "k/a.jpg", size: 1000, mime_type: "image/jpeg" }]);
-    expect(s.calls("upload_file").filter((a) => !String(a.fileId).startsWith("rendition-")).map((a) => [a.fileId, a.url])).toEqual([["running", "http://storage.test/fresh/k/a.jpg"]]);
+    expect(s.to("/uploads/presign/refresh").map((r) => r.body)).toEqual([
+      { upload_id: "session-1", storage_key: "k/a.jpg", size: 1000, mime_type: "image/jpeg" },
+    ]);
+    expect(
+      s
+        .calls("upload_file")
+        .filter((a) => !String(a.fileId).startsWith("rendition-"))
+        .map((a) => [a.fileId, a.url]),
+    ).toEqual([["running", "http://storage.test/fresh/k/a.jpg"]]);
     expect((s.to("/uploads/complete")[0]?.body as Body).completed_files).toEqual(["k/a.jpg", "k/held.jpg", "k/done.jpg"]);
     expect(s.host.store.get("upload_session_params")).toBeNull();
   });
@@ -249,7 +290,10 @@ describe("resuming after a restart", () => {
     s.routes["/uploads/presign/refresh"] = () => {
       throw new Error("upload session expired");
     };
-    s.host.store.set("upload_queue", { savedAt: Date.now(), files: [entry({ id: "x", name: "x.jpg", presignedUrl: undefined, storageKey: undefined, sessionUploadId: undefined })] });
+    s.host.store.set("upload_queue", {
+      savedAt: Date.now(),
+      files: [entry({ id: "x", name: "x.jpg", presignedUrl: undefined, storageKey: undefined, sessionUploadId: undefined })],
+    });
     s.host.store.set("upload_session_params", session());
     vi.spyOn(console, "warn").mockImplementation(() => {});
     const m = new UploadManager();
@@ -273,7 +317,10 @@ describe("resuming after a restart", () => {
   it("shows a reported run with failures as it was, and sends nothing", async () => {
     const s = studio();
     vi.spyOn(console, "warn").mockImplementation(() => {});
-    s.host.store.set("upload_queue", { savedAt: Date.now(), files: [entry({ status: "failed", attempts: 3, error: "HTTP 500" }), entry({ status: "completed" })] });
+    s.host.store.set("upload_queue", {
+      savedAt: Date.now(),
+      files: [entry({ status: "failed", attempts: 3, error: "HTTP 500" }), entry({ status: "completed" })],
+    });
     s.host.store.set("upload_session_params", session({ reported: ["selection"] }));
     const m = new UploadManager();
     await m.init();
@@ -312,7 +359,11 @@ describe("the end of an upload", () => {
 });
 
 describe("resuming a start the program ended in the middle of", () => {
-  const pending = (n: number) => ({ request: request(photos(n)), sourceFiles: Object.fromEntries(photos(n).map((f) => [f.name, { path: f.path, size: f.size }])), fileCount: n });
+  const pending = (n: number) => ({
+    request: request(photos(n)),
+    sourceFiles: Object.fromEntries(photos(n).map((f) => [f.name, { path: f.path, size: f.size }])),
+    fileCount: n,
+  });
   const stored = (s: ReturnType<typeof studio>) => s.host.store;
 
   it("prepares and presigns the whole pick again when nothing was queued, after sweeping what the ended run left", async () => {
@@ -325,7 +376,9 @@ describe("resuming a start the program ended in the middle of", () => {
     const order = s.host.calls.map((c) => c.cmd);
     expect(order.indexOf("sweep_temp_files")).toBeLessThan(order.indexOf("compress_to_temp"));
     expect(s.calls("sweep_temp_files")).toEqual([{ keep: [] }]);
-    expect(s.to("/uploads/presign").map((r) => [(r.body as Body).upload_id, names(r.body)])).toEqual([[undefined, ["IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg"]]]);
+    expect(s.to("/uploads/presign").map((r) => [(r.body as Body).upload_id, names(r.body)])).toEqual([
+      [undefined, ["IMG_0001.jpg", "IMG_0002.jpg", "IMG_0003.jpg"]],
+    ]);
     expect((s.to("/uploads/complete")[0]?.body as Body).file_count).toBe(3);
     expect(stored(s).get("upload_pending_pick")).toBeNull();
     expect(stored(s).get("upload_session_params")).toBeNull();
@@ -336,11 +389,28 @@ describe("resuming a start the program ended in the middle of", () => {
     vi.spyOn(console, "warn").mockImplementation(() => {});
     const pick = photos(120);
     const entries = pick.slice(0, 50).map((f, i) =>
-      entry({ name: f.name, path: `${TEMP}/${f.name}`, originalPath: f.path, storageKey: `k/${f.name}`, sessionUploadId: "S1", status: i < 20 ? "completed" : "queued" }),
+      entry({
+        name: f.name,
+        path: `${TEMP}/${f.name}`,
+        originalPath: f.path,
+        storageKey: `k/${f.name}`,
+        sessionUploadId: "S1",
+        status: i < 20 ? "completed" : "queued",
+      }),
     );
     stored(s).set("upload_queue", { savedAt: Date.now(), files: entries });
     stored(s).set("upload_session_params", {
-      params: { uploadId: "S1", clientId: "c1", bookingId: "b1", eventId: "g1", uploadType: "selection", fileCount: 120, studioName: "Lens", watermarkEnabled: true, showPelgoLogo: false },
+      params: {
+        uploadId: "S1",
+        clientId: "c1",
+        bookingId: "b1",
+        eventId: "g1",
+        uploadType: "selection",
+        fileCount: 120,
+        studioName: "Lens",
+        watermarkEnabled: true,
+        showPelgoLogo: false,
+      },
       presignContext: { clientId: "c1", bookingId: "b1", eventId: "g1", uploadType: "selection" },
       sourceFiles: {},
     });
@@ -351,8 +421,14 @@ describe("resuming a start the program ended in the middle of", () => {
 
     expect(s.calls("sweep_temp_files")[0]?.keep).toEqual(entries.map((e) => e.path));
     expect(s.calls("compress_to_temp").map((a) => a.filePath)).toEqual(pick.slice(50).map((f) => f.path));
-    expect(s.to("/uploads/presign").map((r) => [(r.body as Body).upload_id, names(r.body).length])).toEqual([["S1", 50], ["S1", 20]]);
-    const sequences = m.getState().files.filter((e) => e.photoMetadata).map((e) => e.photoMetadata?.sequence);
+    expect(s.to("/uploads/presign").map((r) => [(r.body as Body).upload_id, names(r.body).length])).toEqual([
+      ["S1", 50],
+      ["S1", 20],
+    ]);
+    const sequences = m
+      .getState()
+      .files.filter((e) => e.photoMetadata)
+      .map((e) => e.photoMetadata?.sequence);
     expect(sequences).toEqual(Array.from({ length: 70 }, (_, i) => i + 51));
     expect(m.getState().stats).toMatchObject({ total: 120, completed: 120 });
     expect(s.to("/uploads/complete").map((r) => (r.body as Body).file_count)).toEqual([120]);
@@ -408,7 +484,8 @@ describe("retry, remove and cancel", () => {
     vi.useFakeTimers({ toFake: ["setTimeout"] });
     const s = studio();
     let storageDown = true;
-    s.host.handlers.upload_file = (a) => (storageDown && !String(a.fileId).startsWith("rendition") ? { success: false, error: "HTTP 500: down" } : { success: true });
+    s.host.handlers.upload_file = (a) =>
+      storageDown && !String(a.fileId).startsWith("rendition") ? { success: false, error: "HTTP 500: down" } : { success: true };
     s.routes["/uploads/presign/refresh"] = (b) => ({ presigned_url: `http://storage.test/again/${String(b.storage_key)}` });
     const m = new UploadManager();
     await m.startUpload(request(photos(1)));
@@ -515,7 +592,10 @@ describe("failures after the transfers", () => {
     ["the report of the upload", (s: ReturnType<typeof studio>) => (s.routes["/uploads/complete"] = fail)],
     ["the rendition addresses", (s: ReturnType<typeof studio>) => (s.routes["/uploads/renditions/presign"] = fail)],
     ["making renditions", (s: ReturnType<typeof studio>) => (s.host.handlers.make_renditions_to_temp = fail)],
-    ["a rendition upload", (s: ReturnType<typeof studio>) => (s.host.handlers.upload_file = (a) => ({ success: !String(a.fileId).startsWith("rendition-"), error: "HTTP 500" }))],
+    [
+      "a rendition upload",
+      (s: ReturnType<typeof studio>) => (s.host.handlers.upload_file = (a) => ({ success: !String(a.fileId).startsWith("rendition-"), error: "HTTP 500" })),
+    ],
     ["cleaning temporary files", (s: ReturnType<typeof studio>) => (s.host.handlers.cleanup_temp_files = fail)],
   ])("a failure of %s never fails the upload", async (_label, breakIt) => {
     const s = studio();

@@ -36,10 +36,40 @@ describe("progress on screen", () => {
 
   it.each([
     ["the first sample only sets the start", [[0, 0]], 0],
-    ["a sample within 0.3 s is ignored", [[0, 0], [200, 1_000_000]], 0],
-    ["one sample weighs 0.3", [[0, 0], [1000, 1_000_000]], 300_000],
-    ["the estimate follows 0.7 × old + 0.3 × new", [[0, 0], [1000, 1_000_000], [2000, 1_000_000]], 210_000],
-    ["fewer bytes than before (a new upload) starts over", [[0, 0], [1000, 1_000_000], [1500, 10]], 300_000],
+    [
+      "a sample within 0.3 s is ignored",
+      [
+        [0, 0],
+        [200, 1_000_000],
+      ],
+      0,
+    ],
+    [
+      "one sample weighs 0.3",
+      [
+        [0, 0],
+        [1000, 1_000_000],
+      ],
+      300_000,
+    ],
+    [
+      "the estimate follows 0.7 × old + 0.3 × new",
+      [
+        [0, 0],
+        [1000, 1_000_000],
+        [2000, 1_000_000],
+      ],
+      210_000,
+    ],
+    [
+      "fewer bytes than before (a new upload) starts over",
+      [
+        [0, 0],
+        [1000, 1_000_000],
+        [1500, 10],
+      ],
+      300_000,
+    ],
   ])("speed: %s", (_label, samples, expected) => {
     const meter = new SpeedMeter();
     for (const [at, bytes] of samples) meter.update(bytes!, at!);

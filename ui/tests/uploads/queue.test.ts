@@ -94,9 +94,7 @@ describe("UploadQueue transfers", () => {
     const r = road({ upload_file_part: (a) => ({ file_id: a.fileId, success: true, etag: Number(a.offset) > 0 ? null : "e1" }) });
     r.routes["/uploads/multipart/part-url"] = () => ({ presigned_url: "http://storage.test/part" });
     const { q } = queueOf();
-    q.addFiles([
-      entry({ size: 20, uploadMethod: "multipart", multipartSession: { upload_id: "u", storage_key: "k", part_size: 10 } }),
-    ]);
+    q.addFiles([entry({ size: 20, uploadMethod: "multipart", multipartSession: { upload_id: "u", storage_key: "k", part_size: 10 } })]);
     q.start();
     await vi.runAllTimersAsync();
     expect(q.getFiles()[0]).toMatchObject({ status: "failed", attempts: 3, error: "Part 2 upload failed" });
@@ -165,8 +163,7 @@ describe("UploadQueue addresses", () => {
     "a PUT failing with %j is refreshed and sent again at once, counting no attempt",
     async (error) => {
       const r = road({
-        upload_file: (a) =>
-          a.url === "http://storage.test/fresh" ? { success: true } : { success: false, error },
+        upload_file: (a) => (a.url === "http://storage.test/fresh" ? { success: true } : { success: false, error }),
       });
       const { q, completions } = queueOf();
       const refresher = vi.fn(async () => ({ presignedUrl: "http://storage.test/fresh", expiresAt: "2999-01-01T00:00:00Z", storageKey: "key-new" }));
@@ -247,10 +244,25 @@ describe("UploadQueue retries and completion", () => {
   });
 
   it.each([
-    ["a multipart entry gets the expired-session text", { uploadMethod: "multipart" as const, error: "Part 2 upload failed" }, "failed", "Part 2 upload failed"],
-    ["a multipart entry without an error gets it", { uploadMethod: "multipart" as const, error: undefined }, "failed", "Large file upload session expired — remove and upload this file again"],
+    [
+      "a multipart entry gets the expired-session text",
+      { uploadMethod: "multipart" as const, error: "Part 2 upload failed" },
+      "failed",
+      "Part 2 upload failed",
+    ],
+    [
+      "a multipart entry without an error gets it",
+      { uploadMethod: "multipart" as const, error: undefined },
+      "failed",
+      "Large file upload session expired — remove and upload this file again",
+    ],
     ["an entry whose preparation failed stays", { error: "Could not re-prepare file: gone" }, "failed", "Could not re-prepare file: gone"],
-    ["an entry whose original is missing stays", { error: "Original file not found — re-add from source folder" }, "failed", "Original file not found — re-add from source folder"],
+    [
+      "an entry whose original is missing stays",
+      { error: "Original file not found — re-add from source folder" },
+      "failed",
+      "Original file not found — re-add from source folder",
+    ],
     ["an entry without an address stays", { presignedUrl: undefined, error: "x" }, "failed", "Failed to refresh upload URL"],
     ["an entry whose refresh failed is still sent with its address", { error: "HTTP 500" }, "completed", undefined],
   ])("Retry: %s", async (_label, over, expected, error) => {
@@ -302,7 +314,11 @@ describe("UploadQueue retries and completion", () => {
   it("marks entries the service holds as completed by storage key", () => {
     road();
     const { q } = queueOf();
-    q.addFiles([entry({ storageKey: "k1", status: "failed", attempts: 3, error: "x" }), entry({ storageKey: "k2" }), entry({ storageKey: "k3", status: "completed" })]);
+    q.addFiles([
+      entry({ storageKey: "k1", status: "failed", attempts: 3, error: "x" }),
+      entry({ storageKey: "k2" }),
+      entry({ storageKey: "k3", status: "completed" }),
+    ]);
     expect(q.markStorageKeysUploaded(new Set(["k1", "k3"]))).toBe(1);
     expect(q.getFiles()[0]).toMatchObject({ status: "completed", bytesSent: 1000, attempts: 0, error: undefined });
   });
@@ -339,7 +355,13 @@ describe("UploadQueue storage and cancel", () => {
       savedAt: 1234,
       files: [
         entry({ id: "u1", status: "uploading", bytesSent: 500 }),
-        entry({ id: "u2", status: "uploading", bytesSent: 900, uploadMethod: "multipart", multipartSession: { upload_id: "m", storage_key: "k", part_size: 5 } }),
+        entry({
+          id: "u2",
+          status: "uploading",
+          bytesSent: 900,
+          uploadMethod: "multipart",
+          multipartSession: { upload_id: "m", storage_key: "k", part_size: 5 },
+        }),
         entry({ id: "done", status: "completed", bytesSent: 1000 }),
         { nonsense: true },
       ],

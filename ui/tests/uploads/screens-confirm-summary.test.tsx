@@ -26,7 +26,7 @@ describe("confirmation", () => {
     expect(confirmText(files)).toBe(text);
   });
 
-  it("Upload with \"Don't ask again\" stores the choice; Escape cancels", async () => {
+  it('Upload with "Don\'t ask again" stores the choice; Escape cancels', async () => {
     const host = signedInHost();
     const onUpload = vi.fn();
     const onCancel = vi.fn();
@@ -57,7 +57,14 @@ function finished(type: UploadType): UploadManagerApi {
     preparingStatus: null,
     galleryUrl: "http://site.test/b/CODE/events/g1",
     uploadTarget: { eventId: "g1", bookingId: "b1" },
-    activeUploadContext: { eventName: "the ceremony and party", bookingName: "Obi Wedding", clientName: "Ada Obi", uploadType: type, bookingId: "b1", eventId: "g1" },
+    activeUploadContext: {
+      eventName: "the ceremony and party",
+      bookingName: "Obi Wedding",
+      clientName: "Ada Obi",
+      uploadType: type,
+      bookingId: "b1",
+      eventId: "g1",
+    },
     sessionTotalFiles: 3,
     sessionTotalBytes: 4 * 1024 ** 2,
     bytesPerSecond: 0,
@@ -80,7 +87,11 @@ describe("summary", () => {
     host.handlers["shell:clipboard.writeText"] = () => null;
     const sent = recordRequests(() => jsonResponse(200, {}));
     const onMore = vi.fn();
-    render(<ToastHost><UploadSummary upload={finished(type)} onDone={() => {}} onUploadMore={onMore} /></ToastHost>);
+    render(
+      <ToastHost>
+        <UploadSummary upload={finished(type)} onDone={() => {}} onUploadMore={onMore} />
+      </ToastHost>,
+    );
     expect(screen.getByText("Upload complete")).toBeTruthy();
     expect(screen.getByRole("heading", { name: "The Ceremony And Party" })).toBeTruthy();
     expect(screen.getByText(`Obi Wedding · ${label} · 2 photos · 1 video · 4.0 MB`)).toBeTruthy();

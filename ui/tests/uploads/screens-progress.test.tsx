@@ -25,7 +25,11 @@ async function showing(entries: ReturnType<typeof entry>[], commands = {}) {
   const r = road({ "shell:window.setBadgeCount": () => null, ...commands });
   const m = new UploadManager();
   await m.init();
-  render(<ToastHost><UploadStatus manager={m} /></ToastHost>);
+  render(
+    <ToastHost>
+      <UploadStatus manager={m} />
+    </ToastHost>,
+  );
   await act(async () => m.queue.addFiles(entries));
   await frame();
   return { r, m };
@@ -90,7 +94,16 @@ describe("progress panel", () => {
     ];
     const rows = panelRows(files);
     expect(rows.map((r) => (r.kind === "entry" ? r.entry.status : r.kind))).toEqual([
-      "failed-head", "failed", "uploading", "queued", "completed", "completed", "completed", "completed", "completed", "more",
+      "failed-head",
+      "failed",
+      "uploading",
+      "queued",
+      "completed",
+      "completed",
+      "completed",
+      "completed",
+      "completed",
+      "more",
     ]);
     expect(rows.at(-1)).toEqual({ kind: "more", text: "7 files uploaded · 2 remaining" });
     expect(panelRows(files.slice(0, 7)).at(-1)).toEqual({ kind: "more", text: "7 files uploaded" });

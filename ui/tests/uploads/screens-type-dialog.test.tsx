@@ -12,22 +12,61 @@ const proofsOnly: UploadAccess = { own: false, canUploadSelection: true, canUplo
 const finalsOnly: UploadAccess = { own: false, canUploadSelection: false, canUploadEdited: true };
 const both: UploadAccess = { own: false, canUploadSelection: true, canUploadEdited: true };
 const none: UploadAccess = { own: false, canUploadSelection: false, canUploadEdited: false };
-const photos = [{ name: "a.jpg", path: "/p/a.jpg", size: 1 }, { name: "b.cr2", path: "/p/b.cr2", size: 1 }];
+const photos = [
+  { name: "a.jpg", path: "/p/a.jpg", size: 1 },
+  { name: "b.cr2", path: "/p/b.cr2", size: 1 },
+];
 const withVideo = [...photos, { name: "c.mp4", path: "/p/c.mp4", size: 1 }];
 
 describe("upload type dialog: what is offered", () => {
   it.each([
-    ["own booking, open gallery", own, "new", false, photos, ["selection", "edited", "extra"], "selection",
-      "2 files. Proofs to choose from, or finals to download.", "They stay in this gallery. Proofs now, finals when you deliver."],
-    ["own booking, client has picked", own, "ready", true, photos, ["selection", "edited", "extra"], "edited",
-      "2 files. Proofs to choose from, or finals to download.", "They stay in this gallery. Proofs now, finals when you deliver."],
-    ["own booking, delivered gallery: no Review", own, "delivered", true, photos.slice(0, 1), ["edited", "extra"], "edited",
-      "1 file. Finished files the client downloads.", undefined],
+    [
+      "own booking, open gallery",
+      own,
+      "new",
+      false,
+      photos,
+      ["selection", "edited", "extra"],
+      "selection",
+      "2 files. Proofs to choose from, or finals to download.",
+      "They stay in this gallery. Proofs now, finals when you deliver.",
+    ],
+    [
+      "own booking, client has picked",
+      own,
+      "ready",
+      true,
+      photos,
+      ["selection", "edited", "extra"],
+      "edited",
+      "2 files. Proofs to choose from, or finals to download.",
+      "They stay in this gallery. Proofs now, finals when you deliver.",
+    ],
+    [
+      "own booking, delivered gallery: no Review",
+      own,
+      "delivered",
+      true,
+      photos.slice(0, 1),
+      ["edited", "extra"],
+      "edited",
+      "1 file. Finished files the client downloads.",
+      undefined,
+    ],
     ["shared, proofs only", proofsOnly, "pending", false, photos, ["selection"], "selection", "2 files. Proofs the client chooses from.", undefined],
     ["shared, proofs only on a delivered gallery: no dialog", proofsOnly, "delivered", false, photos, null, null, null, undefined],
     ["shared, finals only", finalsOnly, "new", false, photos, ["edited"], "edited", "2 files. Finished files the client downloads.", undefined],
-    ["shared, both, not picked", both, "new", false, photos, ["selection", "edited"], "selection",
-      "2 files. Proofs to choose from, or finals to download.", "They stay in this gallery. Proofs now, finals when you deliver."],
+    [
+      "shared, both, not picked",
+      both,
+      "new",
+      false,
+      photos,
+      ["selection", "edited"],
+      "selection",
+      "2 files. Proofs to choose from, or finals to download.",
+      "They stay in this gallery. Proofs now, finals when you deliver.",
+    ],
     ["shared, neither: no dialog", none, "new", false, photos, null, null, null, undefined],
   ] as const)("%s", (_label, access, status, picked, files, types, preselected, heading, note) => {
     const c = typeChoice(access, { status, picked }, files);
@@ -36,7 +75,9 @@ describe("upload type dialog: what is offered", () => {
   });
 
   it("hints that videos of a Review pick go out as finals", () => {
-    expect(typeChoice(own, { status: "new", picked: false }, withVideo)?.reviewHint).toBe("Photos the client chooses from. Videos in this batch go out as finals.");
+    expect(typeChoice(own, { status: "new", picked: false }, withVideo)?.reviewHint).toBe(
+      "Photos the client chooses from. Videos in this batch go out as finals.",
+    );
     expect(typeChoice(own, { status: "new", picked: false }, photos)?.reviewHint).toBeUndefined();
     expect(typeChoice(finalsOnly, { status: "new", picked: false }, withVideo)?.reviewHint).toBeUndefined();
   });
@@ -111,7 +152,9 @@ describe("upload type dialog on screen", () => {
 
   it("Extra with no open invoice offers a new one and checks its price", async () => {
     show(own, "new", false);
-    recordRequests((r) => (r.method === "POST" ? jsonResponse(500, { message: "nope" }) : jsonResponse(200, { booking: { _id: "b1", extraDeliverableInvoices: [] } })));
+    recordRequests((r) =>
+      r.method === "POST" ? jsonResponse(500, { message: "nope" }) : jsonResponse(200, { booking: { _id: "b1", extraDeliverableInvoices: [] } }),
+    );
     await userEvent.click(screen.getByRole("radio", { name: /Extra deliverables/ }));
     expect(await screen.findByText("No open invoice to upload into yet.")).toBeTruthy();
     expect(screen.getByRole<HTMLButtonElement>("button", { name: "Continue" }).disabled).toBe(true);

@@ -45,7 +45,14 @@ export function studio(galleryFiles: string[] = []): Road & { cleaned: () => str
   });
   r.routes["/uploads/video/direct-upload"] = (b) => {
     const f = b.file as { name: string };
-    return { stream_uid: `stream-${f.name}`, upload_url: `http://video.test/tus/${f.name}`, tus_threshold_bytes: 100 * MB, upload_id: `V-${String(b.upload_type)}`, event_id: "g1", booking_id: "b1" };
+    return {
+      stream_uid: `stream-${f.name}`,
+      upload_url: `http://video.test/tus/${f.name}`,
+      tus_threshold_bytes: 100 * MB,
+      upload_id: `V-${String(b.upload_type)}`,
+      event_id: "g1",
+      booking_id: "b1",
+    };
   };
   r.routes["/uploads/multipart/initiate"] = (b) => {
     const f = b.file as { name: string };
@@ -57,7 +64,11 @@ export function studio(galleryFiles: string[] = []): Road & { cleaned: () => str
 }
 
 export function photos(n: number, folder = "/shoot"): PickedFile[] {
-  return Array.from({ length: n }, (_, i) => ({ name: `IMG_${String(i + 1).padStart(4, "0")}.jpg`, path: `${folder}/IMG_${String(i + 1).padStart(4, "0")}.jpg`, size: 8 * MB }));
+  return Array.from({ length: n }, (_, i) => ({
+    name: `IMG_${String(i + 1).padStart(4, "0")}.jpg`,
+    path: `${folder}/IMG_${String(i + 1).padStart(4, "0")}.jpg`,
+    size: 8 * MB,
+  }));
 }
 
 export function request(filePaths: PickedFile[], over: Partial<UploadRequest> = {}): UploadRequest {

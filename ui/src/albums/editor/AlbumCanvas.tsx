@@ -25,7 +25,14 @@ export function AlbumCanvas({ view, spreads, photos, pageAspect, activeId, openC
       <div className="album-overview" data-testid="album-overview">
         {spreads.map((s) => (
           <figure key={s.id} className={s.id === activeId ? "active" : undefined}>
-            <button type="button" className="spread-button" onClick={() => onSelect(s.id)} onDoubleClick={() => onOpen(s.id)} aria-label={s.range} title="Double-click to open">
+            <button
+              type="button"
+              className="spread-button"
+              onClick={() => onSelect(s.id)}
+              onDoubleClick={() => onOpen(s.id)}
+              aria-label={s.range}
+              title="Double-click to open"
+            >
               <SpreadPicture spread={s} photos={photos} pageAspect={pageAspect} />
             </button>
             <figcaption>
@@ -36,7 +43,10 @@ export function AlbumCanvas({ view, spreads, photos, pageAspect, activeId, openC
       </div>
     );
   }
-  const at = Math.max(0, spreads.findIndex((s) => s.id === activeId));
+  const at = Math.max(
+    0,
+    spreads.findIndex((s) => s.id === activeId),
+  );
   const spread = spreads[at];
   if (!spread) return null;
   const prev = spreads[at - 1];

@@ -5,7 +5,7 @@ import { useCallback, useEffect, useMemo, useState } from "react";
 import { windows } from "../../host";
 import { MOD_PREFIX } from "../../lib/plural";
 import { discardImprovement, type AlbumRecord } from "../../service/endpoints/albums";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { albumSizeLabel } from "../screens/sizeLabel";
 import type { EditorDocument, EditorSession } from "../session";
 import { AlbumCanvas, type CanvasView } from "./AlbumCanvas";
@@ -189,22 +189,56 @@ export function AlbumEditor({ session, document: initial }: { session: EditorSes
       {report && <GenerationReportBanner report={report} unused={unused} onGoTo={showSpread} onDismiss={() => setReport(null)} />}
       <div className="album-editor-body">
         <main className="album-editor-canvas">
-          <AlbumCanvas view={view} spreads={spreads} photos={photos} pageAspect={pageAspect} activeId={activeId} openComments={openComments} onSelect={setActiveId} onOpen={showSpread} />
+          <AlbumCanvas
+            view={view}
+            spreads={spreads}
+            photos={photos}
+            pageAspect={pageAspect}
+            activeId={activeId}
+            openComments={openComments}
+            onSelect={setActiveId}
+            onOpen={showSpread}
+          />
         </main>
         {panel === "feedback" && (
-          <FeedbackPanel bookingId={bookingId} albumId={albumId} proofing={proofing.proofing} error={proofing.error} spreads={spreads} photos={photos}
-            onToggle={(c) => void proofing.setStatus(c)} onShow={showSpread} onClose={() => setPanel(null)} />
+          <FeedbackPanel
+            bookingId={bookingId}
+            albumId={albumId}
+            proofing={proofing.proofing}
+            error={proofing.error}
+            spreads={spreads}
+            photos={photos}
+            onToggle={(c) => void proofing.setStatus(c)}
+            onShow={showSpread}
+            onClose={() => setPanel(null)}
+          />
         )}
         {panel === "history" && (
           <VersionsPanel bookingId={bookingId} albumId={albumId} album={doc.album} onRestore={restore} onClose={() => setPanel(null)} onBusy={setBusy} />
         )}
-        {panel === "itinerary" && <ItineraryPanel bookingId={bookingId} albumId={albumId} selectedPhotoIds={doc.selectedPhotoIds} onClose={() => setPanel(null)} />}
+        {panel === "itinerary" && (
+          <ItineraryPanel bookingId={bookingId} albumId={albumId} selectedPhotoIds={doc.selectedPhotoIds} onClose={() => setPanel(null)} />
+        )}
       </div>
-      <Timeline spreads={spreads} photos={photos} pageAspect={pageAspect} activeId={view === "edit" ? activeId : null} openComments={openComments} onFocus={showSpread} />
-      <ReviewDialog open={reviewOpen} onOpenChange={setReviewOpen} bookingId={bookingId} albumId={albumId} findings={findings} onShow={(id) => {
-        setReviewOpen(false);
-        showSpread(id);
-      }} />
+      <Timeline
+        spreads={spreads}
+        photos={photos}
+        pageAspect={pageAspect}
+        activeId={view === "edit" ? activeId : null}
+        openComments={openComments}
+        onFocus={showSpread}
+      />
+      <ReviewDialog
+        open={reviewOpen}
+        onOpenChange={setReviewOpen}
+        bookingId={bookingId}
+        albumId={albumId}
+        findings={findings}
+        onShow={(id) => {
+          setReviewOpen(false);
+          showSpread(id);
+        }}
+      />
     </div>
   );
 }

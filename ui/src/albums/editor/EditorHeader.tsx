@@ -27,7 +27,11 @@ export function EditorHeader({ title, facts, approval, openComments, view, onVie
       <div className="album-editor-title">
         <h1>{title}</h1>
         <span className="muted">{facts}</span>
-        {approval && <span className={`approval approval-${approval}`} title="Client approval">{approval}</span>}
+        {approval && (
+          <span className={`approval approval-${approval}`} title="Client approval">
+            {approval}
+          </span>
+        )}
       </div>
       <div className="album-editor-actions">
         <div className="segmented" role="group" aria-label="View">

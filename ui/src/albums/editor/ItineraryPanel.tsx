@@ -52,8 +52,12 @@ export function ItineraryPanel({ bookingId, albumId, selectedPhotoIds, onClose }
           {itinerary.items.map((item, i) => (
             <li key={i} data-testid="itinerary-item">
               <span className="muted">{KIND_LABEL[item.kind]}</span>
-              <input aria-label="Chapter title" defaultValue={item.title} key={`${i}:${item.title}`}
-                onBlur={(e) => e.target.value !== item.title && void edit(retitle(itinerary, i, e.target.value))} />
+              <input
+                aria-label="Chapter title"
+                defaultValue={item.title}
+                key={`${i}:${item.title}`}
+                onBlur={(e) => e.target.value !== item.title && void edit(retitle(itinerary, i, e.target.value))}
+              />
               {item.kind === "entrance" && (
                 <select aria-label="Entrance role" value={knownRole(item.role)} onChange={(e) => void edit(setRole(itinerary, i, e.target.value))}>
                   {ROLE_LABELS.map(([id, label]) => (

@@ -24,7 +24,12 @@ export function ProofingSummary({ bookingId, albumId, open, spreadOf, onShow }: 
     if (r.ok) setSummary(r.value);
   };
 
-  if (busy) return <p className="muted" role="status">Reading your client's comments…</p>;
+  if (busy)
+    return (
+      <p className="muted" role="status">
+        Reading your client's comments…
+      </p>
+    );
   if (!summary) {
     return open.length >= 2 ? (
       <button type="button" className="btn secondary" onClick={() => void summarize()}>

@@ -50,7 +50,9 @@ export function ReviewDialog({ open, onOpenChange, bookingId, albumId, findings,
       )}
       <section className="review-ai">
         {busy ? (
-          <p className="muted" role="status">Reviewing the album… this takes up to a minute.</p>
+          <p className="muted" role="status">
+            Reviewing the album… this takes up to a minute.
+          </p>
         ) : review ? (
           <>
             {review.overall && <p>{review.overall}</p>}

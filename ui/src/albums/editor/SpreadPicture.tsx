@@ -16,7 +16,11 @@ function cropStyle(crop: RecordFrame["crop"]): CSSProperties | undefined {
 function Frame({ frame, photo }: { frame: RecordFrame; photo: AlbumPhoto | undefined }) {
   const src = photo ? imageUrl(photo.proof_storage_key ?? photo.storage_key) : null;
   return (
-    <div className="album-frame" style={{ left: pct(frame.rect.x), top: pct(frame.rect.y), width: pct(frame.rect.w), height: pct(frame.rect.h) }} data-photo-id={frame.photoId}>
+    <div
+      className="album-frame"
+      style={{ left: pct(frame.rect.x), top: pct(frame.rect.y), width: pct(frame.rect.w), height: pct(frame.rect.h) }}
+      data-photo-id={frame.photoId}
+    >
       {src && <img src={src} alt={photo?.file_name ?? ""} style={cropStyle(frame.crop)} draggable={false} />}
     </div>
   );
@@ -25,7 +29,11 @@ function Frame({ frame, photo }: { frame: RecordFrame; photo: AlbumPhoto | undef
 export function SpreadPicture({ spread, photos, pageAspect }: { spread: ShownSpread; photos: ReadonlyMap<string, AlbumPhoto>; pageAspect: number }) {
   const cover = spread.kind !== "spread";
   return (
-    <div className={`album-page ${cover ? "cover" : "spread"}`} style={{ aspectRatio: String((cover ? 1 : 2) * pageAspect), background: spread.background }} data-spread-id={spread.id}>
+    <div
+      className={`album-page ${cover ? "cover" : "spread"}`}
+      style={{ aspectRatio: String((cover ? 1 : 2) * pageAspect), background: spread.background }}
+      data-spread-id={spread.id}
+    >
       {spread.frames.map((f) => (
         <Frame key={`${f.side}-${f.slot}`} frame={f} photo={f.photoId ? photos.get(f.photoId) : undefined} />
       ))}

@@ -17,12 +17,19 @@ export function Timeline({ spreads, photos, pageAspect, activeId, openComments, 
   return (
     <nav className="album-timeline" aria-label="Spreads">
       {spreads.map((s) => (
-          <button key={s.id} type="button" className={s.id === activeId ? "active" : undefined} aria-current={s.id === activeId ? "true" : undefined}
-            onClick={() => onFocus(s.id)} data-testid="timeline-spread" data-spread-id={s.id}>
-            <SpreadPicture spread={s} photos={photos} pageAspect={pageAspect} />
-            <span className="timeline-label">{s.kind === "spread" ? s.number : s.range}</span>
-            <CommentBadge n={openComments.get(s.id)} />
-          </button>
+        <button
+          key={s.id}
+          type="button"
+          className={s.id === activeId ? "active" : undefined}
+          aria-current={s.id === activeId ? "true" : undefined}
+          onClick={() => onFocus(s.id)}
+          data-testid="timeline-spread"
+          data-spread-id={s.id}
+        >
+          <SpreadPicture spread={s} photos={photos} pageAspect={pageAspect} />
+          <span className="timeline-label">{s.kind === "spread" ? s.number : s.range}</span>
+          <CommentBadge n={openComments.get(s.id)} />
+        </button>
       ))}
     </nav>
   );

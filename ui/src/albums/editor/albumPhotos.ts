@@ -12,7 +12,12 @@ export function albumPhotoIndex(picker: readonly PickerPhoto[], generated: reado
   }
   for (const g of generated) {
     const before = out.get(g.id);
-    out.set(g.id, { ...before, ...g, file_name: g.file_name ?? before?.file_name ?? "", export_storage_key: g.export_storage_key ?? before?.export_storage_key ?? g.storage_key });
+    out.set(g.id, {
+      ...before,
+      ...g,
+      file_name: g.file_name ?? before?.file_name ?? "",
+      export_storage_key: g.export_storage_key ?? before?.export_storage_key ?? g.storage_key,
+    });
   }
   return out;
 }

@@ -42,16 +42,19 @@ function emptyPages(spreads: readonly ShownSpread[]): EmptyPage[] {
  * spread; a report needs a budget at least 4 pages above them, or an empty page.
  * `selected` are the selected, non-hidden photo ids.
  */
-export function generationReport(albumId: string, spreads: readonly ShownSpread[], budget: number | undefined, selected: readonly string[]): GenerationReport | null {
+export function generationReport(
+  albumId: string,
+  spreads: readonly ShownSpread[],
+  budget: number | undefined,
+  selected: readonly string[],
+): GenerationReport | null {
   const pages = 2 * spreads.filter((s) => s.kind === "spread").length;
   const empty = emptyPages(spreads);
   const short = budget !== undefined && budget - pages >= 4;
   if (!short && empty.length === 0) return null;
   const placedIds = new Set(spreads.flatMap((s) => s.frames.flatMap((f) => (f.photoId ? [f.photoId] : []))));
   const placed = selected.filter((id) => placedIds.has(id)).length;
-  const headline = short
-    ? `Your album came out at ${pages} pages, not ${budget}`
-    : `Your album came out at ${pages} pages, ${empty.length} of them empty`;
+  const headline = short ? `Your album came out at ${pages} pages, not ${budget}` : `Your album came out at ${pages} pages, ${empty.length} of them empty`;
   const key = [albumId, pages, budget ?? "", empty.map((p) => `${p.spreadNumber}${p.side[0]}`).join(".")].join("|");
   return { key, headline, pages, budget, emptyPages: empty, placed, unplaced: selected.length - placed };
 }

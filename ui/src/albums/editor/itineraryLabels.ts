@@ -26,8 +26,7 @@ export const knownRole = (role: string | undefined): string => (role && ROLE_LAB
 
 const edited = (items: ItineraryItem[]): Itinerary => ({ items, source: "edited" });
 
-export const retitle = (it: Itinerary, index: number, title: string): Itinerary =>
-  edited(it.items.map((item, i) => (i === index ? { ...item, title } : item)));
+export const retitle = (it: Itinerary, index: number, title: string): Itinerary => edited(it.items.map((item, i) => (i === index ? { ...item, title } : item)));
 
 export const setRole = (it: Itinerary, index: number, role: string): Itinerary =>
   edited(it.items.map((item, i) => (i === index ? { ...item, role, role_confidence: 1 } : item)));

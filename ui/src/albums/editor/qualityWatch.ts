@@ -2,10 +2,7 @@
 import type { AlbumRecord, GeneratedAlbum } from "../../service/endpoints/albums";
 
 export type QualityStep =
-  | { kind: "retry" }
-  | { kind: "stop" }
-  | { kind: "improved"; album: AlbumRecord; usedImproved: boolean }
-  | { kind: "final"; status: string };
+  { kind: "retry" } | { kind: "stop" } | { kind: "improved"; album: AlbumRecord; usedImproved: boolean } | { kind: "final"; status: string };
 
 /** Re-read the draft this long after a pending answer, a failure or a busy editor. */
 export const QUALITY_RETRY_MS = 3_000;

@@ -96,7 +96,12 @@ function frameFindings(spread: ShownSpread, input: ReviewInput): Finding[] {
     if (photo.width && photo.width > 0) {
       const dpi = (photo.width * crop.w) / (f.rect.w * spreadW);
       if (dpi < MIN_PRINT_DPI) {
-        out.push({ severity: "warning", title: `Low-resolution photo on ${spread.range}`, detail: `${photo.file_name || "A photo"} may print soft at this size.`, spreadId: spread.id });
+        out.push({
+          severity: "warning",
+          title: `Low-resolution photo on ${spread.range}`,
+          detail: `${photo.file_name || "A photo"} may print soft at this size.`,
+          spreadId: spread.id,
+        });
       }
     }
     for (const box of faceBoxes(photo)) {
@@ -106,8 +111,20 @@ function frameFindings(spread: ShownSpread, input: ReviewInput): Finding[] {
       else if (face.x < marginX || face.x + face.w > 1 - marginX || face.y < marginY || face.y + face.h > 1 - marginY) trim = true;
     }
   }
-  if (gutter) out.push({ severity: "warning", title: `A face sits in the binding gutter on ${spread.range}`, detail: "It may disappear into the fold.", spreadId: spread.id });
-  if (trim) out.push({ severity: "warning", title: `A face is close to the trim on ${spread.range}`, detail: "It may be cut off when the book is trimmed.", spreadId: spread.id });
+  if (gutter)
+    out.push({
+      severity: "warning",
+      title: `A face sits in the binding gutter on ${spread.range}`,
+      detail: "It may disappear into the fold.",
+      spreadId: spread.id,
+    });
+  if (trim)
+    out.push({
+      severity: "warning",
+      title: `A face is close to the trim on ${spread.range}`,
+      detail: "It may be cut off when the book is trimmed.",
+      spreadId: spread.id,
+    });
   return out;
 }
 
@@ -126,12 +143,22 @@ export function reviewFindings(input: ReviewInput): Finding[] {
       }
       const empty = spread.frames.length - photos.length;
       if (empty > 0) {
-        out.push({ severity: "warning", title: `${spread.range} has ${empty} empty frame${s(empty)}`, detail: "Re-layout fits the spread to the photos it has.", spreadId: spread.id });
+        out.push({
+          severity: "warning",
+          title: `${spread.range} has ${empty} empty frame${s(empty)}`,
+          detail: "Re-layout fits the spread to the photos it has.",
+          spreadId: spread.id,
+        });
       }
       const scene = mostFrequentScene(spread, input.photos);
       if (scene !== undefined && scene !== lastScene) {
         if (scenesSeen.has(scene) && lastScene !== undefined) {
-          out.push({ severity: "info", title: `${scene} comes back on ${spread.range}`, detail: `After ${lastScene} — check the story order.`, spreadId: spread.id });
+          out.push({
+            severity: "info",
+            title: `${scene} comes back on ${spread.range}`,
+            detail: `After ${lastScene} — check the story order.`,
+            spreadId: spread.id,
+          });
         }
         scenesSeen.add(scene);
         lastScene = scene;
@@ -172,7 +199,10 @@ export function reviewFindings(input: ReviewInput): Finding[] {
       detail: "Mark them done in Feedback once they're handled.",
     });
   }
-  return out.map((f, i) => ({ f, i })).sort((a, b) => ORDER[a.f.severity] - ORDER[b.f.severity] || a.i - b.i).map(({ f }) => f);
+  return out
+    .map((f, i) => ({ f, i }))
+    .sort((a, b) => ORDER[a.f.severity] - ORDER[b.f.severity] || a.i - b.i)
+    .map(({ f }) => f);
 }
 
 export function reviewTitle(findings: readonly Finding[]): string {

@@ -15,7 +15,8 @@ const UNDO_LIMIT = 40;
 export async function saveDocument(session: Pick<EditorSession, "bookingId" | "albumId" | "historyId">, doc: EditorDocument): Promise<void> {
   if (!session.albumId) throw new Error("This album has no album id");
   await saveAlbumDraft(session.bookingId, session.albumId, { album: doc.album, photos: doc.photos });
-  if (session.historyId) await updateHistoryEntry(session.historyId, { document: doc }).catch((e: unknown) => console.error("[album-editor] history not updated", e));
+  if (session.historyId)
+    await updateHistoryEntry(session.historyId, { document: doc }).catch((e: unknown) => console.error("[album-editor] history not updated", e));
   await events.emit("album-draft-saved", { bookingId: session.bookingId });
 }
 

@@ -42,7 +42,11 @@ export function useProofing(bookingId: string, albumId: string) {
         send: () => setCommentStatus(bookingId, albumId, comment.id, status),
         failure: "Couldn't update the comment",
       });
-      if (r.ok && r.value) dataCache.set(key, withComment(dataCache.peek<Proofing>(key), comment.id, () => r.value));
+      if (r.ok && r.value)
+        dataCache.set(
+          key,
+          withComment(dataCache.peek<Proofing>(key), comment.id, () => r.value),
+        );
     },
     [mutate, key, bookingId, albumId],
   );

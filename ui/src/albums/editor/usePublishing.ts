@@ -7,7 +7,7 @@ import { cacheKeys, dataCache } from "../../service/cache";
 import { useMutation } from "../../service/data/useMutation";
 import { useServiceData } from "../../service/data/useServiceData";
 import { getPublishStatus, publishAlbum, saveAlbumDraft, unpublishAlbum, type GeneratedAlbum, type PublishStatus } from "../../service/endpoints/albums";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { hasUnpublishedChanges, publishSignature } from "./publishSignature";
 
 export const SIGNATURE_DELAY_MS = 400;

@@ -74,7 +74,12 @@ export async function startAlbumGeneration(
   const entry = await createHistoryEntry({ ...fields, status: "generating", generationMessage: "Starting album design…" });
   try {
     const wanted = new Set(selectedPhotoIds);
-    startBackgroundPhotoCache(bookingId, albumId, start.pickerPhotos.filter((p) => wanted.has(p.photo_id)), run.signal);
+    startBackgroundPhotoCache(
+      bookingId,
+      albumId,
+      start.pickerPhotos.filter((p) => wanted.has(p.photo_id)),
+      run.signal,
+    );
     const made = await generateAlbum(bookingId, albumId, generationRequest(start.setup, selectedPhotoIds), {
       fileType: start.setup.fileType,
       signal: run.signal,
@@ -83,7 +88,14 @@ export async function startAlbumGeneration(
     });
     const result = { album: made.album, photos: made.photos };
     const document = documentFromResult(result, selectedPhotoIds, title(start));
-    await handOverToEditor({ ...fields, clientName: editorName(start), generateResponse: result, document, initialCanvasView: "overview", historyId: entry.id });
+    await handOverToEditor({
+      ...fields,
+      clientName: editorName(start),
+      generateResponse: result,
+      document,
+      initialCanvasView: "overview",
+      historyId: entry.id,
+    });
     notify("Album ready — editing in a new window", "success");
     void (async () => {
       await saveLocalDraft(albumId, result);

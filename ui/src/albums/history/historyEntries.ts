@@ -80,7 +80,10 @@ export async function discardGeneratingEntry(id: string): Promise<void> {
   const entry = await readEntry(user, id);
   if (entry?.status !== "generating") return;
   await deleteEntryRecord(user, id);
-  await writeIndex(user, (await readIndex(user)).filter((e) => e.id !== id));
+  await writeIndex(
+    user,
+    (await readIndex(user)).filter((e) => e.id !== id),
+  );
   announceHistoryChange();
 }
 

@@ -1,5 +1,6 @@
 // The signed-in user's album history and drafts in the shared store, under keys scoped by user.
 import { events } from "../../host";
+import { isRecord } from "../../lib/json";
 import { albumHistoryUser } from "../../service/albumHistoryUser";
 import type { GeneratedAlbum } from "../../service/endpoints/albums";
 import { storeKeys } from "../../service/keys";
@@ -17,7 +18,6 @@ export function signedInUser(): string {
   return user;
 }
 
-const isRecord = (v: unknown): v is Record<string, unknown> => typeof v === "object" && v !== null && !Array.isArray(v);
 const isIndexEntry = (v: unknown): v is AlbumHistoryIndexEntry => isRecord(v) && typeof v.id === "string" && typeof v.bookingId === "string";
 
 export async function readIndex(user: string): Promise<AlbumHistoryIndexEntry[]> {
@@ -26,7 +26,10 @@ export async function readIndex(user: string): Promise<AlbumHistoryIndexEntry[]>
 }
 
 export async function writeIndex(user: string, index: AlbumHistoryIndexEntry[]): Promise<void> {
-  await storeSet(storeKeys.albumHistoryIndex(user), [...index].sort((a, b) => b.savedAt - a.savedAt));
+  await storeSet(
+    storeKeys.albumHistoryIndex(user),
+    [...index].sort((a, b) => b.savedAt - a.savedAt),
+  );
 }
 
 export async function readEntry(user: string, id: string): Promise<AlbumHistoryEntry | null> {

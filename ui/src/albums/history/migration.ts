@@ -1,4 +1,5 @@
 // History and drafts from before they were kept per user: moved under the signed-in user once.
+import { isRecord } from "../../lib/json";
 import type { GeneratedAlbum } from "../../service/endpoints/albums";
 import { storeKeys, storePrefixes, type StorePrefix } from "../../service/keys";
 import { storeDelete, storeGet, storeKeysWithPrefix, storeSet } from "../../service/store";
@@ -8,7 +9,6 @@ import { readIndex, writeEntry, writeIndex } from "./historyStore";
 import { pickerPhotosOf, setupOf } from "./savedAlbum";
 
 const legacyIndexName = storeKeys.legacyAlbumHistoryIndex.name;
-const isRecord = (v: unknown): v is Record<string, unknown> => typeof v === "object" && v !== null && !Array.isArray(v);
 
 /** Unscoped keys of a family, without the indexes and scoped keys that share its beginning. */
 async function legacyIds(prefix: StorePrefix): Promise<string[]> {

@@ -5,7 +5,13 @@ import type { AlbumSetup } from "../session/types";
 
 /** The result's photos as picker photos, analysed, of the edited type. */
 export function pickerPhotosOf(result: GeneratedAlbum): PickerPhoto[] {
-  return result.photos.map(({ id, file_name, ...traits }) => ({ ...traits, photo_id: id, file_name: file_name ?? "", file_type: "edited", analysis_status: "ready" }));
+  return result.photos.map(({ id, file_name, ...traits }) => ({
+    ...traits,
+    photo_id: id,
+    file_name: file_name ?? "",
+    file_type: "edited",
+    analysis_status: "ready",
+  }));
 }
 
 export function setupOf(result: GeneratedAlbum): AlbumSetup {

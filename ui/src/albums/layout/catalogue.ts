@@ -7,10 +7,7 @@ export type Side = "left" | "right";
 export type Fit = "fill" | "fit";
 
 /** A box split into rows or columns (with the gap between parts), or one slot filling it. */
-export type LayoutNode =
-  | { slot: string; rect?: Rect }
-  | { rows: LayoutNode[]; weights?: number[] }
-  | { cols: LayoutNode[]; weights?: number[] };
+export type LayoutNode = { slot: string; rect?: Rect } | { rows: LayoutNode[]; weights?: number[] } | { cols: LayoutNode[]; weights?: number[] };
 
 export interface SpanFamily {
   key: string;
@@ -29,11 +26,7 @@ interface TemplateBase {
   fit: Fit;
 }
 
-export type PageTemplate = TemplateBase &
-  (
-    | { kind: "page" | "whole_spread"; layout: LayoutNode }
-    | { kind: "spanning"; family: SpanFamily; side: Side }
-  );
+export type PageTemplate = TemplateBase & ({ kind: "page" | "whole_spread"; layout: LayoutNode } | { kind: "spanning"; family: SpanFamily; side: Side });
 
 export type CoverTemplate = TemplateBase & { layout: LayoutNode };
 

@@ -41,9 +41,7 @@ export function defaultCrop(fit: Fit = "fill"): Crop {
 
 /** The largest centred rectangle of a frame's aspect inside a photo of aspect p. */
 export function centredCropRect(p: number, frameAspect: number): Rect {
-  return p > frameAspect
-    ? { x: (1 - frameAspect / p) / 2, y: 0, w: frameAspect / p, h: 1 }
-    : { x: 0, y: (1 - p / frameAspect) / 2, w: 1, h: p / frameAspect };
+  return p > frameAspect ? { x: (1 - frameAspect / p) / 2, y: 0, w: frameAspect / p, h: 1 } : { x: 0, y: (1 - p / frameAspect) / 2, w: 1, h: p / frameAspect };
 }
 
 /**

@@ -36,8 +36,7 @@ export function boxOverflow(box: FaceBox | undefined, p: number, slotAspect: num
 }
 
 /** Share of the faces' union box that cannot fit a frame of aspect a, summed over both axes. */
-export const faceOverflow = (photo: LayoutPhoto | undefined, slotAspect: number): number =>
-  boxOverflow(faceUnion(photo), photoAspect(photo), slotAspect);
+export const faceOverflow = (photo: LayoutPhoto | undefined, slotAspect: number): number => boxOverflow(faceUnion(photo), photoAspect(photo), slotAspect);
 
 /**
  * Whether a face sits on the fold of a spread of aspect a when the photo spans it, with the

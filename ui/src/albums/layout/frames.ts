@@ -71,13 +71,7 @@ export function variantLayout(variant: SpreadVariant, photos: PhotoLookup, gap?:
  * frames keep their slot where the template has it, the rest fill the free slots in order;
  * empty slots get new empty frames. Photo frames beyond the template's capacity drop out.
  */
-export function reslotPage(
-  frames: readonly LayoutFrame[],
-  side: Side,
-  templateId: string,
-  photos: PhotoLookup,
-  gap?: Gap,
-): LayoutFrame[] {
+export function reslotPage(frames: readonly LayoutFrame[], side: Side, templateId: string, photos: PhotoLookup, gap?: Gap): LayoutFrame[] {
   const slots = pageTemplate(templateId)?.slots ?? ["main"];
   const waiting = frames.filter((f) => f.photoId !== null);
   const bySlot = new Map<string, LayoutFrame>();

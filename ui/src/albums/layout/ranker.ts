@@ -71,19 +71,11 @@ interface Candidate {
   judge: () => Judgement;
 }
 
-function candidate(
-  leftLayout: string,
-  rightLayout: string,
-  leftPhotoIds: string[],
-  rightPhotoIds: string[],
-  cost: number,
-  judge: () => Judgement,
-): Candidate {
+function candidate(leftLayout: string, rightLayout: string, leftPhotoIds: string[], rightPhotoIds: string[], cost: number, judge: () => Judgement): Candidate {
   return { key: variantKey(leftLayout, rightLayout, leftPhotoIds, rightPhotoIds), leftLayout, rightLayout, leftPhotoIds, rightPhotoIds, cost, judge };
 }
 
-const distinctScenes = (ids: readonly string[], photos: PhotoLookup) =>
-  new Set(ids.map((id) => photos.get(id)?.scene).filter((s): s is string => !!s)).size;
+const distinctScenes = (ids: readonly string[], photos: PhotoLookup) => new Set(ids.map((id) => photos.get(id)?.scene).filter((s): s is string => !!s)).size;
 
 /** Reasons and warnings of a candidate made of one or two filled pages. */
 function pageJudgement(pages: readonly PageFit[], photos: PhotoLookup, sceneMix: number): Judgement {
@@ -163,8 +155,7 @@ function splitCandidates(ids: readonly string[], req: VariantRequest, ctx: CostC
   const out: Candidate[] = [];
   for (const left of leftSets(ids)) {
     const right = ids.filter((id) => !left.includes(id));
-    const sceneMix =
-      Math.max(0, distinctScenes(left, req.photos) - 1) + Math.max(0, distinctScenes(right, req.photos) - 1);
+    const sceneMix = Math.max(0, distinctScenes(left, req.photos) - 1) + Math.max(0, distinctScenes(right, req.photos) - 1);
     let crossings = 0;
     for (const l of left) for (const r of right) if ((rank.get(r) ?? 0) < (rank.get(l) ?? 0)) crossings++;
     const penalty = Math.abs(left.length - right.length) * w.balance + sceneMix * w.sceneMix + crossings * w.order;

@@ -42,12 +42,10 @@ export function documentGap(settings: SpacingSettings, page: PageInches): Gap {
 }
 
 /** The spacing shown to the user, in inches. */
-export const spacingInches = (settings: SpacingSettings, page: PageInches): number =>
-  settings.spacingIn ?? (settings.spacing ?? DEFAULT_GAP) * page.height_in;
+export const spacingInches = (settings: SpacingSettings, page: PageInches): number => settings.spacingIn ?? (settings.spacing ?? DEFAULT_GAP) * page.height_in;
 
 /** Inches as shown in the chosen unit (centimetres to two decimals). */
-export const showSpacing = (inches: number, unit: SpacingUnit): number =>
-  unit === "cm" ? Math.round(inches * CM_PER_INCH * 100) / 100 : inches;
+export const showSpacing = (inches: number, unit: SpacingUnit): number => (unit === "cm" ? Math.round(inches * CM_PER_INCH * 100) / 100 : inches);
 
 /** A typed spacing in inches; a negative or non-numeric entry keeps the current value. */
 export function parseSpacing(text: string, unit: SpacingUnit, currentInches: number): number {

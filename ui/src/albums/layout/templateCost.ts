@@ -77,7 +77,11 @@ export function costContext(photos: PhotoLookup, pageAspect: number, gap: Gap | 
   };
 }
 
-const byAspect = (aspects: readonly number[]) => aspects.map((a, i) => ({ a, i })).sort((p, q) => p.a - q.a).map((p) => p.i);
+const byAspect = (aspects: readonly number[]) =>
+  aspects
+    .map((a, i) => ({ a, i }))
+    .sort((p, q) => p.a - q.a)
+    .map((p) => p.i);
 
 /** Candidate assignments as photo index per slot (each valid until the next is drawn). */
 function assignments(slotAspects: readonly number[], photoAspects: readonly number[]): Iterable<number[]> {

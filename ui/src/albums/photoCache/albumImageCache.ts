@@ -1,6 +1,7 @@
 // Full-resolution copies of an album's photos on local disk, fetched in the background through
 // the host so the editor and the print export can use them without the network.
-import { hasHost, invoke } from "../../host";
+import { hasHost } from "../../host";
+import { cacheAlbumImages } from "../../host/albumImages";
 import { albumDownloadUrls } from "../../service/endpoints/albums";
 import { storeKeys } from "../../service/keys";
 import { storeGet, storeSet } from "../../service/store";
@@ -34,21 +35,6 @@ export const cachedAlbumImages = (bookingId: string): Promise<Readonly<Record<st
 
 export const cacheKeyOf = (p: CachablePhoto): string => p.export_storage_key || p.storage_key;
 
-interface CacheItem {
-  url: string;
-  cache_key: string;
-  storage_key: string;
-}
-
-async function cacheChunk(items: CacheItem[]): Promise<{ storage_key: string; path: string }[]> {
-  const answer = await invoke("cache_album_images", { items });
-  if (!Array.isArray(answer)) return [];
-  return (answer as unknown[]).flatMap((r) => {
-    const row = r as { storage_key?: unknown; path?: unknown } | null;
-    return typeof row?.storage_key === "string" && typeof row.path === "string" ? [{ storage_key: row.storage_key, path: row.path }] : [];
-  });
-}
-
 /** Caches the photos not cached yet: signed addresses in batches, chunks of 6 on 4 workers, the map saved after each chunk. */
 export async function cacheAlbumPhotos(bookingId: string, albumId: string, photos: readonly CachablePhoto[], signal?: AbortSignal): Promise<void> {
   const map = await mapOf(bookingId);
@@ -70,7 +56,7 @@ export async function cacheAlbumPhotos(bookingId: string, albumId: string, photo
           if (!url) throw new Error(`No export download URL for storage_key: ${key}`);
           return { url, cache_key: `${bookingId}::${key}`, storage_key: key };
         });
-        for (const r of await cacheChunk(items)) map[r.storage_key] = r.path;
+        for (const r of await cacheAlbumImages(items)) map[r.storage_key] = r.path;
         await storeSet(storeKeys.albumImageCache(bookingId), { ...map });
       } catch (e) {
         failed = true;

@@ -28,7 +28,11 @@ export function AlbumList({ bookingId, onOpen }: { bookingId?: string; onOpen: (
           <option value="draft">Drafts</option>
           <option value="published">Published</option>
         </select>
-        {list.data && <span className="muted">{list.data.total} album{list.data.total === 1 ? "" : "s"}</span>}
+        {list.data && (
+          <span className="muted">
+            {list.data.total} album{list.data.total === 1 ? "" : "s"}
+          </span>
+        )}
       </div>
       {list.loading ? (
         <LoadingState />

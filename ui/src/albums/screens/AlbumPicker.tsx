@@ -1,7 +1,7 @@
 // One album's photo picker: analysis progress, the service's selection, capacity, and generation.
 import { useRef, useState } from "react";
 import { ErrorState, LoadingState } from "../../components/states";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import type { PickerPhoto } from "../../service/endpoints/albums";
 import { startAlbumGeneration, startBlankAlbum } from "../generation/albumStart";
 import type { AlbumSetup } from "../session/types";
@@ -90,7 +90,9 @@ export function AlbumPicker({ bookingId, albumId, clientName, bookingTitle, setu
     <div className="album-picker" data-testid="album-picker">
       <div className="toolbar">
         <PageBudgetFields value={setup} onChange={(budget) => setSetup({ ...setup, ...budget })} />
-        <button type="button" className="link" onClick={refreshSelection}>Refresh suggestions</button>
+        <button type="button" className="link" onClick={refreshSelection}>
+          Refresh suggestions
+        </button>
       </div>
       <p className="muted" data-testid="analysis-progress">
         {analysis.data
@@ -98,16 +100,16 @@ export function AlbumPicker({ bookingId, albumId, clientName, bookingTitle, setu
             ? `Photos analyzed (${analysis.data.ready}/${analysis.data.total})`
             : `Analyzing photos (${analysis.data.ready}/${analysis.data.total})…`
           : "Checking analysis…"}
-        {analysis.data && !analysis.data.complete && (
-          <progress max={analysis.data.total || 1} value={analysis.data.ready} />
-        )}
+        {analysis.data && !analysis.data.complete && <progress max={analysis.data.total || 1} value={analysis.data.ready} />}
       </p>
       <p data-testid="selection-summary">
         {selection.size} of {visible.length} selected{summary && ` · ${summary}`}
       </p>
       {auto.error && <p className="error">Failed to load photo recommendations</p>}
       {(auto.data?.warnings ?? []).map((w) => (
-        <p key={w} className="warning">{w}</p>
+        <p key={w} className="warning">
+          {w}
+        </p>
       ))}
       <ul className="picker-grid">
         {visible.map((p) => (
@@ -119,7 +121,9 @@ export function AlbumPicker({ bookingId, albumId, clientName, bookingTitle, setu
           <div className="generation-progress" role="status">
             <strong>{PHASE_TEXT[progress.phase]}</strong>
             <span>{progress.message}</span>
-            <button type="button" className="btn" onClick={cancel}>Cancel</button>
+            <button type="button" className="btn" onClick={cancel}>
+              Cancel
+            </button>
           </div>
         ) : (
           <>

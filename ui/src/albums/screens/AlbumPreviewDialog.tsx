@@ -16,7 +16,12 @@ export function previewPhotos(draft: GeneratedAlbum): { cover: GeneratedPhoto | 
 
 const thumb = (p: GeneratedPhoto) => imageUrl(p.proof_storage_key ?? p.storage_key) ?? undefined;
 
-export function AlbumPreviewDialog({ album, onClose, onOpenEditor, onRegenerate }: {
+export function AlbumPreviewDialog({
+  album,
+  onClose,
+  onOpenEditor,
+  onRegenerate,
+}: {
   album: AlbumSummary;
   onClose: () => void;
   /** Resolves once the editor window opened (or failed to). */
@@ -35,7 +40,13 @@ export function AlbumPreviewDialog({ album, onClose, onOpenEditor, onRegenerate 
     }
   };
   return (
-    <Dialog open variant="wide" onOpenChange={(o) => !o && onClose()} title={album.source_label || "Photobook"} description={[album.client_name, album.booking_name].filter(Boolean).join(" · ")}>
+    <Dialog
+      open
+      variant="wide"
+      onOpenChange={(o) => !o && onClose()}
+      title={album.source_label || "Photobook"}
+      description={[album.client_name, album.booking_name].filter(Boolean).join(" · ")}
+    >
       <div className="album-preview" data-testid="album-preview">
         {draft.loading ? (
           <p className="muted">Loading this album's photos…</p>
@@ -56,15 +67,21 @@ export function AlbumPreviewDialog({ album, onClose, onOpenEditor, onRegenerate 
             )}
             <ul className="album-preview-photos">
               {shown.photos.map((p) => (
-                <li key={p.id}><img src={thumb(p)} alt={p.file_name ?? ""} loading="lazy" /></li>
+                <li key={p.id}>
+                  <img src={thumb(p)} alt={p.file_name ?? ""} loading="lazy" />
+                </li>
               ))}
             </ul>
           </>
         )}
       </div>
       <div className="dialog-actions">
-        <button type="button" className="btn ghost" onClick={onClose}>Close</button>
-        <button type="button" className="btn" onClick={onRegenerate}>Regenerate</button>
+        <button type="button" className="btn ghost" onClick={onClose}>
+          Close
+        </button>
+        <button type="button" className="btn" onClick={onRegenerate}>
+          Regenerate
+        </button>
         {shown && (
           <button type="button" className="btn primary" disabled={opening} onClick={() => void open()}>
             {opening ? "Opening…" : "Open editor"}

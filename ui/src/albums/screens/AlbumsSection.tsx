@@ -72,7 +72,9 @@ export function AlbumsSection({ route }: { route: RouteTo<"album"> }) {
     const { choice } = wizard;
     return (
       <div className="albums" data-testid="section-album">
-        <button type="button" className="link" onClick={() => setWizard({ step: "setup", seed: { bookingId: choice.bookingId } })}>← Setup</button>
+        <button type="button" className="link" onClick={() => setWizard({ step: "setup", seed: { bookingId: choice.bookingId } })}>
+          ← Setup
+        </button>
         <div className="toolbar">
           <h1>{choice.bookingTitle || "New photobook"}</h1>
           {choice.clientName && <span className="muted">{choice.clientName}</span>}
@@ -85,7 +87,9 @@ export function AlbumsSection({ route }: { route: RouteTo<"album"> }) {
     <div className="albums" data-testid="section-album">
       {albumId && bookingId ? (
         <>
-          <button type="button" className="link" onClick={backToList}>← Albums</button>
+          <button type="button" className="link" onClick={backToList}>
+            ← Albums
+          </button>
           <OpenAlbum bookingId={bookingId} albumId={albumId} onDone={backToList} />
         </>
       ) : (

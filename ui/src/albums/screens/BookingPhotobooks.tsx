@@ -10,7 +10,7 @@ import { deleteAlbum, listBookingAlbums, unpublishAlbum, type AlbumSummary } fro
 import { imageUrl } from "../../service/images";
 import { section } from "../../shell/navigation/routes";
 import { useNavigation } from "../../shell/navigation/NavigationProvider";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { openServerDraft } from "../history";
 import { seedNextSetup } from "../setup/setupSeed";
 import { AlbumPreviewDialog } from "./AlbumPreviewDialog";
@@ -65,7 +65,16 @@ export function BookingPhotobooks({ bookingId }: { bookingId: string }) {
     <section className="booking-photobooks" data-testid="booking-photobooks">
       <div className="row">
         <h3>Photobooks</h3>
-        <button type="button" className="btn" onClick={() => { seedNextSetup({ bookingId }); navigate(section("album", { bookingId })); }}>New photobook</button>
+        <button
+          type="button"
+          className="btn"
+          onClick={() => {
+            seedNextSetup({ bookingId });
+            navigate(section("album", { bookingId }));
+          }}
+        >
+          New photobook
+        </button>
       </div>
       {albums.loading ? (
         <LoadingState />
@@ -88,16 +97,31 @@ export function BookingPhotobooks({ bookingId }: { bookingId: string }) {
                 </span>
               </span>
               <span className={`badge ${a.published ? "success" : ""}`}>{a.published ? "Published" : "Draft"}</span>
-              <button type="button" className="btn" onClick={() => setPreviewing(a)}>Preview</button>
-              <button type="button" className="btn" onClick={() => void openEditor(a)}>Open editor</button>
-              {a.published && <button type="button" className="btn ghost" onClick={() => void unpublish(a)}>Unpublish</button>}
-              <button type="button" className="btn ghost" aria-label={`Delete ${a.source_label || "Photobook"}`} onClick={() => setDeleting(a)}>Delete</button>
+              <button type="button" className="btn" onClick={() => setPreviewing(a)}>
+                Preview
+              </button>
+              <button type="button" className="btn" onClick={() => void openEditor(a)}>
+                Open editor
+              </button>
+              {a.published && (
+                <button type="button" className="btn ghost" onClick={() => void unpublish(a)}>
+                  Unpublish
+                </button>
+              )}
+              <button type="button" className="btn ghost" aria-label={`Delete ${a.source_label || "Photobook"}`} onClick={() => setDeleting(a)}>
+                Delete
+              </button>
             </li>
           ))}
         </ul>
       )}
       {previewing && (
-        <AlbumPreviewDialog album={previewing} onClose={() => setPreviewing(null)} onOpenEditor={() => openEditor(previewing)} onRegenerate={() => regenerate(previewing)} />
+        <AlbumPreviewDialog
+          album={previewing}
+          onClose={() => setPreviewing(null)}
+          onOpenEditor={() => openEditor(previewing)}
+          onRegenerate={() => regenerate(previewing)}
+        />
       )}
       <Confirm
         open={deleting !== null}
@@ -106,7 +130,9 @@ export function BookingPhotobooks({ bookingId }: { bookingId: string }) {
         message="Its layout, versions and share link are removed. The photos stay in their galleries."
         confirmLabel="Delete"
         danger
-        onConfirm={() => { if (deleting) void remove(deleting); }}
+        onConfirm={() => {
+          if (deleting) void remove(deleting);
+        }}
       />
     </section>
   );

@@ -7,7 +7,7 @@ import { cacheKeys, dataCache } from "../../service/cache";
 import { useMutation } from "../../service/data/useMutation";
 import { useServiceData } from "../../service/data/useServiceData";
 import { imageUrl } from "../../service/images";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { deleteHistoryEntry, HISTORY_CHANGED, listHistory, openHistoryEntry } from "../history";
 import type { AlbumHistoryIndexEntry } from "../session/types";
 import { relativeTime } from "./relativeTime";
@@ -31,8 +31,12 @@ function HistoryRow({ entry, onOpen, onDelete }: { entry: AlbumHistoryIndexEntry
         </span>
       </span>
       <span className={`badge ${generating ? "warning" : "success"}`}>{generating ? "Generating" : "Ready"}</span>
-      <button type="button" className="btn" disabled={generating} onClick={onOpen}>Open</button>
-      <button type="button" className="btn ghost" aria-label={`Delete ${entry.albumTitle}`} onClick={onDelete}>Delete</button>
+      <button type="button" className="btn" disabled={generating} onClick={onOpen}>
+        Open
+      </button>
+      <button type="button" className="btn ghost" aria-label={`Delete ${entry.albumTitle}`} onClick={onDelete}>
+        Delete
+      </button>
     </li>
   );
 }
@@ -88,7 +92,9 @@ export function YourAlbums() {
         message="It is removed from this computer. The photobook on the service stays."
         confirmLabel="Delete"
         danger
-        onConfirm={() => { if (deleting) void remove(deleting); }}
+        onConfirm={() => {
+          if (deleting) void remove(deleting);
+        }}
       />
     </section>
   );

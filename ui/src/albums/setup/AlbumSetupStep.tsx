@@ -5,7 +5,7 @@ import { cacheKeys } from "../../service/cache";
 import { useServiceData } from "../../service/data/useServiceData";
 import { listBookings, type Booking } from "../../service/endpoints/bookings";
 import { listCollections, type Collection } from "../../service/endpoints/galleries";
-import { clientNameOf, displayTitle } from "../../studio/bookings/board/BookingCard";
+import { clientNameOf, displayTitle } from "../../service/bookingNames";
 import type { AlbumSetup } from "../session/types";
 import { useAlbumCreation } from "./albumCreation";
 import { PageBudgetFields } from "./PageBudgetFields";
@@ -32,14 +32,24 @@ function Collections({ all, chosen, onChange }: { all: Collection[]; chosen: str
             onChange={(e) => onChange(e.target.checked ? [...chosen, c.id] : chosen.filter((id) => id !== c.id))}
           />
           {c.title || "Collection"}
-          {c.total_photos ? <span className="muted"> · {c.total_photos} photo{c.total_photos === 1 ? "" : "s"}</span> : null}
+          {c.total_photos ? (
+            <span className="muted">
+              {" "}
+              · {c.total_photos} photo{c.total_photos === 1 ? "" : "s"}
+            </span>
+          ) : null}
         </label>
       ))}
     </fieldset>
   );
 }
 
-export function AlbumSetupStep({ bookingId: initialBooking, sourceEventIds, onReady, onCancel }: {
+export function AlbumSetupStep({
+  bookingId: initialBooking,
+  sourceEventIds,
+  onReady,
+  onCancel,
+}: {
   bookingId?: string;
   sourceEventIds?: string[];
   onReady: (choice: SetupChoice) => void;
@@ -59,7 +69,9 @@ export function AlbumSetupStep({ bookingId: initialBooking, sourceEventIds, onRe
   const sizeValid = size.widthIn > 0 && size.heightIn > 0;
 
   const choosePreset = (preset: string) =>
-    setSetup(preset === "custom" ? { ...setup, preset, customWidthIn: size.widthIn, customHeightIn: size.heightIn } : { ...defaultSetup(preset), ...pick(setup) });
+    setSetup(
+      preset === "custom" ? { ...setup, preset, customWidthIn: size.widthIn, customHeightIn: size.heightIn } : { ...defaultSetup(preset), ...pick(setup) },
+    );
   const next = async () => {
     setBusy(true);
     try {
@@ -71,17 +83,33 @@ export function AlbumSetupStep({ bookingId: initialBooking, sourceEventIds, onRe
   };
 
   return (
-    <form className="album-setup" data-testid="album-setup" onSubmit={(e) => { e.preventDefault(); void next(); }}>
+    <form
+      className="album-setup"
+      data-testid="album-setup"
+      onSubmit={(e) => {
+        e.preventDefault();
+        void next();
+      }}
+    >
       <h2>New photobook</h2>
       <label>
         Booking{" "}
         {bookings.loading ? (
           <span className="muted">Loading bookings…</span>
         ) : (
-          <select aria-label="Booking" value={bookingId} onChange={(e) => { setBookingId(e.target.value); setEventIds(null); }}>
+          <select
+            aria-label="Booking"
+            value={bookingId}
+            onChange={(e) => {
+              setBookingId(e.target.value);
+              setEventIds(null);
+            }}
+          >
             <option value="">Choose a booking</option>
             {(bookings.data ?? []).map((b) => (
-              <option key={b.id} value={b.id}>{[displayTitle(b), clientNameOf(b)].filter(Boolean).join(" · ")}</option>
+              <option key={b.id} value={b.id}>
+                {[displayTitle(b), clientNameOf(b)].filter(Boolean).join(" · ")}
+              </option>
             ))}
           </select>
         )}
@@ -98,16 +126,34 @@ export function AlbumSetupStep({ bookingId: initialBooking, sourceEventIds, onRe
         <label>
           Size{" "}
           <select aria-label="Size" value={setup.preset} onChange={(e) => choosePreset(e.target.value)}>
-            {SIZE_PRESETS.map((p) => <option key={p.id} value={p.id}>{p.label}</option>)}
+            {SIZE_PRESETS.map((p) => (
+              <option key={p.id} value={p.id}>
+                {p.label}
+              </option>
+            ))}
           </select>
         </label>
         {setup.preset === "custom" && (
           <>
             <label>
-              Width (in) <input type="number" min={1} step={0.25} value={setup.customWidthIn} onChange={(e) => setSetup({ ...setup, customWidthIn: Number(e.target.value) })} />
+              Width (in){" "}
+              <input
+                type="number"
+                min={1}
+                step={0.25}
+                value={setup.customWidthIn}
+                onChange={(e) => setSetup({ ...setup, customWidthIn: Number(e.target.value) })}
+              />
             </label>
             <label>
-              Height (in) <input type="number" min={1} step={0.25} value={setup.customHeightIn} onChange={(e) => setSetup({ ...setup, customHeightIn: Number(e.target.value) })} />
+              Height (in){" "}
+              <input
+                type="number"
+                min={1}
+                step={0.25}
+                value={setup.customHeightIn}
+                onChange={(e) => setSetup({ ...setup, customHeightIn: Number(e.target.value) })}
+              />
             </label>
           </>
         )}
@@ -120,20 +166,34 @@ export function AlbumSetupStep({ bookingId: initialBooking, sourceEventIds, onRe
           <input
             type="checkbox"
             checked={setup.storyRecipe === "itinerary"}
-            onChange={(e) => setSetup({ ...setup, storyRecipe: e.target.checked ? "itinerary" : undefined, openingSpreads: e.target.checked ? (setup.openingSpreads ?? DEFAULT_OPENING_SPREADS) : undefined })}
+            onChange={(e) =>
+              setSetup({
+                ...setup,
+                storyRecipe: e.target.checked ? "itinerary" : undefined,
+                openingSpreads: e.target.checked ? (setup.openingSpreads ?? DEFAULT_OPENING_SPREADS) : undefined,
+              })
+            }
           />{" "}
           Open with the entrances (itinerary)
         </label>
         {setup.storyRecipe === "itinerary" && (
           <label>
             Opening spreads{" "}
-            <input type="number" min={1} max={10} value={setup.openingSpreads ?? DEFAULT_OPENING_SPREADS} onChange={(e) => setSetup({ ...setup, openingSpreads: Math.max(1, Math.round(Number(e.target.value))) })} />
+            <input
+              type="number"
+              min={1}
+              max={10}
+              value={setup.openingSpreads ?? DEFAULT_OPENING_SPREADS}
+              onChange={(e) => setSetup({ ...setup, openingSpreads: Math.max(1, Math.round(Number(e.target.value))) })}
+            />
           </label>
         )}
       </div>
       {bookings.error && !bookings.data && <ErrorState error={bookings.error} onRetry={bookings.reload} />}
       <div className="footer">
-        <button type="button" className="btn ghost" onClick={onCancel}>Cancel</button>
+        <button type="button" className="btn ghost" onClick={onCancel}>
+          Cancel
+        </button>
         <button type="submit" className="btn primary" disabled={busy || !bookingId || chosen.length === 0 || !sizeValid}>
           {busy ? "Creating…" : "Choose photos"}
         </button>

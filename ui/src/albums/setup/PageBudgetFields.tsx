@@ -33,7 +33,11 @@ export function PageBudgetFields({ value, onChange }: { value: PageBudget; onCha
           onChange={(e) => onChange({ ...value, photoCount: e.target.value ? Math.max(1, Math.round(Number(e.target.value))) : undefined })}
         />
       </label>
-      {needsPages !== null && <span className="warning">{value.photoCount} photos need {needsPages} pages</span>}
+      {needsPages !== null && (
+        <span className="warning">
+          {value.photoCount} photos need {needsPages} pages
+        </span>
+      )}
     </>
   );
 }

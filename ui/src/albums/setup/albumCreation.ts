@@ -3,7 +3,7 @@ import { useRef } from "react";
 import { invalidateAlbumLists } from "../../service/cache";
 import { useMutation } from "../../service/data/useMutation";
 import { createAlbum } from "../../service/endpoints/albums";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import type { AlbumSetup } from "../session/types";
 import { albumSize } from "./setupRules";
 

@@ -11,7 +11,7 @@ import type { Booking } from "../../service/endpoints/bookings";
 import { listClientBookings, listClients, type Client } from "../../service/endpoints/clients";
 import { listCollections } from "../../service/endpoints/galleries";
 import { listMembershipBookings } from "../../service/endpoints/team";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { PickList, type PickItem } from "./PickList";
 import { useCreateGallery, type TargetBooking } from "./useCreateGallery";
 
@@ -26,8 +26,17 @@ type Step =
 const STUDIO_BOOKINGS = 100;
 
 const bookingLabel = (b: Booking) => b.title?.trim() || b.eventTitle?.trim() || b.clientName?.trim() || "Untitled booking";
-const bookingItem = (b: Booking): PickItem => ({ id: b.id, label: bookingLabel(b), detail: [b.clientName, b.eventDate?.slice(0, 10)].filter(Boolean).join(" · ") });
-const target = (b: Booking, clientName?: string): TargetBooking => ({ id: b.id, name: bookingLabel(b), code: b.bookingCode, clientName: clientName ?? b.clientName });
+const bookingItem = (b: Booking): PickItem => ({
+  id: b.id,
+  label: bookingLabel(b),
+  detail: [b.clientName, b.eventDate?.slice(0, 10)].filter(Boolean).join(" · "),
+});
+const target = (b: Booking, clientName?: string): TargetBooking => ({
+  id: b.id,
+  name: bookingLabel(b),
+  code: b.bookingCode,
+  clientName: clientName ?? b.clientName,
+});
 
 export interface NewGalleryFlowProps {
   open: boolean;
@@ -58,15 +67,15 @@ export function NewGalleryFlow({ open, onOpenChange, workspace, onOpenGallery }:
         <Clients onPick={(c) => setStep({ kind: "booking", client: c })} onStandalone={() => setStep({ kind: "standalone", client: null, back: step })} />
       )}
       {step.kind === "booking" && (
-        <ClientBookings client={step.client} onPick={(b) => setStep({ kind: "collection", booking: target(b, step.client.name), back: step })}
-          onStandalone={() => setStep({ kind: "standalone", client: step.client, back: step })} onBack={() => setStep(first)} />
+        <ClientBookings
+          client={step.client}
+          onPick={(b) => setStep({ kind: "collection", booking: target(b, step.client.name), back: step })}
+          onStandalone={() => setStep({ kind: "standalone", client: step.client, back: step })}
+          onBack={() => setStep(first)}
+        />
       )}
-      {step.kind === "collection" && (
-        <Collections workspace={workspace} booking={step.booking} onDone={finish} onBack={() => setStep(step.back)} />
-      )}
-      {step.kind === "standalone" && (
-        <Standalone workspace={workspace} client={step.client} onDone={finish} onBack={() => setStep(step.back)} />
-      )}
+      {step.kind === "collection" && <Collections workspace={workspace} booking={step.booking} onDone={finish} onBack={() => setStep(step.back)} />}
+      {step.kind === "standalone" && <Standalone workspace={workspace} client={step.client} onDone={finish} onBack={() => setStep(step.back)} />}
     </Dialog>
   );
 }
@@ -91,19 +100,34 @@ function Clients({ onPick, onStandalone }: { onPick: (c: Client) => void; onStan
   const items = clients.data?.map((c) => ({ id: c._id, label: c.name?.trim() || c.email || "Unnamed client", detail: c.email }));
   return (
     <>
-      <PickList label="Clients" items={items} loading={clients.loading} error={clients.error} failure="Could not load clients"
-        empty="No clients yet" onRetry={clients.reload} onPick={(id) => {
+      <PickList
+        label="Clients"
+        items={items}
+        loading={clients.loading}
+        error={clients.error}
+        failure="Could not load clients"
+        empty="No clients yet"
+        onRetry={clients.reload}
+        onPick={(id) => {
           const c = clients.data?.find((x) => x._id === id);
           if (c) onPick(c);
-        }} />
+        }}
+      />
       <div className="dialog-actions">
-        <button type="button" className="btn ghost" onClick={onStandalone}>Standalone gallery</button>
+        <button type="button" className="btn ghost" onClick={onStandalone}>
+          Standalone gallery
+        </button>
       </div>
     </>
   );
 }
 
-function ClientBookings({ client, onPick, onStandalone, onBack }: {
+function ClientBookings({
+  client,
+  onPick,
+  onStandalone,
+  onBack,
+}: {
   client: Client;
   onPick: (b: Booking) => void;
   onStandalone: () => void;
@@ -112,15 +136,26 @@ function ClientBookings({ client, onPick, onStandalone, onBack }: {
   const bookings = useServiceData(cacheKeys.clientBookings(client._id), () => listClientBookings(client._id));
   return (
     <>
-      <PickList label="Bookings" items={bookings.data?.map(bookingItem)} loading={bookings.loading} error={bookings.error}
-        failure="Could not load bookings" empty="This client has no bookings yet." onRetry={bookings.reload}
+      <PickList
+        label="Bookings"
+        items={bookings.data?.map(bookingItem)}
+        loading={bookings.loading}
+        error={bookings.error}
+        failure="Could not load bookings"
+        empty="This client has no bookings yet."
+        onRetry={bookings.reload}
         onPick={(id) => {
           const b = bookings.data?.find((x) => x.id === id);
           if (b) onPick(b);
-        }} />
+        }}
+      />
       <div className="dialog-actions">
-        <button type="button" className="btn ghost" onClick={onBack}>Back</button>
-        <button type="button" className="btn ghost" onClick={onStandalone}>Standalone gallery</button>
+        <button type="button" className="btn ghost" onClick={onBack}>
+          Back
+        </button>
+        <button type="button" className="btn ghost" onClick={onStandalone}>
+          Standalone gallery
+        </button>
       </div>
     </>
   );
@@ -129,16 +164,28 @@ function ClientBookings({ client, onPick, onStandalone, onBack }: {
 function StudioBookings({ membership, onPick }: { membership: string; onPick: (b: Booking) => void }) {
   const bookings = useServiceData(cacheKeys.membershipBookings(membership), () => listMembershipBookings(membership, { limit: STUDIO_BOOKINGS }));
   return (
-    <PickList label="Studio bookings" items={bookings.data?.map(bookingItem)} loading={bookings.loading} error={bookings.error}
-      failure="Could not load the studio's bookings" empty="No bookings here you can add galleries to." onRetry={bookings.reload}
+    <PickList
+      label="Studio bookings"
+      items={bookings.data?.map(bookingItem)}
+      loading={bookings.loading}
+      error={bookings.error}
+      failure="Could not load the studio's bookings"
+      empty="No bookings here you can add galleries to."
+      onRetry={bookings.reload}
       onPick={(id) => {
         const b = bookings.data?.find((x) => x.id === id);
         if (b) onPick(b);
-      }} />
+      }}
+    />
   );
 }
 
-function Collections({ workspace, booking, onDone, onBack }: {
+function Collections({
+  workspace,
+  booking,
+  onDone,
+  onBack,
+}: {
   workspace: string;
   booking: TargetBooking;
   onDone: (galleryId: string) => void;
@@ -178,24 +225,37 @@ function Collections({ workspace, booking, onDone, onBack }: {
               <span>{c.title?.trim() || "Untitled gallery"}</span>
             </label>
           ))}
-          <button type="button" className="btn ghost small" onClick={openChosen}>Open gallery</button>
+          <button type="button" className="btn ghost small" onClick={openChosen}>
+            Open gallery
+          </button>
         </fieldset>
       ) : null}
-      <form onSubmit={(e) => {
-        e.preventDefault();
-        void make();
-      }}>
+      <form
+        onSubmit={(e) => {
+          e.preventDefault();
+          void make();
+        }}
+      >
         <TextField label="New collection" placeholder="Collection name" value={name} onChange={setName} />
         <div className="dialog-actions">
-          <button type="button" className="btn ghost" onClick={onBack}>Back</button>
-          <button type="submit" className="btn primary" disabled={busy}>Create collection</button>
+          <button type="button" className="btn ghost" onClick={onBack}>
+            Back
+          </button>
+          <button type="submit" className="btn primary" disabled={busy}>
+            Create collection
+          </button>
         </div>
       </form>
     </>
   );
 }
 
-function Standalone({ workspace, client, onDone, onBack }: {
+function Standalone({
+  workspace,
+  client,
+  onDone,
+  onBack,
+}: {
   workspace: string;
   client: Client | null;
   onDone: (galleryId: string) => void;
@@ -211,14 +271,20 @@ function Standalone({ workspace, client, onDone, onBack }: {
     if (made) onDone(made.id);
   };
   return (
-    <form onSubmit={(e) => {
-      e.preventDefault();
-      void make();
-    }}>
+    <form
+      onSubmit={(e) => {
+        e.preventDefault();
+        void make();
+      }}
+    >
       <TextField label="Gallery name" placeholder="Gallery name" value={name} onChange={setName} autoFocus />
       <div className="dialog-actions">
-        <button type="button" className="btn ghost" onClick={onBack}>Back</button>
-        <button type="submit" className="btn primary" disabled={busy}>Create gallery</button>
+        <button type="button" className="btn ghost" onClick={onBack}>
+          Back
+        </button>
+        <button type="submit" className="btn primary" disabled={busy}>
+          Create gallery
+        </button>
       </div>
     </form>
   );

@@ -11,7 +11,16 @@ export interface PickItem {
 /** Enough to find one by typing; more are reached through the search. */
 const SHOWN = 100;
 
-export function PickList({ items, loading, error, failure, empty, label, onPick, onRetry }: {
+export function PickList({
+  items,
+  loading,
+  error,
+  failure,
+  empty,
+  label,
+  onPick,
+  onRetry,
+}: {
   items: PickItem[] | undefined;
   loading: boolean;
   error: Error | null;

@@ -4,7 +4,7 @@ import { useCallback } from "react";
 import { dataCache, cacheKeys, invalidateBooking } from "../../service/cache";
 import { useMutation } from "../../service/data/useMutation";
 import { createCollection, createStandaloneCollection, type NewCollection } from "../../service/endpoints/galleries";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { rememberCreated } from "../list/created";
 import { reloadGalleries } from "../list/load";
 import type { CreatedGallery } from "../types";
@@ -63,8 +63,12 @@ export function useCreateGallery(workspace: string): CreateActions {
       });
       if (!r.ok) return null;
       return done({
-        id: r.value.id, name: r.value.title?.trim() || title, bookingId: booking.id,
-        bookingName: booking.name, bookingCode: booking.code, clientName: booking.clientName,
+        id: r.value.id,
+        name: r.value.title?.trim() || title,
+        bookingId: booking.id,
+        bookingName: booking.name,
+        bookingCode: booking.code,
+        clientName: booking.clientName,
       });
     },
     [mutate, toast, done],

@@ -6,7 +6,7 @@ import { cacheKeys, dataCache } from "../../service/cache";
 import { runMutation } from "../../service/data/useMutation";
 import { useServiceData } from "../../service/data/useServiceData";
 import { getGalleryDefaults, updateGalleryDefaults, type GalleryDefaults } from "../../service/endpoints/galleries";
-import { Switch } from "../gallery/Switch";
+import { Switch } from "../../components/Switch";
 
 export const DISCLAIMER_MAX = 500;
 export const TEXT_SAVE_DELAY_MS = 800;
@@ -81,17 +81,33 @@ function DisclaimerEditor({ defaults }: { defaults: GalleryDefaults }) {
   );
 
   const line =
-    status.kind === "saving" ? "Saving…" : status.kind === "saved" ? "Saved" : status.kind === "error" ? status.text : enabled ? "" : "Disclaimer hidden for clients";
+    status.kind === "saving"
+      ? "Saving…"
+      : status.kind === "saved"
+        ? "Saved"
+        : status.kind === "error"
+          ? status.text
+          : enabled
+            ? ""
+            : "Disclaimer hidden for clients";
   return (
     <section className="settings-group" aria-label="Selection disclaimer">
       <h3>Selection disclaimer</h3>
       <p className="muted small">Studio default — clients see this in a modal when they open a gallery to pick photos.</p>
-      <Switch label="Show disclaimer" hint="Turn off for casual shoots without deleting your copy" checked={enabled}
-        onChange={(on) => void save({ selection_disclaimer_enabled: on }, true)} />
+      <Switch
+        label="Show disclaimer"
+        hint="Turn off for casual shoots without deleting your copy"
+        checked={enabled}
+        onChange={(on) => void save({ selection_disclaimer_enabled: on }, true)}
+      />
       <Field label="Disclaimer text" hint={`${text.length}/${DISCLAIMER_MAX}`}>
-        {(control) => <textarea {...control} value={text} maxLength={DISCLAIMER_MAX} rows={6} onChange={(e) => edit(e.target.value.slice(0, DISCLAIMER_MAX))} />}
+        {(control) => (
+          <textarea {...control} value={text} maxLength={DISCLAIMER_MAX} rows={6} onChange={(e) => edit(e.target.value.slice(0, DISCLAIMER_MAX))} />
+        )}
       </Field>
-      <p className={status.kind === "error" ? "field-error" : "muted small"} role="status" aria-live="polite" data-testid="disclaimer-status">{line}</p>
+      <p className={status.kind === "error" ? "field-error" : "muted small"} role="status" aria-live="polite" data-testid="disclaimer-status">
+        {line}
+      </p>
     </section>
   );
 }

@@ -1,7 +1,7 @@
 // The client gallery as the design makes it look: the cover and the grid.
 import type { CSSProperties, ReactNode } from "react";
 import type { Gallery, GalleryFile } from "../../service/endpoints/galleries";
-import { SIZES, fileImageUrl } from "../imageUrls";
+import { SIZES, fileImageUrl } from "../../service/galleryImages";
 import { columnsOf, coverTitleSize, fontFamily, gapOf, radiusOf, themeColours, withAlpha } from "./designOptions";
 
 function coverFile(g: Gallery, files: readonly GalleryFile[]): GalleryFile | undefined {
@@ -28,7 +28,14 @@ export function previewStyle(g: Gallery): CSSProperties {
   } as CSSProperties;
 }
 
-export function DesignPreview({ gallery, files, coverDate, showCover, onCoverMenu, children }: {
+export function DesignPreview({
+  gallery,
+  files,
+  coverDate,
+  showCover,
+  onCoverMenu,
+  children,
+}: {
   gallery: Gallery;
   files: readonly GalleryFile[];
   coverDate: string | null;
@@ -43,8 +50,10 @@ export function DesignPreview({ gallery, files, coverDate, showCover, onCoverMen
     <div className="design-preview" style={previewStyle(gallery)} data-template={gallery.cover_template ?? "classic"}>
       <div className="preview-head">{gallery.booking_name ?? title}</div>
       {showCover && (
-        <div className={`preview-cover template-${gallery.cover_template ?? "classic"}`}
-          onContextMenu={cover && onCoverMenu ? (e) => (e.preventDefault(), onCoverMenu(cover)) : undefined}>
+        <div
+          className={`preview-cover template-${gallery.cover_template ?? "classic"}`}
+          onContextMenu={cover && onCoverMenu ? (e) => (e.preventDefault(), onCoverMenu(cover)) : undefined}
+        >
           {src && <img src={src} alt="" className="preview-cover-image" />}
           <div className="preview-cover-text">
             {coverDate && <span className="preview-cover-date">{coverDate}</span>}

@@ -5,7 +5,7 @@ import { runMutation } from "../../service/data/useMutation";
 import { useServiceData } from "../../service/data/useServiceData";
 import { getBooking } from "../../service/endpoints/bookings";
 import { reorderGalleryFiles, type Gallery, type GalleryFile } from "../../service/endpoints/galleries";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { COVER_TEMPLATES, FONTS, ROUNDNESS, SPACINGS, THEMES, THUMBNAIL_SIZES, activeThemeId, themeColours } from "./designOptions";
 import { DesignPreview } from "./DesignPreview";
 import { PreviewGrid } from "./PreviewGrid";
@@ -17,7 +17,12 @@ import "./designer.css";
 
 const ORDER_FAILURE = "Couldn't save the new order — reverted";
 
-function Choices<V extends string>({ label, options, value, onChoose }: {
+function Choices<V extends string>({
+  label,
+  options,
+  value,
+  onChoose,
+}: {
   label: string;
   options: readonly { value: V; label: string }[];
   value: string | undefined | null;
@@ -99,13 +104,14 @@ export function GalleryDesigner({ gallery, studioName, onClose }: { gallery: Gal
 
   const theme = gallery.color_theme === "custom" ? "custom" : activeThemeId(gallery.color_theme);
   const colours = themeColours(gallery);
-  const hint = files.length < 2
-    ? "Right-click to set cover"
-    : selected.size > 0
-      ? `${selected.size} selected · Drag to swap together`
-      : rearranging
-        ? "Click to select several · Drag to swap"
-        : "Click to select several · Drag to swap · Right-click to set cover";
+  const hint =
+    files.length < 2
+      ? "Right-click to set cover"
+      : selected.size > 0
+        ? `${selected.size} selected · Drag to swap together`
+        : rearranging
+          ? "Click to select several · Drag to swap"
+          : "Click to select several · Drag to swap · Right-click to set cover";
   const shownDate = gallery.cover_date || bookingDate;
 
   return (
@@ -115,14 +121,22 @@ export function GalleryDesigner({ gallery, studioName, onClose }: { gallery: Gal
         <button type="button" className="btn ghost small" onClick={() => setCollapsed((c) => !c)}>
           {collapsed ? "Expand design controls" : "Collapse design controls"}
         </button>
-        <button type="button" className="btn ghost small" onClick={() => setFullscreen((f) => !f)}>{fullscreen ? "Exit fullscreen" : "Fullscreen"}</button>
-        <button type="button" className="btn ghost small" onClick={onClose} aria-label="Close designer">×</button>
+        <button type="button" className="btn ghost small" onClick={() => setFullscreen((f) => !f)}>
+          {fullscreen ? "Exit fullscreen" : "Fullscreen"}
+        </button>
+        <button type="button" className="btn ghost small" onClick={onClose} aria-label="Close designer">
+          ×
+        </button>
       </header>
       <div className="designer-body">
         {!collapsed && (
           <div className="designer-controls">
-            <Choices label="Gallery theme" options={[...THEMES.map((t) => ({ value: t.id, label: t.label })), { value: "custom", label: "Custom" }]} value={theme}
-              onChoose={(id) => void (id === "custom" ? design.chooseCustom() : design.chooseTheme(id))} />
+            <Choices
+              label="Gallery theme"
+              options={[...THEMES.map((t) => ({ value: t.id, label: t.label })), { value: "custom", label: "Custom" }]}
+              value={theme}
+              onChoose={(id) => void (id === "custom" ? design.chooseCustom() : design.chooseTheme(id))}
+            />
             {theme === "custom" && (
               <div className="custom-colours">
                 {(["background", "text", "accent"] as const).map((part) => (
@@ -134,39 +148,68 @@ export function GalleryDesigner({ gallery, studioName, onClose }: { gallery: Gal
               </div>
             )}
             <Choices label="Font" options={FONTS} value={gallery.font ?? "classic"} onChoose={(font) => void design.change({ font })} />
-            <Choices label="Cover" options={COVER_TEMPLATES} value={gallery.cover_template ?? "classic"} onChoose={(cover_template) => void design.change({ cover_template })} />
+            <Choices
+              label="Cover"
+              options={COVER_TEMPLATES}
+              value={gallery.cover_template ?? "classic"}
+              onChoose={(cover_template) => void design.change({ cover_template })}
+            />
             <label className="field">
               <span>Cover date</span>
-              <input type="date" value={dateText} onChange={(e) => setDateText(e.target.value)}
+              <input
+                type="date"
+                value={dateText}
+                onChange={(e) => setDateText(e.target.value)}
                 onBlur={() => {
                   const next = coverDateToSend(dateText, bookingDate);
                   if (next !== (gallery.cover_date || null)) void design.change({ cover_date: next });
-                }} />
+                }}
+              />
               <span className="muted small">Shown above the title on the cover · {coverDateLabel(gallery.cover_date, bookingDate)}</span>
             </label>
             <Choices label="Spacing" options={SPACINGS} value={gallery.spacing ?? "standard"} onChoose={(spacing) => void design.change({ spacing })} />
             <Choices label="Roundness" options={ROUNDNESS} value={gallery.roundness ?? "rounded"} onChoose={(roundness) => void design.change({ roundness })} />
-            <Choices label="Thumbnail size" options={THUMBNAIL_SIZES} value={gallery.thumbnail_size ?? "regular"} onChoose={(thumbnail_size) => void design.change({ thumbnail_size })} />
+            <Choices
+              label="Thumbnail size"
+              options={THUMBNAIL_SIZES}
+              value={gallery.thumbnail_size ?? "regular"}
+              onChoose={(thumbnail_size) => void design.change({ thumbnail_size })}
+            />
             <GalleryMusic gallery={gallery} />
           </div>
         )}
         <div className="designer-preview">
           <div className="preview-bar">
             <strong>{rearranging ? "Rearrange" : "Preview"}</strong>
-            <span className="muted small" data-testid="designer-hint">{hint}</span>
+            <span className="muted small" data-testid="designer-hint">
+              {hint}
+            </span>
             {files.length > 1 && (
-              <button type="button" className="btn ghost small"
+              <button
+                type="button"
+                className="btn ghost small"
                 onClick={() => {
                   if (rearranging) setSelected(new Set());
                   setRearranging((r) => !r);
-                }}>
+                }}
+              >
                 {rearranging ? "Done rearranging" : "Rearrange grid"}
               </button>
             )}
           </div>
           <DesignPreview gallery={gallery} files={files} coverDate={shownDate} showCover={!rearranging} onCoverMenu={openCover}>
-            <PreviewGrid files={byName} order={order} movable={files.length > 1} rearranging={rearranging} selected={selected} onSelect={setSelected}
-              onOrder={setDragOrder} onDrop={(from) => void drop(from)} coverOf={(f) => isCover(gallery, f)} onCover={openCover} />
+            <PreviewGrid
+              files={byName}
+              order={order}
+              movable={files.length > 1}
+              rearranging={rearranging}
+              selected={selected}
+              onSelect={setSelected}
+              onOrder={setDragOrder}
+              onDrop={(from) => void drop(from)}
+              coverOf={(f) => isCover(gallery, f)}
+              onCover={openCover}
+            />
           </DesignPreview>
         </div>
       </div>

@@ -3,7 +3,7 @@
 import { useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
 import { ContextMenu } from "../../components/Menu";
 import type { GalleryFile } from "../../service/endpoints/galleries";
-import { SIZES, fileImageUrl } from "../imageUrls";
+import { SIZES, fileImageUrl } from "../../service/galleryImages";
 import { moveBlock, swap } from "./rearrange";
 
 const DRAG_START_PX = 8;
@@ -26,10 +26,20 @@ interface Box {
   height: number;
 }
 
-const nameAt = (x: number, y: number): string | null =>
-  document.elementFromPoint(x, y)?.closest<HTMLElement>("[data-name]")?.dataset.name ?? null;
+const nameAt = (x: number, y: number): string | null => document.elementFromPoint(x, y)?.closest<HTMLElement>("[data-name]")?.dataset.name ?? null;
 
-export function PreviewGrid({ files, order, movable, rearranging, selected, onSelect, onOrder, onDrop, coverOf, onCover }: {
+export function PreviewGrid({
+  files,
+  order,
+  movable,
+  rearranging,
+  selected,
+  onSelect,
+  onOrder,
+  onDrop,
+  coverOf,
+  onCover,
+}: {
   files: ReadonlyMap<string, GalleryFile>;
   order: readonly string[];
   movable: boolean;
@@ -50,7 +60,15 @@ export function PreviewGrid({ files, order, movable, rearranging, selected, onSe
   const down = (e: ReactPointerEvent<HTMLDivElement>) => {
     if (!movable || e.button !== 0) return;
     const name = (e.target as HTMLElement).closest<HTMLElement>("[data-name]")?.dataset.name ?? null;
-    drag.current = { name, x: e.clientX, y: e.clientY, active: false, additive: e.shiftKey || e.ctrlKey || e.metaKey, startOrder: [...order], startSelection: selected };
+    drag.current = {
+      name,
+      x: e.clientX,
+      y: e.clientY,
+      active: false,
+      additive: e.shiftKey || e.ctrlKey || e.metaKey,
+      startOrder: [...order],
+      startSelection: selected,
+    };
     e.currentTarget.setPointerCapture?.(e.pointerId);
   };
 
@@ -94,7 +112,14 @@ export function PreviewGrid({ files, order, movable, rearranging, selected, onSe
   };
 
   return (
-    <div ref={grid} className={`preview-grid${rearranging ? " rearranging" : ""}`} onPointerDown={down} onPointerMove={move} onPointerUp={up} onPointerCancel={up}>
+    <div
+      ref={grid}
+      className={`preview-grid${rearranging ? " rearranging" : ""}`}
+      onPointerDown={down}
+      onPointerMove={move}
+      onPointerUp={up}
+      onPointerCancel={up}
+    >
       {order.map((name) => {
         const f = files.get(name);
         if (!f) return null;

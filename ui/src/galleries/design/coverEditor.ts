@@ -1,8 +1,8 @@
 // Opening the cover editor window on a photo or video of a gallery.
 import { windows } from "../../host";
 import type { Gallery, GalleryFile } from "../../service/endpoints/galleries";
-import { isVideo } from "../imageUrls";
-import { hasFinals, pickTest } from "../gallery/picks";
+import { isVideo } from "../../service/galleryImages";
+import { hasFinals, pickTest } from "../../service/galleryPicks";
 import { themeColours } from "./designOptions";
 
 /** Whether `file` is the gallery's cover. */
@@ -18,9 +18,10 @@ export function coverEditorUrl(g: Gallery, file: GalleryFile, studioName: string
   const cover = isCover(g, file);
   const video = isVideo(file);
   const colours = themeColours(g);
-  const photoCount = hasFinals(g) && (g.selection_status === "edited" || g.selection_status === "delivered")
-    ? (g.edited_files?.length ?? g.total_files_delivered ?? 0)
-    : (g.files ?? []).filter(pickTest(g)).length;
+  const photoCount =
+    hasFinals(g) && (g.selection_status === "edited" || g.selection_status === "delivered")
+      ? (g.edited_files?.length ?? g.total_files_delivered ?? 0)
+      : (g.files ?? []).filter(pickTest(g)).length;
   const q = new URLSearchParams({
     selectionId: g._id,
     ...(video ? { streamUid: file.stream_uid ?? "", streamMp4Url: file.stream_mp4_url ?? "", isVideo: "1" } : { storageKey: file.storage_key }),
@@ -44,5 +45,13 @@ export function coverEditorUrl(g: Gallery, file: GalleryFile, studioName: string
 /** An open cover editor is closed first, so the new one starts from this file. */
 export async function openCoverEditor(g: Gallery, file: GalleryFile, studioName: string): Promise<void> {
   if ((await windows.labels().catch(() => [] as string[])).includes("cover-editor")) await windows.close("cover-editor");
-  await windows.create({ label: "cover-editor", url: coverEditorUrl(g, file, studioName), title: "Gallery cover", width: 1200, height: 800, minWidth: 900, minHeight: 600 });
+  await windows.create({
+    label: "cover-editor",
+    url: coverEditorUrl(g, file, studioName),
+    title: "Gallery cover",
+    width: 1200,
+    height: 800,
+    minWidth: 900,
+    minHeight: 600,
+  });
 }

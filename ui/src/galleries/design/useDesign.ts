@@ -37,17 +37,18 @@ export function useDesign(gallery: Gallery) {
       });
       if (!r.ok || !r.value) return r.ok;
       const answer: Record<string, unknown> = { ...r.value };
-      const fromAnswer = Object.fromEntries(Object.keys(patch).filter((k) => answer[k] !== undefined).map((k) => [k, answer[k]]));
+      const fromAnswer = Object.fromEntries(
+        Object.keys(patch)
+          .filter((k) => answer[k] !== undefined)
+          .map((k) => [k, answer[k]]),
+      );
       if (Object.keys(fromAnswer).length > 0) dataCache.set(key, { ...current(), ...fromAnswer });
       return true;
     },
     [mutate, key, id, gallery, current],
   );
 
-  const chooseTheme = useCallback(
-    (themeId: string) => change({ color_theme: current().color_theme === themeId ? null : themeId }),
-    [change, current],
-  );
+  const chooseTheme = useCallback((themeId: string) => change({ color_theme: current().color_theme === themeId ? null : themeId }), [change, current]);
 
   /** "Custom" starts from the gallery's own colours (else the first theme's); chosen again, the preview returns to the default. */
   const chooseCustom = useCallback(() => {

@@ -1,10 +1,10 @@
 // The window's download host: one job at a time, a small progress panel with "Cancel", and
 // the result as a toast. Screens start downloads through `useDownloads().startDownload`.
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
-import { useToast } from "../../shell/Toast";
-import { openFolderDialog } from "../../uploads/hostCommands";
+import { useToast } from "../../lib/toast";
+import { openFolderDialog } from "../../host/files";
 import { progressText, refusalText, resultText, WAIT_FOR_CURRENT } from "./downloadText";
-import { cancelDownload, downloadFiles, onDownloadProgress, type DownloadItem } from "./hostDownloads";
+import { cancelDownload, downloadFiles, onDownloadProgress, type DownloadItem } from "../../host/downloads";
 import "./downloads.css";
 
 export interface Downloads {
@@ -94,11 +94,15 @@ function DownloadPanel({ job }: { job: Job }) {
       <div className="progress" role="progressbar" aria-valuemin={0} aria-valuemax={job.total} aria-valuenow={job.completed}>
         <div style={{ width: `${Math.round(share * 100)}%` }} />
       </div>
-      <button type="button" className="btn ghost small" disabled={cancelling}
+      <button
+        type="button"
+        className="btn ghost small"
+        disabled={cancelling}
         onClick={() => {
           setCancelling(true);
           void cancelDownload(job.id).catch(() => setCancelling(false));
-        }}>
+        }}
+      >
         Cancel
       </button>
     </div>

@@ -1,15 +1,10 @@
 // The texts of the download host: refusals before a job starts and the result of a job.
+import type { DownloadOutcome } from "../../host/downloads";
 import { s } from "../../lib/plural";
 
 export const WAIT_FOR_CURRENT = "Wait for the current download to finish";
 export const VIDEOS_PROCESSING = "Videos are still processing — try again shortly";
 export const NOTHING_TO_DOWNLOAD = "Nothing to download";
-
-export interface DownloadOutcome {
-  saved: number;
-  failed: readonly string[];
-  cancelled: boolean;
-}
 
 /** Why a download cannot start with these items, or null when it can. */
 export function refusalText(itemCount: number, skippedVideos: number): string | null {

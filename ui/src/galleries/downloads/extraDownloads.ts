@@ -1,9 +1,9 @@
 // Downloading the files of an extra-deliverables invoice through the window's download host.
 import { useCallback } from "react";
 import { extraDeliverableDownloadUrls, type DeliveryFileUrl } from "../../service/endpoints/music";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { useDownloads } from "./DownloadsProvider";
-import type { DownloadItem } from "./hostDownloads";
+import type { DownloadItem } from "../../host/downloads";
 
 export const EXTRA_DOWNLOAD_FAILED = "Could not download files";
 

@@ -2,8 +2,8 @@
 // that is ready; files without an address are counted as videos still processing.
 import type { GalleryFile } from "../../service/endpoints/galleries";
 import { imageUrl } from "../../service/images";
-import { isVideo, videoPlaybackUrl } from "../imageUrls";
-import type { DownloadItem } from "./hostDownloads";
+import { isVideo, videoPlaybackUrl } from "../../service/galleryImages";
+import type { DownloadItem } from "../../host/downloads";
 
 export function downloadItemsOf(files: readonly GalleryFile[]): { items: DownloadItem[]; skippedVideos: number } {
   const items: DownloadItem[] = [];

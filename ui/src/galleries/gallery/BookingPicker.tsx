@@ -14,7 +14,12 @@ export interface BookingChoice {
 
 export const bookingName = (b: Booking) => b.title || b.eventTitle || b.clientName || "Untitled booking";
 
-export function BookingPicker({ open, onOpenChange, currentBookingId, onPick }: {
+export function BookingPicker({
+  open,
+  onOpenChange,
+  currentBookingId,
+  onPick,
+}: {
   open: boolean;
   onOpenChange: (open: boolean) => void;
   currentBookingId: string | undefined;
@@ -24,7 +29,9 @@ export function BookingPicker({ open, onOpenChange, currentBookingId, onPick }: 
   const { data, loading, error, reload } = useServiceData(open ? cacheKeys.bookingsOwn : null, () => listBookings({ limit: 100, owned_only: true }));
   const shown = useMemo(() => {
     const q = query.trim().toLowerCase();
-    return (data ?? []).filter((b) => b.id !== currentBookingId && (!q || `${bookingName(b)} ${b.clientName ?? ""} ${b.bookingCode ?? ""}`.toLowerCase().includes(q)));
+    return (data ?? []).filter(
+      (b) => b.id !== currentBookingId && (!q || `${bookingName(b)} ${b.clientName ?? ""} ${b.bookingCode ?? ""}`.toLowerCase().includes(q)),
+    );
   }, [data, query, currentBookingId]);
   return (
     <Dialog open={open} onOpenChange={onOpenChange} title="Choose a booking">

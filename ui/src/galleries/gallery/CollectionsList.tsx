@@ -3,7 +3,14 @@ import type { Collection } from "../../service/endpoints/galleries";
 import { s } from "../../lib/plural";
 import { sortedCollections } from "./useGallery";
 
-export function CollectionsList({ collections, currentId, onOpen, onNew, moveLabel, onMove }: {
+export function CollectionsList({
+  collections,
+  currentId,
+  onOpen,
+  onNew,
+  moveLabel,
+  onMove,
+}: {
   collections: readonly Collection[];
   currentId: string;
   onOpen: (id: string) => void;
@@ -19,18 +26,32 @@ export function CollectionsList({ collections, currentId, onOpen, onNew, moveLab
           const n = c.total_photos ?? 0;
           return (
             <li key={c.id}>
-              <button type="button" className={`collection-item${c.id === currentId ? " current" : ""}`} aria-current={c.id === currentId ? "page" : undefined}
-                onClick={() => onOpen(c.id)}>
+              <button
+                type="button"
+                className={`collection-item${c.id === currentId ? " current" : ""}`}
+                aria-current={c.id === currentId ? "page" : undefined}
+                onClick={() => onOpen(c.id)}
+              >
                 <span className={`status-dot status-${c.status ?? "new"}`} aria-hidden="true" />
                 <span className="collection-name">{c.title?.trim() || "Untitled gallery"}</span>
-                <span className="muted small">{n} photo{s(n)}</span>
+                <span className="muted small">
+                  {n} photo{s(n)}
+                </span>
               </button>
             </li>
           );
         })}
       </ul>
-      {onNew && <button type="button" className="btn ghost small" onClick={onNew}>New Collection</button>}
-      {onMove && <button type="button" className="btn ghost small" onClick={onMove}>{moveLabel}</button>}
+      {onNew && (
+        <button type="button" className="btn ghost small" onClick={onNew}>
+          New Collection
+        </button>
+      )}
+      {onMove && (
+        <button type="button" className="btn ghost small" onClick={onMove}>
+          {moveLabel}
+        </button>
+      )}
     </nav>
   );
 }

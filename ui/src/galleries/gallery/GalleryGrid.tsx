@@ -3,7 +3,7 @@
 import { memo, useCallback, useRef, useState, type SyntheticEvent } from "react";
 import { VirtualGrid } from "../../components/Virtual";
 import type { GalleryFile } from "../../service/endpoints/galleries";
-import { SIZES, fileImageUrl, isVideo } from "../imageUrls";
+import { SIZES, fileImageUrl, isVideo } from "../../service/galleryImages";
 
 export interface GridCellState {
   picked: boolean;
@@ -26,21 +26,38 @@ const Cell = memo(function Cell({ file, picked, selected, removable, highlighted
   const src = fileImageUrl(file, SIZES.grid);
   const video = isVideo(file);
   return (
-    <figure className={`gallery-cell${selected ? " selected" : ""}${highlighted ? " highlight" : ""}`} data-file={file.file_name}
+    <figure
+      className={`gallery-cell${selected ? " selected" : ""}${highlighted ? " highlight" : ""}`}
+      data-file={file.file_name}
       onClick={() => (selecting ? onToggle(file) : onOpen(file))}
-      aria-selected={selecting ? selected : undefined}>
-      {src ? <img src={src} alt={file.file_name} decoding="async" draggable={false} onLoad={onLoad} onError={onLoad} /> : <div className="gallery-cell-blank" />}
+      aria-selected={selecting ? selected : undefined}
+    >
+      {src ? (
+        <img src={src} alt={file.file_name} decoding="async" draggable={false} onLoad={onLoad} onError={onLoad} />
+      ) : (
+        <div className="gallery-cell-blank" />
+      )}
       {video && <span className="gallery-cell-badge">Video</span>}
-      {picked && <span className="gallery-cell-pick" title="Picked by the client">★</span>}
+      {picked && (
+        <span className="gallery-cell-pick" title="Picked by the client">
+          ★
+        </span>
+      )}
       {selecting ? (
-        <span className="gallery-cell-check" aria-hidden="true">{selected ? "✓" : ""}</span>
+        <span className="gallery-cell-check" aria-hidden="true">
+          {selected ? "✓" : ""}
+        </span>
       ) : (
         removable && (
-          <button type="button" className="gallery-cell-remove" aria-label={`Remove ${file.file_name}`}
+          <button
+            type="button"
+            className="gallery-cell-remove"
+            aria-label={`Remove ${file.file_name}`}
             onClick={(e) => {
               e.stopPropagation();
               onRemove(file);
-            }}>
+            }}
+          >
             ×
           </button>
         )
@@ -50,7 +67,14 @@ const Cell = memo(function Cell({ file, picked, selected, removable, highlighted
   );
 });
 
-export function GalleryGrid({ files, cellState, selecting, onToggle, onRemove, onOpen }: {
+export function GalleryGrid({
+  files,
+  cellState,
+  selecting,
+  onToggle,
+  onRemove,
+  onOpen,
+}: {
   files: readonly GalleryFile[];
   cellState: (file: GalleryFile) => GridCellState;
   selecting: boolean;
@@ -72,8 +96,15 @@ export function GalleryGrid({ files, cellState, selecting, onToggle, onRemove, o
   );
   return (
     <div ref={root} className="gallery-grid" data-screen="gallery" data-painted={painted ? "thumbnails" : undefined}>
-      <VirtualGrid items={files} minCellWidth={180} cellHeight={(w) => w} gap={8} label="Gallery files" itemKey={(f) => f.file_id}
-        renderItem={(f) => <Cell file={f} {...cellState(f)} selecting={selecting} onToggle={onToggle} onRemove={onRemove} onOpen={onOpen} onLoad={onLoad} />} />
+      <VirtualGrid
+        items={files}
+        minCellWidth={180}
+        cellHeight={(w) => w}
+        gap={8}
+        label="Gallery files"
+        itemKey={(f) => f.file_id}
+        renderItem={(f) => <Cell file={f} {...cellState(f)} selecting={selecting} onToggle={onToggle} onRemove={onRemove} onOpen={onOpen} onLoad={onLoad} />}
+      />
     </div>
   );
 }

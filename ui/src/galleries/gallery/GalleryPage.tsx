@@ -8,11 +8,11 @@ import type { Gallery, GalleryFile } from "../../service/endpoints/galleries";
 import { localKeys } from "../../service/keys";
 import { localGet, localSet } from "../../service/store";
 import { s } from "../../lib/plural";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { statusLabel } from "../types";
 import { GalleryDesigner } from "../design/GalleryDesigner";
 import { useGalleryDownloads } from "../downloads/useGalleryDownloads";
-import { isVideo } from "../imageUrls";
+import { isVideo } from "../../service/galleryImages";
 import { BookingPicker, type BookingChoice } from "./BookingPicker";
 import { CollectionsList } from "./CollectionsList";
 import { GalleryGrid } from "./GalleryGrid";
@@ -22,7 +22,8 @@ import { filterMedia, orderFiles, readGridOrder, type GridOrder, type MediaFilte
 import { moreActions } from "./moreActions";
 import { NewCollectionDialog } from "./NewCollectionDialog";
 import { PaymentLock } from "./PaymentLock";
-import { baseName, pickTest, shownView, viewFiles, viewsOf, type GridView } from "./picks";
+import { baseName, pickTest } from "../../service/galleryPicks";
+import { shownView, viewFiles, viewsOf, type GridView } from "./gridViews";
 import { summaryLine } from "./summary";
 import { useGallery } from "./useGallery";
 import { canRemove, useGalleryActions } from "./useGalleryActions";
@@ -73,7 +74,8 @@ type Open =
 const NONE: Open = { kind: "none" };
 
 function removeMessage(files: readonly GalleryFile[]): { title: string; message: string } {
-  if (files.length === 1) return { title: "Remove File?", message: `Remove "${files[0]?.file_name ?? ""}" from this gallery? It will be deleted from storage.` };
+  if (files.length === 1)
+    return { title: "Remove File?", message: `Remove "${files[0]?.file_name ?? ""}" from this gallery? It will be deleted from storage.` };
   const n = files.length;
   return { title: "Remove photos?", message: `Remove ${n} photo${s(n)} from this gallery? They will be deleted from storage. This cannot be undone.` };
 }
@@ -97,7 +99,21 @@ export function GalleryPage(props: GalleryPageProps) {
   return <GalleryContent {...props} gallery={gallery} collections={collections.data ?? []} />;
 }
 
-function GalleryContent({ gallery, collections, workspace, studioName, canDelete, formatMoney, onClose, onOpenGallery, onViewBooking, onCreatePhotobook, uploadAccess, panel, highlightFile }: GalleryPageProps & {
+function GalleryContent({
+  gallery,
+  collections,
+  workspace,
+  studioName,
+  canDelete,
+  formatMoney,
+  onClose,
+  onOpenGallery,
+  onViewBooking,
+  onCreatePhotobook,
+  uploadAccess,
+  panel,
+  highlightFile,
+}: GalleryPageProps & {
   gallery: Gallery;
   collections: NonNullable<ReturnType<typeof useGallery>["collections"]["data"]>;
 }) {
@@ -190,18 +206,26 @@ function GalleryContent({ gallery, collections, workspace, studioName, canDelete
   return (
     <div className="gallery-screen">
       <aside className="gallery-aside">
-        <button type="button" className="btn ghost small back" onClick={onClose}>← Galleries</button>
-        <CollectionsList collections={collections} currentId={gallery._id} onOpen={onOpenGallery}
+        <button type="button" className="btn ghost small back" onClick={onClose}>
+          ← Galleries
+        </button>
+        <CollectionsList
+          collections={collections}
+          currentId={gallery._id}
+          onOpen={onOpenGallery}
           onNew={gallery.booking_id && !gallery.is_standalone ? () => setOpen({ kind: "new-collection" }) : undefined}
           moveLabel={gallery.is_standalone || !gallery.booking_id ? "Attach booking" : "Change booking"}
-          onMove={() => setOpen({ kind: "pick-booking" })} />
+          onMove={() => setOpen({ kind: "pick-booking" })}
+        />
       </aside>
       <section className="gallery-main">
         <header className="gallery-head">
           <div className="gallery-title">
             <h1>{name}</h1>
             <span className={`status-pill status-${gallery.selection_status ?? "new"}`}>{statusLabel(gallery.selection_status ?? "new")}</span>
-            <p className="muted" data-testid="gallery-summary">{summaryLine(gallery, view)}</p>
+            <p className="muted" data-testid="gallery-summary">
+              {summaryLine(gallery, view)}
+            </p>
             {gallery.booking_name && <p className="muted small">{[gallery.booking_name, gallery.client_name].filter(Boolean).join(" · ")}</p>}
           </div>
           <div className="gallery-actions">
@@ -210,27 +234,52 @@ function GalleryContent({ gallery, collections, workspace, studioName, canDelete
                 See it like your client will
               </button>
             )}
-            <button type="button" className="btn ghost small" onClick={() => setOpen({ kind: "settings" })}>Gallery settings</button>
+            <button type="button" className="btn ghost small" onClick={() => setOpen({ kind: "settings" })}>
+              Gallery settings
+            </button>
             {gallery.booking_id && isPublished(gallery) && (
-              <button type="button" className="btn ghost small" onClick={() => setOpen({ kind: "unpublish" })}>Unpublish</button>
+              <button type="button" className="btn ghost small" onClick={() => setOpen({ kind: "unpublish" })}>
+                Unpublish
+              </button>
             )}
             {gallery.booking_id && (
               <button type="button" className="btn primary small" disabled={publishing} onClick={() => void publish()}>
                 {publishing ? "Publishing…" : "Publish"}
               </button>
             )}
-            <Menu label="More actions" items={menu}
-              trigger={<button type="button" className="btn ghost small" aria-label="More actions">⋯</button>} />
+            <Menu
+              label="More actions"
+              items={menu}
+              trigger={
+                <button type="button" className="btn ghost small" aria-label="More actions">
+                  ⋯
+                </button>
+              }
+            />
           </div>
         </header>
         <PaymentLock collection={collection} format={formatMoney} onChange={actions.setPaymentOverride} />
         {selecting ? (
-          <SelectionBar count={selected.size} onSelectAll={() => setSelected(new Set(files.map((f) => f.file_id)))}
-            onDeselect={() => setSelected(new Set())} onDelete={deleteSelected} onDone={endSelecting}
-            onDownload={() => downloads.download(files.filter((f) => selected.has(f.file_id)))} />
+          <SelectionBar
+            count={selected.size}
+            onSelectAll={() => setSelected(new Set(files.map((f) => f.file_id)))}
+            onDeselect={() => setSelected(new Set())}
+            onDelete={deleteSelected}
+            onDone={endSelecting}
+            onDownload={() => downloads.download(files.filter((f) => selected.has(f.file_id)))}
+          />
         ) : (
-          <GalleryToolbar views={choice.views} view={view} onView={setWantedView} order={order} onOrder={setOrder}
-            media={media} onMedia={setMedia} hasVideos={hasVideos} onSelect={files.length > 0 ? () => setSelecting(true) : undefined} />
+          <GalleryToolbar
+            views={choice.views}
+            view={view}
+            onView={setWantedView}
+            order={order}
+            onOrder={setOrder}
+            media={media}
+            onMedia={setMedia}
+            hasVideos={hasVideos}
+            onSelect={files.length > 0 ? () => setSelecting(true) : undefined}
+          />
         )}
         {uploadAccess && (
           <GalleryUploads gallery={gallery} access={uploadAccess} studioName={studioName} formatMoney={formatMoney} empty={files.length === 0} />
@@ -246,53 +295,92 @@ function GalleryContent({ gallery, collections, workspace, studioName, canDelete
               <strong>Extra deliverables</strong>
               <span className="muted small">Files sold separately from this gallery</span>
             </div>
-            <button type="button" className="btn ghost small" onClick={share.copyExtraLink}>Copy link</button>
+            <button type="button" className="btn ghost small" onClick={share.copyExtraLink}>
+              Copy link
+            </button>
           </section>
         )}
       </section>
 
       {removal && open.kind === "remove" && (
-        <Confirm open onOpenChange={(o) => !o && close()} title={removal.title} message={removal.message} confirmLabel="Remove" danger
+        <Confirm
+          open
+          onOpenChange={(o) => !o && close()}
+          title={removal.title}
+          message={removal.message}
+          confirmLabel="Remove"
+          danger
           onConfirm={async () => {
             const ok = await actions.removeFiles(open.files);
             if (ok) endSelecting();
-          }} />
+          }}
+        />
       )}
-      <Confirm open={open.kind === "delete"} onOpenChange={(o) => !o && close()} title="Delete Gallery?" danger confirmLabel="Delete"
+      <Confirm
+        open={open.kind === "delete"}
+        onOpenChange={(o) => !o && close()}
+        title="Delete Gallery?"
+        danger
+        confirmLabel="Delete"
         message={`Delete "${name}"? This will remove the gallery and its files. This cannot be undone.`}
         onConfirm={async () => {
           if (await actions.deleteGallery()) onClose();
-        }} />
-      <Confirm open={open.kind === "unpublish"} onOpenChange={(o) => !o && close()} title="Unpublish gallery?" confirmLabel="Unpublish" danger
+        }}
+      />
+      <Confirm
+        open={open.kind === "unpublish"}
+        onOpenChange={(o) => !o && close()}
+        title="Unpublish gallery?"
+        confirmLabel="Unpublish"
+        danger
         message="The client's gallery link will stop working immediately — they won't be able to view or download photos until you publish again."
-        onConfirm={async () => void (await actions.unpublish())} />
+        onConfirm={async () => void (await actions.unpublish())}
+      />
       <BookingPicker open={open.kind === "pick-booking"} onOpenChange={(o) => !o && close()} currentBookingId={gallery.booking_id} onPick={pickBooking} />
       {open.kind === "move" && (
-        <Confirm open onOpenChange={(o) => !o && close()} title="Change booking?" confirmLabel="Move"
+        <Confirm
+          open
+          onOpenChange={(o) => !o && close()}
+          title="Change booking?"
+          confirmLabel="Move"
           message={`Move this collection to "${open.target.name}"? It will leave "${gallery.booking_name ?? ""}" and be governed by the new booking's client and payment settings instead.`}
-          onConfirm={async () => void (await actions.moveTo(open.target))} />
+          onConfirm={async () => void (await actions.moveTo(open.target))}
+        />
       )}
       <Dialog open={open.kind === "rename"} onOpenChange={(o) => !o && close()} title="Rename collection">
         <TextField label="Collection name" value={newName} onChange={setNewName} autoFocus />
         <div className="dialog-actions">
-          <button type="button" className="btn primary" disabled={!newName.trim()}
+          <button
+            type="button"
+            className="btn primary"
+            disabled={!newName.trim()}
             onClick={() => {
               close();
               void actions.rename(newName.trim());
-            }}>
+            }}
+          >
             Save
           </button>
         </div>
       </Dialog>
-      <GallerySettingsPane open={open.kind === "settings"} onOpenChange={(o) => !o && close()} gallery={gallery}
-        onCreatePhotobook={onCreatePhotobook && gallery.booking_id ? () => onCreatePhotobook(gallery.booking_id ?? "") : undefined} />
+      <GallerySettingsPane
+        open={open.kind === "settings"}
+        onOpenChange={(o) => !o && close()}
+        gallery={gallery}
+        onCreatePhotobook={onCreatePhotobook && gallery.booking_id ? () => onCreatePhotobook(gallery.booking_id ?? "") : undefined}
+      />
       <ActivityPanel gallery={gallery} open={open.kind === "activity"} onOpenChange={(o) => !o && close()} highlight={highlightFile} onOpenFile={openFile} />
       <NotesPanel gallery={gallery} open={open.kind === "notes"} onOpenChange={(o) => !o && close()} onOpenFile={openFile} />
       <FilePreview gallery={gallery} request={preview} onClose={() => setPreview(null)} />
       {open.kind === "designer" && <GalleryDesigner gallery={gallery} studioName={studioName} onClose={close} />}
       {gallery.booking_id && (
-        <NewCollectionDialog open={open.kind === "new-collection"} onOpenChange={(o) => !o && close()} workspace={workspace} onCreated={onOpenGallery}
-          booking={{ id: gallery.booking_id, name: gallery.booking_name ?? name, code: gallery.booking_code, clientName: gallery.client_name }} />
+        <NewCollectionDialog
+          open={open.kind === "new-collection"}
+          onOpenChange={(o) => !o && close()}
+          workspace={workspace}
+          onCreated={onOpenGallery}
+          booking={{ id: gallery.booking_id, name: gallery.booking_name ?? name, code: gallery.booking_code, clientName: gallery.client_name }}
+        />
       )}
     </div>
   );

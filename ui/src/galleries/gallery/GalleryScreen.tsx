@@ -15,13 +15,27 @@ export default function GalleryScreen({ galleryId, view, highlightFile }: Galler
   const money = useMoney();
   const { user } = useAuth();
   const may = (camel: string, snake: string) => (activeMembership ? permission(activeMembership, camel, snake) : false);
-  const uploadAccess = { own: active === OWN, canUploadSelection: may("canUploadSelection", "can_upload_selection"), canUploadEdited: may("canUploadEdited", "can_upload_edited") };
+  const uploadAccess = {
+    own: active === OWN,
+    canUploadSelection: may("canUploadSelection", "can_upload_selection"),
+    canUploadEdited: may("canUploadEdited", "can_upload_edited"),
+  };
   const studioName = user?.studioName?.trim() || user?.name?.trim() || "Studio";
   return (
-    <GalleryPage key={`${galleryId}:${view ?? ""}:${highlightFile ?? ""}`} galleryId={galleryId} panel={view === "activity" || view === "notes" ? view : undefined} highlightFile={highlightFile} workspace={active} studioName={studioName} canDelete={active === OWN} formatMoney={money.format} uploadAccess={uploadAccess}
+    <GalleryPage
+      key={`${galleryId}:${view ?? ""}:${highlightFile ?? ""}`}
+      galleryId={galleryId}
+      panel={view === "activity" || view === "notes" ? view : undefined}
+      highlightFile={highlightFile}
+      workspace={active}
+      studioName={studioName}
+      canDelete={active === OWN}
+      formatMoney={money.format}
+      uploadAccess={uploadAccess}
       onClose={() => navigate(section("selections"))}
       onOpenGallery={(id) => navigate(section("selections", { galleryId: id }))}
       onViewBooking={(bookingId) => navigate(section("collaboration", { bookingId }))}
-      onCreatePhotobook={active === OWN ? (bookingId) => navigate(section("album", { bookingId })) : undefined} />
+      onCreatePhotobook={active === OWN ? (bookingId) => navigate(section("album", { bookingId })) : undefined}
+    />
   );
 }

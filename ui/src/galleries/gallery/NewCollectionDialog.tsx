@@ -4,11 +4,17 @@ import { Dialog } from "../../components/Dialog";
 import { TextField } from "../../components/Form";
 import { useMutation } from "../../service/data/useMutation";
 import { createCollection } from "../../service/endpoints/galleries";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { rememberCreated } from "../list/created";
-import { invalidateGalleryLists } from "./useGalleryActions";
+import { invalidateGalleryLists } from "../../service/cache";
 
-export function NewCollectionDialog({ open, onOpenChange, booking, workspace, onCreated }: {
+export function NewCollectionDialog({
+  open,
+  onOpenChange,
+  booking,
+  workspace,
+  onCreated,
+}: {
   open: boolean;
   onOpenChange: (open: boolean) => void;
   booking: { id: string; name: string; code?: string; clientName?: string };
@@ -35,7 +41,16 @@ export function NewCollectionDialog({ open, onOpenChange, booking, workspace, on
     setBusy(false);
     if (!r.ok) return;
     if (!r.value.id) return toast("Gallery created but no id returned", "error");
-    rememberCreated({ id: r.value.id, name, bookingId: booking.id, bookingName: booking.name, bookingCode: booking.code, clientName: booking.clientName, workspace, createdAt: new Date().toISOString() });
+    rememberCreated({
+      id: r.value.id,
+      name,
+      bookingId: booking.id,
+      bookingName: booking.name,
+      bookingCode: booking.code,
+      clientName: booking.clientName,
+      workspace,
+      createdAt: new Date().toISOString(),
+    });
     toast(`"${name}" gallery created`, "success");
     setTitle("");
     onOpenChange(false);
@@ -48,7 +63,9 @@ export function NewCollectionDialog({ open, onOpenChange, booking, workspace, on
       <TextField label="Date (optional)" type="date" value={date} onChange={setDate} />
       <TextField label="Start time (optional)" type="time" value={time} onChange={setTime} disabled={!date} />
       <div className="dialog-actions">
-        <button type="button" className="btn primary" disabled={busy} onClick={() => void create()}>Create</button>
+        <button type="button" className="btn primary" disabled={busy} onClick={() => void create()}>
+          Create
+        </button>
       </div>
     </Dialog>
   );

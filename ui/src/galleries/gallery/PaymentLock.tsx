@@ -9,7 +9,11 @@ export function lockText(c: Collection, owes: string): string {
     : `Client owes ${owes} — this gallery is locked until paid. Click to unlock it anyway.`;
 }
 
-export function PaymentLock({ collection, format, onChange }: {
+export function PaymentLock({
+  collection,
+  format,
+  onChange,
+}: {
   collection: Collection | undefined;
   format: (amount: number) => string;
   onChange: (override: boolean) => Promise<boolean>;
@@ -19,13 +23,17 @@ export function PaymentLock({ collection, format, onChange }: {
   const unlocked = collection.deliverables_payment_override === true;
   return (
     <>
-      <button type="button" className={`payment-lock${unlocked ? " unlocked" : ""}`}
-        onClick={() => (unlocked ? void onChange(false) : setAsking(true))}>
+      <button type="button" className={`payment-lock${unlocked ? " unlocked" : ""}`} onClick={() => (unlocked ? void onChange(false) : setAsking(true))}>
         {lockText(collection, format(collection.outstanding_balance ?? 0))}
       </button>
-      <Confirm open={asking} onOpenChange={setAsking} title="Unlock this collection?"
-        message="The client can view and download it while the balance is unpaid." confirmLabel="Unlock"
-        onConfirm={async () => void (await onChange(true))} />
+      <Confirm
+        open={asking}
+        onOpenChange={setAsking}
+        title="Unlock this collection?"
+        message="The client can view and download it while the balance is unpaid."
+        confirmLabel="Unlock"
+        onConfirm={async () => void (await onChange(true))}
+      />
     </>
   );
 }

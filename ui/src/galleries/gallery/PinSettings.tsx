@@ -6,8 +6,8 @@ import { cacheKeys, dataCache } from "../../service/cache";
 import { useMutation } from "../../service/data/useMutation";
 import { useServiceData } from "../../service/data/useServiceData";
 import { getBookingGallerySettings, updateBookingGallerySettings, type BookingGallerySettings } from "../../service/endpoints/galleries";
-import { useToast } from "../../shell/Toast";
-import { Switch } from "./Switch";
+import { useToast } from "../../lib/toast";
+import { Switch } from "../../components/Switch";
 
 export function PinSettings({ bookingId }: { bookingId: string }) {
   const key = cacheKeys.galleryPin(bookingId);
@@ -64,13 +64,27 @@ export function PinSettings({ bookingId }: { bookingId: string }) {
     <section className="settings-group" aria-label="Gallery PIN">
       <h3>Client access</h3>
       <h4>Gallery PIN</h4>
-      <Switch label="Require PIN" hint="Clients enter this PIN to open the gallery and download photos" checked={data.requireDownloadPin}
-        onChange={(on) => void setRequired(on)} />
+      <Switch
+        label="Require PIN"
+        hint="Clients enter this PIN to open the gallery and download photos"
+        checked={data.requireDownloadPin}
+        onChange={(on) => void setRequired(on)}
+      />
       {data.requireDownloadPin && (
         <div className="pin-row">
-          <code className="pin" aria-label="PIN">{shown && pin ? pin : (data.download_pin_masked ?? "****")}</code>
-          {pin && <button type="button" className="btn ghost small" onClick={() => setShown((v) => !v)}>{shown ? "Hide PIN" : "Show PIN"}</button>}
-          {pin && <button type="button" className="btn ghost small" onClick={() => void copy(pin)}>Copy PIN</button>}
+          <code className="pin" aria-label="PIN">
+            {shown && pin ? pin : (data.download_pin_masked ?? "****")}
+          </code>
+          {pin && (
+            <button type="button" className="btn ghost small" onClick={() => setShown((v) => !v)}>
+              {shown ? "Hide PIN" : "Show PIN"}
+            </button>
+          )}
+          {pin && (
+            <button type="button" className="btn ghost small" onClick={() => void copy(pin)}>
+              Copy PIN
+            </button>
+          )}
           <button type="button" className="btn ghost small" disabled={generating} onClick={() => void regenerate()}>
             {generating ? "Generating…" : "Generate new PIN"}
           </button>

@@ -1,6 +1,6 @@
 // The order and filter of the grid: picked files first, then by name or capture time.
 import type { GalleryFile } from "../../service/endpoints/galleries";
-import { isVideo } from "../imageUrls";
+import { isVideo } from "../../service/galleryImages";
 
 export type GridOrder = "name" | "captured";
 export type MediaFilter = "all" | "photos" | "videos";

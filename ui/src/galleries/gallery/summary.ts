@@ -1,7 +1,8 @@
 // The line under the gallery's title that says what the current view holds.
 import type { Gallery } from "../../service/endpoints/galleries";
 import { s } from "../../lib/plural";
-import { clientHasPicked, pickTest, type GridView } from "./picks";
+import { clientHasPicked, pickTest } from "../../service/galleryPicks";
+import { type GridView } from "./gridViews";
 
 export function formatBytes(bytes: number): string {
   if (bytes < 1024) return `${bytes} B`;

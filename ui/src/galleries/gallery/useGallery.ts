@@ -55,9 +55,7 @@ function useLiveReload(galleryId: string, bookingId: string | undefined): void {
 export function useGallery(galleryId: string, created: (id: string) => CreatedGallery | undefined = createdGallery) {
   const detail = useServiceData(cacheKeys.galleryDetail(galleryId), () => loadGallery(galleryId, created));
   const bookingId = detail.data?.booking_id;
-  const collections = useServiceData<Collection[]>(bookingId ? cacheKeys.galleryCollections(bookingId) : null, () =>
-    listCollections(bookingId ?? ""),
-  );
+  const collections = useServiceData<Collection[]>(bookingId ? cacheKeys.galleryCollections(bookingId) : null, () => listCollections(bookingId ?? ""));
   useLiveReload(galleryId, bookingId);
   return { detail, collections };
 }

@@ -1,27 +1,12 @@
 // The gallery screen's changes: publish, unpublish, remove files, delete, move, rename, payment lock.
 import { useCallback, useMemo } from "react";
-import { cacheKeys, dataCache, invalidateBooking } from "../../service/cache";
+import { cacheKeys, dataCache, invalidateGallery, invalidateGalleryLists } from "../../service/cache";
 import { useMutation } from "../../service/data/useMutation";
 import * as api from "../../service/endpoints/galleries";
 import type { Collection, Gallery, GalleryFile } from "../../service/endpoints/galleries";
 import { s } from "../../lib/plural";
-import { useToast } from "../../shell/Toast";
-import { hasFinals } from "./picks";
-
-/** What lists galleries: the kept lists, and the booking's collections and booking records. */
-export function invalidateGalleryLists(bookingId?: string): void {
-  dataCache.invalidatePrefix("galleries:list:");
-  if (bookingId) {
-    dataCache.invalidate(cacheKeys.galleryCollections(bookingId));
-    invalidateBooking(bookingId);
-  }
-}
-
-/** After a change the service accepted: the detail loads again, and whatever lists the gallery. */
-export function invalidateGallery(galleryId: string, bookingId?: string): void {
-  dataCache.invalidate(cacheKeys.galleryDetail(galleryId));
-  invalidateGalleryLists(bookingId);
-}
+import { useToast } from "../../lib/toast";
+import { hasFinals } from "../../service/galleryPicks";
 
 /** The toast after removing files one by one. */
 export function removalResult(ok: number, total: number): string {
@@ -58,7 +43,7 @@ export function useGalleryActions(gallery: Gallery | undefined) {
   const publish = useCallback(async () => {
     const r = await mutate<Gallery, unknown>({
       key,
-      optimistic: (g) => published(g ?? ({ _id: id }), true),
+      optimistic: (g) => published(g ?? { _id: id }, true),
       send: () => api.publishBooking(bookingId),
       invalidate: refresh,
       failure: "Failed to publish gallery",
@@ -70,7 +55,7 @@ export function useGalleryActions(gallery: Gallery | undefined) {
   const unpublish = useCallback(async () => {
     const r = await mutate<Gallery, void>({
       key,
-      optimistic: (g) => published(g ?? ({ _id: id }), false),
+      optimistic: (g) => published(g ?? { _id: id }, false),
       send: () => api.unpublishBooking(bookingId),
       invalidate: refresh,
       failure: "Failed to unpublish gallery",
@@ -85,7 +70,7 @@ export function useGalleryActions(gallery: Gallery | undefined) {
       const ids = new Set(files.map((f) => f.file_id));
       const r = await mutate<Gallery, number>({
         key,
-        optimistic: (g) => withoutFiles(g ?? ({ _id: id }), ids),
+        optimistic: (g) => withoutFiles(g ?? { _id: id }, ids),
         send: async () => {
           let ok = 0;
           let failure: Error | null = null;
@@ -103,7 +88,8 @@ export function useGalleryActions(gallery: Gallery | undefined) {
         invalidate: refresh,
         failure: files.length === 1 ? "Failed To Remove File" : "Failed to remove photos",
       });
-      if (r.ok) toast(files.length === 1 && r.value === 1 ? "File Removed" : removalResult(r.value, files.length), r.value === files.length ? "success" : "error");
+      if (r.ok)
+        toast(files.length === 1 && r.value === 1 ? "File Removed" : removalResult(r.value, files.length), r.value === files.length ? "success" : "error");
       return r.ok;
     },
     [mutate, toast, key, id, bookingId, refresh],
@@ -124,7 +110,7 @@ export function useGalleryActions(gallery: Gallery | undefined) {
     async (target: { id: string; name: string }) => {
       const r = await mutate<Gallery, void>({
         key,
-        optimistic: (g) => ({ ...(g ?? ({ _id: id })), booking_id: target.id, booking_name: target.name, is_standalone: false }),
+        optimistic: (g) => ({ ...(g ?? { _id: id }), booking_id: target.id, booking_name: target.name, is_standalone: false }),
         send: () => api.moveGallery(id, target.id),
         invalidate: () => {
           refresh();
@@ -142,7 +128,7 @@ export function useGalleryActions(gallery: Gallery | undefined) {
     async (title: string) => {
       const r = await mutate<Gallery, Partial<Collection>>({
         key,
-        optimistic: (g) => ({ ...(g ?? ({ _id: id })), event_title: title }),
+        optimistic: (g) => ({ ...(g ?? { _id: id }), event_title: title }),
         send: () => api.updateCollection(bookingId, id, { title }),
         invalidate: refresh,
         failure: "Could not rename collection",
@@ -166,7 +152,11 @@ export function useGalleryActions(gallery: Gallery | undefined) {
       if (!r.ok) return false;
       const fields = pickLockFields(r.value);
       const list = dataCache.peek<Collection[]>(listKey);
-      if (list) dataCache.set(listKey, list.map((c) => (c.id === id ? { ...c, ...fields } : c)));
+      if (list)
+        dataCache.set(
+          listKey,
+          list.map((c) => (c.id === id ? { ...c, ...fields } : c)),
+        );
       toast(override ? `"${name}" unlocked — the client can view it while the balance is unpaid` : `"${name}" re-locked until the balance is paid`, "success");
       return true;
     },

@@ -3,15 +3,16 @@ import { useCallback, useMemo } from "react";
 import { clipboard, opener } from "../../host";
 import { cacheKeys, dataCache } from "../../service/cache";
 import { getBookingGallerySettings, type Gallery } from "../../service/endpoints/galleries";
-import { useToast } from "../../shell/Toast";
-import { galleryLink, onWindows, shareMessage, sharePurpose, type SharePurpose } from "./sharing";
+import { useToast } from "../../lib/toast";
+import { galleryLink, onWindows, shareMessage, sharePurpose, type SharePurpose } from "../../service/gallerySharing";
 
 /** The booking's PIN when it requires one and the service tells it; none when it cannot be read. */
 async function knownPin(bookingId: string | undefined): Promise<string | null> {
   if (!bookingId) return null;
   const key = cacheKeys.galleryPin(bookingId);
   try {
-    const s = dataCache.peek<Awaited<ReturnType<typeof getBookingGallerySettings>>>(key) ?? (await dataCache.fetch(key, () => getBookingGallerySettings(bookingId)));
+    const s =
+      dataCache.peek<Awaited<ReturnType<typeof getBookingGallerySettings>>>(key) ?? (await dataCache.fetch(key, () => getBookingGallerySettings(bookingId)));
     return s.requireDownloadPin && s.downloadPin ? s.downloadPin : null;
   } catch {
     return null;

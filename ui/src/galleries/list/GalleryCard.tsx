@@ -1,6 +1,6 @@
 // One booking in the gallery list: cover, booking and client, and its collections to open.
 import { s } from "../../lib/plural";
-import { resizedUrl, SIZES } from "../imageUrls";
+import { resizedUrl, SIZES } from "../../service/galleryImages";
 import { statusLabel, type GalleryListEntry } from "../types";
 import type { BookingCard } from "./arrange";
 
@@ -18,11 +18,7 @@ function photosLabel(e: GalleryListEntry): string {
   return `${n} photo${s(n)}`;
 }
 
-export function GalleryCard({ card, unviewed, onOpen }: {
-  card: BookingCard;
-  unviewed: ReadonlySet<string>;
-  onOpen: (galleryId: string) => void;
-}) {
+export function GalleryCard({ card, unviewed, onOpen }: { card: BookingCard; unviewed: ReadonlySet<string>; onOpen: (galleryId: string) => void }) {
   const b = card.group.booking;
   const cover = resizedUrl(card.coverKey, SIZES.small);
   const title = b.name?.trim() || b.client_name?.trim() || "Untitled booking";
@@ -30,8 +26,7 @@ export function GalleryCard({ card, unviewed, onOpen }: {
   const hasNew = card.galleries.some((g) => unviewed.has(g.id));
   return (
     <article className={`card gallery-card ${hasNew ? "has-new" : ""}`} aria-label={title} style={{ height: CARD_HEIGHT - 10 }}>
-      <button type="button" className="gallery-cover" tabIndex={-1} aria-hidden="true"
-        onClick={() => card.primary && onOpen(card.primary.id)}>
+      <button type="button" className="gallery-cover" tabIndex={-1} aria-hidden="true" onClick={() => card.primary && onOpen(card.primary.id)}>
         {cover ? <img src={cover} alt="" loading="lazy" decoding="async" /> : <span>{title.slice(0, 1).toUpperCase()}</span>}
       </button>
       <div className="gallery-card-body">

@@ -6,10 +6,22 @@ import { useDebounced } from "../../lib/useDebounced";
 import { clearGalleryCaches, dataCache } from "../../service/cache";
 import { localKeys } from "../../service/keys";
 import { localGet, localSet } from "../../service/store";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import {
-  bookingCard, bookingChoices, clientChoices, filterGroups, filtersActive, galleryCount, isGallerySort,
-  NO_FILTERS, sortGroups, statusCounts, summaryText, withClient, type GalleryFilters, type GallerySort,
+  bookingCard,
+  bookingChoices,
+  clientChoices,
+  filterGroups,
+  filtersActive,
+  galleryCount,
+  isGallerySort,
+  NO_FILTERS,
+  sortGroups,
+  statusCounts,
+  summaryText,
+  withClient,
+  type GalleryFilters,
+  type GallerySort,
 } from "./arrange";
 import { CARD_HEIGHT, GalleryCard } from "./GalleryCard";
 import { listLoader } from "./load";
@@ -92,16 +104,36 @@ export function GalleryList({ workspace, state, onState, onOpen, onNew, onUpload
         </div>
         <div className="row">
           {unviewed.size > 0 && (
-            <button type="button" className="btn ghost small" onClick={() => void markViewed([...unviewed])}>Mark all viewed</button>
+            <button type="button" className="btn ghost small" onClick={() => void markViewed([...unviewed])}>
+              Mark all viewed
+            </button>
           )}
-          <button type="button" className="btn ghost" onClick={() => void refresh()}>Refresh</button>
-          {onUpload && <button type="button" className="btn ghost" onClick={onUpload}>Upload</button>}
-          <button type="button" className="btn primary" onClick={onNew}>New gallery</button>
+          <button type="button" className="btn ghost" onClick={() => void refresh()}>
+            Refresh
+          </button>
+          {onUpload && (
+            <button type="button" className="btn ghost" onClick={onUpload}>
+              Upload
+            </button>
+          )}
+          <button type="button" className="btn primary" onClick={onNew}>
+            New gallery
+          </button>
         </div>
       </header>
-      <ListToolbar search={state.search} onSearch={(t) => onState({ ...state, search: t })} sort={sort} onSort={chooseSort}
-        filters={filters} onFilters={setFilters} onClient={(c) => setFilters(withClient(filters, c, list.groups))}
-        clients={clients} bookings={bookings} counts={counts} showScope={own} />
+      <ListToolbar
+        search={state.search}
+        onSearch={(t) => onState({ ...state, search: t })}
+        sort={sort}
+        onSort={chooseSort}
+        filters={filters}
+        onFilters={setFilters}
+        onClient={(c) => setFilters(withClient(filters, c, list.groups))}
+        clients={clients}
+        bookings={bookings}
+        counts={counts}
+        showScope={own}
+      />
       {list.loading ? (
         <LoadingState />
       ) : list.error && list.groups.length === 0 ? (
@@ -110,16 +142,26 @@ export function GalleryList({ workspace, state, onState, onOpen, onNew, onUpload
           <ErrorState error={list.error} onRetry={list.reload} />
         </div>
       ) : shown.length === 0 ? (
-        <ListEmpty own={own} narrowed={narrowed}
+        <ListEmpty
+          own={own}
+          narrowed={narrowed}
           sharedOnly={search === "" && filters.scope === "shared" && !filtersActive({ ...filters, scope: "all" })}
-          onClear={() => onState({ ...state, search: "", filters: NO_FILTERS })} />
+          onClear={() => onState({ ...state, search: "", filters: NO_FILTERS })}
+        />
       ) : (
-        <VirtualList items={shown} rowHeight={CARD_HEIGHT} itemKey={(c) => c.group.booking.id} label="Galleries"
-          renderItem={(c) => <GalleryCard card={c} unviewed={unviewed} onOpen={open} />} />
+        <VirtualList
+          items={shown}
+          rowHeight={CARD_HEIGHT}
+          itemKey={(c) => c.group.booking.id}
+          label="Galleries"
+          renderItem={(c) => <GalleryCard card={c} unviewed={unviewed} onOpen={open} />}
+        />
       )}
       {list.canLoadMore && (
         <div className="row end">
-          <button type="button" className="btn ghost" onClick={list.loadMore}>Load more</button>
+          <button type="button" className="btn ghost" onClick={list.loadMore}>
+            Load more
+          </button>
         </div>
       )}
     </div>
@@ -139,7 +181,9 @@ function ListEmpty({ own, narrowed, sharedOnly, onClear }: { own: boolean; narro
     return (
       <EmptyState title="No matching galleries">
         <p className="muted">Try adjusting your search or filters.</p>
-        <button type="button" className="btn ghost small" onClick={onClear}>Clear filters</button>
+        <button type="button" className="btn ghost small" onClick={onClear}>
+          Clear filters
+        </button>
       </EmptyState>
     );
   }

@@ -29,32 +29,59 @@ export function ListToolbar(p: ToolbarProps) {
   return (
     <div className="gallery-toolbar">
       <div className="row wrap">
-        <input type="search" className="gallery-search" placeholder="Search galleries" aria-label="Search galleries"
-          value={p.search} onChange={(e) => p.onSearch(e.target.value)} />
-        <select aria-label="Sort galleries" value={p.sort === "recent" ? "default" : p.sort}
-          onChange={(e) => p.onSort(e.target.value as GallerySort)}>
-          {GALLERY_SORTS.map((o) => <option key={o.id} value={o.id}>{o.label}</option>)}
+        <input
+          type="search"
+          className="gallery-search"
+          placeholder="Search galleries"
+          aria-label="Search galleries"
+          value={p.search}
+          onChange={(e) => p.onSearch(e.target.value)}
+        />
+        <select aria-label="Sort galleries" value={p.sort === "recent" ? "default" : p.sort} onChange={(e) => p.onSort(e.target.value as GallerySort)}>
+          {GALLERY_SORTS.map((o) => (
+            <option key={o.id} value={o.id}>
+              {o.label}
+            </option>
+          ))}
         </select>
         {p.showScope && (
           <select aria-label="Whose bookings" value={f.scope} onChange={(e) => pick("scope", e.target.value as GalleryScope)}>
-            {SCOPES.map((o) => <option key={o.id} value={o.id}>{o.label}</option>)}
+            {SCOPES.map((o) => (
+              <option key={o.id} value={o.id}>
+                {o.label}
+              </option>
+            ))}
           </select>
         )}
         <select aria-label="Client" value={f.client} onChange={(e) => p.onClient(e.target.value)}>
           <option value="">All clients</option>
-          {p.clients.map((c) => <option key={c.key} value={c.key}>{c.label}</option>)}
+          {p.clients.map((c) => (
+            <option key={c.key} value={c.key}>
+              {c.label}
+            </option>
+          ))}
         </select>
         <select aria-label="Booking" value={f.booking} onChange={(e) => pick("booking", e.target.value)}>
           <option value="">All bookings</option>
-          {p.bookings.map((b) => <option key={b.id} value={b.id}>{b.label}</option>)}
+          {p.bookings.map((b) => (
+            <option key={b.id} value={b.id}>
+              {b.label}
+            </option>
+          ))}
         </select>
       </div>
       <div className="chips" role="group" aria-label="Status">
-        <button type="button" className={`chip ${f.status === "" ? "on" : ""}`} aria-pressed={f.status === ""}
-          onClick={() => pick("status", "")}>All</button>
+        <button type="button" className={`chip ${f.status === "" ? "on" : ""}`} aria-pressed={f.status === ""} onClick={() => pick("status", "")}>
+          All
+        </button>
         {GALLERY_STATUSES.map((st) => (
-          <button key={st.id} type="button" className={`chip ${f.status === st.id ? "on" : ""}`} aria-pressed={f.status === st.id}
-            onClick={() => pick("status", f.status === st.id ? "" : st.id)}>
+          <button
+            key={st.id}
+            type="button"
+            className={`chip ${f.status === st.id ? "on" : ""}`}
+            aria-pressed={f.status === st.id}
+            onClick={() => pick("status", f.status === st.id ? "" : st.id)}
+          >
             {st.label} <span className="chip-count">{p.counts[st.id]}</span>
           </button>
         ))}

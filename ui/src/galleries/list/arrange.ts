@@ -26,8 +26,7 @@ export interface GalleryFilters {
 
 export const NO_FILTERS: GalleryFilters = { scope: "all", client: "", booking: "", status: "" };
 
-export const filtersActive = (f: GalleryFilters): boolean =>
-  f.scope !== "all" || f.client !== "" || f.booking !== "" || f.status !== "";
+export const filtersActive = (f: GalleryFilters): boolean => f.scope !== "all" || f.client !== "" || f.booking !== "" || f.status !== "";
 
 const clientKey = (g: GalleryGroup) => (g.booking.client_name ?? "").trim().toLowerCase();
 
@@ -112,9 +111,7 @@ export function clientChoices(groups: readonly GalleryGroup[]): { key: string; l
 
 /** The bookings to filter by: those of the chosen client, or all. */
 export function bookingChoices(groups: readonly GalleryGroup[], client: string): { id: string; label: string }[] {
-  return groups
-    .filter((g) => client === "" || clientKey(g) === client)
-    .map((g) => ({ id: g.booking.id, label: g.booking.name?.trim() || "Untitled booking" }));
+  return groups.filter((g) => client === "" || clientKey(g) === client).map((g) => ({ id: g.booking.id, label: g.booking.name?.trim() || "Untitled booking" }));
 }
 
 /** A client change; a booking filter that no longer fits the client is cleared. */

@@ -30,8 +30,7 @@ function pager(source: ListSource): (skip: number) => Promise<ListPage> {
   return async (skip) => {
     if (whole) return pagePlainList(whole, q, skip);
     const query = { q: q || undefined, limit: PAGE_SIZE, skip };
-    const answer: GalleryList =
-      source.workspace === "own" ? await listGalleries(query) : await listMembershipGalleries(source.workspace, query);
+    const answer: GalleryList = source.workspace === "own" ? await listGalleries(query) : await listMembershipGalleries(source.workspace, query);
     if (Array.isArray(answer)) {
       whole = answer;
       return pagePlainList(whole, q, skip);

@@ -5,7 +5,7 @@ import { cacheKeys, dataCache } from "../../service/cache";
 import { runMutation, useMutation } from "../../service/data/useMutation";
 import { serviceMessage } from "../../service/errors";
 import { updateGalleryDesign, type Gallery } from "../../service/endpoints/galleries";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import type { MusicChoice } from "./musicChoice";
 import { MusicDialog } from "./MusicDialog";
 import { saveGalleryMusic, UPLOAD_FAILED } from "./saveGalleryMusic";
@@ -44,17 +44,30 @@ export function GalleryMusic({ gallery }: { gallery: Gallery }) {
             <span className="muted small"> · {gallery.music_source === "link" ? "Linked track" : "Uploaded track"}</span>
           </span>
           <div className="row">
-            <button type="button" className="btn ghost small" onClick={() => setOpen(true)}>Change music</button>
-            <button type="button" className="btn ghost small" onClick={remove}>Remove</button>
+            <button type="button" className="btn ghost small" onClick={() => setOpen(true)}>
+              Change music
+            </button>
+            <button type="button" className="btn ghost small" onClick={remove}>
+              Remove
+            </button>
           </div>
         </>
       ) : (
         <div className="row">
-          <button type="button" className="btn ghost small" onClick={() => setOpen(true)}>Add gallery music</button>
+          <button type="button" className="btn ghost small" onClick={() => setOpen(true)}>
+            Add gallery music
+          </button>
         </div>
       )}
-      <MusicDialog open={open} onOpenChange={setOpen} galleryId={gallery._id} title="Add gallery music"
-        intro="Play a track in the background while clients browse their gallery." target={TARGET} onSave={save} />
+      <MusicDialog
+        open={open}
+        onOpenChange={setOpen}
+        galleryId={gallery._id}
+        title="Add gallery music"
+        intro="Play a track in the background while clients browse their gallery."
+        target={TARGET}
+        onSave={save}
+      />
     </fieldset>
   );
 }

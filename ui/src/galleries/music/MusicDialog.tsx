@@ -5,7 +5,7 @@ import { Dialog } from "../../components/Dialog";
 import { Tabs, type Tab } from "../../components/Tabs";
 import { useServiceData } from "../../service/data/useServiceData";
 import { encoreMusic, previewMusic, type EncoreTrack, type MusicTrack } from "../../service/endpoints/music";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { chooseAudioFile, localAudioUrl, type LocalTrack } from "./audioFiles";
 import type { MusicChoice } from "./musicChoice";
 import { TrackRangePicker } from "./TrackRangePicker";
@@ -116,8 +116,12 @@ function MusicDialogBody({ galleryId, intro, target, onSave, onOpenChange }: Mus
 
   const trackRow = (t: MusicTrack, kind: "search" | "favorite") => (
     <li key={`${kind}:${t.id}`} className={chosen && chosen.kind === kind && chosen.track.id === t.id ? "chosen" : ""}>
-      <button type="button" className="btn ghost small" aria-label={`${previews.playing === t.id ? "Pause" : "Play"} preview of ${t.name}`}
-        onClick={() => void previews.toggle(t.id, previewOf(t))}>
+      <button
+        type="button"
+        className="btn ghost small"
+        aria-label={`${previews.playing === t.id ? "Pause" : "Play"} preview of ${t.name}`}
+        onClick={() => void previews.toggle(t.id, previewOf(t))}
+      >
         {previews.playing === t.id ? "Pause" : "Play preview"}
       </button>
       <span className="music-track">
@@ -132,10 +136,18 @@ function MusicDialogBody({ galleryId, intro, target, onSave, onOpenChange }: Mus
 
   const searchTab = (
     <div className="music-search">
-      <input type="search" aria-label="Search music" placeholder="Search for a mood, genre, or artist…" value={text} autoFocus
-        onChange={(e) => setText(e.target.value)} />
+      <input
+        type="search"
+        aria-label="Search music"
+        placeholder="Search for a mood, genre, or artist…"
+        value={text}
+        autoFocus
+        onChange={(e) => setText(e.target.value)}
+      />
       {search.error ? (
-        <p className="muted" role="alert">Could not search music</p>
+        <p className="muted" role="alert">
+          Could not search music
+        </p>
       ) : search.searched && search.data && search.data.length === 0 && !search.waiting ? (
         <div className="music-empty">
           <strong>No matches</strong>
@@ -152,23 +164,27 @@ function MusicDialogBody({ galleryId, intro, target, onSave, onOpenChange }: Mus
   const tabs: Tab<TabId>[] = [
     { id: "search", label: "Search", content: searchTab },
     ...(favorites.length > 0
-      ? [{
-          id: "favorites" as const,
-          label: "Your favorite music",
-          content: (
-            <div>
-              <p className="muted small">Music you have already used in other galleries.</p>
-              <ul className="music-list">{favorites.map((t) => trackRow(t, "favorite"))}</ul>
-            </div>
-          ),
-        }]
+      ? [
+          {
+            id: "favorites" as const,
+            label: "Your favorite music",
+            content: (
+              <div>
+                <p className="muted small">Music you have already used in other galleries.</p>
+                <ul className="music-list">{favorites.map((t) => trackRow(t, "favorite"))}</ul>
+              </div>
+            ),
+          },
+        ]
       : []),
     {
       id: "upload",
       label: "Upload",
       content: (
         <div className="music-upload">
-          <button type="button" className="btn ghost" onClick={() => void pickFile()}>Choose an audio file</button>
+          <button type="button" className="btn ghost" onClick={() => void pickFile()}>
+            Choose an audio file
+          </button>
           <span className="muted small">MP3, M4A, AAC, WAV or OGG · up to 20MB</span>
           {chosen?.kind === "upload" && <span className="small">{chosen.file.name}</span>}
         </div>
@@ -186,12 +202,13 @@ function MusicDialogBody({ galleryId, intro, target, onSave, onOpenChange }: Mus
           <p className="music-chosen">
             <strong>{chosen.kind === "upload" ? chosen.file.name : trackLabel(chosen.track)}</strong>
           </p>
-          <TrackRangePicker url={chosenUrl} range={range} onRange={setRange} duration={duration}
-            onDuration={learnDuration} />
+          <TrackRangePicker url={chosenUrl} range={range} onRange={setRange} duration={duration} onDuration={learnDuration} />
         </>
       )}
       <div className="dialog-actions">
-        <button type="button" className="btn ghost" onClick={() => onOpenChange(false)}>Cancel</button>
+        <button type="button" className="btn ghost" onClick={() => onOpenChange(false)}>
+          Cancel
+        </button>
         <button type="button" className="btn primary" disabled={!chosen || duration === null || range.end <= range.start || saving} onClick={() => void save()}>
           {saving ? "Saving…" : "Add music"}
         </button>

@@ -3,7 +3,13 @@
 import { useEffect, useRef, useState } from "react";
 import { clockText, type TrackRange } from "./trackTimes";
 
-export function TrackRangePicker({ url, range, onRange, onDuration, duration }: {
+export function TrackRangePicker({
+  url,
+  range,
+  onRange,
+  onDuration,
+  duration,
+}: {
   /** Null while the track's address is being fetched. */
   url: string | null;
   range: TrackRange;
@@ -36,29 +42,60 @@ export function TrackRangePicker({ url, range, onRange, onDuration, duration }: 
       <h3>Start &amp; finish</h3>
       <p className="muted small">Drag the handles to set where playback starts and stops.</p>
       {url && (
-        <audio ref={audio} src={url} preload="metadata" data-testid="music-track-audio"
-          onLoadedMetadata={(e) => found(e.currentTarget.duration)} onDurationChange={(e) => found(e.currentTarget.duration)}
-          onPlay={() => setPlaying(true)} onPause={() => setPlaying(false)}
+        <audio
+          ref={audio}
+          src={url}
+          preload="metadata"
+          data-testid="music-track-audio"
+          onLoadedMetadata={(e) => found(e.currentTarget.duration)}
+          onDurationChange={(e) => found(e.currentTarget.duration)}
+          onPlay={() => setPlaying(true)}
+          onPause={() => setPlaying(false)}
           onTimeUpdate={(e) => {
             if (e.currentTarget.currentTime >= rangeRef.current.end) e.currentTarget.pause();
-          }} />
+          }}
+        />
       )}
       {duration === null ? (
-        <p className="muted" role="status">Loading track length…</p>
+        <p className="muted" role="status">
+          Loading track length…
+        </p>
       ) : (
         <div className="music-handles">
           <label>
-            <span>Start <strong>{clockText(range.start)}</strong></span>
-            <input type="range" aria-label="Start" min={0} max={duration} step={0.1} value={range.start}
-              onChange={(e) => onRange({ start: Math.min(Number(e.target.value), range.end), end: range.end })} />
+            <span>
+              Start <strong>{clockText(range.start)}</strong>
+            </span>
+            <input
+              type="range"
+              aria-label="Start"
+              min={0}
+              max={duration}
+              step={0.1}
+              value={range.start}
+              onChange={(e) => onRange({ start: Math.min(Number(e.target.value), range.end), end: range.end })}
+            />
           </label>
           <label>
-            <span>Finish <strong>{clockText(range.end)}</strong></span>
-            <input type="range" aria-label="Finish" min={0} max={duration} step={0.1} value={range.end}
-              onChange={(e) => onRange({ start: range.start, end: Math.max(Number(e.target.value), range.start) })} />
+            <span>
+              Finish <strong>{clockText(range.end)}</strong>
+            </span>
+            <input
+              type="range"
+              aria-label="Finish"
+              min={0}
+              max={duration}
+              step={0.1}
+              value={range.end}
+              onChange={(e) => onRange({ start: range.start, end: Math.max(Number(e.target.value), range.start) })}
+            />
           </label>
-          <button type="button" className="btn ghost small" onClick={play}>{playing ? "Pause" : "Play from start"}</button>
-          <span className="muted small">{clockText(range.end - range.start)} of {clockText(duration)}</span>
+          <button type="button" className="btn ghost small" onClick={play}>
+            {playing ? "Pause" : "Play from start"}
+          </button>
+          <span className="muted small">
+            {clockText(range.end - range.start)} of {clockText(duration)}
+          </span>
         </div>
       )}
     </section>

@@ -1,7 +1,7 @@
 // The studio's own track on disk: the audio file dialog, its size check, the content type it
 // is uploaded as, and a playable address for the dialog's player.
-import { dialog, invoke } from "../../host";
-import { asRecord } from "../../service/endpoints/answers";
+import { dialog } from "../../host";
+import { readFileBytes, statFile } from "../../host/files";
 
 export const MAX_TRACK_BYTES = 20 * 1024 * 1024;
 export const TOO_LARGE = "Track must be under 20MB";
@@ -23,15 +23,14 @@ export async function chooseAudioFile(): Promise<LocalTrack | null> {
   const picked = await dialog.open({ title: "Choose an audio file", multiple: false, filters: [{ name: "Audio", extensions: Object.keys(AUDIO_TYPES) }] });
   const path = Array.isArray(picked) ? picked[0] : picked;
   if (!path) return null;
-  const entry = asRecord(await invoke("stat_file", { path }));
-  const track = { path, name: typeof entry.name === "string" ? entry.name : path.split(/[\\/]/).pop() ?? path, size: Number(entry.size) || 0 };
+  const entry = await statFile(path);
+  const track = { path, name: entry.name ?? path.split(/[\\/]/).pop() ?? path, size: entry.size };
   if (track.size > MAX_TRACK_BYTES) throw new Error(TOO_LARGE);
   return track;
 }
 
 /** A blob address of the file's bytes, for the dialog's player; revoke it when done. */
 export async function localAudioUrl(track: LocalTrack): Promise<string> {
-  const bytes = await invoke("read_file_bytes", { path: track.path });
-  const data = Uint8Array.from(Array.isArray(bytes) ? (bytes as number[]) : []);
+  const data = await readFileBytes(track.path);
   return URL.createObjectURL(new Blob([data], { type: audioContentType(track.name) }));
 }

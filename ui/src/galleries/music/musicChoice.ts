@@ -4,7 +4,5 @@ import type { TrackRange } from "./trackTimes";
 
 /** What the music dialog hands back: the track, where it starts and stops, and its real length. */
 export type MusicChoice = { range: TrackRange; duration: number } & (
-  | { kind: "search"; track: MusicTrack }
-  | { kind: "favorite"; track: EncoreTrack }
-  | { kind: "upload"; file: LocalTrack }
+  { kind: "search"; track: MusicTrack } | { kind: "favorite"; track: EncoreTrack } | { kind: "upload"; file: LocalTrack }
 );

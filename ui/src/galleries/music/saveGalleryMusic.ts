@@ -2,7 +2,7 @@
 // the design change, a favourite re-uses its stored track or its link, a library track is adopted.
 import { updateGalleryDesign } from "../../service/endpoints/galleries";
 import { adoptMusic, presignMusic } from "../../service/endpoints/music";
-import { uploadFile } from "../../uploads/hostCommands";
+import { uploadFile } from "../../host/uploadCommands";
 import { audioContentType } from "./audioFiles";
 import type { MusicChoice } from "./musicChoice";
 import { savedTimes, trackLabel } from "./trackTimes";

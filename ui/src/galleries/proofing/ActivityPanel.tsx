@@ -5,7 +5,7 @@ import { SidePanel } from "../../components/Dialog";
 import { EmptyState } from "../../components/states";
 import { s } from "../../lib/plural";
 import type { Gallery } from "../../service/endpoints/galleries";
-import { baseName } from "../gallery/picks";
+import { baseName } from "../../service/galleryPicks";
 import { deliveredAt } from "../gallery/summary";
 import { deliveryActivity, submissionSummary, submissions } from "./activity";
 
@@ -50,7 +50,11 @@ export function ActivityPanel({ gallery, open, onOpenChange, highlight, onOpenFi
   return (
     <SidePanel open={open} onOpenChange={onOpenChange} title={delivery ? "Delivery activity" : "Selection activity"}>
       <div ref={body} className="activity" data-testid="activity-panel">
-        {delivery ? <Delivery gallery={gallery} highlight={highlight} onOpenFile={onOpenFile} /> : <Selection gallery={gallery} highlight={highlight} onOpenFile={onOpenFile} />}
+        {delivery ? (
+          <Delivery gallery={gallery} highlight={highlight} onOpenFile={onOpenFile} />
+        ) : (
+          <Selection gallery={gallery} highlight={highlight} onOpenFile={onOpenFile} />
+        )}
       </div>
     </SidePanel>
   );
@@ -61,7 +65,11 @@ type ListProps = Pick<PanelProps, "gallery" | "highlight" | "onOpenFile">;
 function Selection({ gallery, highlight, onOpenFile }: ListProps) {
   const list = submissions(gallery);
   if (list.length === 0) {
-    return <EmptyState title="No activity yet"><span>When someone submits their selection, it will appear here.</span></EmptyState>;
+    return (
+      <EmptyState title="No activity yet">
+        <span>When someone submits their selection, it will appear here.</span>
+      </EmptyState>
+    );
   }
   return (
     <ul className="activity-people">
@@ -73,12 +81,17 @@ function Selection({ gallery, highlight, onOpenFile }: ListProps) {
           </header>
           <p className="muted small">{submissionSummary(sub)}</p>
           <div className="activity-files">
-            {sub.picked.map((name) => <FileButton key={name} name={name} highlight={highlight} onOpen={onOpenFile} />)}
+            {sub.picked.map((name) => (
+              <FileButton key={name} name={name} highlight={highlight} onOpen={onOpenFile} />
+            ))}
           </div>
           {sub.notes.length > 0 && (
             <ul className="note-list">
               {sub.notes.map((n, i) => (
-                <li key={i}><FileButton name={n.fileName} highlight={highlight} onOpen={onOpenFile} /><p>{n.note}</p></li>
+                <li key={i}>
+                  <FileButton name={n.fileName} highlight={highlight} onOpen={onOpenFile} />
+                  <p>{n.note}</p>
+                </li>
               ))}
             </ul>
           )}
@@ -91,7 +104,11 @@ function Selection({ gallery, highlight, onOpenFile }: ListProps) {
 function Delivery({ gallery, highlight, onOpenFile }: ListProps) {
   const people = deliveryActivity(gallery);
   if (people.length === 0) {
-    return <EmptyState title="No activity yet"><span>When someone likes or downloads a photo, it will appear here.</span></EmptyState>;
+    return (
+      <EmptyState title="No activity yet">
+        <span>When someone likes or downloads a photo, it will appear here.</span>
+      </EmptyState>
+    );
   }
   return (
     <ul className="activity-people">

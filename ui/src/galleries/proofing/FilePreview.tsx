@@ -1,8 +1,8 @@
 // The large view of one gallery file, with what the client already did with it.
 import { Dialog } from "../../components/Dialog";
 import type { Gallery, GalleryFile } from "../../service/endpoints/galleries";
-import { baseName, likedNames } from "../gallery/picks";
-import { SIZES, fileImageUrl, finalPreviewUrl, isVideo, videoPlaybackUrl } from "../imageUrls";
+import { baseName, likedNames } from "../../service/galleryPicks";
+import { SIZES, fileImageUrl, finalPreviewUrl, isVideo, videoPlaybackUrl } from "../../service/galleryImages";
 import { alreadyText, downloadsByFile, notesByFile } from "./activity";
 
 /** A file to show large, by name; `final` says which list it is in when known. */
@@ -17,7 +17,10 @@ export interface PreviewRequest {
  */
 export function findFile(g: Gallery, { name, final }: PreviewRequest): { file: GalleryFile; final: boolean } | null {
   const key = baseName(name);
-  const lists: [GalleryFile[] | undefined, boolean][] = [[g.files, false], [g.edited_files, true]];
+  const lists: [GalleryFile[] | undefined, boolean][] = [
+    [g.files, false],
+    [g.edited_files, true],
+  ];
   if (final ?? g.selection_status === "delivered") lists.reverse();
   for (const [list, isFinal] of lists) {
     if (final !== undefined && isFinal !== final) continue;
@@ -49,16 +52,25 @@ export function FilePreview({ gallery, request, onClose }: { gallery: Gallery; r
           <div className="file-preview-blank">This video is still processing</div>
         )}
       </div>
-      {already && <p className="file-preview-already" data-testid="preview-already">{already}</p>}
+      {already && (
+        <p className="file-preview-already" data-testid="preview-already">
+          {already}
+        </p>
+      )}
       {notes.length > 0 && (
         <ul className="note-list">
           {notes.map((n, i) => (
-            <li key={i}><span className="muted small">{n.email}</span><p>{n.note}</p></li>
+            <li key={i}>
+              <span className="muted small">{n.email}</span>
+              <p>{n.note}</p>
+            </li>
           ))}
         </ul>
       )}
       <div className="dialog-actions">
-        <button type="button" className="btn ghost" onClick={onClose}>Close</button>
+        <button type="button" className="btn ghost" onClick={onClose}>
+          Close
+        </button>
       </div>
     </Dialog>
   );

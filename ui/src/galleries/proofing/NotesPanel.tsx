@@ -2,10 +2,15 @@
 import { SidePanel } from "../../components/Dialog";
 import { EmptyState } from "../../components/states";
 import type { Gallery } from "../../service/endpoints/galleries";
-import { clientHasPicked } from "../gallery/picks";
+import { clientHasPicked } from "../../service/galleryPicks";
 import { notesByFile } from "./activity";
 
-export function NotesPanel({ gallery, open, onOpenChange, onOpenFile }: {
+export function NotesPanel({
+  gallery,
+  open,
+  onOpenChange,
+  onOpenFile,
+}: {
   gallery: Gallery;
   open: boolean;
   onOpenChange: (open: boolean) => void;
@@ -23,10 +28,15 @@ export function NotesPanel({ gallery, open, onOpenChange, onOpenFile }: {
           <ul className="activity-people">
             {files.map((f) => (
               <li key={f.fileName} className="activity-person">
-                <button type="button" className="activity-file" onClick={() => onOpenFile(f.fileName)}>{f.fileName}</button>
+                <button type="button" className="activity-file" onClick={() => onOpenFile(f.fileName)}>
+                  {f.fileName}
+                </button>
                 <ul className="note-list">
                   {f.notes.map((n, i) => (
-                    <li key={i}><span className="muted small">{n.email}</span><p>{n.note}</p></li>
+                    <li key={i}>
+                      <span className="muted small">{n.email}</span>
+                      <p>{n.note}</p>
+                    </li>
                   ))}
                 </ul>
               </li>

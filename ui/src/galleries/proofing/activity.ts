@@ -2,7 +2,7 @@
 // downloaded what, per person and per file.
 import type { Gallery } from "../../service/endpoints/galleries";
 import { s } from "../../lib/plural";
-import { baseName, uniqueNames } from "../gallery/picks";
+import { baseName, uniqueNames } from "../../service/galleryPicks";
 
 export interface PersonNames {
   email: string;

@@ -3,10 +3,10 @@
 import { hasHost } from "../../host";
 import { storeKeys } from "../../service/keys";
 import { storeGet, storeSet } from "../../service/store";
-import { collectUploadPaths, openFolderDialog } from "../../uploads/hostCommands";
+import { DESKTOP_ONLY, openFolderDialog } from "../../host/files";
+import { collectUploadPaths } from "../../host/uploadCommands";
 import { s } from "../../lib/plural";
-import { DESKTOP_ONLY } from "../../studio/bookings/share/desktopFiles";
-import { EDITORS, chooseLightroomCatalog, openInEditor, type EditorId } from "./editorCommands";
+import { EDITORS, chooseLightroomCatalog, openInEditor, type EditorId } from "../../host/editors";
 import { indexOriginals, matchOriginals } from "./originals";
 
 export interface Outcome {

@@ -1,5 +1,5 @@
 // Finding the originals of gallery photos in the photographer's folder, by name without extension.
-import { fileKind } from "../fileKinds";
+import { fileKind } from "../../lib/fileKinds";
 import { nameStem } from "./fileNames";
 
 export interface LocalFile {

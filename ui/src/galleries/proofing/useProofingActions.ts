@@ -4,11 +4,11 @@ import { useCallback, useState } from "react";
 import type { MenuEntry } from "../../components/Menu";
 import { clipboard } from "../../host";
 import type { Gallery, GalleryFile } from "../../service/endpoints/galleries";
-import { useToast } from "../../shell/Toast";
-import { isVideo } from "../imageUrls";
-import { likedNames, pickedNames } from "../gallery/picks";
+import { useToast } from "../../lib/toast";
+import { isVideo } from "../../service/galleryImages";
+import { likedNames, pickedNames } from "../../service/galleryPicks";
 import { likedByPerson, pickedByPerson } from "./activity";
-import { EDITORS, type EditorId } from "./editorCommands";
+import { EDITORS, type EditorId } from "../../host/editors";
 import { COPY_FORMATS, copiedMessage, joinNames, readCopyFormat, storeCopyFormat, type CopyFormat, type NameKind } from "./fileNames";
 import { changeOriginalsFolder, openPhotosIn, setLightroomCatalog, type Outcome } from "./openPicks";
 

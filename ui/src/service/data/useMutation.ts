@@ -1,6 +1,6 @@
 // Changes that show at once and are undone when the service refuses them.
 import { useCallback } from "react";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { dataCache, type ResponseCache } from "../cache";
 import { serviceMessage } from "../errors";
 

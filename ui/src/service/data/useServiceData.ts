@@ -23,11 +23,7 @@ const isAbort = (e: unknown) => e instanceof DOMException && e.name === "AbortEr
  * loads again. An answer for an older key or an older load is dropped; unmounting walks
  * away from the load (and aborts it when nobody else waits). A null key loads nothing.
  */
-export function useServiceData<T>(
-  key: string | null,
-  loader: (signal: AbortSignal) => Promise<T>,
-  cache: ResponseCache = dataCache,
-): ServiceData<T> {
+export function useServiceData<T>(key: string | null, loader: (signal: AbortSignal) => Promise<T>, cache: ResponseCache = dataCache): ServiceData<T> {
   const [state, setState] = useState(() => ({
     key,
     data: key === null ? undefined : cache.peek<T>(key),
@@ -51,15 +47,17 @@ export function useServiceData<T>(
     const controller = new AbortController();
     let current = true;
     setState((s) => (s.key === key && !s.pending ? { ...s, pending: true } : s));
-    cache.fetch(key, (signal) => loaderRef.current(signal), controller.signal).then(
-      (data) => {
-        if (current) setState({ key, data, pending: false, error: null });
-      },
-      (e: unknown) => {
-        if (!current || isAbort(e)) return;
-        setState((s) => ({ ...s, pending: false, error: e instanceof Error ? e : new Error(String(e)) }));
-      },
-    );
+    cache
+      .fetch(key, (signal) => loaderRef.current(signal), controller.signal)
+      .then(
+        (data) => {
+          if (current) setState({ key, data, pending: false, error: null });
+        },
+        (e: unknown) => {
+          if (!current || isAbort(e)) return;
+          setState((s) => ({ ...s, pending: false, error: e instanceof Error ? e : new Error(String(e)) }));
+        },
+      );
     const stop = cache.subscribe((change) => {
       if (change.key !== key) return;
       if (change.kind === "drop") setGeneration((g) => g + 1);

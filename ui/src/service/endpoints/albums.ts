@@ -1,7 +1,8 @@
 // Photobooks of a booking: listing, the photo picker, analysis and generation, proofing,
 // versions, publishing, itinerary and music. Paths below "/bookings/{id}/albums/{albumId}".
 import { ApiError } from "../errors";
-import { asRecord, listIn } from "./answers";
+import { asRecord } from "../../lib/json";
+import { listIn } from "./answers";
 import { getJson, send, sendLong } from "./request";
 
 export interface AlbumSize {
@@ -387,11 +388,7 @@ export function autoSelectPhotos(
   });
 }
 
-export function analysisStatus(
-  bookingId: string,
-  albumId: string,
-  q: { file_type?: string; selected_photo_ids?: string[] },
-): Promise<AnalysisStatus> {
+export function analysisStatus(bookingId: string, albumId: string, q: { file_type?: string; selected_photo_ids?: string[] }): Promise<AnalysisStatus> {
   return getJson(`${album(bookingId, albumId)}/analysis-status`, { file_type: q.file_type, selected_photo_ids: q.selected_photo_ids });
 }
 
@@ -399,11 +396,7 @@ export async function analyzePhotos(bookingId: string, albumId: string, req: { s
   await send("POST", `${album(bookingId, albumId)}/analyze`, req);
 }
 
-export async function cancelGeneration(
-  bookingId: string,
-  albumId: string,
-  req: { selected_photo_ids: string[]; generate_job_id?: string },
-): Promise<void> {
+export async function cancelGeneration(bookingId: string, albumId: string, req: { selected_photo_ids: string[]; generate_job_id?: string }): Promise<void> {
   await send("POST", `${album(bookingId, albumId)}/cancel`, req);
 }
 
@@ -432,12 +425,7 @@ export function getProofing(bookingId: string, albumId: string): Promise<Proofin
   return getJson(`${album(bookingId, albumId)}/proofing`);
 }
 
-export async function setCommentStatus(
-  bookingId: string,
-  albumId: string,
-  commentId: string,
-  status: ProofingComment["status"],
-): Promise<ProofingComment> {
+export async function setCommentStatus(bookingId: string, albumId: string, commentId: string, status: ProofingComment["status"]): Promise<ProofingComment> {
   const body = await send("PATCH", `${album(bookingId, albumId)}/comments/${commentId}`, { status });
   return asRecord(body).comment as ProofingComment;
 }
@@ -483,11 +471,7 @@ export function unpublishAlbum(bookingId: string, albumId: string): Promise<Publ
 }
 
 /** Starts a layout job on the service; poll it with `getGenerationJob`. */
-export function startGeneration(
-  bookingId: string,
-  albumId: string,
-  req: GenerationRequest,
-): Promise<{ job_id: string; warnings?: string[] }> {
+export function startGeneration(bookingId: string, albumId: string, req: GenerationRequest): Promise<{ job_id: string; warnings?: string[] }> {
   return send("POST", `${album(bookingId, albumId)}/generate`, { ...req, async: true });
 }
 

@@ -1,11 +1,6 @@
 // Envelope readers the endpoint modules share, over the field readers of `normalize`.
-import { field, id, isRecord, unwrap, type Raw } from "../normalize";
-
-export type { Raw } from "../normalize";
-
-export function asRecord(v: unknown): Raw {
-  return isRecord(v) ? v : {};
-}
+import { asRecord, type Raw } from "../../lib/json";
+import { field, id, unwrap } from "../normalize";
 
 /** A list answered bare or under `member`; anything else reads as empty. */
 export function listIn<T>(body: unknown, member: string): T[] {

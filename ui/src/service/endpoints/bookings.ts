@@ -1,7 +1,8 @@
 // Bookings: the record and its status, invoices, receipts and payments, extra-deliverable
 // invoices, the month calendar, conflicts and booking members.
 import { bool, field, id as readId, text } from "../normalize";
-import { asRecord, listIn, recordIn, withId, type Raw } from "./answers";
+import { asRecord, type Raw } from "../../lib/json";
+import { listIn, recordIn, withId } from "./answers";
 import { getJson, send } from "./request";
 
 export type BookingGroup = "upcoming" | "in_progress" | "delivered" | "cancelled";
@@ -225,8 +226,14 @@ export interface BookingMember {
 }
 
 const PERMISSION_FLAGS: (keyof PermissionFlags)[] = [
-  "canUploadSelection", "canUploadEdited", "canViewSelections", "canViewGallery",
-  "canManageEvents", "canCreateBookings", "canCreateExpenses", "canManageCalendar",
+  "canUploadSelection",
+  "canUploadEdited",
+  "canViewSelections",
+  "canViewGallery",
+  "canManageEvents",
+  "canCreateBookings",
+  "canCreateExpenses",
+  "canManageCalendar",
 ];
 
 /** Each flag from its camel-case key, else its snake-case key; absent flags are off. */
@@ -351,11 +358,7 @@ export async function createExtraInvoice(id: string, invoice: { price: number; l
   return extraInvoiceIn(await send("POST", `/bookings/${id}/extra-deliverable-invoices`, invoice));
 }
 
-export async function updateExtraInvoice(
-  id: string,
-  invoiceId: string,
-  changes: { price?: number; label?: string },
-): Promise<ExtraDeliverableInvoice> {
+export async function updateExtraInvoice(id: string, invoiceId: string, changes: { price?: number; label?: string }): Promise<ExtraDeliverableInvoice> {
   return extraInvoiceIn(await send("PATCH", invoicePath(id, invoiceId), changes));
 }
 
@@ -383,11 +386,7 @@ export function getExtraReceiptPdf(id: string, invoiceId: string): Promise<Recei
   return getJson(`${invoicePath(id, invoiceId)}/receipt-pdf`);
 }
 
-export async function recordExtraPayment(
-  id: string,
-  invoiceId: string,
-  payment: { method: string; note?: string },
-): Promise<ExtraDeliverableInvoice> {
+export async function recordExtraPayment(id: string, invoiceId: string, payment: { method: string; note?: string }): Promise<ExtraDeliverableInvoice> {
   return extraInvoiceIn(await send("POST", `${invoicePath(id, invoiceId)}/record-payment`, payment));
 }
 
@@ -416,11 +415,7 @@ export async function addBookingMember(
 }
 
 /** An empty `allowed_event_ids` lifts the limit. */
-export async function updateBookingMember(
-  id: string,
-  memberId: string,
-  change: { permissions: PermissionFlags; allowed_event_ids: string[] },
-): Promise<void> {
+export async function updateBookingMember(id: string, memberId: string, change: { permissions: PermissionFlags; allowed_event_ids: string[] }): Promise<void> {
   await send("PATCH", `/bookings/${id}/members/${memberId}`, change);
 }
 

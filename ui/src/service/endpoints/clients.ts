@@ -1,6 +1,7 @@
 // Clients, leads from the connected channels, website inquiries and lead capture.
 import { bool, field, id as readId, text } from "../normalize";
-import { asRecord, listIn, recordIn, type Raw } from "./answers";
+import { asRecord, type Raw } from "../../lib/json";
+import { listIn, recordIn } from "./answers";
 import { normalizeBooking, type Booking } from "./bookings";
 import { enc, filledIn, getJson, membershipPath, send } from "./request";
 

@@ -3,8 +3,9 @@ import { apiRequestRaw, json } from "../api";
 import { ApiError, failureText } from "../errors";
 import { settings } from "../settings";
 import { imageUrl } from "../images";
-import { bool, field, id as readId, isRecord, num, text } from "../normalize";
-import { asRecord, listIn, recordIn, withId } from "./answers";
+import { asRecord, isRecord } from "../../lib/json";
+import { bool, field, id as readId, num, text } from "../normalize";
+import { listIn, recordIn, withId } from "./answers";
 import { enc, getJson, membershipPath, send } from "./request";
 
 export interface GalleryListQuery {

@@ -26,9 +26,7 @@ const moneyDashboard = shape({
   spentInPeriod: amount,
   spentStudio: amount,
   spentOnJobs: amount,
-  spentByCategory: listOf(
-    shape({ categoryId: text, categoryName: withDefault(text, "Uncategorized"), categoryColor: text, amount }),
-  ),
+  spentByCategory: listOf(shape({ categoryId: text, categoryName: withDefault(text, "Uncategorized"), categoryColor: text, amount })),
   netCash: num,
   allocationBuckets: listOf(shape({ bucketId: text, bucketName: withDefault(text, "Bucket"), bucketColor: text, balance: amount })),
   asOf: text,
@@ -89,12 +87,8 @@ const paymentSettings = shape({
   regionSupportsMobileMoneyPayout: bool,
   usePelgoCollectPayments: bool,
   automaticCollectAvailable: bool,
-  paystackSettlement: optional(
-    shape({ active: bool, subaccountReady: bool, collectDisclaimer: text, payoutDisclaimer: text }),
-  ),
-  stripeConnect: optional(
-    shape({ connected: bool, chargesEnabled: bool, payoutsEnabled: bool, detailsSubmitted: bool, status: text }),
-  ),
+  paystackSettlement: optional(shape({ active: bool, subaccountReady: bool, collectDisclaimer: text, payoutDisclaimer: text })),
+  stripeConnect: optional(shape({ connected: bool, chargesEnabled: bool, payoutsEnabled: bool, detailsSubmitted: bool, status: text })),
   stripeConnectCountry: text,
   stripeConnectCountryOptions: listOf(option),
 });
@@ -375,14 +369,8 @@ export function updateTaxSettings(change: Partial<TaxSettings>): Promise<TaxSett
   return send("PATCH", "/money/tax-settings", change);
 }
 
-export async function listMembershipExpenses(
-  membershipId: string,
-  q: DateRange & { limit?: number; skip?: number },
-): Promise<MembershipExpensePage> {
-  const body = recordIn(
-    await getJson(membershipPath(membershipId, "expenses"), { from: q.from, to: q.to, limit: q.limit, skip: q.skip }),
-    "data",
-  );
+export async function listMembershipExpenses(membershipId: string, q: DateRange & { limit?: number; skip?: number }): Promise<MembershipExpensePage> {
+  const body = recordIn(await getJson(membershipPath(membershipId, "expenses"), { from: q.from, to: q.to, limit: q.limit, skip: q.skip }), "data");
   return {
     expenses: listIn(body, "expenses").map(readExpense),
     total: num(body.total) ?? 0,
@@ -405,4 +393,3 @@ export async function deleteMembershipExpense(membershipId: string, expenseId: s
 export async function listMembershipExpenseCategories(membershipId: string): Promise<ExpenseCategory[]> {
   return listIn<ExpenseCategory>(await getJson(membershipPath(membershipId, "expense-categories")), "categories");
 }
-

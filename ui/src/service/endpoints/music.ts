@@ -66,10 +66,6 @@ export async function extraDeliverableDownloadUrls(bookingId: string, invoiceId:
 }
 
 /** Up to 100 storage keys per call. */
-export function albumDownloadUrls(
-  bookingId: string,
-  albumId: string,
-  req: { storage_keys: string[]; photo_ids?: string[] },
-): Promise<AlbumDownloadUrls> {
+export function albumDownloadUrls(bookingId: string, albumId: string, req: { storage_keys: string[]; photo_ids?: string[] }): Promise<AlbumDownloadUrls> {
   return send<AlbumDownloadUrls>("POST", `/bookings/${bookingId}/albums/${albumId}/download-urls`, req);
 }

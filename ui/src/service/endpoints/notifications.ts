@@ -2,7 +2,8 @@ import { getAccessToken } from "../session";
 import { settings } from "../settings";
 import { readEventStream, type SseEvent } from "../sse";
 import { field, text } from "../normalize";
-import { asRecord, listIn, recordIn } from "./answers";
+import { asRecord } from "../../lib/json";
+import { listIn, recordIn } from "./answers";
 import { getJson, send } from "./request";
 
 export interface NotificationHref {
@@ -73,11 +74,7 @@ export async function deleteNotification(id: string): Promise<void> {
 }
 
 /** Reads the live stream until it ends or `signal` aborts; nothing when signed out. */
-export async function openNotificationStream(
-  signal: AbortSignal,
-  onOpen: () => void,
-  onEvent: (e: SseEvent) => void,
-): Promise<void> {
+export async function openNotificationStream(signal: AbortSignal, onOpen: () => void, onEvent: (e: SseEvent) => void): Promise<void> {
   const token = await getAccessToken();
   if (!token) return;
   await readEventStream(`${settings().serviceUrl}/notifications/stream`, token, signal, onOpen, onEvent);

@@ -215,11 +215,7 @@ export function getCalendarAccess(calendarId: string): Promise<CalendarAccess> {
   return getJson(`/calendars/${calendarId}/members`);
 }
 
-export function grantCalendarAccess(
-  calendarId: string,
-  teamMemberId: string,
-  role = "editor",
-): Promise<{ member: { team_member_id: string; role: string } }> {
+export function grantCalendarAccess(calendarId: string, teamMemberId: string, role = "editor"): Promise<{ member: { team_member_id: string; role: string } }> {
   return send("POST", `/calendars/${calendarId}/members`, { teamMemberId, role });
 }
 

@@ -1,6 +1,6 @@
 // Upload sessions: presigned addresses, multipart and video sessions, renditions and completion.
 import { field, text } from "../normalize";
-import { asRecord } from "./answers";
+import { asRecord } from "../../lib/json";
 import { send } from "./request";
 
 /** Sent with presign, multipart initiation and video requests. */
@@ -118,13 +118,7 @@ export async function presignUploads(req: UploadContext & { upload_id?: string; 
 }
 
 /** A fresh address for one file; `name` stands in when the file has no storage key yet. */
-export function refreshPresign(req: {
-  upload_id: string;
-  storage_key?: string;
-  name?: string;
-  size: number;
-  mime_type: string;
-}): Promise<PresignRefresh> {
+export function refreshPresign(req: { upload_id: string; storage_key?: string; name?: string; size: number; mime_type: string }): Promise<PresignRefresh> {
   return send<PresignRefresh>("POST", "/uploads/presign/refresh", req);
 }
 

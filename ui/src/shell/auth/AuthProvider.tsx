@@ -16,17 +16,11 @@ import {
   needsPhotographerOnboarding,
   rememberedProfile,
   type LoadedProfile,
-  type Profile,
 } from "../../service/profile";
+import type { Profile } from "../../service/endpoints/session";
 import { getAccessToken } from "../../service/session";
 import { settings } from "../../service/settings";
-import {
-  SESSION_EXPIRED_EVENT,
-  clearTokenRecord,
-  isTokenExpired,
-  readTokenRecord,
-  storeTokenPair,
-} from "../../service/token";
+import { SESSION_EXPIRED_EVENT, clearTokenRecord, isTokenExpired, readTokenRecord, storeTokenPair } from "../../service/token";
 import { beginSignIn, takeSignInState } from "./signInState";
 
 export const SESSION_EXPIRED_MESSAGE = "Session expired. Please sign in again.";
@@ -39,9 +33,7 @@ function failureMessage(e: unknown): string {
 
 /** An invitation link may come from anyone: the user says whether to join. */
 function confirmInvitation(): Promise<boolean> {
-  return dialog
-    .message({ title: "Team invitation", message: "Accept this invitation to join a studio's team?", ask: true })
-    .catch(() => false);
+  return dialog.message({ title: "Team invitation", message: "Accept this invitation to join a studio's team?", ask: true }).catch(() => false);
 }
 
 export interface AuthState {
@@ -103,15 +95,7 @@ function startState(storedSession: boolean | undefined): AuthState {
  * `onStoredSession` runs as soon as start-up finds a stored session, while the profile is
  * still loading, so the signed-in screens can start loading alongside it.
  */
-export function AuthProvider({
-  children,
-  onStoredSession,
-  storedSession,
-}: {
-  children: ReactNode;
-  onStoredSession?: () => void;
-  storedSession?: boolean;
-}) {
+export function AuthProvider({ children, onStoredSession, storedSession }: { children: ReactNode; onStoredSession?: () => void; storedSession?: boolean }) {
   const [state, setState] = useState<AuthState>(() => startState(storedSession));
   // Until the stored session has been checked, the first state stands in for it.
   const startRef = useRef<AuthState | null>(state);
@@ -137,8 +121,7 @@ export function AuthProvider({
     }
     setState((s) => ({ ...s, isLoading: true, error: null }));
     try {
-      const pair =
-        link.kind === "code" ? await exchangeCode(link.code) : { token: link.token, refresh_token: link.refreshToken };
+      const pair = link.kind === "code" ? await exchangeCode(link.code) : { token: link.token, refresh_token: link.refreshToken };
       await storeTokenPair(pair);
       setState(await signedInState(pair.token));
       await acceptPendingInvite();
@@ -225,11 +208,7 @@ export function AuthProvider({
     const loaded = await loadProfile(token).catch(() => null);
     if (!loaded) return null;
     if (!stateRef.current.isAuthenticated || !loaded.profile) return loaded.profile;
-    setState((s) =>
-      s.isAuthenticated
-        ? { ...s, userDisplayName: loaded.displayName, userAvatarUrl: loaded.avatarUrl, user: loaded.profile }
-        : s,
-    );
+    setState((s) => (s.isAuthenticated ? { ...s, userDisplayName: loaded.displayName, userAvatarUrl: loaded.avatarUrl, user: loaded.profile } : s));
     return loaded.profile;
   }, []);
 

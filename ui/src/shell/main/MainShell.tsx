@@ -8,10 +8,9 @@ import { useFirstPaintDone } from "../../lib/firstPaint";
 import { preloadable } from "../preloadable";
 import { useAuth } from "../auth/AuthProvider";
 import { NavigationProvider, useNavigation } from "../navigation/NavigationProvider";
-import { section } from "../navigation/routes";
+import { section, type SectionId } from "../navigation/routes";
 import { COLLAB_CHANGED_EVENT, useNotifications } from "../notifications/NotificationsProvider";
 import { sidebarCollapsed } from "../prefs";
-import type { SectionId } from "../sections";
 import { UpdateBanner, WhatsNew } from "../updates/UpdateBanner";
 import { useWorkspace } from "../workspace/WorkspaceProvider";
 import { albumEditorOpen, raiseAlbumEditor } from "./albumEditor";
@@ -27,9 +26,7 @@ import { requestPick } from "../../uploads/screens/pickRequest";
 
 // What only opens on request, or only matters once uploads run, loads right after the first
 // paint instead of with the shell, so that it is there, without a fallback, when first wanted.
-const palette = preloadable<ComponentProps<typeof CommandPaletteCode>>(() =>
-  import("../CommandPalette").then((m) => ({ default: m.CommandPalette })),
-);
+const palette = preloadable<ComponentProps<typeof CommandPaletteCode>>(() => import("../CommandPalette").then((m) => ({ default: m.CommandPalette })));
 const inbox = preloadable<ComponentProps<typeof NotificationPanelCode>>(() =>
   import("../notifications/NotificationPanel").then((m) => ({ default: m.NotificationPanel })),
 );
@@ -91,10 +88,13 @@ function Shell({ own }: { own: boolean }) {
   useHostMenu({ own, signOut, openPalette });
   useShortcuts({ paletteOpen, togglePalette, focusAlbumEditor, own, onGalleriesKey: galleries.markAllViewed });
   const openNotification = useOpenNotification(closeInbox);
-  const uploadMore = useCallback((galleryId: string) => {
-    navigate(section("selections", { galleryId }));
-    requestPick(galleryId);
-  }, [navigate]);
+  const uploadMore = useCallback(
+    (galleryId: string) => {
+      navigate(section("selections", { galleryId }));
+      requestPick(galleryId);
+    },
+    [navigate],
+  );
   const refreshUser = useCallback(() => void auth.refreshUser(), [auth]);
 
   const commands = useMemo(

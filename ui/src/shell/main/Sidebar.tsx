@@ -2,10 +2,10 @@
 import { badgeText } from "../../lib/plural";
 import { Icon } from "../icons";
 import { LogoMark } from "../Logo";
-import { pane, section } from "../navigation/routes";
+import { pane, section, type SectionId } from "../navigation/routes";
 import { useNavigation } from "../navigation/NavigationProvider";
 import { sidebarCollapsed, useTheme } from "../prefs";
-import { SECTIONS, type SectionId } from "../sections";
+import { SECTIONS } from "../sections";
 import { OWN, useWorkspace } from "../workspace/WorkspaceProvider";
 import { nextTheme } from "../../lib/theme";
 import { sectionShortcuts, shortcutHint } from "./shortcuts";
@@ -31,7 +31,9 @@ export function Sidebar({ badges }: { badges: Partial<Record<SectionId, number>>
           {!collapsed && (
             <select value={ws.active} onChange={(e) => ws.switchTo(e.target.value)} aria-label="Workspace">
               {workspaces.map((id) => (
-                <option key={id} value={id}>{ws.label(id)}</option>
+                <option key={id} value={id}>
+                  {ws.label(id)}
+                </option>
               ))}
             </select>
           )}
@@ -44,11 +46,19 @@ export function Sidebar({ badges }: { badges: Partial<Record<SectionId, number>>
           const key = keys.get(s.id);
           return (
             <li key={s.id}>
-              <button className={`nav-item ${active ? "active" : ""}`} aria-current={active ? "page" : undefined}
-                title={collapsed ? `${s.label}${key ? ` (${shortcutHint(key)})` : ""}` : undefined} onClick={() => navigate(section(s.id))}>
+              <button
+                className={`nav-item ${active ? "active" : ""}`}
+                aria-current={active ? "page" : undefined}
+                title={collapsed ? `${s.label}${key ? ` (${shortcutHint(key)})` : ""}` : undefined}
+                onClick={() => navigate(section(s.id))}
+              >
                 <Icon name={s.id} size={19} />
                 {!collapsed && <span className="nav-label">{s.label}</span>}
-                {count > 0 && <span className="badge" aria-label={`${count} pending`}>{badgeText(count)}</span>}
+                {count > 0 && (
+                  <span className="badge" aria-label={`${count} pending`}>
+                    {badgeText(count)}
+                  </span>
+                )}
               </button>
             </li>
           );
@@ -63,7 +73,12 @@ export function Sidebar({ badges }: { badges: Partial<Record<SectionId, number>>
         )}
         <button className="nav-item" title={`Theme: ${theme}`} aria-label={`Theme: ${theme}`} onClick={() => setTheme(nextTheme(theme))}>
           <Icon name={themeIcon} size={19} />
-          {!collapsed && <span className="nav-label">Theme: {theme[0]?.toUpperCase()}{theme.slice(1)}</span>}
+          {!collapsed && (
+            <span className="nav-label">
+              Theme: {theme[0]?.toUpperCase()}
+              {theme.slice(1)}
+            </span>
+          )}
         </button>
         <button className="nav-item" title={collapsed ? "Expand sidebar" : "Collapse sidebar"} onClick={() => setCollapsed(!collapsed)}>
           <Icon name="collapse" size={19} />

@@ -28,7 +28,9 @@ export function TopBar({ own, unread, openPalette, openInbox }: { own: boolean; 
       ) : (
         <span className="avatar initials">{(auth.userDisplayName ?? "?").slice(0, 1).toUpperCase()}</span>
       )}
-      <span className="user-name" data-testid="user-name">{auth.userDisplayName ?? "Your studio"}</span>
+      <span className="user-name" data-testid="user-name">
+        {auth.userDisplayName ?? "Your studio"}
+      </span>
     </button>
   );
   return (
@@ -44,17 +46,28 @@ export function TopBar({ own, unread, openPalette, openInbox }: { own: boolean; 
       </button>
       <button className="icon-btn bell" aria-label="Notifications" onClick={openInbox} data-testid="bell">
         <Icon name="bell" />
-        {unread > 0 && <span className="badge dot" data-testid="unread-badge">{badgeText(unread)}</span>}
+        {unread > 0 && (
+          <span className="badge dot" data-testid="unread-badge">
+            {badgeText(unread)}
+          </span>
+        )}
       </button>
       <div className="user">
         {painted || menuWanted ? (
           <Suspense fallback={chip(true)}>
-            <Menu label="Account" defaultOpen={menuWanted} trigger={chip(false)} items={[
-              ...(own ? [{ label: "Studio settings", onSelect: () => navigate(pane("studio")) }] : []),
-              { label: "Sign Out", onSelect: () => void auth.signOut() },
-            ]} />
+            <Menu
+              label="Account"
+              defaultOpen={menuWanted}
+              trigger={chip(false)}
+              items={[
+                ...(own ? [{ label: "Studio settings", onSelect: () => navigate(pane("studio")) }] : []),
+                { label: "Sign Out", onSelect: () => void auth.signOut() },
+              ]}
+            />
           </Suspense>
-        ) : chip(true)}
+        ) : (
+          chip(true)
+        )}
       </div>
     </header>
   );

@@ -2,9 +2,8 @@
 // A performance mark "screen-loaded:{name}" records when it arrived, for start-up measurements
 // and for checking that nothing loads early.
 import type { ComponentType } from "react";
-import type { PaneRoute, RouteTo } from "../navigation/routes";
+import type { PaneRoute, RouteTo, SectionId } from "../navigation/routes";
 import { preloadable, type Preloadable } from "../preloadable";
-import type { SectionId } from "../sections";
 
 function screen<P extends object>(name: string, load: () => Promise<{ default: ComponentType<P> }>): Preloadable<P> {
   return preloadable(load, () => performance.mark(`screen-loaded:${name}`));

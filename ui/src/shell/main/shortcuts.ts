@@ -1,6 +1,6 @@
 // Section shortcuts: one table gives both the keys and the hints the palette shows.
 import { MOD_PREFIX } from "../../lib/plural";
-import type { SectionId } from "../sections";
+import type { SectionId } from "../navigation/routes";
 
 /** Ctrl+digit for each shown section; Photo Album moves up to 3 when People is not shown. */
 export function sectionShortcuts(allowed: ReadonlySet<SectionId>): Map<SectionId, string> {

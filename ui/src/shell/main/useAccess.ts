@@ -6,7 +6,8 @@ import { useFirstPaintDone } from "../../lib/firstPaint";
 import { useServiceData } from "../../service/data/useServiceData";
 import { listSharedBookings } from "../../service/endpoints/bookings";
 import { useAuth } from "../auth/AuthProvider";
-import { allowedSections, type SectionId } from "../sections";
+import { allowedSections } from "../sections";
+import type { SectionId } from "../navigation/routes";
 import { OWN, useWorkspace } from "../workspace/WorkspaceProvider";
 
 export function useAccess(): { own: boolean; allowed: ReadonlySet<SectionId> } {

@@ -1,7 +1,7 @@
 // The main window's one way to move: every place that opens a section calls `navigate`.
 import { createContext, useCallback, useContext, useMemo, useState, type ReactNode } from "react";
-import { resolveView, type SectionId } from "../sections";
-import { section, type Route } from "./routes";
+import { resolveView } from "../sections";
+import { section, type Route, type SectionId } from "./routes";
 
 export interface Navigation {
   /** The route shown: the requested one, or its fallback when the workspace does not allow it. */

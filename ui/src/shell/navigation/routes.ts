@@ -1,6 +1,7 @@
 // Where the main window can be: a section with the parameters that open one thing in it,
 // or a settings pane.
-import type { PaneId, SectionId } from "../sections";
+export type SectionId = "home" | "selections" | "collaboration" | "timesheet" | "clients" | "money" | "expenses" | "album";
+export type PaneId = "studio" | "ratecard" | "scheduling" | "payouts" | "gallery" | "team" | "notifications" | "profile";
 
 export type GalleryView = "photos" | "activity" | "notes";
 export type BookingTab = "overview" | "invoices" | "payments" | "galleries" | "albums" | "team";

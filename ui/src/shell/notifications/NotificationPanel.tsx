@@ -2,7 +2,7 @@
 import { useMemo, useState } from "react";
 import type { AppNotification } from "../../service/endpoints/notifications";
 import { Icon } from "../icons";
-import { useToast } from "../Toast";
+import { useToast } from "../../lib/toast";
 import { CATEGORIES, categoryOf, dayGroup, isUnread, type Category, type DayGroup } from "./model";
 import { useNotifications } from "./NotificationsProvider";
 
@@ -62,7 +62,9 @@ export function NotificationPanel({ onClose, onOpen }: { onClose: () => void; on
             <button className="btn ghost small" onClick={() => void nc.centre.markAllRead()} disabled={nc.unread === 0}>
               Mark all read
             </button>
-            <button className="icon-btn" aria-label="Close" onClick={onClose}><Icon name="x" /></button>
+            <button className="icon-btn" aria-label="Close" onClick={onClose}>
+              <Icon name="x" />
+            </button>
           </div>
         </header>
         <div className="filter-row" role="tablist" aria-label="Filter notifications">
@@ -101,16 +103,24 @@ export function NotificationPanel({ onClose, onOpen }: { onClose: () => void; on
                       ) : (
                         <>
                           {hasAction(n, "accept") && (
-                            <button className="btn primary small" onClick={() => void nc.respond(n, "accept")}>Accept</button>
+                            <button className="btn primary small" onClick={() => void nc.respond(n, "accept")}>
+                              Accept
+                            </button>
                           )}
                           {hasAction(n, "approve") && (
-                            <button className="btn primary small" onClick={() => void nc.respond(n, "accept")}>Approve</button>
+                            <button className="btn primary small" onClick={() => void nc.respond(n, "accept")}>
+                              Approve
+                            </button>
                           )}
                           {hasAction(n, "decline") && (
-                            <button className="btn ghost small" onClick={() => void nc.respond(n, "decline")}>Decline</button>
+                            <button className="btn ghost small" onClick={() => void nc.respond(n, "decline")}>
+                              Decline
+                            </button>
                           )}
                           {hasAction(n, "view") && (
-                            <button className="btn ghost small" onClick={() => onOpen(n)}>View</button>
+                            <button className="btn ghost small" onClick={() => onOpen(n)}>
+                              View
+                            </button>
                           )}
                         </>
                       )}

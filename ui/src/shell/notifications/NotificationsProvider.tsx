@@ -7,7 +7,7 @@ import type { AppNotification } from "../../service/endpoints/notifications";
 import * as notificationsApi from "../../service/endpoints/notifications";
 import * as team from "../../service/endpoints/team";
 import * as bookings from "../../service/endpoints/bookings";
-import { useToast } from "../Toast";
+import { useToast } from "../../lib/toast";
 import { giveAlert } from "./alert";
 import { prepareChime } from "./chime";
 import { NotificationCentre, defaultStream, type CentreState } from "./controller";
@@ -76,8 +76,16 @@ export function NotificationsProvider({ children }: { children: ReactNode }) {
     async (n: AppNotification, answer: "accept" | "decline") => {
       const isBooking = n.type === "booking.requested";
       const texts = isBooking
-        ? { ok: answer === "accept" ? "Booking approved" : "Booking declined", fail: answer === "accept" ? "Could not approve booking" : "Could not decline booking", done: answer === "accept" ? "Approved" : "Declined" }
-        : { ok: answer === "accept" ? "Invite accepted" : "Invite declined", fail: answer === "accept" ? "Could not accept invite" : "Could not decline invite", done: answer === "accept" ? "Accepted" : "Declined" };
+        ? {
+            ok: answer === "accept" ? "Booking approved" : "Booking declined",
+            fail: answer === "accept" ? "Could not approve booking" : "Could not decline booking",
+            done: answer === "accept" ? "Approved" : "Declined",
+          }
+        : {
+            ok: answer === "accept" ? "Invite accepted" : "Invite declined",
+            fail: answer === "accept" ? "Could not accept invite" : "Could not decline invite",
+            done: answer === "accept" ? "Accepted" : "Declined",
+          };
       try {
         if (isBooking) {
           const id = bookingIdOf(n);

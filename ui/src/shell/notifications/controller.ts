@@ -213,9 +213,7 @@ export class NotificationCentre {
   /** Records how an invitation or request was answered: resolution shown, actions reduced to open. */
   resolve(id: string, resolution: string): void {
     this.update({
-      items: this.state.items.map((n) =>
-        n.id === id ? { ...n, meta: { ...n.meta, resolution }, actions: ["open"] } : n,
-      ),
+      items: this.state.items.map((n) => (n.id === id ? { ...n, meta: { ...n.meta, resolution }, actions: ["open"] } : n)),
     });
   }
 }

@@ -1,7 +1,7 @@
 // A section's front page until its feature screen arrives; names what a route opened in it.
 import { Icon } from "../icons";
-import { routeTarget, type SectionRoute } from "../navigation/routes";
-import { sectionLabel, type SectionId } from "../sections";
+import { routeTarget, type SectionRoute, type SectionId } from "../navigation/routes";
+import { sectionLabel } from "../sections";
 import { EmptyState } from "../../components/states";
 
 const SECTION_BLURBS: Record<SectionId, string> = {
@@ -20,12 +20,16 @@ export function SectionPlaceholder({ route }: { route: SectionRoute }) {
   const note = route.id === "album" ? route.note : undefined;
   return (
     <div className="empty-section" data-testid={`section-${route.id}`}>
-      <div className="empty-illustration"><Icon name={route.id} size={34} /></div>
+      <div className="empty-illustration">
+        <Icon name={route.id} size={34} />
+      </div>
       <h2>{sectionLabel(route.id)}</h2>
       <p className="muted">{SECTION_BLURBS[route.id]}</p>
       {note && <p className="note">{note}</p>}
       {target ? (
-        <p className="route-target" data-testid="route-target">{target}</p>
+        <p className="route-target" data-testid="route-target">
+          {target}
+        </p>
       ) : (
         <EmptyState title="Nothing here yet." />
       )}

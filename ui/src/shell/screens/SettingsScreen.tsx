@@ -11,8 +11,23 @@ export default function SettingsScreen({ route }: { route: PaneRoute }) {
   const { navigate } = useNavigation();
   if (route.id === "studio") return <StudioSettings onOpen={(id) => navigate(pane(id))} />;
   const back = () => navigate(pane("studio"));
-  if (route.id === "gallery") return <SettingsPane id="gallery" onBack={back}><GalleryDefaultsPane /></SettingsPane>;
-  if (route.id === "payouts") return <SettingsPane id="payouts" onBack={back}><PaymentSettingsPane /></SettingsPane>;
-  if (route.id === "ratecard") return <SettingsPane id="ratecard" onBack={back}><TaxSettingsPane /></SettingsPane>;
+  if (route.id === "gallery")
+    return (
+      <SettingsPane id="gallery" onBack={back}>
+        <GalleryDefaultsPane />
+      </SettingsPane>
+    );
+  if (route.id === "payouts")
+    return (
+      <SettingsPane id="payouts" onBack={back}>
+        <PaymentSettingsPane />
+      </SettingsPane>
+    );
+  if (route.id === "ratecard")
+    return (
+      <SettingsPane id="ratecard" onBack={back}>
+        <TaxSettingsPane />
+      </SettingsPane>
+    );
   return <SettingsPane id={route.id} onBack={back} />;
 }

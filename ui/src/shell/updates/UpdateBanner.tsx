@@ -8,8 +8,12 @@ export function UpdateBanner() {
         <strong>Update available — {u.version}</strong>
         <p>A new version of Pelgo is ready to install.</p>
         <div className="row">
-          <button className="btn primary" onClick={() => void u.install()}>Update now</button>
-          <button className="btn ghost" onClick={u.later}>Later</button>
+          <button className="btn primary" onClick={() => void u.install()}>
+            Update now
+          </button>
+          <button className="btn ghost" onClick={u.later}>
+            Later
+          </button>
         </div>
       </div>
     );
@@ -19,7 +23,9 @@ export function UpdateBanner() {
     return (
       <div className="update-card" role="status">
         <strong>Downloading update…</strong>
-        <div className="progress"><div style={{ width: `${pct ?? 0}%` }} /></div>
+        <div className="progress">
+          <div style={{ width: `${pct ?? 0}%` }} />
+        </div>
         <p className="muted">
           {pct !== null ? `${pct}% · ` : ""}
           {formatSize(u.downloadedBytes)}
@@ -34,8 +40,12 @@ export function UpdateBanner() {
         <strong>Update ready</strong>
         <p>Pelgo {u.version} has been downloaded. Restart to finish installing.</p>
         <div className="row">
-          <button className="btn primary" onClick={() => void u.restart()}>Restart now</button>
-          <button className="btn ghost" onClick={u.later}>Later</button>
+          <button className="btn primary" onClick={() => void u.restart()}>
+            Restart now
+          </button>
+          <button className="btn ghost" onClick={u.later}>
+            Later
+          </button>
         </div>
       </div>
     );
@@ -62,11 +72,15 @@ export function WhatsNew() {
             <div className="eyebrow">What's new</div>
             <h2>Pelgo {u.releaseNotes.version}</h2>
           </div>
-          <button className="icon-btn" aria-label="Close" onClick={u.dismissNotes}>×</button>
+          <button className="icon-btn" aria-label="Close" onClick={u.dismissNotes}>
+            ×
+          </button>
         </div>
         <div className="notes">{u.releaseNotes.notes}</div>
         <div className="row end">
-          <button className="btn primary" onClick={u.dismissNotes}>Got it</button>
+          <button className="btn primary" onClick={u.dismissNotes}>
+            Got it
+          </button>
         </div>
       </div>
     </div>

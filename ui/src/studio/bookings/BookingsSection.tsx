@@ -17,16 +17,26 @@ export function BookingsSection({ route }: { route: RouteTo<"collaboration"> }) 
     <div className="bookings" data-testid="section-collaboration">
       {bookingId ? (
         <>
-          <button type="button" className="link" onClick={() => navigate(section("collaboration"))}>← Bookings</button>
+          <button type="button" className="link" onClick={() => navigate(section("collaboration"))}>
+            ← Bookings
+          </button>
           <BookingDetail bookingId={bookingId} tab={route.tab ?? "overview"} onTab={(tab) => navigate(section("collaboration", { bookingId, tab }))} />
         </>
       ) : (
         <>
           <div className="toolbar">
             <h1>Bookings</h1>
-            <button type="button" className="btn ghost" aria-pressed={view === "schedule"}
-              onClick={() => setView(view === "schedule" ? "pipeline" : "schedule")}>{view === "schedule" ? "Pipeline" : "Schedule"}</button>
-            <button type="button" className="btn primary" onClick={() => setCreating(true)}>New booking</button>
+            <button
+              type="button"
+              className="btn ghost"
+              aria-pressed={view === "schedule"}
+              onClick={() => setView(view === "schedule" ? "pipeline" : "schedule")}
+            >
+              {view === "schedule" ? "Pipeline" : "Schedule"}
+            </button>
+            <button type="button" className="btn primary" onClick={() => setCreating(true)}>
+              New booking
+            </button>
           </div>
           {view === "schedule" ? <MonthSchedule onOpen={open} /> : <PipelineBoard onOpen={open} />}
         </>

@@ -7,13 +7,11 @@ import { EmptyState, ErrorState, LoadingState } from "../../components/states";
 import { s } from "../../lib/plural";
 import { cacheKeys } from "../../service/cache";
 import type { Membership } from "../../service/endpoints/team";
-import {
-  deleteMembershipExpense, listMembershipExpenseCategories, listMembershipExpenses, type Expense,
-} from "../../service/endpoints/money";
+import { deleteMembershipExpense, listMembershipExpenseCategories, listMembershipExpenses, type Expense } from "../../service/endpoints/money";
 import { useMutation } from "../../service/data/useMutation";
 import { useServiceData } from "../../service/data/useServiceData";
 import { useMoney } from "../../shell/useMoney";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import { PeriodPicker, usePeriod } from "../money/dashboard/PeriodPicker";
 import { ExpenseDialog } from "../money/expenses/ExpenseDialog";
 import { ExpenseRow } from "../money/expenses/ExpenseRow";
@@ -35,7 +33,8 @@ export function MemberExpensesSection({ membership }: { membership: Membership }
   const range = period.range instanceof Error ? null : period.range;
   const key = range && cacheKeys.membershipExpenses(membership.id, range.from, range.to, page);
   const list = useServiceData(key, () =>
-    listMembershipExpenses(membership.id, { from: range?.from ?? "", to: range?.to ?? "", limit: PAGE_SIZE, skip: page * PAGE_SIZE }));
+    listMembershipExpenses(membership.id, { from: range?.from ?? "", to: range?.to ?? "", limit: PAGE_SIZE, skip: page * PAGE_SIZE }),
+  );
   const categories = useServiceData(cacheKeys.membershipCategories(membership.id), () => listMembershipExpenseCategories(membership.id));
   const target = membershipExpenses(membership.id);
   const studio = membership.studio_name?.trim() || membership.owner_name?.trim();
@@ -61,49 +60,88 @@ export function MemberExpensesSection({ membership }: { membership: Membership }
           <h1>Expenses</h1>
           <p className="muted small intro">{`What you've logged${studio ? ` for ${studio}` : ""}. Only you and the studio owner see these.`}</p>
         </div>
-        <PeriodPicker period={{
-          ...period,
-          setPeriod: (p) => changePeriod(() => period.setPeriod(p)),
-          setCustom: (c) => changePeriod(() => period.setCustom(c)),
-        }} />
-        <button type="button" className="btn primary" onClick={() => setEditing("new")}>Add expense</button>
+        <PeriodPicker
+          period={{
+            ...period,
+            setPeriod: (p) => changePeriod(() => period.setPeriod(p)),
+            setCustom: (c) => changePeriod(() => period.setCustom(c)),
+          }}
+        />
+        <button type="button" className="btn primary" onClick={() => setEditing("new")}>
+          Add expense
+        </button>
       </div>
-      {period.range instanceof Error && <p className="field-error" role="alert">{period.range.message}</p>}
-      {categories.error && !categories.data && <ErrorState error="Could not load categories" onRetry={categories.reload} />}
-      {range && (list.loading ? <LoadingState /> : !data ? <ErrorState error="Could not load expenses" onRetry={list.reload} /> : (
-        <>
-          <div className="card tile member-expenses-total">
-            <span className="eyebrow">Total expenses</span>
-            <strong className="figure" data-testid="expenses-total">{format(data.total)}</strong>
-            <span className="muted small">{`${data.count} expense${s(data.count)} · ${period.label}`}</span>
-          </div>
-          {data.expenses.length === 0 ? (
-            <EmptyState title="No expenses in this range"><span>Travel, gear, assistants — tag a booking when it's for a job.</span></EmptyState>
-          ) : (
-            <ul className="plain-list expense-list">
-              {data.expenses.map((e) => (
-                <ExpenseRow key={e.id} expense={e} category={categories.data?.find((c) => c.id === e.category_id)?.name}
-                  loggedBy={false} onEdit={setEditing} onDelete={setDeleting} />
-              ))}
-            </ul>
-          )}
-          {win.pages > 1 && (
-            <nav className="row pager" aria-label="Pages">
-              <span className="muted small grow">{`${win.first}–${win.last} of ${data.count}`}</span>
-              <button type="button" className="btn ghost small" disabled={page === 0} onClick={() => setPage(page - 1)}>Previous</button>
-              <span className="small">{`${page + 1} / ${win.pages}`}</span>
-              <button type="button" className="btn ghost small" disabled={page + 1 >= win.pages} onClick={() => setPage(page + 1)}>Next</button>
-            </nav>
-          )}
-        </>
-      ))}
-      {editing && (
-        <ExpenseDialog expense={editing === "new" ? undefined : editing} categories={categories.data ?? []} target={target}
-          onClose={() => setEditing(undefined)} />
+      {period.range instanceof Error && (
+        <p className="field-error" role="alert">
+          {period.range.message}
+        </p>
       )}
-      <Confirm open={deleting !== undefined} onOpenChange={(o) => !o && setDeleting(undefined)} title="Delete expense" danger
-        message={`Delete “${deleting?.title ?? ""}”?`} confirmLabel="Delete"
-        onConfirm={() => { if (deleting) void remove(deleting); }} />
+      {categories.error && !categories.data && <ErrorState error="Could not load categories" onRetry={categories.reload} />}
+      {range &&
+        (list.loading ? (
+          <LoadingState />
+        ) : !data ? (
+          <ErrorState error="Could not load expenses" onRetry={list.reload} />
+        ) : (
+          <>
+            <div className="card tile member-expenses-total">
+              <span className="eyebrow">Total expenses</span>
+              <strong className="figure" data-testid="expenses-total">
+                {format(data.total)}
+              </strong>
+              <span className="muted small">{`${data.count} expense${s(data.count)} · ${period.label}`}</span>
+            </div>
+            {data.expenses.length === 0 ? (
+              <EmptyState title="No expenses in this range">
+                <span>Travel, gear, assistants — tag a booking when it's for a job.</span>
+              </EmptyState>
+            ) : (
+              <ul className="plain-list expense-list">
+                {data.expenses.map((e) => (
+                  <ExpenseRow
+                    key={e.id}
+                    expense={e}
+                    category={categories.data?.find((c) => c.id === e.category_id)?.name}
+                    loggedBy={false}
+                    onEdit={setEditing}
+                    onDelete={setDeleting}
+                  />
+                ))}
+              </ul>
+            )}
+            {win.pages > 1 && (
+              <nav className="row pager" aria-label="Pages">
+                <span className="muted small grow">{`${win.first}–${win.last} of ${data.count}`}</span>
+                <button type="button" className="btn ghost small" disabled={page === 0} onClick={() => setPage(page - 1)}>
+                  Previous
+                </button>
+                <span className="small">{`${page + 1} / ${win.pages}`}</span>
+                <button type="button" className="btn ghost small" disabled={page + 1 >= win.pages} onClick={() => setPage(page + 1)}>
+                  Next
+                </button>
+              </nav>
+            )}
+          </>
+        ))}
+      {editing && (
+        <ExpenseDialog
+          expense={editing === "new" ? undefined : editing}
+          categories={categories.data ?? []}
+          target={target}
+          onClose={() => setEditing(undefined)}
+        />
+      )}
+      <Confirm
+        open={deleting !== undefined}
+        onOpenChange={(o) => !o && setDeleting(undefined)}
+        title="Delete expense"
+        danger
+        message={`Delete “${deleting?.title ?? ""}”?`}
+        confirmLabel="Delete"
+        onConfirm={() => {
+          if (deleting) void remove(deleting);
+        }}
+      />
     </div>
   );
 }

@@ -34,8 +34,12 @@ export function ConfirmUpload({ files, onUpload, onCancel }: { files: readonly P
         Don't ask again
       </label>
       <div className="dialog-actions">
-        <button type="button" className="btn ghost" onClick={onCancel}>Cancel</button>
-        <button type="button" className="btn primary" onClick={upload}>Upload</button>
+        <button type="button" className="btn ghost" onClick={onCancel}>
+          Cancel
+        </button>
+        <button type="button" className="btn primary" onClick={upload}>
+          Upload
+        </button>
       </div>
     </Dialog>
   );

@@ -5,7 +5,12 @@ import { SidePanel } from "../../components/Dialog";
 import type { PickedFile } from "../types";
 import type { ReviewGroups } from "./deliveryReview";
 
-export function DeliveryReview({ groups, clientName, onUpload, onDiscard }: {
+export function DeliveryReview({
+  groups,
+  clientName,
+  onUpload,
+  onDiscard,
+}: {
   groups: ReviewGroups;
   clientName?: string;
   onUpload: (files: PickedFile[]) => void;
@@ -19,7 +24,12 @@ export function DeliveryReview({ groups, clientName, onUpload, onDiscard }: {
     setExtras((l) => l.filter((x) => x !== f));
   };
   const sections: [string, PickedFile[]][] =
-    matched.length > 0 && extras.length > 0 ? [["Matched", matched], ["Extras", extras]] : [["Files", left]];
+    matched.length > 0 && extras.length > 0
+      ? [
+          ["Matched", matched],
+          ["Extras", extras],
+        ]
+      : [["Files", left]];
   const n = extras.length;
   return (
     <SidePanel open onOpenChange={(o) => !o && onDiscard()} title="Delivery">
@@ -27,7 +37,9 @@ export function DeliveryReview({ groups, clientName, onUpload, onDiscard }: {
         <div className="notice" role="alert">
           <strong>{n} not in selection</strong>
           <span className="muted small">{`${clientName?.trim() || "The client"} didn't pick ${n === 1 ? "this file" : "these files"}`}</span>
-          <button type="button" className="btn ghost small" onClick={() => setExtras([])}>Remove</button>
+          <button type="button" className="btn ghost small" onClick={() => setExtras([])}>
+            Remove
+          </button>
         </div>
       )}
       {left.length === 0 ? (
@@ -40,7 +52,9 @@ export function DeliveryReview({ groups, clientName, onUpload, onDiscard }: {
               {list.map((f) => (
                 <li key={f.path}>
                   <span>{f.name}</span>
-                  <button type="button" className="btn ghost small" aria-label={`Remove ${f.name}`} onClick={() => drop(f)}>×</button>
+                  <button type="button" className="btn ghost small" aria-label={`Remove ${f.name}`} onClick={() => drop(f)}>
+                    ×
+                  </button>
                 </li>
               ))}
             </ul>
@@ -48,7 +62,9 @@ export function DeliveryReview({ groups, clientName, onUpload, onDiscard }: {
         ))
       )}
       <div className="dialog-actions">
-        <button type="button" className="btn ghost" onClick={onDiscard}>Discard</button>
+        <button type="button" className="btn ghost" onClick={onDiscard}>
+          Discard
+        </button>
         <button type="button" className="btn primary" disabled={left.length === 0} onClick={() => onUpload(left)}>{`Upload ${left.length}`}</button>
       </div>
     </SidePanel>

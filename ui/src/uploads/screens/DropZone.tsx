@@ -41,14 +41,21 @@ export function DropZone({ onDrop, onBrowse, large }: { onDrop: (paths: string[]
   }, []);
 
   return (
-    <div ref={zone} className={`upload-drop-zone ${dragging ? "dragging" : ""} ${active ? "active" : ""} ${large ? "large" : ""}`} data-testid="upload-drop-zone"
-      onClick={onBrowse} role="button" tabIndex={0} aria-label="Drop files here"
+    <div
+      ref={zone}
+      className={`upload-drop-zone ${dragging ? "dragging" : ""} ${active ? "active" : ""} ${large ? "large" : ""}`}
+      data-testid="upload-drop-zone"
+      onClick={onBrowse}
+      role="button"
+      tabIndex={0}
+      aria-label="Drop files here"
       onKeyDown={(e) => {
         if (e.key === "Enter" || e.key === " ") {
           e.preventDefault();
           onBrowse();
         }
-      }}>
+      }}
+    >
       {active ? (
         <strong>Drop to add photos</strong>
       ) : (
@@ -56,10 +63,16 @@ export function DropZone({ onDrop, onBrowse, large }: { onDrop: (paths: string[]
           <strong>Drop files here</strong>
           <span className="muted small">Drag photos here to add them</span>
           <span className="muted small">or click to browse</span>
-          <button type="button" className="btn ghost small" onClick={(e) => {
-            e.stopPropagation();
-            onBrowse();
-          }}>Browse</button>
+          <button
+            type="button"
+            className="btn ghost small"
+            onClick={(e) => {
+              e.stopPropagation();
+              onBrowse();
+            }}
+          >
+            Browse
+          </button>
         </>
       )}
     </div>

@@ -4,7 +4,12 @@ import { TextField } from "../../components/Form";
 import { withId } from "../../service/endpoints/answers";
 import { createExtraInvoice, getBooking, type ExtraDeliverableInvoice } from "../../service/endpoints/bookings";
 
-export function ExtraInvoicePicker({ bookingId, value, onChange, format }: {
+export function ExtraInvoicePicker({
+  bookingId,
+  value,
+  onChange,
+  format,
+}: {
   bookingId: string;
   value: string | null;
   onChange: (id: string | null) => void;
@@ -32,7 +37,12 @@ export function ExtraInvoicePicker({ bookingId, value, onChange, format }: {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [bookingId]);
 
-  if (invoices === null) return <p className="muted small" role="status">Loading invoices…</p>;
+  if (invoices === null)
+    return (
+      <p className="muted small" role="status">
+        Loading invoices…
+      </p>
+    );
   return (
     <fieldset className="upload-invoices">
       <legend>Which invoice do these belong to?</legend>
@@ -45,14 +55,19 @@ export function ExtraInvoicePicker({ bookingId, value, onChange, format }: {
         </label>
       ))}
       {creating ? (
-        <NewInvoiceForm bookingId={bookingId} onCancel={() => setCreating(false)}
+        <NewInvoiceForm
+          bookingId={bookingId}
+          onCancel={() => setCreating(false)}
           onCreated={(i) => {
             setInvoices((list) => [...(list ?? []), i]);
             onChange(i.id);
             setCreating(false);
-          }} />
+          }}
+        />
       ) : (
-        <button type="button" className="btn ghost small" onClick={() => setCreating(true)}>New invoice</button>
+        <button type="button" className="btn ghost small" onClick={() => setCreating(true)}>
+          New invoice
+        </button>
       )}
     </fieldset>
   );
@@ -89,8 +104,12 @@ function NewInvoiceForm({ bookingId, onCreated, onCancel }: { bookingId: string;
       <TextField label="Label (optional)" value={label} onChange={setLabel} />
       <TextField label="Price (0 = free)" value={price} onChange={setPrice} inputMode="decimal" error={error} />
       <div className="dialog-actions">
-        <button type="button" className="btn ghost small" onClick={onCancel}>Cancel</button>
-        <button type="button" className="btn primary small" disabled={saving} onClick={() => void create()}>{saving ? "Saving…" : "Create invoice"}</button>
+        <button type="button" className="btn ghost small" onClick={onCancel}>
+          Cancel
+        </button>
+        <button type="button" className="btn primary small" disabled={saving} onClick={() => void create()}>
+          {saving ? "Saving…" : "Create invoice"}
+        </button>
       </div>
     </div>
   );

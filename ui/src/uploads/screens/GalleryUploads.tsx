@@ -46,13 +46,23 @@ export function GalleryUploads({ gallery, access, studioName, formatMoney, empty
     <>
       <DropZone large={empty} onDrop={(paths) => void flow.fromPaths(paths)} onBrowse={() => void browse()} />
       {step.kind === "type" && (
-        <UploadTypeDialog choice={step.choice} galleryId={gallery._id} bookingId={gallery.booking_id ?? ""} formatMoney={formatMoney}
+        <UploadTypeDialog
+          choice={step.choice}
+          galleryId={gallery._id}
+          bookingId={gallery.booking_id ?? ""}
+          formatMoney={formatMoney}
           intendedForAlbum={access.own ? gallery.intended_for_album === true : undefined}
-          onCancel={flow.cancel} onContinue={(type, invoice) => flow.typeChosen(step.files, type, invoice)} />
+          onCancel={flow.cancel}
+          onContinue={(type, invoice) => flow.typeChosen(step.files, type, invoice)}
+        />
       )}
       {step.kind === "review" && (
-        <DeliveryReview groups={step.groups} clientName={gallery.client_name} onDiscard={flow.cancel}
-          onUpload={(photos) => flow.reviewed(step.chosen, photos, step.videos)} />
+        <DeliveryReview
+          groups={step.groups}
+          clientName={gallery.client_name}
+          onDiscard={flow.cancel}
+          onUpload={(photos) => flow.reviewed(step.chosen, photos, step.videos)}
+        />
       )}
       {step.kind === "confirm" && <ConfirmUpload files={step.chosen.files} onCancel={flow.cancel} onUpload={() => flow.confirmed(step.chosen)} />}
     </>

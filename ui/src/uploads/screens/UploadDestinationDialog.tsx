@@ -7,8 +7,8 @@ import { readPermissions } from "../../service/endpoints/bookings";
 import { listCollections } from "../../service/endpoints/galleries";
 import { storeKeys } from "../../service/keys";
 import { storeGet, storeSet } from "../../service/store";
-import { useToast } from "../../shell/Toast";
-import { collectUploadPaths, openFilesDialog } from "../hostCommands";
+import { useToast } from "../../lib/toast";
+import { collectUploadPaths, openFilesDialog } from "../../host/uploadCommands";
 import type { PickedFile, UploadType } from "../types";
 import { useUploadManager } from "../useUploadManager";
 import { ConfirmUpload, confirmationSkipped } from "./ConfirmUpload";
@@ -21,25 +21,38 @@ const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
 function useLists(state: SelectionState): FormLists {
   const [lists, setLists] = useState<FormLists>({});
   useEffect(() => {
-    void listClients().then((cs) => setLists((l) => ({ ...l, clients: cs.map((c) => ({ id: c._id, name: c.name ?? "" })) })), () => {});
+    void listClients().then(
+      (cs) => setLists((l) => ({ ...l, clients: cs.map((c) => ({ id: c._id, name: c.name ?? "" })) })),
+      () => {},
+    );
   }, []);
   const client = state.selectedClient;
   useEffect(() => {
     setLists((l) => ({ ...l, bookings: undefined }));
     if (!client) return;
-    void listClientBookings(client).then((bs) => setLists((l) => ({
-      ...l,
-      bookings: bs.map((b) => ({
-        id: b.id, name: b.title ?? b.eventTitle ?? "Booking", clientId: client, clientName: b.clientName,
-        ...(b.isShared ? { shared: readPermissions(b.access?.permissions) } : {}),
-      })),
-    })), () => {});
+    void listClientBookings(client).then(
+      (bs) =>
+        setLists((l) => ({
+          ...l,
+          bookings: bs.map((b) => ({
+            id: b.id,
+            name: b.title ?? b.eventTitle ?? "Booking",
+            clientId: client,
+            clientName: b.clientName,
+            ...(b.isShared ? { shared: readPermissions(b.access?.permissions) } : {}),
+          })),
+        })),
+      () => {},
+    );
   }, [client]);
   const booking = state.selectedBooking;
   useEffect(() => {
     setLists((l) => ({ ...l, galleries: undefined }));
     if (!booking) return;
-    void listCollections(booking).then((gs) => setLists((l) => ({ ...l, galleries: gs.map((g) => ({ id: g.id, name: g.title ?? "Gallery" })) })), () => {});
+    void listCollections(booking).then(
+      (gs) => setLists((l) => ({ ...l, galleries: gs.map((g) => ({ id: g.id, name: g.title ?? "Gallery" })) })),
+      () => {},
+    );
   }, [booking]);
   return lists;
 }
@@ -51,7 +64,10 @@ export function UploadDestinationDialog({ open, onOpenChange, studioName }: { op
   const [picked, setPicked] = useState<PickedFile[] | null>(null);
   const lists = useLists(state);
   useEffect(() => {
-    void storeGet(storeKeys.uploadSelectionState).then((raw) => setState(readSelection(raw)), () => {});
+    void storeGet(storeKeys.uploadSelectionState).then(
+      (raw) => setState(readSelection(raw)),
+      () => {},
+    );
   }, []);
   const change = (next: SelectionState) => {
     setState(next);
@@ -93,7 +109,11 @@ export function UploadDestinationDialog({ open, onOpenChange, studioName }: { op
       <span>{label}</span>
       <select value={value ?? ""} onChange={(e) => set(e.target.value || null)}>
         <option value="">—</option>
-        {(options ?? []).map((o) => <option key={o.id} value={o.id}>{o.name}</option>)}
+        {(options ?? []).map((o) => (
+          <option key={o.id} value={o.id}>
+            {o.name}
+          </option>
+        ))}
       </select>
     </label>
   );
@@ -102,23 +122,33 @@ export function UploadDestinationDialog({ open, onOpenChange, studioName }: { op
       <Dialog open={open} onOpenChange={onOpenChange} title="Upload to a gallery">
         {select("Client", fixed.selectedClient, lists.clients, (v) => change({ ...fixed, selectedClient: v, manualClientName: "" }))}
         {!fixed.selectedClient && (
-          <label className="field"><span>Or a new client's name</span>
-            <input value={fixed.manualClientName} onChange={(e) => change({ ...fixed, manualClientName: e.target.value })} /></label>
+          <label className="field">
+            <span>Or a new client's name</span>
+            <input value={fixed.manualClientName} onChange={(e) => change({ ...fixed, manualClientName: e.target.value })} />
+          </label>
         )}
         {select("Booking", fixed.selectedBooking, lists.bookings, (v) => change({ ...fixed, selectedBooking: v, selectedEventId: null }))}
         {select("Gallery", fixed.selectedEventId, lists.galleries, (v) => change({ ...fixed, selectedEventId: v }))}
         {!fixed.selectedEventId && (
-          <label className="field"><span>Or a new gallery's name</span>
-            <input value={fixed.manualEventName} onChange={(e) => change({ ...fixed, manualEventName: e.target.value })} /></label>
+          <label className="field">
+            <span>Or a new gallery's name</span>
+            <input value={fixed.manualEventName} onChange={(e) => change({ ...fixed, manualEventName: e.target.value })} />
+          </label>
         )}
         <label className="field">
           <span>Upload type</span>
           <select value={fixed.uploadType} onChange={(e) => change({ ...fixed, uploadType: e.target.value as UploadType })}>
-            {(Object.keys(UPLOAD_TYPES) as UploadType[]).map((t) => <option key={t} value={t}>{UPLOAD_TYPES[t].label}</option>)}
+            {(Object.keys(UPLOAD_TYPES) as UploadType[]).map((t) => (
+              <option key={t} value={t}>
+                {UPLOAD_TYPES[t].label}
+              </option>
+            ))}
           </select>
         </label>
         <div className="dialog-actions">
-          <button type="button" className="btn primary" onClick={() => void choose()}>Choose files</button>
+          <button type="button" className="btn primary" onClick={() => void choose()}>
+            Choose files
+          </button>
         </div>
       </Dialog>
       {picked && <ConfirmUpload files={picked} onCancel={() => setPicked(null)} onUpload={() => void start(picked)} />}

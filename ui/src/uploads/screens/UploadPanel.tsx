@@ -19,17 +19,31 @@ export function UploadPanel({ upload, onHide }: { upload: UploadManagerApi; onHi
         <div>
           <div>Uploading to {destinationName(upload)}</div>
           <div className="muted small">{countsText(upload, sizeText)}</div>
-          <div className="muted small">{[ctx?.bookingName, ctx?.eventName, ctx ? UPLOAD_TYPES[ctx.uploadType].label : undefined].filter(Boolean).join(" · ")}</div>
+          <div className="muted small">
+            {[ctx?.bookingName, ctx?.eventName, ctx ? UPLOAD_TYPES[ctx.uploadType].label : undefined].filter(Boolean).join(" · ")}
+          </div>
         </div>
         <div className="upload-panel-actions">
-          <button type="button" className="btn ghost small" onClick={onHide}>Hide</button>
-          <button type="button" className="btn ghost small danger" onClick={() => void upload.clearQueue()}>Cancel</button>
+          <button type="button" className="btn ghost small" onClick={onHide}>
+            Hide
+          </button>
+          <button type="button" className="btn ghost small danger" onClick={() => void upload.clearQueue()}>
+            Cancel
+          </button>
         </div>
       </header>
       <progress className="upload-progress" max={100} value={upload.percent} aria-label="Uploaded" />
-      {status && (isNotice(status) ? <div className="error-box" role="alert">{status}</div> : <p className="muted small" role="status">{status}</p>)}
-      <VirtualList items={rows} rowHeight={ROW_HEIGHT} label="Upload files" itemKey={rowKey}
-        renderItem={(row) => <Row row={row} upload={upload} />} />
+      {status &&
+        (isNotice(status) ? (
+          <div className="error-box" role="alert">
+            {status}
+          </div>
+        ) : (
+          <p className="muted small" role="status">
+            {status}
+          </p>
+        ))}
+      <VirtualList items={rows} rowHeight={ROW_HEIGHT} label="Upload files" itemKey={rowKey} renderItem={(row) => <Row row={row} upload={upload} />} />
     </section>
   );
 }
@@ -66,10 +80,14 @@ function EntryRow({ entry: e, upload }: { entry: QueueEntry; upload: UploadManag
         )}
       </div>
       {e.status === "failed" && (
-        <button type="button" className="btn ghost small" disabled={upload.isRetrying} onClick={() => void upload.retryFile(e.id)}>Retry</button>
+        <button type="button" className="btn ghost small" disabled={upload.isRetrying} onClick={() => void upload.retryFile(e.id)}>
+          Retry
+        </button>
       )}
       {e.status !== "uploading" && (
-        <button type="button" className="btn ghost small" aria-label={`Remove ${e.name}`} onClick={() => void upload.removeFile(e.id)}>×</button>
+        <button type="button" className="btn ghost small" aria-label={`Remove ${e.name}`} onClick={() => void upload.removeFile(e.id)}>
+          ×
+        </button>
       )}
     </div>
   );
@@ -80,8 +98,19 @@ export function PreparingPanel({ status, onHide }: { status: string | null; onHi
   return (
     <section className="upload-panel" aria-label="Preparing upload">
       <strong>Preparing Upload</strong>
-      {status && (isNotice(status) ? <div className="error-box" role="alert">{status}</div> : <p className="muted" role="status">{status}</p>)}
-      <button type="button" className="btn ghost small" onClick={onHide}>Continue in background</button>
+      {status &&
+        (isNotice(status) ? (
+          <div className="error-box" role="alert">
+            {status}
+          </div>
+        ) : (
+          <p className="muted" role="status">
+            {status}
+          </p>
+        ))}
+      <button type="button" className="btn ghost small" onClick={onHide}>
+        Continue in background
+      </button>
     </section>
   );
 }
@@ -92,9 +121,7 @@ export function CornerCard({ upload, onOpen }: { upload: UploadManagerApi; onOpe
   return (
     <button type="button" className="upload-corner-card" aria-label="Show upload progress" onClick={onOpen}>
       <strong>{Math.floor(upload.percent)}%</strong>
-      <span className="small">
-        {upload.preparingStatus && stats.total === 0 ? upload.preparingStatus : countsText(upload, sizeText)}
-      </span>
+      <span className="small">{upload.preparingStatus && stats.total === 0 ? upload.preparingStatus : countsText(upload, sizeText)}</span>
       {stats.failed > 0 && <span className="field-error small">{failedTitle(stats.failed)}</span>}
       <progress max={100} value={upload.percent} aria-hidden />
     </button>

@@ -37,11 +37,18 @@ export function UploadStatus({ manager, onUploadMore, onFinished }: UploadStatus
   if (finished) {
     const galleryId = upload.uploadTarget?.eventId;
     return (
-      <UploadSummary upload={upload} onDone={() => void upload.dismiss()}
-        onUploadMore={galleryId && onUploadMore ? () => {
-          void upload.dismiss();
-          onUploadMore(galleryId);
-        } : undefined} />
+      <UploadSummary
+        upload={upload}
+        onDone={() => void upload.dismiss()}
+        onUploadMore={
+          galleryId && onUploadMore
+            ? () => {
+                void upload.dismiss();
+                onUploadMore(galleryId);
+              }
+            : undefined
+        }
+      />
     );
   }
   if (upload.files.length === 0 && !isPreparing(upload)) return null;

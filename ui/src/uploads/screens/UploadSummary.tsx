@@ -1,10 +1,10 @@
 // A finished upload without failures: where it went, what went, and the way to the client.
 import { clipboard } from "../../host";
 import { publishBooking } from "../../service/endpoints/galleries";
-import { resizedUrl, SIZES } from "../../galleries/imageUrls";
-import { fileKind } from "../../galleries/fileKinds";
-import { onWindows, shareMessage } from "../../galleries/gallery/sharing";
-import { useToast } from "../../shell/Toast";
+import { resizedUrl, SIZES } from "../../service/galleryImages";
+import { fileKind } from "../../lib/fileKinds";
+import { onWindows, shareMessage } from "../../service/gallerySharing";
+import { useToast } from "../../lib/toast";
 import type { UploadManagerApi } from "../useUploadManager";
 import { capitalised, photoCount, sendLabel, videoCount } from "./summaryText";
 import { sizeText, UPLOAD_TYPES } from "./uploadTypes";
@@ -48,7 +48,9 @@ export function UploadSummary({ upload, onDone, onUploadMore }: { upload: Upload
           <strong>Upload complete</strong>
           {ctx?.eventName && <h2>{capitalised(ctx.eventName)}</h2>}
         </div>
-        <button type="button" className="btn ghost small" aria-label="Close" onClick={onDone}>×</button>
+        <button type="button" className="btn ghost small" aria-label="Close" onClick={onDone}>
+          ×
+        </button>
       </header>
       <div className="upload-thumbs">
         {photos.slice(0, THUMBNAILS).map((e) => {
@@ -56,12 +58,28 @@ export function UploadSummary({ upload, onDone, onUploadMore }: { upload: Upload
           return src ? <img key={e.id} src={src} alt={e.name} loading="lazy" /> : null;
         })}
       </div>
-      <p className="muted small">{[ctx?.bookingName, UPLOAD_TYPES[type].label, photoCount(photos.length), videoCount(done.length - photos.length), sizeText(bytes)].filter(Boolean).join(" · ")}</p>
+      <p className="muted small">
+        {[ctx?.bookingName, UPLOAD_TYPES[type].label, photoCount(photos.length), videoCount(done.length - photos.length), sizeText(bytes)]
+          .filter(Boolean)
+          .join(" · ")}
+      </p>
       <p>Ready for {ctx?.clientName?.trim() || "your client"}</p>
       <div className="dialog-actions">
-        {onUploadMore && <button type="button" className="btn ghost" onClick={onUploadMore}>Upload more to this gallery</button>}
-        {link && <button type="button" className="btn primary" onClick={() => void send()}>{sendLabel(type, ctx?.clientName)}</button>}
-        {type === "edited" && bookingId && <button type="button" className="btn primary" onClick={() => void publish()}>Publish gallery</button>}
+        {onUploadMore && (
+          <button type="button" className="btn ghost" onClick={onUploadMore}>
+            Upload more to this gallery
+          </button>
+        )}
+        {link && (
+          <button type="button" className="btn primary" onClick={() => void send()}>
+            {sendLabel(type, ctx?.clientName)}
+          </button>
+        )}
+        {type === "edited" && bookingId && (
+          <button type="button" className="btn primary" onClick={() => void publish()}>
+            Publish gallery
+          </button>
+        )}
       </div>
     </section>
   );

@@ -2,9 +2,9 @@
 // photobook and invoice choices that belong to the chosen type.
 import { useState } from "react";
 import { Dialog } from "../../components/Dialog";
-import { Switch } from "../../galleries/gallery/Switch";
+import { Switch } from "../../components/Switch";
 import { updateGallerySetting } from "../../service/endpoints/galleries";
-import { useToast } from "../../shell/Toast";
+import { useToast } from "../../lib/toast";
 import type { UploadType } from "../types";
 import { ExtraInvoicePicker } from "./ExtraInvoicePicker";
 import { UPLOAD_TYPES, type TypeChoice } from "./uploadTypes";
@@ -44,24 +44,40 @@ export function UploadTypeDialog({ choice, galleryId, bookingId, intendedForAlbu
       {choice.note && <p className="muted small">{choice.note}</p>}
       <div className="upload-type-cards" role="radiogroup" aria-label="Upload type">
         {choice.types.map((t) => (
-          <button key={t} type="button" role="radio" aria-checked={type === t} className={`upload-type-card ${type === t ? "chosen" : ""}`} onClick={() => setType(t)}>
+          <button
+            key={t}
+            type="button"
+            role="radio"
+            aria-checked={type === t}
+            className={`upload-type-card ${type === t ? "chosen" : ""}`}
+            onClick={() => setType(t)}
+          >
             <strong>{UPLOAD_TYPES[t].label}</strong>
             <span className="muted small">{UPLOAD_TYPES[t].line}</span>
             {t === "selection" && choice.reviewHint && <span className="small">{choice.reviewHint}</span>}
           </button>
         ))}
       </div>
-      {type === "selection" && (
-        <Switch label="Watermark" hint="Watermark Review uploads" checked={watermark} onChange={setWatermark} />
-      )}
+      {type === "selection" && <Switch label="Watermark" hint="Watermark Review uploads" checked={watermark} onChange={setWatermark} />}
       {type === "edited" && intendedForAlbum !== undefined && (
-        <Switch label="Will the client need a physical photobook?" hint="We'll analyze these photos now so the photobook is ready to generate later."
-          checked={photobook} onChange={(on) => void changePhotobook(on)} />
+        <Switch
+          label="Will the client need a physical photobook?"
+          hint="We'll analyze these photos now so the photobook is ready to generate later."
+          checked={photobook}
+          onChange={(on) => void changePhotobook(on)}
+        />
       )}
       {type === "extra" && <ExtraInvoicePicker bookingId={bookingId} value={invoice} onChange={setInvoice} format={formatMoney} />}
       <div className="dialog-actions">
-        <button type="button" className="btn ghost" onClick={onCancel}>Cancel</button>
-        <button type="button" className="btn primary" disabled={!ready} onClick={() => type && onContinue(type, type === "extra" ? (invoice ?? undefined) : undefined)}>
+        <button type="button" className="btn ghost" onClick={onCancel}>
+          Cancel
+        </button>
+        <button
+          type="button"
+          className="btn primary"
+          disabled={!ready}
+          onClick={() => type && onContinue(type, type === "extra" ? (invoice ?? undefined) : undefined)}
+        >
           Continue
         </button>
       </div>

@@ -1,7 +1,7 @@
 // Whether finals going to a gallery are first checked against the client's picks, and how.
 import type { Gallery } from "../../service/endpoints/galleries";
-import { clientHasPicked, hasFinals, pickTest } from "../../galleries/gallery/picks";
-import { fileKind } from "../../galleries/fileKinds";
+import { clientHasPicked, hasFinals, pickTest } from "../../service/galleryPicks";
+import { fileKind } from "../../lib/fileKinds";
 import { comparableName } from "../fileTypes";
 import type { PickedFile } from "../types";
 

@@ -6,10 +6,7 @@ import type { QueueEntry } from "../types";
 
 export const SHOWN_COMPLETED = 5;
 
-export type PanelRow =
-  | { kind: "failed-head"; count: number }
-  | { kind: "entry"; entry: QueueEntry }
-  | { kind: "more"; text: string };
+export type PanelRow = { kind: "failed-head"; count: number } | { kind: "entry"; entry: QueueEntry } | { kind: "more"; text: string };
 
 /** The entry's error without a leading "HTTP {status} …: " prefix; "Upload failed" when nothing is left. */
 export function entryError(e: QueueEntry): string {

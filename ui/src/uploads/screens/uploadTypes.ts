@@ -1,6 +1,6 @@
 // Which upload types a pick may take into a gallery, what the type dialog says about them, and
 // the permission rule a start must pass on a booking shared with the user.
-import { fileKind } from "../../galleries/fileKinds";
+import { fileKind } from "../../lib/fileKinds";
 import { s } from "../../lib/plural";
 import type { PickedFile, UploadType } from "../types";
 
@@ -43,7 +43,11 @@ export function typeChoice(access: UploadAccess, gallery: GalleryState, files: r
   const proofs = (access.own || access.canUploadSelection) && open;
   const finals = access.own || access.canUploadEdited;
   if (!access.own && !proofs && !finals) return null;
-  const types: UploadType[] = [...(proofs ? (["selection"] as const) : []), ...(finals ? (["edited"] as const) : []), ...(access.own ? (["extra"] as const) : [])];
+  const types: UploadType[] = [
+    ...(proofs ? (["selection"] as const) : []),
+    ...(finals ? (["edited"] as const) : []),
+    ...(access.own ? (["extra"] as const) : []),
+  ];
   const n = files.length;
   const count = `${n} file${s(n)}.`;
   let heading: string;
@@ -55,7 +59,13 @@ export function typeChoice(access: UploadAccess, gallery: GalleryState, files: r
   else if (proofs) heading = `${count} Proofs the client chooses from.`;
   else heading = `${count} Choose the invoice they belong to.`;
   const preselected = gallery.picked && finals ? "edited" : proofs ? "selection" : types.length === 1 ? (types[0] ?? null) : null;
-  return { types, preselected, heading, note, reviewHint: proofs && hasVideos(files) ? "Photos the client chooses from. Videos in this batch go out as finals." : undefined };
+  return {
+    types,
+    preselected,
+    heading,
+    note,
+    reviewHint: proofs && hasVideos(files) ? "Photos the client chooses from. Videos in this batch go out as finals." : undefined,
+  };
 }
 
 /** Why a start is refused on this booking, or null when it may go. */

@@ -1,15 +1,15 @@
 // From files picked for an open gallery to a started upload: the files listed, the type chosen
 // and allowed, finals reviewed against the client's picks, and the confirmation.
 import { useCallback, useState } from "react";
-import { fileKind } from "../../galleries/fileKinds";
+import { fileKind } from "../../lib/fileKinds";
 import { getGallery, type Gallery } from "../../service/endpoints/galleries";
-import { useToast } from "../../shell/Toast";
-import { collectUploadPaths, openFilesDialog } from "../hostCommands";
+import { useToast } from "../../lib/toast";
+import { collectUploadPaths, openFilesDialog } from "../../host/uploadCommands";
 import type { PickedFile, UploadType } from "../types";
 import type { UploadManagerApi } from "../useUploadManager";
 import { confirmationSkipped } from "./ConfirmUpload";
 import { deliveryReview, type ReviewGroups } from "./deliveryReview";
-import { clientHasPicked } from "../../galleries/gallery/picks";
+import { clientHasPicked } from "../../service/galleryPicks";
 import { typeChoice, uploadRefusal, type TypeChoice, type UploadAccess } from "./uploadTypes";
 import { watermarkChoice } from "./useWatermarkChoice";
 
@@ -28,7 +28,12 @@ export type FlowStep =
 const NONE: FlowStep = { kind: "none" };
 const message = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
-export function useGalleryUploadFlow({ gallery, access, studioName, upload }: {
+export function useGalleryUploadFlow({
+  gallery,
+  access,
+  studioName,
+  upload,
+}: {
   gallery: Gallery;
   access: UploadAccess;
   studioName: string;

@@ -9,11 +9,12 @@ import { useMutation } from "../../../service/data/useMutation";
 import { useServiceData } from "../../../service/data/useServiceData";
 import { useDebounced } from "../../../lib/useDebounced";
 import { useMoney } from "../../../shell/useMoney";
-import { useToast } from "../../../shell/Toast";
-import { localToday } from "../../money/logic/calendarDates";
+import { useToast } from "../../../lib/toast";
+import { localToday } from "../../../lib/calendarDates";
 import { cancelNotice } from "../logic/cancelNotice";
 import { bookingMoney } from "../logic/bookingMoney";
-import { BookingCard, displayTitle } from "./BookingCard";
+import { displayTitle } from "../../../service/bookingNames";
+import { BookingCard } from "./BookingCard";
 import { GROUP_HINTS, GROUP_LABELS, PIPELINE, moveLabel, moveTargets, restoreLabel, restoreText, type PipelineGroup } from "./groups";
 import { useBoardMove } from "./useBoardMove";
 
@@ -37,7 +38,8 @@ export function PipelineBoard({ onOpen }: { onOpen: (id: string) => void }) {
   const { format } = useMoney();
 
   const actionsFor = (b: Booking, group: BookingGroup): MenuItem[] => {
-    if (group === "cancelled") return moveTargets("cancelled").map((to) => ({ label: restoreLabel(to), onSelect: () => setPending({ kind: "restore", booking: b, to }) }));
+    if (group === "cancelled")
+      return moveTargets("cancelled").map((to) => ({ label: restoreLabel(to), onSelect: () => setPending({ kind: "restore", booking: b, to }) }));
     return [
       ...moveTargets(group).map((to) => ({ label: moveLabel(group, to), onSelect: () => void move(b, group, to) })),
       { label: "Cancel booking", danger: true, onSelect: () => setPending({ kind: "cancel", booking: b, from: group }) },
@@ -73,8 +75,12 @@ export function PipelineBoard({ onOpen }: { onOpen: (id: string) => void }) {
     <div className="booking-board" data-testid="pipeline">
       <div className="toolbar">
         <div role="tablist" aria-label="Bookings view">
-          <button type="button" role="tab" aria-selected={view === "pipeline"} className="tab" onClick={() => setView("pipeline")}>Pipeline</button>
-          <button type="button" role="tab" aria-selected={view === "cancelled"} className="tab" onClick={() => setView("cancelled")}>Cancelled</button>
+          <button type="button" role="tab" aria-selected={view === "pipeline"} className="tab" onClick={() => setView("pipeline")}>
+            Pipeline
+          </button>
+          <button type="button" role="tab" aria-selected={view === "cancelled"} className="tab" onClick={() => setView("cancelled")}>
+            Cancelled
+          </button>
         </div>
         <input type="search" aria-label="Search bookings" placeholder="Search bookings" value={query} onChange={(e) => setQuery(e.target.value)} />
       </div>
@@ -89,15 +95,36 @@ export function PipelineBoard({ onOpen }: { onOpen: (id: string) => void }) {
           ))}
         </div>
       )}
-      <Confirm open={pending?.kind === "cancel"} onOpenChange={(o) => !o && setPending(undefined)} title="Cancel this booking?" danger
-        message={pending?.kind === "cancel" ? cancelMessage(pending.booking) : ""} confirmLabel="Cancel booking" cancelLabel="Keep booking" onConfirm={confirm} />
-      <Confirm open={pending?.kind === "restore"} onOpenChange={(o) => !o && setPending(undefined)} title="Restore this booking?"
-        message={pending?.kind === "restore" ? restoreText(pending.to) : ""} confirmLabel="Restore" cancelLabel="Keep cancelled" onConfirm={confirm} />
+      <Confirm
+        open={pending?.kind === "cancel"}
+        onOpenChange={(o) => !o && setPending(undefined)}
+        title="Cancel this booking?"
+        danger
+        message={pending?.kind === "cancel" ? cancelMessage(pending.booking) : ""}
+        confirmLabel="Cancel booking"
+        cancelLabel="Keep booking"
+        onConfirm={confirm}
+      />
+      <Confirm
+        open={pending?.kind === "restore"}
+        onOpenChange={(o) => !o && setPending(undefined)}
+        title="Restore this booking?"
+        message={pending?.kind === "restore" ? restoreText(pending.to) : ""}
+        confirmLabel="Restore"
+        cancelLabel="Keep cancelled"
+        onConfirm={confirm}
+      />
     </div>
   );
 }
 
-function GroupColumn({ group, failure, actionsFor, flagged, onOpen }: {
+function GroupColumn({
+  group,
+  failure,
+  actionsFor,
+  flagged,
+  onOpen,
+}: {
   group: BookingGroup;
   failure: string;
   actionsFor: (b: Booking, group: BookingGroup) => MenuItem[];
@@ -109,20 +136,30 @@ function GroupColumn({ group, failure, actionsFor, flagged, onOpen }: {
     <section className="board-column" aria-label={GROUP_LABELS[group]} data-testid={`group-${group}`}>
       <h3>{GROUP_LABELS[group]}</h3>
       {GROUP_HINTS[group] && <p className="muted small">{GROUP_HINTS[group]}</p>}
-      {loading ? <LoadingState /> : error && !data ? <ErrorState error={failure} onRetry={reload} />
-        : (data ?? []).length === 0 ? <EmptyState title="No bookings" />
-        : (
-          <ul className="card-list">
-            {(data ?? []).map((b) => (
-              <BookingCard key={b.id} booking={b} group={group} actions={actionsFor(b, group)} flagged={flagged === b.id} onOpen={onOpen} />
-            ))}
-          </ul>
-        )}
+      {loading ? (
+        <LoadingState />
+      ) : error && !data ? (
+        <ErrorState error={failure} onRetry={reload} />
+      ) : (data ?? []).length === 0 ? (
+        <EmptyState title="No bookings" />
+      ) : (
+        <ul className="card-list">
+          {(data ?? []).map((b) => (
+            <BookingCard key={b.id} booking={b} group={group} actions={actionsFor(b, group)} flagged={flagged === b.id} onOpen={onOpen} />
+          ))}
+        </ul>
+      )}
     </section>
   );
 }
 
-function SearchResults({ data, loading, error, onRetry, onOpen }: {
+function SearchResults({
+  data,
+  loading,
+  error,
+  onRetry,
+  onOpen,
+}: {
   data: Booking[] | undefined;
   loading: boolean;
   error: Error | null;
@@ -135,7 +172,11 @@ function SearchResults({ data, loading, error, onRetry, onOpen }: {
   return (
     <ul className="card-list" aria-label="Search results">
       {data.map((b) => (
-        <li key={b.id}><button type="button" className="link" onClick={() => onOpen(b.id)}>{displayTitle(b)}</button></li>
+        <li key={b.id}>
+          <button type="button" className="link" onClick={() => onOpen(b.id)}>
+            {displayTitle(b)}
+          </button>
+        </li>
       ))}
     </ul>
   );

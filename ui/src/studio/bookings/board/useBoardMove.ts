@@ -4,7 +4,7 @@ import { useCallback, useState } from "react";
 import { cacheKeys, dataCache, invalidateBooking } from "../../../service/cache";
 import { moveBookingToGroup, type Booking, type BookingGroup } from "../../../service/endpoints/bookings";
 import { serviceMessage } from "../../../service/errors";
-import { useToast } from "../../../shell/Toast";
+import { useToast } from "../../../lib/toast";
 import { GROUP_LABELS, REPRESENTATIVE_STATUS, type PipelineGroup } from "./groups";
 
 export const FLAG_MS = 2_000;
@@ -18,15 +18,24 @@ export function useBoardMove(): { move: (b: Booking, from: BookingGroup, to: Pip
       const toKey = cacheKeys.bookingsGroup(to);
       const before = { from: dataCache.peek<Booking[]>(fromKey), to: dataCache.peek<Booking[]>(toKey) };
       const moved = { ...b, status: REPRESENTATIVE_STATUS[to] };
-      dataCache.set(fromKey, (before.from ?? []).filter((x) => x.id !== b.id));
+      dataCache.set(
+        fromKey,
+        (before.from ?? []).filter((x) => x.id !== b.id),
+      );
       dataCache.set(toKey, [moved, ...(before.to ?? []).filter((x) => x.id !== b.id)]);
       try {
         const { status } = await moveBookingToGroup(b.id, to);
-        dataCache.set(toKey, (dataCache.peek<Booking[]>(toKey) ?? []).map((x) => (x.id === b.id ? { ...x, status } : x)));
+        dataCache.set(
+          toKey,
+          (dataCache.peek<Booking[]>(toKey) ?? []).map((x) => (x.id === b.id ? { ...x, status } : x)),
+        );
         toast(`Moved to ${GROUP_LABELS[to]}`, "success");
         invalidateBooking(b.id);
       } catch (e) {
-        for (const [key, data] of [[fromKey, before.from], [toKey, before.to]] as const) {
+        for (const [key, data] of [
+          [fromKey, before.from],
+          [toKey, before.to],
+        ] as const) {
           if (data) dataCache.set(key, data);
           else dataCache.invalidate(key);
         }

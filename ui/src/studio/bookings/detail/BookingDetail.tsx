@@ -11,9 +11,10 @@ import { useMutation } from "../../../service/data/useMutation";
 import { useServiceData } from "../../../service/data/useServiceData";
 import type { BookingTab } from "../../../shell/navigation/routes";
 import { useMoney } from "../../../shell/useMoney";
-import { useToast } from "../../../shell/Toast";
-import { localToday } from "../../money/logic/calendarDates";
-import { clientNameOf, displayTitle, eventDateText } from "../board/BookingCard";
+import { useToast } from "../../../lib/toast";
+import { localToday } from "../../../lib/calendarDates";
+import { clientNameOf, displayTitle } from "../../../service/bookingNames";
+import { eventDateText } from "../board/BookingCard";
 import { statusLabel } from "../board/groups";
 import { bookingMoney, type BookingMoney } from "../logic/bookingMoney";
 import { paymentActions, type PaymentAction } from "../logic/paymentProgress";
@@ -23,10 +24,17 @@ import { ExtraInvoices } from "./ExtraInvoices";
 import { PaymentSchedule } from "./PaymentSchedule";
 import { RecordPaymentDialog } from "./RecordPaymentDialog";
 
-const CANCELLED_TEXT = "This booking was cancelled. Payment history is kept for your records. Restore the booking to give the client invoice and gallery access again.";
-const APPROVAL_TEXT = "This client booked themselves in through your scheduling page. Approve to let them pay and secure the slot, or decline if you can't take it on.";
+const CANCELLED_TEXT =
+  "This booking was cancelled. Payment history is kept for your records. Restore the booking to give the client invoice and gallery access again.";
+const APPROVAL_TEXT =
+  "This client booked themselves in through your scheduling page. Approve to let them pay and secure the slot, or decline if you can't take it on.";
 
-export function BookingDetail({ bookingId, tab, onTab, today = localToday() }: {
+export function BookingDetail({
+  bookingId,
+  tab,
+  onTab,
+  today = localToday(),
+}: {
   bookingId: string;
   tab: BookingTab;
   onTab: (tab: BookingTab) => void;
@@ -76,17 +84,41 @@ function BookingView({ booking, money, tab, onTab }: { booking: Booking; money: 
           <tbody>
             {b.lines.map((l, i) => (
               <tr key={`${l.name}-${i}`}>
-                <td>{l.name}{l.kind === "addOn" && <span className="badge"> Add-on</span>}</td>
+                <td>
+                  {l.name}
+                  {l.kind === "addOn" && <span className="badge"> Add-on</span>}
+                </td>
                 <td>{l.quantity !== undefined && l.unitPrice !== undefined ? `${l.quantity} × ${format(l.unitPrice)}` : ""}</td>
                 <td>{format(l.price)}</td>
               </tr>
             ))}
-            {b.discount > 0 && <tr><td>Discount{b.discountPercent ? ` (${b.discountPercent}%)` : ""}</td><td /><td>-{format(b.discount)}</td></tr>}
-            {b.vat > 0 && <tr><td>{b.taxLabel ?? "Tax"}{b.vatRate ? ` (${b.vatRate}%)` : ""}</td><td /><td>{format(b.vat)}</td></tr>}
-            <tr><th>Total</th><td /><th>{format(b.total)}</th></tr>
+            {b.discount > 0 && (
+              <tr>
+                <td>Discount{b.discountPercent ? ` (${b.discountPercent}%)` : ""}</td>
+                <td />
+                <td>-{format(b.discount)}</td>
+              </tr>
+            )}
+            {b.vat > 0 && (
+              <tr>
+                <td>
+                  {b.taxLabel ?? "Tax"}
+                  {b.vatRate ? ` (${b.vatRate}%)` : ""}
+                </td>
+                <td />
+                <td>{format(b.vat)}</td>
+              </tr>
+            )}
+            <tr>
+              <th>Total</th>
+              <td />
+              <th>{format(b.total)}</th>
+            </tr>
           </tbody>
         </table>
-      ) : <p className="muted">No invoice total</p>}
+      ) : (
+        <p className="muted">No invoice total</p>
+      )}
       <ExtraInvoices booking={booking} />
     </div>
   );
@@ -94,7 +126,11 @@ function BookingView({ booking, money, tab, onTab }: { booking: Booking; money: 
     <div>
       <PaymentSchedule money={money} />
       <div className="row">
-        {actions.map((a) => <button key={a.label} type="button" className="btn" onClick={() => setRecording(a)}>{a.label}</button>)}
+        {actions.map((a) => (
+          <button key={a.label} type="button" className="btn" onClick={() => setRecording(a)}>
+            {a.label}
+          </button>
+        ))}
       </div>
     </div>
   );
@@ -105,31 +141,57 @@ function BookingView({ booking, money, tab, onTab }: { booking: Booking; money: 
         <h2>{displayTitle(booking)}</h2>
         <span className="badge">{statusLabel(booking.status, b.depositOutstanding)}</span>
         {booking.status !== "cancelled" && !booking.isShared && (
-          <button type="button" className="btn ghost" onClick={() => setEditing(true)}>Edit</button>
+          <button type="button" className="btn ghost" onClick={() => setEditing(true)}>
+            Edit
+          </button>
         )}
         {booking.status !== "cancelled" && (
-          <Menu label="Share" items={share} trigger={<button type="button" className="btn" data-testid="share-menu">Share</button>} />
+          <Menu
+            label="Share"
+            items={share}
+            trigger={
+              <button type="button" className="btn" data-testid="share-menu">
+                Share
+              </button>
+            }
+          />
         )}
       </header>
       {booking.status === "cancelled" && <p className="notice">{CANCELLED_TEXT}</p>}
       {booking.status === "pending_studio_approval" && (
         <div className="notice">
           <p>{APPROVAL_TEXT}</p>
-          <button type="button" className="btn primary" onClick={() => void decide(true)}>Approve</button>
-          <button type="button" className="btn ghost" onClick={() => setDeclining(true)}>Decline</button>
+          <button type="button" className="btn primary" onClick={() => void decide(true)}>
+            Approve
+          </button>
+          <button type="button" className="btn ghost" onClick={() => setDeclining(true)}>
+            Decline
+          </button>
         </div>
       )}
-      <Tabs label="Booking" value={tab === "invoices" || tab === "payments" || tab === "albums" ? tab : "overview"} onChange={onTab} tabs={[
-        { id: "overview", label: "Overview", content: overview },
-        { id: "invoices", label: "Invoice", content: invoice },
-        { id: "payments", label: "Payments", content: payments },
-        { id: "albums", label: "Photobooks", content: <BookingPhotobooks bookingId={booking.id} /> },
-      ]} />
+      <Tabs
+        label="Booking"
+        value={tab === "invoices" || tab === "payments" || tab === "albums" ? tab : "overview"}
+        onChange={onTab}
+        tabs={[
+          { id: "overview", label: "Overview", content: overview },
+          { id: "invoices", label: "Invoice", content: invoice },
+          { id: "payments", label: "Payments", content: payments },
+          { id: "albums", label: "Photobooks", content: <BookingPhotobooks bookingId={booking.id} /> },
+        ]}
+      />
       {editing && <CreateBookingDialog open onOpenChange={setEditing} booking={booking} onCreated={() => {}} />}
       {recording && <RecordPaymentDialog booking={booking} action={recording} onClose={() => setRecording(undefined)} />}
-      <Confirm open={declining} onOpenChange={setDeclining} title="Decline this booking?" danger
+      <Confirm
+        open={declining}
+        onOpenChange={setDeclining}
+        title="Decline this booking?"
+        danger
         message="The client will be notified that you can't take this on. This can't be undone."
-        confirmLabel="Decline" cancelLabel="Keep pending" onConfirm={() => decide(false)} />
+        confirmLabel="Decline"
+        cancelLabel="Keep pending"
+        onConfirm={() => decide(false)}
+      />
     </article>
   );
 }

@@ -6,11 +6,16 @@ import { TextField } from "../../../components/Form";
 import { cacheKeys, invalidateBooking, invalidateMoney } from "../../../service/cache";
 import { recordPayment, type Booking } from "../../../service/endpoints/bookings";
 import { useMutation } from "../../../service/data/useMutation";
-import { useToast } from "../../../shell/Toast";
+import { useToast } from "../../../lib/toast";
+import { useMoney } from "../../../shell/useMoney";
 import { checkPaymentAmount, type PaymentAction } from "../logic/paymentProgress";
 
 /** The ways a studio records money it received outside the service. */
-export const METHODS = [["bank_transfer", "Internet Banking"], ["cash", "Cash"], ["other", "Other"]] as const;
+export const METHODS = [
+  ["bank_transfer", "Internet Banking"],
+  ["cash", "Cash"],
+  ["other", "Other"],
+] as const;
 
 export function RecordPaymentDialog({ booking, action, onClose }: { booking: Booking; action: PaymentAction; onClose: () => void }) {
   const [amount, setAmount] = useState<number | undefined>(action.amount);
@@ -19,6 +24,7 @@ export function RecordPaymentDialog({ booking, action, onClose }: { booking: Boo
   const [error, setError] = useState<string>();
   const mutate = useMutation();
   const toast = useToast();
+  const { symbol } = useMoney();
 
   const save = async () => {
     let value: number;
@@ -45,17 +51,31 @@ export function RecordPaymentDialog({ booking, action, onClose }: { booking: Boo
 
   return (
     <Dialog open onOpenChange={(o) => !o && onClose()} title={action.label} description={action.dialogText}>
-      <form onSubmit={(e) => { e.preventDefault(); void save(); }}>
-        <AmountInput label="Amount" value={amount} onChange={setAmount} error={error} />
-        <label>Method
+      <form
+        onSubmit={(e) => {
+          e.preventDefault();
+          void save();
+        }}
+      >
+        <AmountInput symbol={symbol} label="Amount" value={amount} onChange={setAmount} error={error} />
+        <label>
+          Method
           <select value={method} onChange={(e) => setMethod(e.target.value)}>
-            {METHODS.map(([v, l]) => <option key={v} value={v}>{l}</option>)}
+            {METHODS.map(([v, l]) => (
+              <option key={v} value={v}>
+                {l}
+              </option>
+            ))}
           </select>
         </label>
         <TextField label="Note (optional)" placeholder="e.g. Paid via GTBank" value={note} onChange={setNote} />
         <div className="dialog-actions">
-          <button type="button" className="btn ghost" onClick={onClose}>Cancel</button>
-          <button type="submit" className="btn primary">Mark paid</button>
+          <button type="button" className="btn ghost" onClick={onClose}>
+            Cancel
+          </button>
+          <button type="submit" className="btn primary">
+            Mark paid
+          </button>
         </div>
       </form>
     </Dialog>

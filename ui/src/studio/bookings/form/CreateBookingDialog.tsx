@@ -13,8 +13,8 @@ import { listExtras, listServices } from "../../../service/endpoints/rateCard";
 import { ApiError, serviceMessage } from "../../../service/errors";
 import { useServiceData } from "../../../service/data/useServiceData";
 import { useMoney } from "../../../shell/useMoney";
-import { useToast } from "../../../shell/Toast";
-import { InputError } from "../../money/logic/inputError";
+import { useToast } from "../../../lib/toast";
+import { InputError } from "../../../lib/inputError";
 import { DRAFT_SCHEMA_VERSION, currentDraft, rememberedDepositPercent } from "../logic/formDraft";
 import { evenShares, planError } from "../logic/planEditor";
 import { pricingLockReason } from "../logic/pricingLock";
@@ -27,9 +27,22 @@ const NEW_CLIENT = "__new";
 
 function emptyForm(clientId?: string): BookingForm {
   return {
-    clientId, title: "", bookingType: "shoot", eventDate: "", eventEndDate: "", isAllDay: false, eventTime: "", eventEndTime: "",
-    eventLocation: "", calendarId: "", packages: [], addOns: [], quoteLines: [], customNote: "",
-    discount: { kind: "percent", value: 0 }, taxLabel: "",
+    clientId,
+    title: "",
+    bookingType: "shoot",
+    eventDate: "",
+    eventEndDate: "",
+    isAllDay: false,
+    eventTime: "",
+    eventEndTime: "",
+    eventLocation: "",
+    calendarId: "",
+    packages: [],
+    addOns: [],
+    quoteLines: [],
+    customNote: "",
+    discount: { kind: "percent", value: 0 },
+    taxLabel: "",
     deposit: { kind: "percent", value: rememberedDepositPercent(localGet(localKeys.bookingLastDepositPercent)) },
     allowConflict: false,
   };
@@ -44,7 +57,13 @@ function restoredDraft(key: StorageKey): BookingForm | undefined {
 }
 
 /** Creates a booking, or edits `booking` when given (no draft is kept for an edit). */
-export function CreateBookingDialog({ open, onOpenChange, clientId, onCreated, booking }: {
+export function CreateBookingDialog({
+  open,
+  onOpenChange,
+  clientId,
+  onCreated,
+  booking,
+}: {
   open: boolean;
   onOpenChange: (open: boolean) => void;
   clientId?: string;
@@ -61,14 +80,19 @@ export function CreateBookingDialog({ open, onOpenChange, clientId, onCreated, b
   const [clash, setClash] = useState<string>();
   const [askTitleOnly, setAskTitleOnly] = useState(false);
   const toast = useToast();
-  const { format } = useMoney();
+  const { format, symbol } = useMoney();
   const clients = useServiceData(open ? cacheKeys.clientsList() : null, () => listClients());
   const services = useServiceData(open ? cacheKeys.rateCardServices : null, () => listServices());
   const extras = useServiceData(open ? cacheKeys.rateCardExtras : null, () => listExtras());
   const conflict = useConflictCheck({
-    calendarId: form.calendarId || undefined, eventDate: form.eventDate || undefined, eventEndDate: form.eventEndDate || undefined,
-    eventTime: form.isAllDay ? undefined : form.eventTime || undefined, eventEndTime: form.isAllDay ? undefined : form.eventEndTime || undefined,
-    isAllDay: form.isAllDay, bookingType: form.bookingType, excludeBookingId: booking?.id,
+    calendarId: form.calendarId || undefined,
+    eventDate: form.eventDate || undefined,
+    eventEndDate: form.eventEndDate || undefined,
+    eventTime: form.isAllDay ? undefined : form.eventTime || undefined,
+    eventEndTime: form.isAllDay ? undefined : form.eventEndTime || undefined,
+    isAllDay: form.isAllDay,
+    bookingType: form.bookingType,
+    excludeBookingId: booking?.id,
   });
 
   useEffect(() => {
@@ -80,11 +104,12 @@ export function CreateBookingDialog({ open, onOpenChange, clientId, onCreated, b
     if (!booking) localSet(key, JSON.stringify({ ...next, schemaVersion: DRAFT_SCHEMA_VERSION }));
   };
   const set = <K extends keyof BookingForm>(k: K, v: BookingForm[K]) => save({ ...form, [k]: v });
-  const chooseClient = (value: string) => save({
-    ...form,
-    clientId: value && value !== NEW_CLIENT ? value : undefined,
-    newClient: value === NEW_CLIENT ? form.newClient ?? { name: "", email: "" } : undefined,
-  });
+  const chooseClient = (value: string) =>
+    save({
+      ...form,
+      clientId: value && value !== NEW_CLIENT ? value : undefined,
+      newClient: value === NEW_CLIENT ? (form.newClient ?? { name: "", email: "" }) : undefined,
+    });
   const setNewClient = (patch: Partial<{ name: string; email: string }>) => set("newClient", { name: "", email: "", ...form.newClient, ...patch });
   const priced = useMemo(() => {
     try {
@@ -149,14 +174,27 @@ export function CreateBookingDialog({ open, onOpenChange, clientId, onCreated, b
 
   return (
     <Dialog open={open} onOpenChange={onOpenChange} title={booking ? "Edit booking" : "New booking"} variant="panel">
-      <form className="booking-form" onSubmit={(e) => { e.preventDefault(); onCreate(); }}>
-        {!booking && <label>Client
-          <select value={form.newClient ? NEW_CLIENT : form.clientId ?? ""} onChange={(e) => chooseClient(e.target.value)}>
-            <option value="">No client</option>
-            <option value={NEW_CLIENT}>New client…</option>
-            {(clients.data ?? []).map((c) => <option key={c._id} value={c._id}>{c.name ?? c.email ?? c._id}</option>)}
-          </select>
-        </label>}
+      <form
+        className="booking-form"
+        onSubmit={(e) => {
+          e.preventDefault();
+          onCreate();
+        }}
+      >
+        {!booking && (
+          <label>
+            Client
+            <select value={form.newClient ? NEW_CLIENT : (form.clientId ?? "")} onChange={(e) => chooseClient(e.target.value)}>
+              <option value="">No client</option>
+              <option value={NEW_CLIENT}>New client…</option>
+              {(clients.data ?? []).map((c) => (
+                <option key={c._id} value={c._id}>
+                  {c.name ?? c.email ?? c._id}
+                </option>
+              ))}
+            </select>
+          </label>
+        )}
         {!booking && form.newClient && (
           <>
             <TextField label="Client name" value={form.newClient.name} onChange={(v) => setNewClient({ name: v })} />
@@ -166,7 +204,9 @@ export function CreateBookingDialog({ open, onOpenChange, clientId, onCreated, b
         <TextField label="Title" value={form.title} onChange={(v) => set("title", v)} />
         <TextField label="Date" type="date" value={form.eventDate} onChange={(v) => set("eventDate", v)} />
         <TextField label="End date" type="date" value={form.eventEndDate} onChange={(v) => set("eventEndDate", v)} />
-        <label><input type="checkbox" checked={form.isAllDay} onChange={(e) => set("isAllDay", e.target.checked)} /> All day</label>
+        <label>
+          <input type="checkbox" checked={form.isAllDay} onChange={(e) => set("isAllDay", e.target.checked)} /> All day
+        </label>
         {!form.isAllDay && (
           <>
             <TextField label="Start time" type="time" value={form.eventTime} onChange={(v) => set("eventTime", v)} />
@@ -179,51 +219,125 @@ export function CreateBookingDialog({ open, onOpenChange, clientId, onCreated, b
           <div className="warning" role="alert" data-testid="conflict">
             <p>{conflict.warning}</p>
             {conflict.override ? (
-              <p>You chose to book anyway. <button type="button" className="link" onClick={() => conflict.setOverride(false)}>Cancel override</button></p>
+              <p>
+                You chose to book anyway.{" "}
+                <button type="button" className="link" onClick={() => conflict.setOverride(false)}>
+                  Cancel override
+                </button>
+              </p>
             ) : (
-              <button type="button" className="btn ghost small" onClick={() => conflict.setOverride(true)}>Book anyway</button>
+              <button type="button" className="btn ghost small" onClick={() => conflict.setOverride(true)}>
+                Book anyway
+              </button>
             )}
           </div>
         )}
-        {locked && <p className="notice" data-testid="pricing-locked">{locked}</p>}
-        <fieldset className="pricing" disabled={locked !== undefined}>
-        <ItemPicker label="Packages" offered={(services.data ?? []).map((s) => ({ _id: s._id, name: s.name, price: s.basePrice }))}
-          chosen={form.packages} onChange={(v) => set("packages", v)} />
-        <ItemPicker label="Add-ons" offered={extras.data ?? []} chosen={form.addOns} onChange={(v) => set("addOns", v)} />
-        <AmountInput label="Location fee" value={form.locationFee} onChange={(v) => set("locationFee", v)} />
-        <TextField label="Discount (%)" inputMode="decimal" value={form.discount.kind === "percent" && form.discount.value ? String(form.discount.value) : ""}
-          onChange={(v) => set("discount", { kind: "percent", value: Number(v) || 0 })} />
-        <TextField label="VAT rate (%)" inputMode="decimal" value={form.vatRate === undefined ? "" : String(form.vatRate)}
-          onChange={(v) => set("vatRate", v.trim() === "" ? undefined : Number(v))} />
-        <TextField label="Tax label" value={form.taxLabel} onChange={(v) => set("taxLabel", v)} />
-        <TextField label="Deposit (%)" inputMode="numeric" value={form.deposit.kind === "percent" ? String(form.deposit.value) : ""}
-          onChange={(v) => set("deposit", { kind: "percent", value: Number(v) || 0 })} />
-        </fieldset>
-        <TextField label="Installments" type="number" min={1} max={12} value={String(installmentCount)}
-          onChange={(v) => split(Math.min(12, Math.max(1, Math.trunc(Number(v)) || 1)))} />
-        {plan && (
-          <p className="muted small">Each row keeps its share of the total, so amounts adjust if the total changes.</p>
+        {locked && (
+          <p className="notice" data-testid="pricing-locked">
+            {locked}
+          </p>
         )}
-        {planProblem && <p className="field-error" role="alert">{planProblem}</p>}
+        <fieldset className="pricing" disabled={locked !== undefined}>
+          <ItemPicker
+            label="Packages"
+            offered={(services.data ?? []).map((s) => ({ _id: s._id, name: s.name, price: s.basePrice }))}
+            chosen={form.packages}
+            onChange={(v) => set("packages", v)}
+          />
+          <ItemPicker label="Add-ons" offered={extras.data ?? []} chosen={form.addOns} onChange={(v) => set("addOns", v)} />
+          <AmountInput symbol={symbol} label="Location fee" value={form.locationFee} onChange={(v) => set("locationFee", v)} />
+          <TextField
+            label="Discount (%)"
+            inputMode="decimal"
+            value={form.discount.kind === "percent" && form.discount.value ? String(form.discount.value) : ""}
+            onChange={(v) => set("discount", { kind: "percent", value: Number(v) || 0 })}
+          />
+          <TextField
+            label="VAT rate (%)"
+            inputMode="decimal"
+            value={form.vatRate === undefined ? "" : String(form.vatRate)}
+            onChange={(v) => set("vatRate", v.trim() === "" ? undefined : Number(v))}
+          />
+          <TextField label="Tax label" value={form.taxLabel} onChange={(v) => set("taxLabel", v)} />
+          <TextField
+            label="Deposit (%)"
+            inputMode="numeric"
+            value={form.deposit.kind === "percent" ? String(form.deposit.value) : ""}
+            onChange={(v) => set("deposit", { kind: "percent", value: Number(v) || 0 })}
+          />
+        </fieldset>
+        <TextField
+          label="Installments"
+          type="number"
+          min={1}
+          max={12}
+          value={String(installmentCount)}
+          onChange={(v) => split(Math.min(12, Math.max(1, Math.trunc(Number(v)) || 1)))}
+        />
+        {plan && <p className="muted small">Each row keeps its share of the total, so amounts adjust if the total changes.</p>}
+        {planProblem && (
+          <p className="field-error" role="alert">
+            {planProblem}
+          </p>
+        )}
         <TextField label="Note to client" value={form.customNote} onChange={(v) => set("customNote", v)} />
-        {priced instanceof Error ? <p className="field-error" role="alert">{priced.message}</p> : (
+        {priced instanceof Error ? (
+          <p className="field-error" role="alert">
+            {priced.message}
+          </p>
+        ) : (
           <dl className="quote" data-testid="quote">
-            <dt>Subtotal</dt><dd>{format(priced.subtotal)}</dd>
-            {priced.discount > 0 && <><dt>Discount</dt><dd>-{format(priced.discount)}</dd></>}
-            {priced.vat > 0 && <><dt>{form.taxLabel.trim() || "VAT"}</dt><dd>{format(priced.vat)}</dd></>}
-            <dt>Total</dt><dd>{format(priced.total)}</dd>
-            {priced.deposit > 0 && priced.deposit < priced.total && <><dt>Deposit</dt><dd>{format(priced.deposit)}</dd></>}
+            <dt>Subtotal</dt>
+            <dd>{format(priced.subtotal)}</dd>
+            {priced.discount > 0 && (
+              <>
+                <dt>Discount</dt>
+                <dd>-{format(priced.discount)}</dd>
+              </>
+            )}
+            {priced.vat > 0 && (
+              <>
+                <dt>{form.taxLabel.trim() || "VAT"}</dt>
+                <dd>{format(priced.vat)}</dd>
+              </>
+            )}
+            <dt>Total</dt>
+            <dd>{format(priced.total)}</dd>
+            {priced.deposit > 0 && priced.deposit < priced.total && (
+              <>
+                <dt>Deposit</dt>
+                <dd>{format(priced.deposit)}</dd>
+              </>
+            )}
           </dl>
         )}
-        {error && <div className="error-box" role="alert">{error}</div>}
+        {error && (
+          <div className="error-box" role="alert">
+            {error}
+          </div>
+        )}
         <div className="dialog-actions">
-          <button type="submit" className="btn primary" disabled={priced instanceof Error || planProblem !== undefined}>{booking ? "Save changes" : "Create booking"}</button>
+          <button type="submit" className="btn primary" disabled={priced instanceof Error || planProblem !== undefined}>
+            {booking ? "Save changes" : "Create booking"}
+          </button>
         </div>
       </form>
-      <Confirm open={clash !== undefined} onOpenChange={(o) => !o && setClash(undefined)} title="That time is already booked"
-        message={clash ?? ""} confirmLabel={booking ? "Save anyway" : "Create anyway"} onConfirm={() => submit(true)} />
-      <Confirm open={askTitleOnly} onOpenChange={setAskTitleOnly} title="Create this booking with just a title?"
-        message="You can add the client, date and pricing later." confirmLabel="Create booking" onConfirm={() => submit(false)} />
+      <Confirm
+        open={clash !== undefined}
+        onOpenChange={(o) => !o && setClash(undefined)}
+        title="That time is already booked"
+        message={clash ?? ""}
+        confirmLabel={booking ? "Save anyway" : "Create anyway"}
+        onConfirm={() => submit(true)}
+      />
+      <Confirm
+        open={askTitleOnly}
+        onOpenChange={setAskTitleOnly}
+        title="Create this booking with just a title?"
+        message="You can add the client, date and pricing later."
+        confirmLabel="Create booking"
+        onConfirm={() => submit(false)}
+      />
     </Dialog>
   );
 }

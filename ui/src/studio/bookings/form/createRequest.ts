@@ -100,6 +100,9 @@ export function createRequest(f: BookingForm): BookingDraft {
 /** The toast after a booking is created. */
 export function createdMessage(total: number, clientName: string | undefined, paymentsSetUp: boolean): string {
   if (total > 0 && !paymentsSetUp) return "Booking created — set up payments before sharing the invoice";
-  if (total > 0) return clientName ? `Booking created for ${clientName} — invoice stays private until you share the invoice` : "Booking created — invoice stays private until you share the invoice";
+  if (total > 0)
+    return clientName
+      ? `Booking created for ${clientName} — invoice stays private until you share the invoice`
+      : "Booking created — invoice stays private until you share the invoice";
   return clientName ? `Booking created for ${clientName}` : "Booking created";
 }

@@ -1,18 +1,24 @@
 // Editing a booking with the booking form: the form filled from the booking, and the PATCH body
 // of what changed. Pricing is sent whole when any of it changed and it is not locked.
 import type { Booking, BookingDraft, PaymentInstallment } from "../../../service/endpoints/bookings";
-import { recordNumber } from "../../money/logic/amounts";
+import { recordNumber } from "../../../lib/amounts";
 import { createRequest, type BookingForm, type SoldItem } from "./createRequest";
 
 type Sold = NonNullable<Booking["serviceIds"]>[number];
 
 function soldItems(items: Sold[] | undefined, quantities: { id?: string; quantity: number }[], priceOf: (o: Exclude<Sold, string>) => number): SoldItem[] {
-  return (items ?? []).flatMap((o) => (typeof o === "string" || !o.name ? [] : [{
-    id: o._id,
-    name: o.name,
-    price: priceOf(o),
-    quantity: quantities.find((q) => q.id === o._id)?.quantity ?? 1,
-  }]));
+  return (items ?? []).flatMap((o) =>
+    typeof o === "string" || !o.name
+      ? []
+      : [
+          {
+            id: o._id,
+            name: o.name,
+            price: priceOf(o),
+            quantity: quantities.find((q) => q.id === o._id)?.quantity ?? 1,
+          },
+        ],
+  );
 }
 
 const num = (v: unknown, name: string) => recordNumber(v, name) ?? 0;
@@ -21,7 +27,10 @@ export function formOfBooking(b: Booking): BookingForm {
   const discountPercent = num(b.discountPercent, "discountPercent");
   const depositPercent = num(b.depositPercent, "depositPercent");
   const plan: PaymentInstallment[] = (b.paymentSchedule ?? []).map((p) => ({
-    label: p.label, percent: p.percent, dueOn: p.dueOn, ...(p.dueDate ? { dueDate: p.dueDate } : {}),
+    label: p.label,
+    percent: p.percent,
+    dueOn: p.dueOn,
+    ...(p.dueDate ? { dueDate: p.dueDate } : {}),
   }));
   return {
     title: b.title ?? "",
@@ -34,8 +43,16 @@ export function formOfBooking(b: Booking): BookingForm {
     eventLocation: b.eventLocation ?? "",
     calendarId: b.calendarId ?? "",
     headcount: b.headcount,
-    packages: soldItems(b.serviceIds, (b.serviceQuantities ?? []).map((q) => ({ id: q.serviceId, quantity: q.quantity })), (o) => num("basePrice" in o ? o.basePrice : 0, "basePrice")),
-    addOns: soldItems(b.addOnIds, (b.addOnQuantities ?? []).map((q) => ({ id: q.addOnId, quantity: q.quantity })), (o) => num("price" in o ? o.price : 0, "price")),
+    packages: soldItems(
+      b.serviceIds,
+      (b.serviceQuantities ?? []).map((q) => ({ id: q.serviceId, quantity: q.quantity })),
+      (o) => num("basePrice" in o ? o.basePrice : 0, "basePrice"),
+    ),
+    addOns: soldItems(
+      b.addOnIds,
+      (b.addOnQuantities ?? []).map((q) => ({ id: q.addOnId, quantity: q.quantity })),
+      (o) => num("price" in o ? o.price : 0, "price"),
+    ),
     quoteLines: b.quoteLines ?? [],
     locationFee: num(b.locationFee, "locationFee") || undefined,
     customNote: b.customNote ?? "",
@@ -49,7 +66,17 @@ export function formOfBooking(b: Booking): BookingForm {
 }
 
 const PRICING: (keyof BookingDraft)[] = [
-  "services", "addOns", "serviceQuantities", "addOnQuantities", "quoteLines", "vatRate", "taxLabel", "depositPercent", "discountAmount", "discountPercent", "amounts",
+  "services",
+  "addOns",
+  "serviceQuantities",
+  "addOnQuantities",
+  "quoteLines",
+  "vatRate",
+  "taxLabel",
+  "depositPercent",
+  "discountAmount",
+  "discountPercent",
+  "amounts",
 ];
 const same = (a: unknown, b: unknown) => JSON.stringify(a ?? null) === JSON.stringify(b ?? null);
 
@@ -76,8 +103,14 @@ export function editRequest(before: BookingForm, after: BookingForm, pricingLock
     const services = now.services ?? after.packages.map((p) => ({ id: p.id }));
     const addOns = now.addOns ?? after.addOns.map((a) => ({ id: a.id }));
     Object.assign(body, {
-      services, addOns, serviceQuantities: now.serviceQuantities, addOnQuantities: now.addOnQuantities, quoteLines: now.quoteLines,
-      vatRate: now.vatRate, taxLabel: now.taxLabel ?? null, depositPercent: now.depositPercent,
+      services,
+      addOns,
+      serviceQuantities: now.serviceQuantities,
+      addOnQuantities: now.addOnQuantities,
+      quoteLines: now.quoteLines,
+      vatRate: now.vatRate,
+      taxLabel: now.taxLabel ?? null,
+      depositPercent: now.depositPercent,
       discountAmount: after.discount.kind === "amount" ? after.discount.value : 0,
       discountPercent: after.discount.kind === "percent" ? after.discount.value : 0,
       amounts: now.amounts ?? { clientTotal: 0, depositAmount: 0, discountAmount: 0 },

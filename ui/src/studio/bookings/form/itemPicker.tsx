@@ -1,7 +1,12 @@
 // Picking packages or add-ons with their quantities.
 import type { SoldItem } from "./createRequest";
 
-export function ItemPicker({ label, offered, chosen, onChange }: {
+export function ItemPicker({
+  label,
+  offered,
+  chosen,
+  onChange,
+}: {
   label: string;
   offered: { _id: string; name: string; price: number }[];
   chosen: SoldItem[];
@@ -20,8 +25,14 @@ export function ItemPicker({ label, offered, chosen, onChange }: {
               <input type="checkbox" checked={item !== undefined} onChange={(e) => toggle(o, e.target.checked)} /> {o.name}
             </label>
             {item && (
-              <input type="number" min={0} step="any" aria-label={`Quantity of ${o.name}`} value={item.quantity}
-                onChange={(e) => onChange(chosen.map((c) => (c.id === o._id ? { ...c, quantity: Number(e.target.value) } : c)))} />
+              <input
+                type="number"
+                min={0}
+                step="any"
+                aria-label={`Quantity of ${o.name}`}
+                value={item.quantity}
+                onChange={(e) => onChange(chosen.map((c) => (c.id === o._id ? { ...c, quantity: Number(e.target.value) } : c)))}
+              />
             )}
           </div>
         );

@@ -47,7 +47,11 @@ type Color = typeof TEXT;
 class Writer {
   page: PDFPage;
   y = MARGIN;
-  constructor(private doc: PDFDocument, readonly regular: PDFFont, readonly bold: PDFFont) {
+  constructor(
+    private doc: PDFDocument,
+    readonly regular: PDFFont,
+    readonly bold: PDFFont,
+  ) {
     this.page = doc.addPage([A4.width, A4.height]);
   }
   ensure(height: number): void {
@@ -96,10 +100,15 @@ async function embedLogo(doc: PDFDocument, bytes: Uint8Array | undefined): Promi
 
 function link(page: PDFPage, x: number, y: number, w: number, h: number, url: string): void {
   const doc = page.doc;
-  const annot = doc.context.register(doc.context.obj({
-    Type: "Annot", Subtype: "Link", Rect: [x, y, x + w, y + h], Border: [0, 0, 0],
-    A: { Type: "Action", S: "URI", URI: PDFString.of(url) },
-  }));
+  const annot = doc.context.register(
+    doc.context.obj({
+      Type: "Annot",
+      Subtype: "Link",
+      Rect: [x, y, x + w, y + h],
+      Border: [0, 0, 0],
+      A: { Type: "Action", S: "URI", URI: PDFString.of(url) },
+    }),
+  );
   page.node.set(PDFName.of("Annots"), doc.context.obj([annot]));
 }
 
@@ -143,7 +152,10 @@ export async function buildInvoicePdf(d: InvoiceDocument, fonts: PdfFonts): Prom
     w.text(line, textLeft, { size: 9.5, color: GREY, dy });
     dy += 13;
   }
-  const facts: [string, string][] = [["INVOICE", d.invoiceNumber ?? "—"], ["DATE", pdfDate(d.createdAt) ?? "—"]];
+  const facts: [string, string][] = [
+    ["INVOICE", d.invoiceNumber ?? "—"],
+    ["DATE", pdfDate(d.createdAt) ?? "—"],
+  ];
   if (due?.dueDate) facts.push(["DUE", pdfDate(due.dueDate) ?? "—"]);
   if (due) facts.push([dueLabel, money(due.amount)]);
   let fy = 0;
@@ -173,9 +185,10 @@ export async function buildInvoicePdf(d: InvoiceDocument, fonts: PdfFonts): Prom
   w.text("AMOUNT", col.amount, { size: 7.5, color: LIGHT, right: true });
   w.y += 16;
   const b = d.breakdown;
-  const rows = b.lines.length > 0
-    ? b.lines.map((l) => ({ name: l.name, rate: l.unitPrice ?? l.price, qty: l.quantity ?? 1, amount: l.price }))
-    : [{ name: d.title?.trim() || "Photography", rate: b.total, qty: 1, amount: b.total }];
+  const rows =
+    b.lines.length > 0
+      ? b.lines.map((l) => ({ name: l.name, rate: l.unitPrice ?? l.price, qty: l.quantity ?? 1, amount: l.price }))
+      : [{ name: d.title?.trim() || "Photography", rate: b.total, qty: 1, amount: b.total }];
   for (const r of rows) {
     const names = w.wrap(r.name, 10, nameWidth);
     w.ensure(names.length * 13 + 10);
@@ -257,8 +270,17 @@ function manualMeans(w: Writer, p: PaymentMeans): void {
   };
   const bank = bankOf(p);
   const mobile = mobileOf(p);
-  if (bank) block("Bank transfer", [["Bank", bank.bankName], ["Account number", bank.bankAccountNumber], ["Account name", bank.bankAccountName]]);
-  if (mobile) block(mobile.label || "Mobile money", [[mobile.type === "paybill" ? "Paybill" : "Number", mobile.number], ["Account", mobile.account]]);
+  if (bank)
+    block("Bank transfer", [
+      ["Bank", bank.bankName],
+      ["Account number", bank.bankAccountNumber],
+      ["Account name", bank.bankAccountName],
+    ]);
+  if (mobile)
+    block(mobile.label || "Mobile money", [
+      [mobile.type === "paybill" ? "Paybill" : "Number", mobile.number],
+      ["Account", mobile.account],
+    ]);
   if (p.instructions) paragraph(w, undefined, p.instructions);
 }
 

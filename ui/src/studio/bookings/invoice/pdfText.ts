@@ -1,5 +1,5 @@
 // Text forms the invoice PDF shares: amounts and dates as printed.
-import { parseCalendarDate } from "../../money/logic/calendarDates";
+import { parseCalendarDate } from "../../../lib/calendarDates";
 
 const MONTHS = ["Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"];
 

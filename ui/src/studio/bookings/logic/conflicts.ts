@@ -1,7 +1,8 @@
 // The conflict check of the booking form: when a check is worth sending, and the warning shown
 // for the service's answer.
 import type { ConflictCheck } from "../../../service/endpoints/bookings";
-import { bool, text, type Raw } from "../../../service/normalize";
+import type { Raw } from "../../../lib/json";
+import { bool, text } from "../../../service/normalize";
 
 export const BLOCKED_DATE_TEXT = "⚠️ This date is unavailable.";
 
@@ -33,7 +34,15 @@ export function conflictCheckToSend(check: Partial<ConflictCheck>, last: Conflic
 }
 
 const CHECK_FIELDS: (keyof ConflictCheck)[] = [
-  "calendarId", "eventDate", "eventEndDate", "eventTime", "eventEndTime", "isAllDay", "bookingType", "excludeBookingId", "studioMembershipId",
+  "calendarId",
+  "eventDate",
+  "eventEndDate",
+  "eventTime",
+  "eventEndTime",
+  "isAllDay",
+  "bookingType",
+  "excludeBookingId",
+  "studioMembershipId",
 ];
 
 const sameCheck = (a: ConflictCheck, b: ConflictCheck): boolean => CHECK_FIELDS.every((f) => a[f] === b[f]);

@@ -1,5 +1,5 @@
 // The deposit a booking requires, from its stored percent and amount.
-import { roundUnits } from "../../money/logic/amounts";
+import { roundUnits } from "../../../lib/amounts";
 
 /**
  * With a percent in (0, 100] the deposit is that share of the total; a stored amount replaces

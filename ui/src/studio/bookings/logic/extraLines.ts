@@ -2,7 +2,7 @@
 // booked length and headcount, and the studio's pricing rules (or its remembered rates).
 import { durationLabel } from "../../../lib/duration";
 import type { QuoteLine } from "../../../service/endpoints/bookings";
-import { checkAmount, round2, roundUnits } from "../../money/logic/amounts";
+import { checkAmount, round2, roundUnits } from "../../../lib/amounts";
 
 export interface PackageAllowance {
   durationMinutes?: number;

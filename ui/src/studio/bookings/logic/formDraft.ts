@@ -4,9 +4,7 @@
 export const DRAFT_SCHEMA_VERSION = 5;
 
 export function currentDraft<T extends { schemaVersion: number }>(raw: unknown): T | undefined {
-  return typeof raw === "object" && raw !== null && (raw as { schemaVersion?: unknown }).schemaVersion === DRAFT_SCHEMA_VERSION
-    ? (raw as T)
-    : undefined;
+  return typeof raw === "object" && raw !== null && (raw as { schemaVersion?: unknown }).schemaVersion === DRAFT_SCHEMA_VERSION ? (raw as T) : undefined;
 }
 
 /** The stored deposit percent: a whole number 0 … 100, else 100 (the full amount upfront). */

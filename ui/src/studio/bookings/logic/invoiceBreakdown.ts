@@ -2,8 +2,8 @@
 // and balance. The total reconciles the stored total with the sum of the parts.
 import type { Booking, QuoteLine } from "../../../service/endpoints/bookings";
 import { text } from "../../../service/normalize";
-import { recordList, recordNumber, round2, roundUnits } from "../../money/logic/amounts";
-import { InputError } from "../../money/logic/inputError";
+import { recordList, recordNumber, round2, roundUnits } from "../../../lib/amounts";
+import { InputError } from "../../../lib/inputError";
 import { depositPercentShown, depositRequired } from "./deposit";
 
 export interface InvoiceLine {

@@ -53,7 +53,7 @@ export const hoursLabel = (n: number): string => `${n} ${n === 1 ? "hr" : "hrs"}
 
 /** The entry's time as the day list shows it: "All day", "h:mm AM", and the hours of an upcoming booking. */
 export function entryWhen(e: CalendarEntry, upcoming: boolean): string {
-  const when = e.isAllDay === true ? "All day" : timeLabel(e.eventTime) ?? "";
+  const when = e.isAllDay === true ? "All day" : (timeLabel(e.eventTime) ?? "");
   const hours = typeof e.eventHours === "number" && e.eventHours > 0 && upcoming ? hoursLabel(e.eventHours) : "";
   return [when, hours].filter(Boolean).join(" · ");
 }

@@ -1,6 +1,6 @@
 // How far a booking is paid, and which "mark paid" actions it offers for money received outside
 // the service.
-import { checkAmount } from "../../money/logic/amounts";
+import { checkAmount } from "../../../lib/amounts";
 import type { ScheduleWalk } from "./scheduleWalk";
 
 export type PaymentState = "Paid in full" | "Overdue" | "Partial" | "Unpaid";
@@ -14,8 +14,7 @@ export interface PaymentProgress {
 
 export function paymentProgress(total: number, paid: number, anyOverdue: boolean, format: (amount: number) => string): PaymentProgress {
   if (!(total > 0)) return { fraction: 0, text: "No invoice total" };
-  const state: PaymentState =
-    paid >= total ? "Paid in full" : paid > 0 && anyOverdue ? "Overdue" : paid > 0 ? "Partial" : "Unpaid";
+  const state: PaymentState = paid >= total ? "Paid in full" : paid > 0 && anyOverdue ? "Overdue" : paid > 0 ? "Partial" : "Unpaid";
   return {
     fraction: Math.min(1, Math.max(0, paid) / total),
     state,

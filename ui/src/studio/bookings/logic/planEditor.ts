@@ -2,8 +2,8 @@
 // split, and a fixed amount turned into a share. Rows keep shares, not amounts, so the amounts
 // follow the total when it changes.
 import type { PaymentInstallment } from "../../../service/endpoints/bookings";
-import { checkAmount, round2 } from "../../money/logic/amounts";
-import { InputError } from "../../money/logic/inputError";
+import { checkAmount, round2 } from "../../../lib/amounts";
+import { InputError } from "../../../lib/inputError";
 import { dueDateOf } from "./scheduleRows";
 
 export const MAX_INSTALLMENTS = 12;

@@ -1,6 +1,6 @@
 // Why a booking's pricing can no longer be edited, if it cannot.
 import type { Booking } from "../../../service/endpoints/bookings";
-import { recordNumber } from "../../money/logic/amounts";
+import { recordNumber } from "../../../lib/amounts";
 
 export function pricingLockReason(b: Pick<Booking, "status" | "invoiceSharedAt" | "amountPaid">): string | undefined {
   if (b.status === "cancelled") return "This booking is cancelled.";

@@ -1,7 +1,7 @@
 // The booking form's price computation: packages and add-ons with quantities, location fee and
 // extra charges, a fixed or percentage discount, VAT added on top, and the deposit.
-import { checkAmount, roundUnits } from "../../money/logic/amounts";
-import { InputError } from "../../money/logic/inputError";
+import { checkAmount, roundUnits } from "../../../lib/amounts";
+import { InputError } from "../../../lib/inputError";
 
 export interface PricedItem {
   price: number;
@@ -36,8 +36,7 @@ export interface Quote {
 
 export const TAX_RATE_ERROR = "Enter a tax rate from 0 to 100";
 
-const percent = (value: number | undefined, label: string): number =>
-  value === undefined ? 0 : checkAmount(value, label, { max: 100 });
+const percent = (value: number | undefined, label: string): number => (value === undefined ? 0 : checkAmount(value, label, { max: 100 }));
 
 function lineSum(items: PricedItem[], what: string): number {
   let sum = 0;

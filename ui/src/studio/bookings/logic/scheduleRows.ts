@@ -2,8 +2,8 @@
 // one Full payment. Shares are of the invoice total; the last row takes the remainder so the
 // rows always add up to the total.
 import type { Booking, PaymentInstallment } from "../../../service/endpoints/bookings";
-import { formatCalendarDate, parseCalendarDate } from "../../money/logic/calendarDates";
-import { recordList, recordNumber, roundUnits } from "../../money/logic/amounts";
+import { formatCalendarDate, parseCalendarDate } from "../../../lib/calendarDates";
+import { recordList, recordNumber, roundUnits } from "../../../lib/amounts";
 
 export interface ScheduleRow {
   label: string;
@@ -25,10 +25,13 @@ export function scheduleRows(b: Booking, total: number, deposit: number): Schedu
     const rows: ScheduleRow[] = plan.map((p, i) => {
       const share = Math.max(0, recordNumber(p.percent, "percent") ?? 0);
       const due =
-        p.dueOn === "immediately" ? undefined
-        : p.dueOn === "event_date" ? dueDateOf(b.eventDate)
-        : p.dueOn === "delivery_date" ? dueDateOf(b.deliveryDate)
-        : dueDateOf(p.dueDate);
+        p.dueOn === "immediately"
+          ? undefined
+          : p.dueOn === "event_date"
+            ? dueDateOf(b.eventDate)
+            : p.dueOn === "delivery_date"
+              ? dueDateOf(b.deliveryDate)
+              : dueDateOf(p.dueDate);
       return { label: (typeof p.label === "string" && p.label.trim()) || `Installment ${i + 1}`, amount: roundUnits((total * share) / 100), dueDate: due };
     });
     const last = rows[rows.length - 1];

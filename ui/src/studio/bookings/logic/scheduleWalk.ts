@@ -1,6 +1,6 @@
 // Walks the schedule rows against what the client has paid: which rows are settled, what is
 // still outstanding on each, which are overdue, and the next installment.
-import { round2 } from "../../money/logic/amounts";
+import { round2 } from "../../../lib/amounts";
 import type { ScheduleRow } from "./scheduleRows";
 
 export interface WalkedRow extends ScheduleRow {

@@ -18,7 +18,9 @@ export function invoiceMessage(s: ShareSubject, format: (amount: number) => stri
 
 export function receiptMessage(s: ShareSubject, format: (amount: number) => string): string {
   const price = s.price > 0 ? format(s.price) : "Free";
-  return [greeting(s.clientName), "", `Here's your receipt for ${s.label.toLowerCase()}.`, `${s.label}: ${price} — paid.`, "", `View receipt: ${s.link}`].join("\n");
+  return [greeting(s.clientName), "", `Here's your receipt for ${s.label.toLowerCase()}.`, `${s.label}: ${price} — paid.`, "", `View receipt: ${s.link}`].join(
+    "\n",
+  );
 }
 
 /** The booking page opened on one extra-deliverables invoice; the booking URL may carry a query already. */

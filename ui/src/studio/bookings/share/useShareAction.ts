@@ -3,7 +3,7 @@
 import { useCallback } from "react";
 import { invalidateBooking } from "../../../service/cache";
 import { serviceMessage } from "../../../service/errors";
-import { useToast } from "../../../shell/Toast";
+import { useToast } from "../../../lib/toast";
 
 /** `work` answers the success message, or nothing when the user cancelled. */
 export type ShareAction = (work: () => Promise<string | undefined>, failure: string) => Promise<void>;

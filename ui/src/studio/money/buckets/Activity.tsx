@@ -9,15 +9,22 @@ import { activityLine } from "../logic/activity";
 export function Activity({ bucket, onAll }: { bucket?: AllocationBucket; onAll: () => void }) {
   const { format } = useMoney();
   const id = bucket?.id;
-  const { data, loading, reload } = useServiceData(cacheKeys.moneyActivity(id),
-    () => (id ? listBucketTransactions(id) : listAllocationTransactions()));
+  const { data, loading, reload } = useServiceData(cacheKeys.moneyActivity(id), () => (id ? listBucketTransactions(id) : listAllocationTransactions()));
   return (
     <section className="card money-card" data-testid="activity">
       <header className="row">
         <h3 className="grow">{bucket ? `Activity · ${bucket.name}` : "Activity"}</h3>
-        {bucket && <button type="button" className="link" onClick={onAll}>All buckets</button>}
+        {bucket && (
+          <button type="button" className="link" onClick={onAll}>
+            All buckets
+          </button>
+        )}
       </header>
-      {loading ? <LoadingState /> : !data ? <ErrorState error="Could not load bucket history" onRetry={reload} /> : data.length === 0 ? (
+      {loading ? (
+        <LoadingState />
+      ) : !data ? (
+        <ErrorState error="Could not load bucket history" onRetry={reload} />
+      ) : data.length === 0 ? (
         <EmptyState title="Nothing moved yet" />
       ) : (
         <ul className="plain-list">

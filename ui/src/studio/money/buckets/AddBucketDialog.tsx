@@ -9,12 +9,17 @@ import { createAllocationRule, createBucket, type AllocationBucket, type Allocat
 import { useMutation } from "../../../service/data/useMutation";
 import { dataCache } from "../../../service/cache";
 import { useMoney } from "../../../shell/useMoney";
-import { useToast } from "../../../shell/Toast";
+import { useToast } from "../../../lib/toast";
 import { checkBucketName, previewSentence, ruleFor, type RuleChoice } from "../logic/bucketRules";
 import { PALETTE } from "../logic/palette";
 import { ColourPicker } from "./ColourPicker";
 
-function Choice<V extends string>({ name, value, options, onChange }: {
+function Choice<V extends string>({
+  name,
+  value,
+  options,
+  onChange,
+}: {
   name: string;
   value: V;
   options: { id: V; label: string; hint: string }[];
@@ -23,8 +28,14 @@ function Choice<V extends string>({ name, value, options, onChange }: {
   return (
     <div className="choice-cards" role="radiogroup" aria-label={name}>
       {options.map((o) => (
-        <button key={o.id} type="button" role="radio" aria-checked={value === o.id} className={`card choice-card ${value === o.id ? "on" : ""}`}
-          onClick={() => onChange(o.id)}>
+        <button
+          key={o.id}
+          type="button"
+          role="radio"
+          aria-checked={value === o.id}
+          className={`card choice-card ${value === o.id ? "on" : ""}`}
+          onClick={() => onChange(o.id)}
+        >
           <strong>{o.label}</strong>
           <span className="muted small">{o.hint}</span>
         </button>
@@ -34,7 +45,7 @@ function Choice<V extends string>({ name, value, options, onChange }: {
 }
 
 export function AddBucketDialog({ buckets, onClose }: { buckets: AllocationBucket[]; onClose: () => void }) {
-  const { format } = useMoney();
+  const { format, symbol } = useMoney();
   const mutate = useMutation();
   const toast = useToast();
   const [step, setStep] = useState<1 | 2>(1);
@@ -96,35 +107,113 @@ export function AddBucketDialog({ buckets, onClose }: { buckets: AllocationBucke
   return (
     <Dialog open onOpenChange={(o) => !o && onClose()} title={step === 1 ? "Add a bucket" : "How does it fill up?"}>
       {step === 1 ? (
-        <form className="form" onSubmit={(e) => { e.preventDefault(); next(); }}>
-          <TextField label="Name" value={name} onChange={(v) => { setName(v); setError(undefined); }} error={error} placeholder="e.g. Rent" autoFocus />
-          <AmountInput label="Target (optional)" value={target} onChange={setTarget} hint="Just for tracking progress — doesn't limit anything." />
+        <form
+          className="form"
+          onSubmit={(e) => {
+            e.preventDefault();
+            next();
+          }}
+        >
+          <TextField
+            label="Name"
+            value={name}
+            onChange={(v) => {
+              setName(v);
+              setError(undefined);
+            }}
+            error={error}
+            placeholder="e.g. Rent"
+            autoFocus
+          />
+          <AmountInput
+            symbol={symbol}
+            label="Target (optional)"
+            value={target}
+            onChange={setTarget}
+            hint="Just for tracking progress — doesn't limit anything."
+          />
           <Field label="Colour">{() => <ColourPicker value={color} onChange={setColor} label="Colour" />}</Field>
           <div className="dialog-actions">
-            <button type="button" className="btn ghost" onClick={onClose}>Cancel</button>
-            <button type="submit" className="btn primary">Next</button>
+            <button type="button" className="btn ghost" onClick={onClose}>
+              Cancel
+            </button>
+            <button type="submit" className="btn primary">
+              Next
+            </button>
           </div>
         </form>
       ) : (
-        <form className="form" onSubmit={(e) => { e.preventDefault(); void create(); }}>
-          <Choice name="Amount" value={amountType} onChange={(v) => { setAmountType(v); setValue(undefined); setError(undefined); }} options={[
-            { id: "fixed", label: "Fixed", hint: "Same amount every time" },
-            { id: "percentage", label: "Percentage", hint: "A share of the payment" },
-          ]} />
+        <form
+          className="form"
+          onSubmit={(e) => {
+            e.preventDefault();
+            void create();
+          }}
+        >
+          <Choice
+            name="Amount"
+            value={amountType}
+            onChange={(v) => {
+              setAmountType(v);
+              setValue(undefined);
+              setError(undefined);
+            }}
+            options={[
+              { id: "fixed", label: "Fixed", hint: "Same amount every time" },
+              { id: "percentage", label: "Percentage", hint: "A share of the payment" },
+            ]}
+          />
           {amountType === "percentage" ? (
-            <TextField label="Percentage" inputMode="decimal" value={value === undefined ? "" : String(value)} error={error}
-              onChange={(v) => { setError(undefined); setValue(v.trim() === "" ? undefined : Number(v)); }} />
+            <TextField
+              label="Percentage"
+              inputMode="decimal"
+              value={value === undefined ? "" : String(value)}
+              error={error}
+              onChange={(v) => {
+                setError(undefined);
+                setValue(v.trim() === "" ? undefined : Number(v));
+              }}
+            />
           ) : (
-            <AmountInput label="Amount" value={value} onChange={(v) => { setError(undefined); setValue(v); }} error={error} />
+            <AmountInput
+              symbol={symbol}
+              label="Amount"
+              value={value}
+              onChange={(v) => {
+                setError(undefined);
+                setValue(v);
+              }}
+              error={error}
+            />
           )}
-          <Choice name="When" value={trigger} onChange={setTrigger} options={[
-            { id: "first_payment", label: "First payment", hint: "Once, on the first payment" },
-            { id: "every_payment", label: "Every payment", hint: "Every time a payment comes in" },
-          ]} />
-          {preview && <p className="preview" data-testid="rule-preview">{preview}</p>}
+          <Choice
+            name="When"
+            value={trigger}
+            onChange={setTrigger}
+            options={[
+              { id: "first_payment", label: "First payment", hint: "Once, on the first payment" },
+              { id: "every_payment", label: "Every payment", hint: "Every time a payment comes in" },
+            ]}
+          />
+          {preview && (
+            <p className="preview" data-testid="rule-preview">
+              {preview}
+            </p>
+          )}
           <div className="dialog-actions">
-            <button type="button" className="btn ghost" onClick={() => { setError(undefined); setStep(1); }}>Back</button>
-            <button type="submit" className="btn primary" disabled={busy}>Create bucket</button>
+            <button
+              type="button"
+              className="btn ghost"
+              onClick={() => {
+                setError(undefined);
+                setStep(1);
+              }}
+            >
+              Back
+            </button>
+            <button type="submit" className="btn primary" disabled={busy}>
+              Create bucket
+            </button>
           </div>
         </form>
       )}

@@ -7,7 +7,7 @@ import { deleteBucket, listAllocationRules, listBuckets, type AllocationBucket }
 import { useMutation } from "../../../service/data/useMutation";
 import { useServiceData } from "../../../service/data/useServiceData";
 import { useMoney } from "../../../shell/useMoney";
-import { useToast } from "../../../shell/Toast";
+import { useToast } from "../../../lib/toast";
 import { describeRule, NO_RULES_TEXT } from "../logic/bucketRules";
 import { Activity } from "./Activity";
 import { AddBucketDialog } from "./AddBucketDialog";
@@ -53,11 +53,19 @@ export function BucketsPanel() {
     <div className="buckets-panel">
       <div className="row">
         <p className="muted grow">Set money aside automatically as payments come in.</p>
-        <button type="button" className="btn primary" onClick={() => setAdding(true)}>Add bucket</button>
+        <button type="button" className="btn primary" onClick={() => setAdding(true)}>
+          Add bucket
+        </button>
       </div>
       {rules.error && !rules.data && <ErrorState error="Could not load rules" onRetry={rules.reload} />}
-      {buckets.loading ? <LoadingState /> : !buckets.data ? <ErrorState error="Could not load money set aside" onRetry={buckets.reload} /> : list.length === 0 ? (
-        <EmptyState title="No buckets yet"><span>Tax, rent, new gear — a bucket fills up from every payment by the rule you give it.</span></EmptyState>
+      {buckets.loading ? (
+        <LoadingState />
+      ) : !buckets.data ? (
+        <ErrorState error="Could not load money set aside" onRetry={buckets.reload} />
+      ) : list.length === 0 ? (
+        <EmptyState title="No buckets yet">
+          <span>Tax, rent, new gear — a bucket fills up from every payment by the rule you give it.</span>
+        </EmptyState>
       ) : (
         <div className="bucket-grid">
           {list.map((b) => {
@@ -67,8 +75,12 @@ export function BucketsPanel() {
               <section key={b.id} className={`card bucket ${shown?.id === b.id ? "selected" : ""}`} data-testid="bucket">
                 <header className="row">
                   <span className="swatch" style={{ background: b.color }} />
-                  <button type="button" className="link grow bucket-name" onClick={() => setShown(shown?.id === b.id ? undefined : b)}>{b.name}</button>
-                  <strong className="figure" data-testid="bucket-balance">{format(balance)}</strong>
+                  <button type="button" className="link grow bucket-name" onClick={() => setShown(shown?.id === b.id ? undefined : b)}>
+                    {b.name}
+                  </button>
+                  <strong className="figure" data-testid="bucket-balance">
+                    {format(balance)}
+                  </strong>
                 </header>
                 {b.target ? (
                   <div className="progress" title={`${format(balance)} of ${format(b.target)}`}>
@@ -77,11 +89,23 @@ export function BucketsPanel() {
                 ) : null}
                 {b.target ? <span className="muted small">Target {format(b.target)}</span> : null}
                 <ul className="plain-list small">
-                  {own.length === 0 ? <li className="muted">{NO_RULES_TEXT}</li> : own.map((r) => <li key={r.id} data-testid="bucket-rule">{describeRule(r, format)}</li>)}
+                  {own.length === 0 ? (
+                    <li className="muted">{NO_RULES_TEXT}</li>
+                  ) : (
+                    own.map((r) => (
+                      <li key={r.id} data-testid="bucket-rule">
+                        {describeRule(r, format)}
+                      </li>
+                    ))
+                  )}
                 </ul>
                 <div className="row end">
-                  <button type="button" className="btn ghost small" disabled={balance <= 0} onClick={() => setWithdrawing(b)}>Withdraw</button>
-                  <button type="button" className="btn ghost small" onClick={() => setDeleting(b)}>Delete</button>
+                  <button type="button" className="btn ghost small" disabled={balance <= 0} onClick={() => setWithdrawing(b)}>
+                    Withdraw
+                  </button>
+                  <button type="button" className="btn ghost small" onClick={() => setDeleting(b)}>
+                    Delete
+                  </button>
                 </div>
               </section>
             );
@@ -91,9 +115,17 @@ export function BucketsPanel() {
       <Activity bucket={shown} onAll={() => setShown(undefined)} />
       {adding && <AddBucketDialog buckets={list} onClose={() => setAdding(false)} />}
       {withdrawing && <WithdrawDialog bucket={withdrawing} onClose={() => setWithdrawing(undefined)} />}
-      <Confirm open={deleting !== undefined} onOpenChange={(o) => !o && setDeleting(undefined)} title="Delete bucket" danger
-        message={deleting ? deleteBucketText(deleting, format) : ""} confirmLabel="Delete"
-        onConfirm={() => { if (deleting) void remove(deleting); }} />
+      <Confirm
+        open={deleting !== undefined}
+        onOpenChange={(o) => !o && setDeleting(undefined)}
+        title="Delete bucket"
+        danger
+        message={deleting ? deleteBucketText(deleting, format) : ""}
+        confirmLabel="Delete"
+        onConfirm={() => {
+          if (deleting) void remove(deleting);
+        }}
+      />
     </div>
   );
 }

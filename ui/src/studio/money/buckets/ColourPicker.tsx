@@ -5,8 +5,17 @@ export function ColourPicker({ value, onChange, label }: { value: string; onChan
   return (
     <span className="swatches" role="radiogroup" aria-label={label}>
       {PALETTE.map((p) => (
-        <button key={p.color} type="button" role="radio" aria-checked={value.toUpperCase() === p.color} aria-label={p.name} title={p.name}
-          className="swatch-btn" style={{ background: p.color }} onClick={() => onChange(p.color)} />
+        <button
+          key={p.color}
+          type="button"
+          role="radio"
+          aria-checked={value.toUpperCase() === p.color}
+          aria-label={p.name}
+          title={p.name}
+          className="swatch-btn"
+          style={{ background: p.color }}
+          onClick={() => onChange(p.color)}
+        />
       ))}
     </span>
   );

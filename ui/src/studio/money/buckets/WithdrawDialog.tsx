@@ -8,11 +8,11 @@ import { listExpenseCategories, withdrawFromBucket, type AllocationBucket } from
 import { useMutation } from "../../../service/data/useMutation";
 import { useServiceData } from "../../../service/data/useServiceData";
 import { useMoney } from "../../../shell/useMoney";
-import { useToast } from "../../../shell/Toast";
+import { useToast } from "../../../lib/toast";
 import { checkWithdrawal } from "../logic/bucketRules";
 
 export function WithdrawDialog({ bucket, onClose }: { bucket: AllocationBucket; onClose: () => void }) {
-  const { format } = useMoney();
+  const { format, symbol } = useMoney();
   const categories = useServiceData(cacheKeys.moneyCategories, () => listExpenseCategories());
   const mutate = useMutation();
   const toast = useToast();
@@ -47,22 +47,49 @@ export function WithdrawDialog({ bucket, onClose }: { bucket: AllocationBucket; 
 
   return (
     <Dialog open onOpenChange={(o) => !o && onClose()} title={`Withdraw from ${bucket.name}`} description={`${format(balance)} available`}>
-      <form className="form" onSubmit={(e) => { e.preventDefault(); void withdraw(); }}>
+      <form
+        className="form"
+        onSubmit={(e) => {
+          e.preventDefault();
+          void withdraw();
+        }}
+      >
         <div className="row">
-          <div className="grow"><AmountInput label="Amount" value={amount} onChange={(v) => { setError(undefined); setAmount(v); }} error={error} /></div>
-          <button type="button" className="btn ghost small" onClick={() => setAmount(balance)}>Max</button>
+          <div className="grow">
+            <AmountInput
+              symbol={symbol}
+              label="Amount"
+              value={amount}
+              onChange={(v) => {
+                setError(undefined);
+                setAmount(v);
+              }}
+              error={error}
+            />
+          </div>
+          <button type="button" className="btn ghost small" onClick={() => setAmount(balance)}>
+            Max
+          </button>
         </div>
         <Field label="Expense category (optional)">
           {(c) => (
             <select {...c} value={category} onChange={(e) => setCategory(e.target.value)}>
               <option value="">No category</option>
-              {(categories.data ?? []).map((k) => <option key={k.id} value={k.id}>{k.name}</option>)}
+              {(categories.data ?? []).map((k) => (
+                <option key={k.id} value={k.id}>
+                  {k.name}
+                </option>
+              ))}
             </select>
           )}
         </Field>
         <div className="dialog-actions">
-          <button type="button" className="btn ghost" onClick={onClose}>Cancel</button>
-          <button type="submit" className="btn primary">Withdraw</button>
+          <button type="button" className="btn ghost" onClick={onClose}>
+            Cancel
+          </button>
+          <button type="submit" className="btn primary">
+            Withdraw
+          </button>
         </div>
       </form>
     </Dialog>

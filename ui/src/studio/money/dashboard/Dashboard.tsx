@@ -26,7 +26,10 @@ function DashboardView({ d, rangeLabel }: { d: MoneyDashboard; rangeLabel: strin
         <section className="card tile" data-testid="tile-collected">
           <span className="eyebrow">Collected</span>
           <strong className="figure">{format(t.collected)}</strong>
-          <span className="muted small">{rangeLabel}{d.collectedComparisonLabel ? ` · ${d.collectedComparisonLabel}` : ""}</span>
+          <span className="muted small">
+            {rangeLabel}
+            {d.collectedComparisonLabel ? ` · ${d.collectedComparisonLabel}` : ""}
+          </span>
         </section>
         <section className="card tile" data-testid="tile-spent">
           <span className="eyebrow">Spent</span>
@@ -42,7 +45,9 @@ function DashboardView({ d, rangeLabel }: { d: MoneyDashboard; rangeLabel: strin
       <div className="money-columns">
         <section className="card money-card">
           <h3>Collected by month</h3>
-          {d.collectedByMonth.length === 0 ? <p className="muted">Nothing collected in this range</p> : (
+          {d.collectedByMonth.length === 0 ? (
+            <p className="muted">Nothing collected in this range</p>
+          ) : (
             <ol className="month-bars">
               {d.collectedByMonth.map((m) => (
                 <li key={m.month} title={format(m.amount)}>
@@ -57,7 +62,9 @@ function DashboardView({ d, rangeLabel }: { d: MoneyDashboard; rangeLabel: strin
         </section>
         <section className="card money-card">
           <h3>Spent by category</h3>
-          {d.spentByCategory.length === 0 ? <p className="muted">No expenses in range</p> : (
+          {d.spentByCategory.length === 0 ? (
+            <p className="muted">No expenses in range</p>
+          ) : (
             <ul className="plain-list">
               {d.spentByCategory.map((c) => (
                 <li key={c.categoryId ?? c.categoryName} className="row">

@@ -1,6 +1,6 @@
 // The dashboard's period: a named range or two dates.
 import { useMemo, useState } from "react";
-import { localToday } from "../logic/calendarDates";
+import { localToday } from "../../../lib/calendarDates";
 import { PERIOD_LABELS, periodRange, type DashboardPeriod, type DateRange } from "../logic/periods";
 
 const PERIODS: DashboardPeriod[] = ["6m", "3m", "this_month", "last_month", "custom"];
@@ -34,7 +34,11 @@ export function PeriodPicker({ period: p }: { period: PeriodState }) {
   return (
     <div className="row period-picker">
       <select aria-label="Period" value={p.period} onChange={(e) => p.setPeriod(e.target.value as DashboardPeriod)}>
-        {PERIODS.map((id) => <option key={id} value={id}>{id === "custom" ? "Custom" : PERIOD_LABELS[id]}</option>)}
+        {PERIODS.map((id) => (
+          <option key={id} value={id}>
+            {id === "custom" ? "Custom" : PERIOD_LABELS[id]}
+          </option>
+        ))}
       </select>
       {p.period === "custom" && (
         <>

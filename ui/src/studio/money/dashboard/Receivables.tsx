@@ -14,7 +14,10 @@ export function Receivables({ tiles }: { tiles: DashboardTiles }) {
       {tiles.clients.map((c) => (
         <details key={c.clientId ?? c.clientName} className="receivable">
           <summary className="row">
-            <span className="grow">{c.clientName}{c.overdue ? " · Overdue" : ""}</span>
+            <span className="grow">
+              {c.clientName}
+              {c.overdue ? " · Overdue" : ""}
+            </span>
             <strong className={c.overdue ? "tone-negative" : undefined}>{format(c.totalDue)}</strong>
           </summary>
           <ul className="plain-list">

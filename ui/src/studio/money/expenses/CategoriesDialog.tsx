@@ -38,25 +38,64 @@ export function CategoriesDialog({ open, onOpenChange, categories }: { open: boo
       <ul className="plain-list">
         {categories.map((c) => (
           <li key={c.id} className="row" data-testid="category-row">
-            <ColourPicker value={c.color ?? ""} label={`Colour of ${c.name}`}
-              onChange={(v) => void change(() => updateExpenseCategory(c.id, { color: v }), (l) => l.map((x) => (x.id === c.id ? { ...x, color: v } : x)))} />
-            <input aria-label={`Name of ${c.name}`} defaultValue={c.name} className="grow"
+            <ColourPicker
+              value={c.color ?? ""}
+              label={`Colour of ${c.name}`}
+              onChange={(v) =>
+                void change(
+                  () => updateExpenseCategory(c.id, { color: v }),
+                  (l) => l.map((x) => (x.id === c.id ? { ...x, color: v } : x)),
+                )
+              }
+            />
+            <input
+              aria-label={`Name of ${c.name}`}
+              defaultValue={c.name}
+              className="grow"
               onBlur={(e) => {
                 const v = e.target.value.trim();
-                if (v && v !== c.name) void change(() => updateExpenseCategory(c.id, { name: v }), (l) => l.map((x) => (x.id === c.id ? { ...x, name: v } : x)));
-              }} />
-            <button type="button" className="btn ghost small" onClick={() => setDeleting(c)}>Delete</button>
+                if (v && v !== c.name)
+                  void change(
+                    () => updateExpenseCategory(c.id, { name: v }),
+                    (l) => l.map((x) => (x.id === c.id ? { ...x, name: v } : x)),
+                  );
+              }}
+            />
+            <button type="button" className="btn ghost small" onClick={() => setDeleting(c)}>
+              Delete
+            </button>
           </li>
         ))}
       </ul>
-      <form className="row" onSubmit={(e) => { e.preventDefault(); void add(); }}>
+      <form
+        className="row"
+        onSubmit={(e) => {
+          e.preventDefault();
+          void add();
+        }}
+      >
         <ColourPicker value={color} label="Colour" onChange={setColor} />
         <input aria-label="New category" placeholder="New category" value={name} onChange={(e) => setName(e.target.value)} className="grow" />
-        <button type="submit" className="btn" disabled={!name.trim()}>Add</button>
+        <button type="submit" className="btn" disabled={!name.trim()}>
+          Add
+        </button>
       </form>
-      <Confirm open={deleting !== undefined} onOpenChange={(o) => !o && setDeleting(undefined)} title="Delete category" danger
-        message={deleting ? deleteCategoryText(deleting) : ""} confirmLabel="Delete"
-        onConfirm={() => { const c = deleting; if (c) void change(() => deleteExpenseCategory(c.id), (l) => l.filter((x) => x.id !== c.id)); }} />
+      <Confirm
+        open={deleting !== undefined}
+        onOpenChange={(o) => !o && setDeleting(undefined)}
+        title="Delete category"
+        danger
+        message={deleting ? deleteCategoryText(deleting) : ""}
+        confirmLabel="Delete"
+        onConfirm={() => {
+          const c = deleting;
+          if (c)
+            void change(
+              () => deleteExpenseCategory(c.id),
+              (l) => l.filter((x) => x.id !== c.id),
+            );
+        }}
+      />
     </Dialog>
   );
 }

@@ -7,9 +7,9 @@ import { deleteExpense, listExpenseCategories, listExpenses, type Expense } from
 import { useMutation } from "../../../service/data/useMutation";
 import { useServiceData } from "../../../service/data/useServiceData";
 import { useMoney } from "../../../shell/useMoney";
-import { useToast } from "../../../shell/Toast";
+import { useToast } from "../../../lib/toast";
 import { s } from "../../../lib/plural";
-import { round2 } from "../logic/amounts";
+import { round2 } from "../../../lib/amounts";
 import type { DateRange } from "../logic/periods";
 import { CategoriesDialog } from "./CategoriesDialog";
 import { ExpenseDialog } from "./ExpenseDialog";
@@ -46,14 +46,31 @@ export function ExpensesPanel({ range, bookingId }: { range: DateRange; bookingI
       <div className="row">
         <div className="grow">
           <span className="eyebrow">Total expenses</span>
-          <div><strong className="figure" data-testid="expenses-total">{format(total)}</strong> <span className="muted small">{list.length} expense{s(list.length)}</span></div>
+          <div>
+            <strong className="figure" data-testid="expenses-total">
+              {format(total)}
+            </strong>{" "}
+            <span className="muted small">
+              {list.length} expense{s(list.length)}
+            </span>
+          </div>
         </div>
-        <button type="button" className="btn ghost" onClick={() => setManaging(true)}>Categories</button>
-        <button type="button" className="btn primary" onClick={() => setEditing("new")}>Add expense</button>
+        <button type="button" className="btn ghost" onClick={() => setManaging(true)}>
+          Categories
+        </button>
+        <button type="button" className="btn primary" onClick={() => setEditing("new")}>
+          Add expense
+        </button>
       </div>
       {categories.error && !categories.data && <ErrorState error="Could not load categories" onRetry={categories.reload} />}
-      {expenses.loading ? <LoadingState /> : !expenses.data ? <ErrorState error="Could not load expenses" onRetry={expenses.reload} /> : list.length === 0 ? (
-        <EmptyState title="No expenses in this range"><span>Travel, gear, assistants — tag a booking when it's for a job.</span></EmptyState>
+      {expenses.loading ? (
+        <LoadingState />
+      ) : !expenses.data ? (
+        <ErrorState error="Could not load expenses" onRetry={expenses.reload} />
+      ) : list.length === 0 ? (
+        <EmptyState title="No expenses in this range">
+          <span>Travel, gear, assistants — tag a booking when it's for a job.</span>
+        </EmptyState>
       ) : (
         <ul className="plain-list expense-list">
           {list.map((e) => (
@@ -62,13 +79,25 @@ export function ExpensesPanel({ range, bookingId }: { range: DateRange; bookingI
         </ul>
       )}
       {editing && (
-        <ExpenseDialog expense={editing === "new" ? undefined : editing} bookingId={bookingId}
-          categories={categories.data ?? []} onClose={() => setEditing(undefined)} />
+        <ExpenseDialog
+          expense={editing === "new" ? undefined : editing}
+          bookingId={bookingId}
+          categories={categories.data ?? []}
+          onClose={() => setEditing(undefined)}
+        />
       )}
       <CategoriesDialog open={managing} onOpenChange={setManaging} categories={categories.data ?? []} />
-      <Confirm open={deleting !== undefined} onOpenChange={(o) => !o && setDeleting(undefined)} title="Delete expense" danger
-        message={`Delete “${deleting?.title ?? ""}”?`} confirmLabel="Delete"
-        onConfirm={() => { if (deleting) void remove(deleting); }} />
+      <Confirm
+        open={deleting !== undefined}
+        onOpenChange={(o) => !o && setDeleting(undefined)}
+        title="Delete expense"
+        danger
+        message={`Delete “${deleting?.title ?? ""}”?`}
+        confirmLabel="Delete"
+        onConfirm={() => {
+          if (deleting) void remove(deleting);
+        }}
+      />
     </div>
   );
 }

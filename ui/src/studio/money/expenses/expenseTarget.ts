@@ -3,7 +3,12 @@
 import { cacheKeys } from "../../../service/cache";
 import { listBookings, type Booking } from "../../../service/endpoints/bookings";
 import {
-  createExpense, createMembershipExpense, updateExpense, updateMembershipExpense, type Expense, type ExpenseInput,
+  createExpense,
+  createMembershipExpense,
+  updateExpense,
+  updateMembershipExpense,
+  type Expense,
+  type ExpenseInput,
 } from "../../../service/endpoints/money";
 import { listMembershipBookings } from "../../../service/endpoints/team";
 

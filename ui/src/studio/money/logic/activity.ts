@@ -1,6 +1,6 @@
 // How one bucket movement reads in the activity list.
 import type { AllocationTransaction } from "../../../service/endpoints/money";
-import { dayLabel } from "./calendarDates";
+import { dayLabel } from "../../../lib/calendarDates";
 
 export interface ActivityLine {
   text: string;

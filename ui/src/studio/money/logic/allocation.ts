@@ -3,7 +3,7 @@
 // share of the payment (to the cent); a fixed rule its amount. Together they never take more
 // than the payment: a rule gets at most what the rules before it left.
 import type { AllocationRule } from "../../../service/endpoints/money";
-import { checkAmount, round2 } from "./amounts";
+import { checkAmount, round2 } from "../../../lib/amounts";
 
 export interface Allocation {
   ruleId: string;
@@ -17,9 +17,7 @@ export function allocatePayment(amount: number, rules: AllocationRule[], firstPa
   for (const r of rules) {
     if (!r.active || (r.trigger === "first_payment" && !firstPayment)) continue;
     const wanted =
-      r.amount_type === "percentage"
-        ? round2(amount * checkAmount(r.value, "A rule's share", { max: 1 }))
-        : checkAmount(r.value, "A rule's amount");
+      r.amount_type === "percentage" ? round2(amount * checkAmount(r.value, "A rule's share", { max: 1 })) : checkAmount(r.value, "A rule's amount");
     const take = Math.min(wanted, left);
     if (take > 0) {
       out.push({ ruleId: r.id, bucketId: r.bucket_id, amount: take });

@@ -1,8 +1,8 @@
 // Buckets and their fill rules as the two-step dialog sets them up: the checks, the rule it
 // creates, the example sentence, and how a saved rule is described.
 import type { AllocationBucket, AllocationRule } from "../../../service/endpoints/money";
-import { checkAmount, round2 } from "./amounts";
-import { InputError } from "./inputError";
+import { checkAmount, round2 } from "../../../lib/amounts";
+import { InputError } from "../../../lib/inputError";
 
 export const BUCKET_NAME_MAX = 60;
 /** The example payment of the preview sentence. */

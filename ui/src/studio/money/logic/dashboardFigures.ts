@@ -2,7 +2,7 @@
 // received or spent, and receivables are what active bookings still owe today.
 import type { Booking } from "../../../service/endpoints/bookings";
 import type { AllocationBucket, ExpenseCategory } from "../../../service/endpoints/money";
-import { checkAmount, round2 } from "./amounts";
+import { checkAmount, round2 } from "../../../lib/amounts";
 import { expensesIn, paymentsIn, type ExpenseEntry, type ReceivedPayment } from "./ledger";
 import { monthsOf, type DateRange } from "./periods";
 import { byClient, receivableOf, type ClientReceivable, type Receivable } from "./receivables";

@@ -2,7 +2,7 @@
 // answer leaves out are derived from the ones it has.
 import { s } from "../../../lib/plural";
 import type { MoneyDashboard } from "../../../service/endpoints/money";
-import { round2, roundUnits } from "./amounts";
+import { round2, roundUnits } from "../../../lib/amounts";
 import { owingFirst } from "./receivables";
 
 type ClientRow = MoneyDashboard["clientReceivables"][number];
@@ -37,9 +37,11 @@ export function dashboardTiles(d: MoneyDashboard, format: (amount: number) => st
   const collected = d.rangeCollected ?? total(months);
   const spent = d.spentInPeriod;
   const spentNote =
-    d.spentStudio > 0 || d.spentOnJobs > 0 ? `Studio ${format(d.spentStudio)} · Jobs ${format(d.spentOnJobs)}`
-    : spent > 0 ? "Expenses in range"
-    : "No expenses in range";
+    d.spentStudio > 0 || d.spentOnJobs > 0
+      ? `Studio ${format(d.spentStudio)} · Jobs ${format(d.spentOnJobs)}`
+      : spent > 0
+        ? "Expenses in range"
+        : "No expenses in range";
   const netCash = d.netCash ?? round2(collected - spent);
   const setAside = total(d.allocationBuckets.map((b) => b.balance));
   const available = round2(netCash - setAside);

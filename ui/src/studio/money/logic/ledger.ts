@@ -1,9 +1,9 @@
 // The records the cash-basis figures are summed from: payments received and expenses, each on
 // its date, and the checks that keep a bad record from skewing a sum.
 import type { Expense } from "../../../service/endpoints/money";
-import { checkAmount } from "./amounts";
-import { parseCalendarDate } from "./calendarDates";
-import { InputError } from "./inputError";
+import { checkAmount } from "../../../lib/amounts";
+import { parseCalendarDate } from "../../../lib/calendarDates";
+import { InputError } from "../../../lib/inputError";
 import type { DateRange } from "./periods";
 
 export interface ReceivedPayment {

@@ -29,7 +29,10 @@ export interface PaymentForm {
   stripeCountry: string;
 }
 
-export const REGIONS: [Region, string][] = [["NG", "Nigeria"], ["ROW", "Rest of world"]];
+export const REGIONS: [Region, string][] = [
+  ["NG", "Nigeria"],
+  ["ROW", "Rest of world"],
+];
 export const HOME_CURRENCY: Record<string, string> = { NG: "NGN", KE: "KES", GH: "GHS", ZA: "ZAR" };
 export const ROW_CURRENCIES = ["USD", "GBP", "EUR", "CAD", "AUD"];
 
@@ -39,15 +42,17 @@ export function initialPaymentForm(s: PaymentSettings): PaymentForm {
   const stored = s.payoutRegion;
   const region: Region = stored === "ROW" || stored === "KE" || stored === "GH" || stored === "ZA" ? "ROW" : "NG";
   const manualMethod: Method =
-    s.manualPaymentMethod === "bank" || s.manualPaymentMethod === "mobile_money" ? s.manualPaymentMethod
-    : s.mobileMoneyNumber ? "mobile_money"
-    : s.bankName && s.bankAccountName ? "bank"
-    : stored === "KE" || stored === "GH" ? "mobile_money"
-    : "bank";
+    s.manualPaymentMethod === "bank" || s.manualPaymentMethod === "mobile_money"
+      ? s.manualPaymentMethod
+      : s.mobileMoneyNumber
+        ? "mobile_money"
+        : s.bankName && s.bankAccountName
+          ? "bank"
+          : stored === "KE" || stored === "GH"
+            ? "mobile_money"
+            : "bank";
   const payoutMethod: Method =
-    s.payoutMethod === "bank" || s.payoutMethod === "mobile_money" ? s.payoutMethod
-    : s.payoutMobileMoneyNumber ? "mobile_money"
-    : "bank";
+    s.payoutMethod === "bank" || s.payoutMethod === "mobile_money" ? s.payoutMethod : s.payoutMobileMoneyNumber ? "mobile_money" : "bank";
   return {
     region,
     currency: (s.currencyCode || "NGN").toUpperCase(),
@@ -121,8 +126,9 @@ export function manualComplete(f: PaymentForm, s: PaymentSettings): boolean {
 
 export function payoutComplete(f: PaymentForm, s: PaymentSettings): boolean {
   if (f.payoutMethod === "mobile_money") return f.payoutMobileMoneyNumber.trim() !== "";
-  return f.payoutBankName.trim() !== "" && f.payoutBankAccountName.trim() !== "" &&
-    (digits(f.payoutBankAccountNumber) !== "" || !!s.payoutBankAccountNumberMasked);
+  return (
+    f.payoutBankName.trim() !== "" && f.payoutBankAccountName.trim() !== "" && (digits(f.payoutBankAccountNumber) !== "" || !!s.payoutBankAccountNumberMasked)
+  );
 }
 
 /** The six digits of a typed one-time code, or undefined when it is not six digits. */

@@ -1,6 +1,6 @@
 // The date ranges of the Money dashboard and of the money report, in local dates (YYYY-MM-DD).
-import { formatCalendarDate, monthEnd, monthStart, parseCalendarDate, type CalendarDate } from "./calendarDates";
-import { InputError } from "./inputError";
+import { formatCalendarDate, monthEnd, monthStart, parseCalendarDate, type CalendarDate } from "../../../lib/calendarDates";
+import { InputError } from "../../../lib/inputError";
 
 export type DashboardPeriod = "6m" | "3m" | "this_month" | "last_month" | "custom";
 export type ReportPeriod = "this_month" | "last_month" | "this_quarter" | "ytd" | "last_year" | "custom";
@@ -31,13 +31,20 @@ function dateOf(text: string, what: string): CalendarDate {
 
 function startOf(period: Exclude<Period, "custom">, today: CalendarDate): CalendarDate {
   switch (period) {
-    case "6m": return monthStart(today, -5);
-    case "3m": return monthStart(today, -2);
-    case "this_month": return monthStart(today);
-    case "last_month": return monthStart(today, -1);
-    case "this_quarter": return monthStart(today, -((today.month - 1) % 3));
-    case "ytd": return { year: today.year, month: 1, day: 1 };
-    case "last_year": return { year: today.year - 1, month: 1, day: 1 };
+    case "6m":
+      return monthStart(today, -5);
+    case "3m":
+      return monthStart(today, -2);
+    case "this_month":
+      return monthStart(today);
+    case "last_month":
+      return monthStart(today, -1);
+    case "this_quarter":
+      return monthStart(today, -((today.month - 1) % 3));
+    case "ytd":
+      return { year: today.year, month: 1, day: 1 };
+    case "last_year":
+      return { year: today.year - 1, month: 1, day: 1 };
   }
 }
 
@@ -55,10 +62,7 @@ export function periodRange(period: Period, today: string, custom: Partial<DateR
     return range;
   }
   const from = startOf(period, now);
-  const to =
-    period === "last_month" ? monthEnd(from)
-    : period === "last_year" ? { year: from.year, month: 12, day: 31 }
-    : now;
+  const to = period === "last_month" ? monthEnd(from) : period === "last_year" ? { year: from.year, month: 12, day: 31 } : now;
   return { from: formatCalendarDate(from), to: formatCalendarDate(to) };
 }
 

@@ -4,7 +4,7 @@ import type { Booking } from "../../../service/endpoints/bookings";
 import { invoiceBreakdown } from "../../bookings/logic/invoiceBreakdown";
 import { scheduleRows } from "../../bookings/logic/scheduleRows";
 import { walkSchedule } from "../../bookings/logic/scheduleWalk";
-import { round2 } from "./amounts";
+import { round2 } from "../../../lib/amounts";
 
 export interface Receivable {
   id: string;
@@ -33,7 +33,8 @@ export const isActiveBooking = (b: Pick<Booking, "status">): boolean => !!b.stat
 
 function client(b: Booking): { clientId?: string; clientName?: string } {
   const c = b.clientId;
-  if (typeof c === "object") return { clientId: typeof c._id === "string" ? c._id : undefined, clientName: b.clientName ?? (typeof c.name === "string" ? c.name : undefined) };
+  if (typeof c === "object")
+    return { clientId: typeof c._id === "string" ? c._id : undefined, clientName: b.clientName ?? (typeof c.name === "string" ? c.name : undefined) };
   return { clientId: c, clientName: b.clientName };
 }
 
@@ -60,7 +61,14 @@ export function byClient(receivables: Receivable[]): ClientReceivable[] {
   const groups = new Map<string, ClientReceivable>();
   for (const r of receivables) {
     const key = r.clientId ?? "";
-    const g = groups.get(key) ?? { clientId: r.clientId, clientName: r.clientName || "Unassigned client", totalDue: 0, bookingCount: 0, overdueAmount: 0, bookings: [] };
+    const g = groups.get(key) ?? {
+      clientId: r.clientId,
+      clientName: r.clientName || "Unassigned client",
+      totalDue: 0,
+      bookingCount: 0,
+      overdueAmount: 0,
+      bookings: [],
+    };
     g.totalDue = round2(g.totalDue + r.amountDue);
     if (r.isOverdue) g.overdueAmount = round2(g.overdueAmount + r.amountDue);
     g.bookingCount += 1;

@@ -1,6 +1,6 @@
 // The report dialog's choices and the query they make.
 import type { ReportQuery } from "../../../service/endpoints/money";
-import { InputError } from "./inputError";
+import { InputError } from "../../../lib/inputError";
 import { periodRange, type DateRange, type ReportPeriod } from "./periods";
 import { NO_SECTION_ERROR, type ExpenseScope, type ReportSection } from "./reportSums";
 
@@ -25,14 +25,24 @@ export const SECTIONS: { id: ReportSection; label: string; hint: string }[] = [
 ];
 
 export const METHODS: [string, string][] = [
-  ["bank_transfer", "Bank transfer"], ["card", "Card"], ["cash", "Cash"], ["mobile_money", "Mobile money"], ["other", "Other"],
+  ["bank_transfer", "Bank transfer"],
+  ["card", "Card"],
+  ["cash", "Cash"],
+  ["mobile_money", "Mobile money"],
+  ["other", "Other"],
 ];
 
 export const SAVE_LABELS: Record<ReportFormat, string> = { both: "Save PDF + CSV", pdf: "Save PDF", csv: "Save CSV" };
 
 export const initialReportForm = (): ReportForm => ({
-  period: "last_month", custom: {}, include: ["income", "expenses", "outstanding", "buckets"], format: "both",
-  methods: [], categories: [], scope: "all", clientId: "",
+  period: "last_month",
+  custom: {},
+  include: ["income", "expenses", "outstanding", "buckets"],
+  format: "both",
+  methods: [],
+  categories: [],
+  scope: "all",
+  clientId: "",
 });
 
 /** The query; filters only go with the section they belong to. */

@@ -2,8 +2,8 @@
 // dashboard: with no filters, "Money in" equals the dashboard's collected figure.
 import type { Booking } from "../../../service/endpoints/bookings";
 import type { AllocationBucket, AllocationTransaction } from "../../../service/endpoints/money";
-import { round2 } from "./amounts";
-import { InputError } from "./inputError";
+import { round2 } from "../../../lib/amounts";
+import { InputError } from "../../../lib/inputError";
 import { dayOf, expensesIn, paymentsIn, within, type ExpenseEntry, type ReceivedPayment } from "./ledger";
 import type { DateRange } from "./periods";
 import { receivableOf, type Receivable } from "./receivables";
@@ -53,19 +53,33 @@ export function reportSums(r: ReportInput): ReportSums {
   const out: ReportSums = {};
   if (r.include.includes("income")) {
     const paid = paymentsIn(r.payments, r.range).filter((p) => keeps(r.methods, p.method) && (!r.clientId || p.clientId === r.clientId));
-    out.income = { total: total(paid.map((p) => p.amount)), count: paid.length, byMethod: grouped(paid, (p) => p.method, (p) => p.amount) };
+    out.income = {
+      total: total(paid.map((p) => p.amount)),
+      count: paid.length,
+      byMethod: grouped(
+        paid,
+        (p) => p.method,
+        (p) => p.amount,
+      ),
+    };
   }
   if (r.include.includes("expenses")) {
     const scope = r.scope ?? "all";
     const spent = expensesIn(r.expenses, r.range).filter(
       (e) => keeps(r.categories, e.category_id ?? "") && (scope === "all" || (scope === "job") === (e.scope === "booking")),
     );
-    out.expenses = { total: total(spent.map((e) => e.amount)), count: spent.length, byCategory: grouped(spent, (e) => e.category_id ?? "", (e) => e.amount) };
+    out.expenses = {
+      total: total(spent.map((e) => e.amount)),
+      count: spent.length,
+      byCategory: grouped(
+        spent,
+        (e) => e.category_id ?? "",
+        (e) => e.amount,
+      ),
+    };
   }
   if (r.include.includes("outstanding")) {
-    const owed = r.bookings
-      .map((b) => receivableOf(b, r.today))
-      .filter((x): x is Receivable => x !== undefined && (!r.clientId || x.clientId === r.clientId));
+    const owed = r.bookings.map((b) => receivableOf(b, r.today)).filter((x): x is Receivable => x !== undefined && (!r.clientId || x.clientId === r.clientId));
     out.outstanding = {
       total: total(owed.map((x) => x.amountDue)),
       count: owed.length,

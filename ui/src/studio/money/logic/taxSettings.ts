@@ -1,6 +1,6 @@
 // The tax settings form: what it saves, or why it cannot.
 import type { TaxSettings } from "../../../service/endpoints/money";
-import { InputError } from "./inputError";
+import { InputError } from "../../../lib/inputError";
 
 export const TAX_RATE_INVALID = "Enter a valid tax rate (0–100)";
 

@@ -5,7 +5,7 @@ import { cacheKeys } from "../../../service/cache";
 import { emailMoneyReport, getReportSettings, updateReportSettings, type ReportSettings } from "../../../service/endpoints/money";
 import { useMutation } from "../../../service/data/useMutation";
 import { useServiceData } from "../../../service/data/useServiceData";
-import { useToast } from "../../../shell/Toast";
+import { useToast } from "../../../lib/toast";
 import { monthLabel } from "../logic/periods";
 import { addRecipient, MAX_RECIPIENTS } from "../logic/reportRecipients";
 
@@ -52,7 +52,11 @@ export function MonthlyEmail({ onExport }: { onExport: () => void }) {
       <section className="card money-card">
         <h3>Export money report</h3>
         <p className="muted">An accounting-ready record of what came in, went out and is still owed — cash basis, in your studio currency.</p>
-        <div><button type="button" className="btn primary" onClick={onExport}>Export report</button></div>
+        <div>
+          <button type="button" className="btn primary" onClick={onExport}>
+            Export report
+          </button>
+        </div>
       </section>
       <section className="card money-card" data-testid="monthly-email">
         <label className="row switch-row">
@@ -67,21 +71,53 @@ export function MonthlyEmail({ onExport }: { onExport: () => void }) {
           {data.recipients.map((r) => (
             <li key={r} className="row">
               <span className="grow">{r}</span>
-              <button type="button" className="btn ghost small" aria-label={`Remove ${r}`}
-                onClick={() => void save({ recipients: data.recipients.filter((x) => x !== r) })}>Remove</button>
+              <button
+                type="button"
+                className="btn ghost small"
+                aria-label={`Remove ${r}`}
+                onClick={() => void save({ recipients: data.recipients.filter((x) => x !== r) })}
+              >
+                Remove
+              </button>
             </li>
           ))}
         </ul>
         {data.recipients.length < MAX_RECIPIENTS && (
-          <form className="row" onSubmit={(e) => { e.preventDefault(); add(); }}>
-            <input type="text" inputMode="email" aria-label="Email address" placeholder="accountant@example.com" className="grow" value={typed}
-              onChange={(e) => { setTyped(e.target.value); setError(undefined); }} />
-            <button type="submit" className="btn" disabled={!typed.trim()}>Add</button>
+          <form
+            className="row"
+            onSubmit={(e) => {
+              e.preventDefault();
+              add();
+            }}
+          >
+            <input
+              type="text"
+              inputMode="email"
+              aria-label="Email address"
+              placeholder="accountant@example.com"
+              className="grow"
+              value={typed}
+              onChange={(e) => {
+                setTyped(e.target.value);
+                setError(undefined);
+              }}
+            />
+            <button type="submit" className="btn" disabled={!typed.trim()}>
+              Add
+            </button>
           </form>
         )}
-        {error && <p className="field-error" role="alert">{error}</p>}
+        {error && (
+          <p className="field-error" role="alert">
+            {error}
+          </p>
+        )}
         <div className="row">
-          {month && <button type="button" className="btn" disabled={sending} onClick={() => void send()}>Send {monthLabel(month)} now</button>}
+          {month && (
+            <button type="button" className="btn" disabled={sending} onClick={() => void send()}>
+              Send {monthLabel(month)} now
+            </button>
+          )}
           <span className="muted small">{data.last_sent_period ? `Last sent: ${monthLabel(data.last_sent_period)}` : "Not sent yet"}</span>
         </div>
       </section>

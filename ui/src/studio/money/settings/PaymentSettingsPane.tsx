@@ -9,15 +9,30 @@ import { ApiError } from "../../../service/errors";
 import { useMutation } from "../../../service/data/useMutation";
 import { useServiceData } from "../../../service/data/useServiceData";
 import { useCurrency } from "../../../shell/CurrencyProvider";
-import { useToast } from "../../../shell/Toast";
-import { HOME_CURRENCY, initialPaymentForm, manualComplete, paymentChanges, payoutComplete, REGIONS, ROW_CURRENCIES, type Method, type PaymentForm, type Region } from "../logic/paymentForm";
+import { useToast } from "../../../lib/toast";
+import {
+  HOME_CURRENCY,
+  initialPaymentForm,
+  manualComplete,
+  paymentChanges,
+  payoutComplete,
+  REGIONS,
+  ROW_CURRENCIES,
+  type Method,
+  type PaymentForm,
+  type Region,
+} from "../logic/paymentForm";
 import { PayoutCodeDialog } from "./PayoutCodeDialog";
 import { StripeCard } from "./StripeCard";
 
 function Segmented<V extends string>({ label, value, options, onChange }: { label: string; value: V; options: [V, string][]; onChange: (v: V) => void }) {
   return (
     <div className="segmented" role="group" aria-label={label}>
-      {options.map(([id, text]) => <button key={id} type="button" aria-pressed={value === id} onClick={() => onChange(id)}>{text}</button>)}
+      {options.map(([id, text]) => (
+        <button key={id} type="button" aria-pressed={value === id} onClick={() => onChange(id)}>
+          {text}
+        </button>
+      ))}
     </div>
   );
 }
@@ -66,8 +81,10 @@ function PaymentSettingsForm({ settings }: { settings: PaymentSettings }) {
       toast("Not available for your money type yet.", "error");
       return;
     }
-    const saved = await saveNow({ usePelgoCollectPayments: automatic },
-      automatic ? "Add your payout details in Payouts first." : "Couldn't update payment mode.");
+    const saved = await saveNow(
+      { usePelgoCollectPayments: automatic },
+      automatic ? "Add your payout details in Payouts first." : "Couldn't update payment mode.",
+    );
     if (saved) set({ automatic });
   };
 
@@ -103,18 +120,48 @@ function PaymentSettingsForm({ settings }: { settings: PaymentSettings }) {
       <h3>Where you work</h3>
       <Segmented label="Region" value={form.region} options={REGIONS} onChange={(r) => void chooseRegion(r)} />
       {row ? (
-        <Field label="Currency" hint={otherCurrency ? "Used for display only — prices and invoices show this symbol. Since we can't charge cards in a currency we don't support, you'll collect payments manually." : undefined}>
+        <Field
+          label="Currency"
+          hint={
+            otherCurrency
+              ? "Used for display only — prices and invoices show this symbol. Since we can't charge cards in a currency we don't support, you'll collect payments manually."
+              : undefined
+          }
+        >
           {(c) => (
             <span className="row">
-              <select {...c} value={otherCurrency ? "other" : form.currency}
-                onChange={(e) => { if (e.target.value === "other") setOtherCurrency(true); else { setOtherCurrency(false); void chooseCurrency(e.target.value); } }}>
-                {ROW_CURRENCIES.map((k) => <option key={k} value={k}>{k}</option>)}
+              <select
+                {...c}
+                value={otherCurrency ? "other" : form.currency}
+                onChange={(e) => {
+                  if (e.target.value === "other") setOtherCurrency(true);
+                  else {
+                    setOtherCurrency(false);
+                    void chooseCurrency(e.target.value);
+                  }
+                }}
+              >
+                {ROW_CURRENCIES.map((k) => (
+                  <option key={k} value={k}>
+                    {k}
+                  </option>
+                ))}
                 <option value="other">Other currency…</option>
               </select>
               {otherCurrency && (
-                <input aria-label="Currency code" maxLength={3} placeholder="JPY" defaultValue={ROW_CURRENCIES.includes(form.currency) ? "" : form.currency}
+                <input
+                  aria-label="Currency code"
+                  maxLength={3}
+                  placeholder="JPY"
+                  defaultValue={ROW_CURRENCIES.includes(form.currency) ? "" : form.currency}
                   onBlur={(e) => void chooseCurrency(e.target.value)}
-                  onKeyDown={(e) => { if (e.key === "Enter") { e.preventDefault(); void chooseCurrency(e.currentTarget.value); } }} />
+                  onKeyDown={(e) => {
+                    if (e.key === "Enter") {
+                      e.preventDefault();
+                      void chooseCurrency(e.currentTarget.value);
+                    }
+                  }}
+                />
               )}
             </span>
           )}
@@ -125,78 +172,161 @@ function PaymentSettingsForm({ settings }: { settings: PaymentSettings }) {
 
       <h3>How clients pay</h3>
       <div className="choice-cards" role="radiogroup" aria-label="Collection">
-        <button type="button" role="radio" aria-checked={form.automatic} className={`card choice-card ${form.automatic ? "on" : ""}`} onClick={() => void chooseMode(true)}>
-          <strong>We collect & confirm</strong><span className="muted small">We collect. You get paid.</span>
+        <button
+          type="button"
+          role="radio"
+          aria-checked={form.automatic}
+          className={`card choice-card ${form.automatic ? "on" : ""}`}
+          onClick={() => void chooseMode(true)}
+        >
+          <strong>We collect & confirm</strong>
+          <span className="muted small">We collect. You get paid.</span>
         </button>
-        <button type="button" role="radio" aria-checked={!form.automatic} className={`card choice-card ${!form.automatic ? "on" : ""}`} onClick={() => void chooseMode(false)}>
-          <strong>They pay you. You confirm.</strong><span className="muted small">They pay this account directly, then you confirm the payment in Pelgo.</span>
+        <button
+          type="button"
+          role="radio"
+          aria-checked={!form.automatic}
+          className={`card choice-card ${!form.automatic ? "on" : ""}`}
+          onClick={() => void chooseMode(false)}
+        >
+          <strong>They pay you. You confirm.</strong>
+          <span className="muted small">They pay this account directly, then you confirm the payment in Pelgo.</span>
         </button>
       </div>
-      {settings.paystackSettlement?.collectDisclaimer && form.automatic && !row && <p className="muted small">{settings.paystackSettlement.collectDisclaimer}</p>}
+      {settings.paystackSettlement?.collectDisclaimer && form.automatic && !row && (
+        <p className="muted small">{settings.paystackSettlement.collectDisclaimer}</p>
+      )}
 
       {row && <StripeCard settings={settings} country={form.stripeCountry} onCountry={(stripeCountry) => set({ stripeCountry })} />}
 
-      {!form.automatic && (row ? (
-        <label className="field">Payment instructions
-          <textarea rows={4} value={form.paymentInstructions} placeholder="How clients pay you: bank details, payment links…" onChange={(e) => set({ paymentInstructions: e.target.value })} />
-        </label>
-      ) : (
-        <>
-          <Segmented<Method> label="Clients pay by" value={form.manualMethod} options={[["bank", "Bank transfer"], ["mobile_money", "Mobile money"]]} onChange={(manualMethod) => set({ manualMethod })} />
-          {form.manualMethod === "bank" ? (
-            <>
-              <TextField label="Bank" value={form.bankName} onChange={(bankName) => set({ bankName })} />
-              <TextField label="Account name" value={form.bankAccountName} onChange={(bankAccountName) => set({ bankAccountName })} />
-              <TextField label="Account number" inputMode="numeric" value={form.bankAccountNumber} hint={keep(settings.bankAccountNumberMasked)}
-                onChange={(bankAccountNumber) => set({ bankAccountNumber })} />
-            </>
-          ) : (
-            <>
-              <Segmented label="Mobile money type" value={form.mobileMoneyType} options={[["phone", "Phone"], ["till", "Till"], ["paybill", "Paybill"]]} onChange={(mobileMoneyType) => set({ mobileMoneyType })} />
-              <TextField label={form.mobileMoneyType === "phone" ? "Number" : form.mobileMoneyType === "till" ? "Till number" : "Paybill"} value={form.mobileMoneyNumber}
-                onChange={(mobileMoneyNumber) => set({ mobileMoneyNumber })} />
-              {form.mobileMoneyType === "paybill" && <TextField label="Account" value={form.mobileMoneyAccount} onChange={(mobileMoneyAccount) => set({ mobileMoneyAccount })} />}
-            </>
-          )}
-        </>
-      ))}
+      {!form.automatic &&
+        (row ? (
+          <label className="field">
+            Payment instructions
+            <textarea
+              rows={4}
+              value={form.paymentInstructions}
+              placeholder="How clients pay you: bank details, payment links…"
+              onChange={(e) => set({ paymentInstructions: e.target.value })}
+            />
+          </label>
+        ) : (
+          <>
+            <Segmented<Method>
+              label="Clients pay by"
+              value={form.manualMethod}
+              options={[
+                ["bank", "Bank transfer"],
+                ["mobile_money", "Mobile money"],
+              ]}
+              onChange={(manualMethod) => set({ manualMethod })}
+            />
+            {form.manualMethod === "bank" ? (
+              <>
+                <TextField label="Bank" value={form.bankName} onChange={(bankName) => set({ bankName })} />
+                <TextField label="Account name" value={form.bankAccountName} onChange={(bankAccountName) => set({ bankAccountName })} />
+                <TextField
+                  label="Account number"
+                  inputMode="numeric"
+                  value={form.bankAccountNumber}
+                  hint={keep(settings.bankAccountNumberMasked)}
+                  onChange={(bankAccountNumber) => set({ bankAccountNumber })}
+                />
+              </>
+            ) : (
+              <>
+                <Segmented
+                  label="Mobile money type"
+                  value={form.mobileMoneyType}
+                  options={[
+                    ["phone", "Phone"],
+                    ["till", "Till"],
+                    ["paybill", "Paybill"],
+                  ]}
+                  onChange={(mobileMoneyType) => set({ mobileMoneyType })}
+                />
+                <TextField
+                  label={form.mobileMoneyType === "phone" ? "Number" : form.mobileMoneyType === "till" ? "Till number" : "Paybill"}
+                  value={form.mobileMoneyNumber}
+                  onChange={(mobileMoneyNumber) => set({ mobileMoneyNumber })}
+                />
+                {form.mobileMoneyType === "paybill" && (
+                  <TextField label="Account" value={form.mobileMoneyAccount} onChange={(mobileMoneyAccount) => set({ mobileMoneyAccount })} />
+                )}
+              </>
+            )}
+          </>
+        ))}
 
       {form.automatic && !row && (
         <>
           <h3>Payouts</h3>
           {settings.paystackSettlement?.payoutDisclaimer && <p className="muted small">{settings.paystackSettlement.payoutDisclaimer}</p>}
           {settings.regionSupportsMobileMoneyPayout && (
-            <Segmented<Method> label="Payout method" value={form.payoutMethod} options={[["bank", "Bank"], ["mobile_money", "Mobile money"]]} onChange={(payoutMethod) => set({ payoutMethod })} />
+            <Segmented<Method>
+              label="Payout method"
+              value={form.payoutMethod}
+              options={[
+                ["bank", "Bank"],
+                ["mobile_money", "Mobile money"],
+              ]}
+              onChange={(payoutMethod) => set({ payoutMethod })}
+            />
           )}
           {form.payoutMethod === "mobile_money" ? (
-            <TextField label="Mobile money number" value={form.payoutMobileMoneyNumber} onChange={(payoutMobileMoneyNumber) => set({ payoutMobileMoneyNumber })} />
+            <TextField
+              label="Mobile money number"
+              value={form.payoutMobileMoneyNumber}
+              onChange={(payoutMobileMoneyNumber) => set({ payoutMobileMoneyNumber })}
+            />
           ) : (
             <>
               {payoutBanks.length > 0 && (
                 <Field label="Payout bank">
                   {(c) => (
-                    <select {...c} value={form.payoutBankCode}
-                      onChange={(e) => set({ payoutBankCode: e.target.value, payoutBankName: payoutBanks.find((b) => b.code === e.target.value)?.name ?? "" })}>
+                    <select
+                      {...c}
+                      value={form.payoutBankCode}
+                      onChange={(e) => set({ payoutBankCode: e.target.value, payoutBankName: payoutBanks.find((b) => b.code === e.target.value)?.name ?? "" })}
+                    >
                       <option value="">Other bank…</option>
-                      {payoutBanks.map((b) => <option key={b.code} value={b.code}>{b.name}</option>)}
+                      {payoutBanks.map((b) => (
+                        <option key={b.code} value={b.code}>
+                          {b.name}
+                        </option>
+                      ))}
                     </select>
                   )}
                 </Field>
               )}
               {!form.payoutBankCode && <TextField label="Bank name" value={form.payoutBankName} onChange={(payoutBankName) => set({ payoutBankName })} />}
               <TextField label="Account name" value={form.payoutBankAccountName} onChange={(payoutBankAccountName) => set({ payoutBankAccountName })} />
-              <TextField label="Account number" inputMode="numeric" value={form.payoutBankAccountNumber} hint={keep(settings.payoutBankAccountNumberMasked)}
-                onChange={(payoutBankAccountNumber) => set({ payoutBankAccountNumber })} />
+              <TextField
+                label="Account number"
+                inputMode="numeric"
+                value={form.payoutBankAccountNumber}
+                hint={keep(settings.payoutBankAccountNumberMasked)}
+                onChange={(payoutBankAccountNumber) => set({ payoutBankAccountNumber })}
+              />
             </>
           )}
         </>
       )}
       <div className="row end">
         {!complete && <span className="muted small">Add the missing details to save.</span>}
-        <button type="button" className="btn primary" disabled={!complete} onClick={() => void save()}>Save</button>
+        <button type="button" className="btn primary" disabled={!complete} onClick={() => void save()}>
+          Save
+        </button>
       </div>
-      {otp && <PayoutCodeDialog emailHint={otp.emailHint} onClose={() => setOtp(undefined)}
-        onCode={async (payoutOtp) => { if ((await send({ ...otp.body, payoutOtp })) === "saved") setOtp(undefined); }} />}
+      {otp && (
+        <PayoutCodeDialog
+          emailHint={otp.emailHint}
+          onClose={() => setOtp(undefined)}
+          onCode={async (payoutOtp) => {
+            if ((await send({ ...otp.body, payoutOtp })) === "saved") setOtp(undefined);
+          }}
+        />
+      )}
     </div>
   );
 }

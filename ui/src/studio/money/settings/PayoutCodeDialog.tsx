@@ -4,10 +4,14 @@ import { Dialog } from "../../../components/Dialog";
 import { TextField } from "../../../components/Form";
 import { requestPayoutOtp } from "../../../service/endpoints/money";
 import { serviceMessage } from "../../../service/errors";
-import { useToast } from "../../../shell/Toast";
+import { useToast } from "../../../lib/toast";
 import { otpDigits } from "../logic/paymentForm";
 
-export function PayoutCodeDialog({ emailHint, onCode, onClose }: {
+export function PayoutCodeDialog({
+  emailHint,
+  onCode,
+  onClose,
+}: {
   emailHint?: string;
   /** Sends the kept change again with the code; throws when the service refuses it. */
   onCode: (code: string) => Promise<void>;
@@ -38,14 +42,38 @@ export function PayoutCodeDialog({ emailHint, onCode, onClose }: {
     }
   };
   return (
-    <Dialog open onOpenChange={(o) => !o && onClose()} title="Confirm it's you"
-      description={`We emailed a 6-digit code to ${emailHint ?? "your email"}. It expires in 10 minutes.`}>
-      <form className="form" onSubmit={(e) => { e.preventDefault(); void confirm(); }}>
-        <TextField label="Code" inputMode="numeric" autoComplete="one-time-code" value={typed} error={error} autoFocus
-          onChange={(v) => { setTyped(v); setError(undefined); }} />
+    <Dialog
+      open
+      onOpenChange={(o) => !o && onClose()}
+      title="Confirm it's you"
+      description={`We emailed a 6-digit code to ${emailHint ?? "your email"}. It expires in 10 minutes.`}
+    >
+      <form
+        className="form"
+        onSubmit={(e) => {
+          e.preventDefault();
+          void confirm();
+        }}
+      >
+        <TextField
+          label="Code"
+          inputMode="numeric"
+          autoComplete="one-time-code"
+          value={typed}
+          error={error}
+          autoFocus
+          onChange={(v) => {
+            setTyped(v);
+            setError(undefined);
+          }}
+        />
         <div className="dialog-actions">
-          <button type="button" className="btn ghost" onClick={() => void resend()}>Resend code</button>
-          <button type="submit" className="btn primary" disabled={busy}>Confirm</button>
+          <button type="button" className="btn ghost" onClick={() => void resend()}>
+            Resend code
+          </button>
+          <button type="submit" className="btn primary" disabled={busy}>
+            Confirm
+          </button>
         </div>
       </form>
     </Dialog>

@@ -6,7 +6,7 @@ import { opener } from "../../../host";
 import { cacheKeys, dataCache } from "../../../service/cache";
 import { connectStripe, disconnectStripe, manageStripe, updatePaymentSettings, type PaymentSettings } from "../../../service/endpoints/money";
 import { useMutation } from "../../../service/data/useMutation";
-import { useToast } from "../../../shell/Toast";
+import { useToast } from "../../../lib/toast";
 import { stripeLive } from "../logic/paymentForm";
 
 export function StripeCard({ settings, country, onCountry }: { settings: PaymentSettings; country: string; onCountry: (code: string) => void }) {
@@ -20,7 +20,11 @@ export function StripeCard({ settings, country, onCountry }: { settings: Payment
   const chooseCountry = async (code: string) => {
     const before = country;
     onCountry(code);
-    const result = await mutate({ send: () => updatePaymentSettings({ stripeConnectCountry: code || null }), invalidate: refresh, failure: "Couldn't update country." });
+    const result = await mutate({
+      send: () => updatePaymentSettings({ stripeConnectCountry: code || null }),
+      invalidate: refresh,
+      failure: "Couldn't update country.",
+    });
     if (!result.ok) onCountry(before);
   };
   const open = async (connect: boolean) => {
@@ -46,20 +50,47 @@ export function StripeCard({ settings, country, onCountry }: { settings: Payment
         {(c) => (
           <select {...c} value={country} onChange={(e) => void chooseCountry(e.target.value)}>
             <option value="">Choose a country…</option>
-            {settings.stripeConnectCountryOptions.map((o) => <option key={o.code} value={o.code}>{o.name}</option>)}
+            {settings.stripeConnectCountryOptions.map((o) => (
+              <option key={o.code} value={o.code}>
+                {o.name}
+              </option>
+            ))}
           </select>
         )}
       </Field>
-      {live ? <p className="tone-positive">Stripe connected — money goes to your Stripe bank</p>
-        : connected ? <p className="muted">Stripe setup isn't finished yet.</p> : null}
+      {live ? (
+        <p className="tone-positive">Stripe connected — money goes to your Stripe bank</p>
+      ) : connected ? (
+        <p className="muted">Stripe setup isn't finished yet.</p>
+      ) : null}
       <div className="row">
-        {live ? <button type="button" className="btn" onClick={() => void open(false)}>Manage in Stripe</button>
-          : <button type="button" className="btn primary" disabled={!country} onClick={() => void open(true)}>Connect Stripe</button>}
-        {connected && <button type="button" className="btn ghost" onClick={() => setDisconnecting(true)}>Disconnect</button>}
-        <button type="button" className="btn ghost small" onClick={refresh}>Check status</button>
+        {live ? (
+          <button type="button" className="btn" onClick={() => void open(false)}>
+            Manage in Stripe
+          </button>
+        ) : (
+          <button type="button" className="btn primary" disabled={!country} onClick={() => void open(true)}>
+            Connect Stripe
+          </button>
+        )}
+        {connected && (
+          <button type="button" className="btn ghost" onClick={() => setDisconnecting(true)}>
+            Disconnect
+          </button>
+        )}
+        <button type="button" className="btn ghost small" onClick={refresh}>
+          Check status
+        </button>
       </div>
-      <Confirm open={disconnecting} onOpenChange={setDisconnecting} title="Disconnect Stripe?" message="Card payments will stop on your booking link."
-        confirmLabel="Disconnect" danger onConfirm={() => disconnect()} />
+      <Confirm
+        open={disconnecting}
+        onOpenChange={setDisconnecting}
+        title="Disconnect Stripe?"
+        message="Card payments will stop on your booking link."
+        confirmLabel="Disconnect"
+        danger
+        onConfirm={() => disconnect()}
+      />
     </section>
   );
 }

@@ -6,7 +6,7 @@ import { cacheKeys } from "../../../service/cache";
 import { getTaxSettings, updateTaxSettings, type TaxSettings } from "../../../service/endpoints/money";
 import { useMutation } from "../../../service/data/useMutation";
 import { useServiceData } from "../../../service/data/useServiceData";
-import { useToast } from "../../../shell/Toast";
+import { useToast } from "../../../lib/toast";
 import { taxSettingsToSave } from "../logic/taxSettings";
 
 const ROUNDING: { id: TaxSettings["overtime_rounding"]; label: string; hint: string; example: string }[] = [
@@ -46,10 +46,26 @@ function TaxSettingsForm({ settings }: { settings: TaxSettings }) {
   };
   const example = ROUNDING.find((r) => r.id === rounding)?.example ?? "";
   return (
-    <form className="card settings-form" data-testid="tax-settings" onSubmit={(e) => { e.preventDefault(); void save(); }}>
+    <form
+      className="card settings-form"
+      data-testid="tax-settings"
+      onSubmit={(e) => {
+        e.preventDefault();
+        void save();
+      }}
+    >
       <h3>Tax</h3>
       <div className="row">
-        <TextField label="Rate (%)" inputMode="decimal" value={rate} error={error} onChange={(v) => { setRate(v); setError(undefined); }} />
+        <TextField
+          label="Rate (%)"
+          inputMode="decimal"
+          value={rate}
+          error={error}
+          onChange={(v) => {
+            setRate(v);
+            setError(undefined);
+          }}
+        />
         <TextField label="Label" value={label} placeholder="VAT" onChange={setLabel} />
       </div>
       <fieldset className="choice">
@@ -57,12 +73,18 @@ function TaxSettingsForm({ settings }: { settings: TaxSettings }) {
         {ROUNDING.map((r) => (
           <label key={r.id}>
             <input type="radio" name="overtime" checked={rounding === r.id} onChange={() => setRounding(r.id)} />
-            <span><strong>{r.label}</strong> <span className="muted small">{r.hint}</span></span>
+            <span>
+              <strong>{r.label}</strong> <span className="muted small">{r.hint}</span>
+            </span>
           </label>
         ))}
         <span className="muted small">A 3hr package booked 3½hrs charges {example} of overtime.</span>
       </fieldset>
-      <div className="row end"><button type="submit" className="btn primary">Save</button></div>
+      <div className="row end">
+        <button type="submit" className="btn primary">
+          Save
+        </button>
+      </div>
     </form>
   );
 }

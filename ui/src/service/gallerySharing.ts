@@ -1,5 +1,5 @@
 // Links to the client gallery site and the message that carries one to the client.
-import { settings } from "../../service/settings";
+import { settings } from "./settings";
 
 /** Hosts of the product's earlier public site; links on them now live on the gallery site. */
 export const OLDER_SITE_HOSTS: readonly string[] = ["pelgo.app", "www.pelgo.app", "share.pelgo.app"];

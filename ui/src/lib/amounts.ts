@@ -4,7 +4,7 @@
 // units; percentages to 2 decimals. A product like 1.005 × 100 lands on 100.49999999999999
 // in binary floating point, so every rounding first drops that noise (15 significant digits)
 // and then rounds half up, which is what a person doing the sum by hand gets.
-import { isRecord } from "../../../service/normalize";
+import { isRecord } from "./json";
 import { InputError } from "./inputError";
 
 const denoise = (x: number): number => Number(x.toPrecision(15));

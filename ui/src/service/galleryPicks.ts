@@ -1,7 +1,5 @@
-// What the client picked, and which views of the grid a gallery offers.
-import type { Gallery, GalleryFile } from "../../service/endpoints/galleries";
-
-export type GridView = "all" | "selected" | "edited";
+// What a gallery record says the client picked, and whether it has finals.
+import type { Gallery, GalleryFile } from "./endpoints/galleries";
 
 /** Names compare by their base name: folder removed, trimmed, lower-cased. */
 export function baseName(name: string): string {
@@ -29,7 +27,9 @@ const personsPicked = (g: Gallery) => uniqueNames((g.selection_by_email ?? []).f
 
 export function clientHasPicked(g: Gallery): boolean {
   const s = g.selection_status;
-  return s === "ready" || s === "edited" || s === "delivered" || Boolean(g.selection_submitted_at) || (g.selected_count ?? 0) > 0 || personsPicked(g).length > 0;
+  return (
+    s === "ready" || s === "edited" || s === "delivered" || Boolean(g.selection_submitted_at) || (g.selected_count ?? 0) > 0 || personsPicked(g).length > 0
+  );
 }
 
 /** The proofs marked picked; when none is marked, every person's picks together. Empty before the client picked. */
@@ -49,35 +49,4 @@ export function pickTest(g: Gallery): (f: GalleryFile) => boolean {
   if (!clientHasPicked(g)) return () => false;
   const names = new Set(pickedNames(g).map(baseName));
   return (f) => f.selected === true || names.has(baseName(f.file_name));
-}
-
-export interface ViewChoice {
-  views: { value: GridView; label: string }[];
-  initial: GridView;
-}
-
-export function viewsOf(g: Gallery): ViewChoice {
-  const finished = g.selection_status === "edited" || g.selection_status === "delivered";
-  if ((g.files?.length ?? 0) === 0) return { views: [], initial: finished || hasFinals(g) ? "edited" : "all" };
-  if (finished) {
-    return { views: [{ value: "all", label: "All" }, { value: "selected", label: "Selected" }, { value: "edited", label: "Edited" }], initial: "edited" };
-  }
-  return { views: [{ value: "all", label: "All photos" }, { value: "selected", label: "Selection" }], initial: clientHasPicked(g) ? "selected" : "all" };
-}
-
-/** The view shown: the chosen one when the gallery offers it, else the first offered. */
-export function shownView(choice: ViewChoice, wanted: GridView | null): GridView {
-  if (choice.views.length === 0) return choice.initial;
-  const want = wanted ?? choice.initial;
-  return choice.views.some((v) => v.value === want) ? want : (choice.views[0]?.value ?? "all");
-}
-
-export function viewFiles(g: Gallery, view: GridView): GalleryFile[] {
-  if (view === "edited") return g.edited_files ?? [];
-  const files = g.files ?? [];
-  if (view === "selected") {
-    const picked = pickTest(g);
-    return files.filter(picked);
-  }
-  return files;
 }

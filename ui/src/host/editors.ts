@@ -1,5 +1,5 @@
 // Typed calls of the host's photo editor commands.
-import { invoke } from "../../host";
+import { invoke } from "./bridge";
 
 export type EditorId = "capture-one" | "photoshop" | "lightroom";
 

@@ -1,5 +1,11 @@
 // An on/off control with its label and an optional line under it.
-export function Switch({ label, hint, checked, disabled, onChange }: {
+export function Switch({
+  label,
+  hint,
+  checked,
+  disabled,
+  onChange,
+}: {
   label: string;
   hint?: string;
   checked: boolean;

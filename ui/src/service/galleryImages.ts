@@ -1,9 +1,9 @@
 // Addresses of a gallery's pictures: the image host's resizing addresses, the pre-made
 // renditions, RAW proofs, and the video delivery service's thumbnails.
-import type { GalleryFile } from "../service/endpoints/galleries";
-import { imageUrl } from "../service/images";
-import { settings } from "../service/settings";
-import { extensionOf, fileKind } from "./fileKinds";
+import type { GalleryFile } from "./endpoints/galleries";
+import { imageUrl } from "./images";
+import { settings } from "./settings";
+import { extensionOf, fileKind } from "../lib/fileKinds";
 
 export interface ImageSize {
   width: number;

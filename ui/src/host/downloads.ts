@@ -1,7 +1,13 @@
 // Typed calls of the host's download jobs.
-import { invoke, listen, type Unlisten } from "../../host";
-import { asRecord } from "../../service/endpoints/answers";
-import type { DownloadOutcome } from "./downloadText";
+import { invoke, listen, type Unlisten } from "./bridge";
+import { asRecord } from "../lib/json";
+
+/** What a download job did: files saved, names that failed, and whether it was cancelled. */
+export interface DownloadOutcome {
+  saved: number;
+  failed: readonly string[];
+  cancelled: boolean;
+}
 
 export interface DownloadItem {
   url: string;

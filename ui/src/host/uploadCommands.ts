@@ -1,7 +1,13 @@
 // Typed calls of the host commands the upload road uses: transfers, preparation, temporary files.
-import { invoke, listen, type Unlisten } from "../host";
-import { asRecord } from "../service/endpoints/answers";
-import type { PickedFile } from "./types";
+import { invoke, listen, type Unlisten } from "./bridge";
+import { asRecord } from "../lib/json";
+
+/** A file on disk as the host lists it. */
+export interface LocalFile {
+  name: string;
+  path: string;
+  size: number;
+}
 
 export interface TransferResult {
   success: boolean;
@@ -118,7 +124,7 @@ export async function cleanupTempFiles(paths: string[]): Promise<void> {
   }
 }
 
-export async function collectUploadPaths(paths: string[]): Promise<PickedFile[]> {
+export async function collectUploadPaths(paths: string[]): Promise<LocalFile[]> {
   const list = await invoke("collect_upload_paths", { paths });
   return (Array.isArray(list) ? list : []).flatMap((raw) => {
     const o = asRecord(raw);
@@ -128,7 +134,6 @@ export async function collectUploadPaths(paths: string[]): Promise<PickedFile[]>
   });
 }
 
-/** An error counts as absent. */
 /** Removes what an interrupted upload left in the temporary folder: every file not in `keep` made before this run. */
 export async function sweepTempFiles(keep: string[]): Promise<void> {
   try {
@@ -138,24 +143,18 @@ export async function sweepTempFiles(keep: string[]): Promise<void> {
   }
 }
 
-export async function pathExists(path: string): Promise<boolean> {
-  try {
-    return (await invoke("path_exists", { path })) === true;
-  } catch {
-    return false;
-  }
-}
-
 const PICKABLE = "jpg jpeg png gif webp avif heic heif tiff tif cr2 cr3 nef arw dng raf rw2 psd raw mp4 mov webm avi mkv".split(" ");
 
 /** The native dialog for photos and videos; null when the user cancelled. */
 export async function openFilesDialog(): Promise<string[] | null> {
   const list = await invoke("open_files_dialog", {
-    options: { multiple: true, filters: [{ name: "Photos & Videos", extensions: PICKABLE }, { name: "All Files", extensions: ["*"] }] },
+    options: {
+      multiple: true,
+      filters: [
+        { name: "Photos & Videos", extensions: PICKABLE },
+        { name: "All Files", extensions: ["*"] },
+      ],
+    },
   });
   return Array.isArray(list) ? list.filter((p): p is string => typeof p === "string") : null;
-}
-
-export async function openFolderDialog(): Promise<string | null> {
-  return str(await invoke("open_folder_dialog", {})) ?? null;
 }
