@@ -23,18 +23,27 @@
     return data;
   };
 
-  const ask = (id, setup) => new Promise((resolve) => {
-    const dlg = document.getElementById(id);
-    const form = dlg.querySelector("form");
-    const field = dlg.querySelector("input,textarea");
-    field.value = "";
-    if (setup) setup(dlg);
-    const done = (value) => { dlg.close(); form.onsubmit = null; dlg.oncancel = null; resolve(value); };
-    form.onsubmit = (e) => { e.preventDefault(); done(field.value); };
-    dlg.querySelector("[data-cancel]").onclick = () => done(null);
-    dlg.oncancel = () => done(null);
-    dlg.showModal();
-  });
+  const ask = (id, setup) =>
+    new Promise((resolve) => {
+      const dlg = document.getElementById(id);
+      const form = dlg.querySelector("form");
+      const field = dlg.querySelector("input,textarea");
+      field.value = "";
+      if (setup) setup(dlg);
+      const done = (value) => {
+        dlg.close();
+        form.onsubmit = null;
+        dlg.oncancel = null;
+        resolve(value);
+      };
+      form.onsubmit = (e) => {
+        e.preventDefault();
+        done(field.value);
+      };
+      dlg.querySelector("[data-cancel]").onclick = () => done(null);
+      dlg.oncancel = () => done(null);
+      dlg.showModal();
+    });
 
   const needName = async () => {
     if (name) return true;

@@ -3,7 +3,8 @@
   const base = d.actions;
   const limit = Number(d.limit || 0);
   let locked = d.locked === "true";
-  const picked = new Set(), liked = new Set();
+  const picked = new Set(),
+    liked = new Set();
   const toast = document.getElementById("toast");
   let toastTimer = 0;
   const say = (text) => {
@@ -27,16 +28,25 @@
     return data;
   };
 
-  const ask = (id, setup) => new Promise((resolve) => {
-    const dlg = document.getElementById(id);
-    const form = dlg.querySelector("form");
-    if (setup) setup(dlg);
-    const done = (value) => { dlg.close(); form.onsubmit = null; dlg.oncancel = null; resolve(value); };
-    form.onsubmit = (e) => { e.preventDefault(); done(dlg.querySelector("input,textarea").value); };
-    dlg.querySelector("[data-cancel]").onclick = () => done(null);
-    dlg.oncancel = () => done(null);
-    dlg.showModal();
-  });
+  const ask = (id, setup) =>
+    new Promise((resolve) => {
+      const dlg = document.getElementById(id);
+      const form = dlg.querySelector("form");
+      if (setup) setup(dlg);
+      const done = (value) => {
+        dlg.close();
+        form.onsubmit = null;
+        dlg.oncancel = null;
+        resolve(value);
+      };
+      form.onsubmit = (e) => {
+        e.preventDefault();
+        done(dlg.querySelector("input,textarea").value);
+      };
+      dlg.querySelector("[data-cancel]").onclick = () => done(null);
+      dlg.oncancel = () => done(null);
+      dlg.showModal();
+    });
 
   const needEmail = async () => {
     if (email) return true;
@@ -55,7 +65,10 @@
       const on = picked.has(t.dataset.file);
       t.classList.toggle("picked", on);
       const b = t.querySelector("[data-pick]");
-      if (b) { b.setAttribute("aria-pressed", String(on)); b.textContent = on ? "Picked" : "Pick"; }
+      if (b) {
+        b.setAttribute("aria-pressed", String(on));
+        b.textContent = on ? "Picked" : "Pick";
+      }
       const l = t.querySelector("[data-like]");
       if (l) l.setAttribute("aria-pressed", String(liked.has(t.dataset.file)));
     });
@@ -103,7 +116,10 @@
         await download(tile ? [tile.dataset.file] : null);
       }
     } catch (err) {
-      if (err.data && err.data.code === "selection_locked") { locked = true; showPicks(); }
+      if (err.data && err.data.code === "selection_locked") {
+        locked = true;
+        showPicks();
+      }
       say(err.message);
     }
   });
@@ -112,7 +128,9 @@
     const body = { mode: d.mode === "extra" ? "extra" : undefined, fileIds: fileIds || undefined };
     for (;;) {
       if (d.requirePin === "true" && !pin) {
-        const given = await ask("pin-dialog", (dlg) => { dlg.querySelector("input").value = ""; });
+        const given = await ask("pin-dialog", (dlg) => {
+          dlg.querySelector("input").value = "";
+        });
         if (!given) return;
         pin = given.trim();
       }
@@ -142,12 +160,14 @@
 
   document.querySelectorAll("[data-email]").forEach((n) => (n.textContent = email));
   if (email && base && d.mode === "proofs") {
-    post("state", {}).then((s) => {
-      s.picked.forEach((id) => picked.add(id));
-      s.liked.forEach((id) => liked.add(id));
-      locked = s.locked;
-      showPicks();
-    }).catch(() => {});
+    post("state", {})
+      .then((s) => {
+        s.picked.forEach((id) => picked.add(id));
+        s.liked.forEach((id) => liked.add(id));
+        locked = s.locked;
+        showPicks();
+      })
+      .catch(() => {});
   }
   showPicks();
 })();

@@ -20,9 +20,15 @@
     if (wanted && a.paused) play().catch(() => {});
   };
   const stopWaiting = () => gestures.forEach((g) => document.removeEventListener(g, onGesture, true));
-  a.addEventListener("loadedmetadata", () => { if (a.currentTime < start) a.currentTime = start; });
-  a.addEventListener("timeupdate", () => { if (end !== null && a.currentTime >= end) a.currentTime = start; });
-  a.addEventListener("ended", () => { if (wanted) play().catch(() => {}); });
+  a.addEventListener("loadedmetadata", () => {
+    if (a.currentTime < start) a.currentTime = start;
+  });
+  a.addEventListener("timeupdate", () => {
+    if (end !== null && a.currentTime >= end) a.currentTime = start;
+  });
+  a.addEventListener("ended", () => {
+    if (wanted) play().catch(() => {});
+  });
   a.addEventListener("play", show);
   a.addEventListener("pause", show);
   button.addEventListener("click", () => {
