@@ -34,7 +34,15 @@ TEST(DecodeInChild, FailuresAreErrors) {
   };
   const Case cases[] = {
       {"refusal", [](std::uint8_t*) { return std::string("corrupt image: bad run length"); }, "corrupt image: bad run length"},
-      {"crash", [](std::uint8_t*) -> std::string { std::raise(SIGSEGV); return {}; }, "crashed"},
+      // The default action, not a handler a runtime such as AddressSanitizer's installed:
+      // the child dies of the signal rather than reporting it and exiting.
+      {"crash",
+       [](std::uint8_t*) -> std::string {
+         std::signal(SIGSEGV, SIG_DFL);
+         std::raise(SIGSEGV);
+         return {};
+       },
+       "crashed"},
       {"exit", [](std::uint8_t*) -> std::string { std::_Exit(3); }, "without an answer"},
       {"over memory",
        [](std::uint8_t*) {
