@@ -26,10 +26,16 @@ class Progress {
   explicit Progress(std::uint32_t ring_rows) : ring_rows_(ring_rows) {}
 
   // Decoder: rows [0, rows) are in.
-  void publish(std::uint32_t rows) { update([&] { decoded_ = rows; }); }
+  void publish(std::uint32_t rows) {
+    update([&] { decoded_ = rows; });
+  }
   // Finisher: rows below `rows` are no longer read.
-  void release(std::uint32_t rows) { update([&] { released_ = rows; }); }
-  void stop() { update([&] { stopped_ = true; }); }
+  void release(std::uint32_t rows) {
+    update([&] { released_ = rows; });
+  }
+  void stop() {
+    update([&] { stopped_ = true; });
+  }
   bool stopped() {
     std::lock_guard lock(mutex_);
     return stopped_;
@@ -68,10 +74,17 @@ class Progress {
 // reduction the decoded rows themselves are watermarked and encoded.
 class Finisher {
  public:
-  Finisher(ImageSize from, ImageSize to, RowWindow decoded, int quality, const std::optional<std::string>& label, bool show_logo)
-      : to_(to), decoded_(decoded), out_(Image::uninitialised(to.width, kBandRows, 3)), quality_(quality), label_(label),
+  Finisher(ImageSize from, ImageSize to, RowWindow decoded, int quality,
+           const std::optional<std::string>& label, bool show_logo)
+      : to_(to),
+        decoded_(decoded),
+        out_(Image::uninitialised(to.width, kBandRows, 3)),
+        quality_(quality),
+        label_(label),
         show_logo_(show_logo) {
-    if (!(from == to)) reduction_.emplace(from, to, 3, ConstRowWindow{decoded.base, decoded.stride, decoded.rows}, out_.window());
+    if (!(from == to))
+      reduction_.emplace(from, to, 3, ConstRowWindow{decoded.base, decoded.stride, decoded.rows},
+                         out_.window());
   }
 
   void run(Progress& progress) {
@@ -87,7 +100,8 @@ class Finisher {
           if (!progress.wait_for_rows(reduction_ ? reduction_->rows_needed(y) : y + 1)) return;
           if (reduction_) {
             reduction_->compute(y);
-            progress.release(y + 1 < to_.height ? reduction_->first_needed(y + 1) : reduction_->rows_needed(y));
+            progress.release(y + 1 < to_.height ? reduction_->first_needed(y + 1)
+                                                : reduction_->rows_needed(y));
           }
         }
         if (mark) mark->apply(out, begin, end);

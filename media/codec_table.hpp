@@ -15,9 +15,9 @@ enum class RasterFormat { Jpeg, Png, Tiff, Webp, Gif, Heif, Bmp, Tga, Pnm, Hdr, 
 
 struct Codec {
   RasterFormat format;
-  std::span<const std::string_view> extensions;  // lower case, without the dot
-  bool (*sniff)(Bytes);                          // null for a format without a signature (TGA)
-  ImageSize (*size)(Bytes);                      // width and height from the header alone
+  std::span<const std::string_view> extensions;               // lower case, without the dot
+  bool (*sniff)(Bytes);                                       // null for a format without a signature (TGA)
+  ImageSize (*size)(Bytes);                                   // width and height from the header alone
   Decoded (*decode)(Bytes, int channels, const ShrinkRule&);  // only JPEG honours the rule
 };
 

@@ -20,7 +20,8 @@ RasterFormat format_of(Bytes data, const std::optional<std::filesystem::path>& p
     return *sniffed;
   }
   const auto named = format_from_extension(*path);
-  if (sniffed == RasterFormat::Tiff && named != RasterFormat::Tiff) throw MediaError("TIFF-based camera file");
+  if (sniffed == RasterFormat::Tiff && named != RasterFormat::Tiff)
+    throw MediaError("TIFF-based camera file");
   if (sniffed) return *sniffed;
   if (!named) unsupported();
   return *named;

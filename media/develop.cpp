@@ -39,7 +39,8 @@ Image develop(const std::filesystem::path& path, std::vector<std::uint8_t> data,
   Decoded d = [&] {
     // The file's bytes go as soon as they are decoded, before the reduction allocates.
     const auto held = std::move(data);
-    return develop_source(path, held, [max_width](ImageSize full) { return width_bound_size(full, max_width); });
+    return develop_source(path, held,
+                          [max_width](ImageSize full) { return width_bound_size(full, max_width); });
   }();
   const ImageSize target = width_bound_size(d.full, max_width);
   if (target == ImageSize{d.image.width, d.image.height}) return std::move(d.image);

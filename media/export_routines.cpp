@@ -47,7 +47,8 @@ EncodedJpeg encode_checked(const Image& img, int quality, const std::string& pat
 
 // A file develop() would hand to the JPEG decoder: JPEG by its first bytes and its extension.
 bool plain_jpeg(const std::string& path, Bytes data) {
-  return format_from_signature(data) == RasterFormat::Jpeg && format_from_extension(path) == RasterFormat::Jpeg;
+  return format_from_signature(data) == RasterFormat::Jpeg &&
+         format_from_extension(path) == RasterFormat::Jpeg;
 }
 
 Image fit_long_edge(Image img, ImageSize full, std::uint32_t bound) {

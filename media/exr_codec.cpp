@@ -67,7 +67,9 @@ int64_t read_memory(exr_const_context_t, void* user, void* buffer, uint64_t size
   return int64_t(n);
 }
 
-int64_t memory_size(exr_const_context_t, void* user) { return int64_t(static_cast<const Bytes*>(user)->size()); }
+int64_t memory_size(exr_const_context_t, void* user) {
+  return int64_t(static_cast<const Bytes*>(user)->size());
+}
 
 // An open file in memory, with the allocation budget in force for its lifetime.
 class ExrFile {
@@ -127,7 +129,8 @@ class ExrFile {
 };
 
 ImageSize size_of(const exr_attr_box2i_t& dw) {
-  return {std::uint32_t(std::int64_t(dw.max.x) - dw.min.x + 1), std::uint32_t(std::int64_t(dw.max.y) - dw.min.y + 1)};
+  return {std::uint32_t(std::int64_t(dw.max.x) - dw.min.x + 1),
+          std::uint32_t(std::int64_t(dw.max.y) - dw.min.y + 1)};
 }
 
 std::uint8_t to_srgb8(float linear) {
@@ -137,7 +140,9 @@ std::uint8_t to_srgb8(float linear) {
   return std::uint8_t(std::lround(v * 255.0f));
 }
 
-std::uint8_t alpha8(float a) { return !(a > 0.0f) ? 0 : a >= 1.0f ? 255 : std::uint8_t(std::lround(a * 255.0f)); }
+std::uint8_t alpha8(float a) {
+  return !(a > 0.0f) ? 0 : a >= 1.0f ? 255 : std::uint8_t(std::lround(a * 255.0f));
+}
 
 // Which output plane (R, G, B, A) each channel of the file feeds; luminance-only files feed
 // all three colour planes, and chroma and unknown channels are skipped.
@@ -171,7 +176,8 @@ class ChunkDecoder {
   // `x0`, `y0`: the chunk's place in the picture.
   void run(const exr_chunk_info_t& chunk, std::uint32_t x0, std::uint32_t y0) {
     const std::uint32_t w = std::uint32_t(chunk.width), h = std::uint32_t(chunk.height);
-    if (chunk.width <= 0 || chunk.height <= 0 || x0 + std::uint64_t(w) > img_.width || y0 + std::uint64_t(h) > img_.height)
+    if (chunk.width <= 0 || chunk.height <= 0 || x0 + std::uint64_t(w) > img_.width ||
+        y0 + std::uint64_t(h) > img_.height)
       throw MediaError("corrupt OpenEXR image: a block lies outside the picture");
     file_.check(started_ ? exr_decoding_update(file_.get(), 0, &chunk, &pipe_)
                          : exr_decoding_initialize(file_.get(), 0, &chunk, &pipe_));

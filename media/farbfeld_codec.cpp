@@ -3,7 +3,9 @@
 namespace pelgo::media {
 
 namespace {
-std::uint32_t be32(const std::uint8_t* p) { return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3]; }
+std::uint32_t be32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
 }  // namespace
 
 bool looks_like_farbfeld(Bytes data) { return has_magic(data, 0, "farbfeld"); }

@@ -46,7 +46,9 @@ std::unique_ptr<GifFileType, GifCloser> open_gif(Cursor& c) {
   return gif;
 }
 
-[[noreturn]] void corrupt(const GifFileType* gif) { throw MediaError("corrupt GIF: " + error_text(gif->Error)); }
+[[noreturn]] void corrupt(const GifFileType* gif) {
+  throw MediaError("corrupt GIF: " + error_text(gif->Error));
+}
 
 // LZW codes of at most 12 bits stand for runs of at most 4096 pixels.
 constexpr std::uint64_t kMaxPixelsPerByte = 4096;
@@ -67,7 +69,8 @@ GraphicsControlBlock seek_first_frame(GifFileType* gif) {
     int code = 0;
     GifByteType* block = nullptr;
     if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) corrupt(gif);
-    if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) DGifExtensionToGCB(block[0], block + 1, &gcb);
+    if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4)
+      DGifExtensionToGCB(block[0], block + 1, &gcb);
     while (block)
       if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) corrupt(gif);
   }
@@ -88,13 +91,15 @@ ImageSize gif_size(Bytes data) {
 Image decode_gif(Bytes data, int channels) {
   Cursor c{data};
   auto gif = open_gif(c);
-  const std::uint32_t sw = std::uint32_t(std::max(gif->SWidth, 0)), sh = std::uint32_t(std::max(gif->SHeight, 0));
+  const std::uint32_t sw = std::uint32_t(std::max(gif->SWidth, 0)),
+                      sh = std::uint32_t(std::max(gif->SHeight, 0));
   check_declared_size(sw, sh, data.size(), kMaxPixelsPerByte);
   check_decode_memory(sw, sh, std::uint64_t(channels));
   const GraphicsControlBlock gcb = seek_first_frame(gif.get());
   const GifImageDesc& d = gif->Image;
   if (d.Width <= 0 || d.Height <= 0)
-    throw MediaError("corrupt GIF: frame of " + std::to_string(d.Width) + "x" + std::to_string(d.Height) + " pixels");
+    throw MediaError("corrupt GIF: frame of " + std::to_string(d.Width) + "x" + std::to_string(d.Height) +
+                     " pixels");
   check_declared_size(std::uint32_t(d.Width), std::uint32_t(d.Height), data.size(), kMaxPixelsPerByte);
   const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif->SColorMap;
   if (!map) throw MediaError("corrupt GIF: no colour table");

@@ -23,12 +23,14 @@ void check(heif_error err, const char* what) {
 
 struct Primary {
   std::unique_ptr<heif_context, void (*)(heif_context*)> ctx{heif_context_alloc(), heif_context_free};
-  std::unique_ptr<heif_image_handle, void (*)(const heif_image_handle*)> handle{nullptr, heif_image_handle_release};
+  std::unique_ptr<heif_image_handle, void (*)(const heif_image_handle*)> handle{nullptr,
+                                                                                heif_image_handle_release};
 
   explicit Primary(Bytes data) {
     if (data.empty()) throw MediaError("file is empty");
     heif_context_set_maximum_image_size_limit(ctx.get(), kMaxSide);
-    check(heif_context_read_from_memory_without_copy(ctx.get(), data.data(), data.size(), nullptr), "not a readable HEIF image");
+    check(heif_context_read_from_memory_without_copy(ctx.get(), data.data(), data.size(), nullptr),
+          "not a readable HEIF image");
     heif_image_handle* h = nullptr;
     check(heif_context_get_primary_image_handle(ctx.get(), &h), "HEIF image without a primary picture");
     handle.reset(h);
@@ -47,7 +49,8 @@ bool looks_like_heif(Bytes data) {
 
 ImageSize heif_size(Bytes data) {
   Primary p(data);
-  return {std::uint32_t(heif_image_handle_get_width(p.handle.get())), std::uint32_t(heif_image_handle_get_height(p.handle.get()))};
+  return {std::uint32_t(heif_image_handle_get_width(p.handle.get())),
+          std::uint32_t(heif_image_handle_get_height(p.handle.get()))};
 }
 
 // The picture is decoded in a child held to the memory the declared size needs: a grid can
@@ -63,11 +66,13 @@ Image decode_heif(Bytes data, int channels) {
   constexpr std::uint64_t kHeifBytesPerPixel = 8;
   check_decode_memory(declared.width, declared.height, kHeifBytesPerPixel + 2 * std::uint64_t(channels));
   const std::uint64_t memory =
-      std::uint64_t(declared.width) * declared.height * (kHeifBytesPerPixel + std::uint64_t(channels)) + kChildOverhead;
+      std::uint64_t(declared.width) * declared.height * (kHeifBytesPerPixel + std::uint64_t(channels)) +
+      kChildOverhead;
   return decode_in_child(declared, channels, memory, [&](std::uint8_t* out) -> std::string {
     heif_image* raw = nullptr;
-    const heif_error err = heif_decode_image(p.handle.get(), &raw, heif_colorspace_RGB,
-                                             channels == 4 ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr);
+    const heif_error err = heif_decode_image(
+        p.handle.get(), &raw, heif_colorspace_RGB,
+        channels == 4 ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, nullptr);
     if (err.code != heif_error_Ok) return std::string("corrupt HEIF image: ") + err.message;
     std::unique_ptr<heif_image, void (*)(const heif_image*)> decoded(raw, heif_image_release);
     int stride = 0;

@@ -10,7 +10,10 @@ namespace pelgo::media {
 namespace {
 
 std::uint16_t le16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
-std::uint32_t le32(const std::uint8_t* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24; }
+std::uint32_t le32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+         std::uint32_t(p[3]) << 24;
+}
 void put_le32(std::uint8_t* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(v >> (8 * i));
 }
@@ -30,7 +33,8 @@ std::vector<Entry> directory(Bytes d) {
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint8_t* e = d.data() + 6 + i * 16;
     const std::uint32_t size = le32(e + 8), offset = le32(e + 12);
-    if (offset > d.size() || size > d.size() - offset || size == 0) throw MediaError("corrupt icon: picture outside the file");
+    if (offset > d.size() || size > d.size() - offset || size == 0)
+      throw MediaError("corrupt icon: picture outside the file");
     out.push_back({e[0] ? e[0] : 256u, e[1] ? e[1] : 256u, le16(e + 6), d.subspan(offset, size)});
   }
   return out;
@@ -39,7 +43,8 @@ std::vector<Entry> directory(Bytes d) {
 const Entry& largest(const std::vector<Entry>& entries) {
   const Entry* best = &entries.front();
   for (const Entry& e : entries) {
-    const std::uint64_t area = std::uint64_t(e.width) * e.height, best_area = std::uint64_t(best->width) * best->height;
+    const std::uint64_t area = std::uint64_t(e.width) * e.height,
+                        best_area = std::uint64_t(best->width) * best->height;
     if (area > best_area || (area == best_area && e.bits > best->bits)) best = &e;
   }
   return *best;
@@ -69,7 +74,8 @@ std::vector<std::uint8_t> as_bmp_file(Bytes dib) {
 }  // namespace
 
 bool looks_like_ico(Bytes d) {
-  if (d.size() < 22 || le16(d.data()) != 0 || le16(d.data() + 2) != 1 || le16(d.data() + 4) == 0) return false;
+  if (d.size() < 22 || le16(d.data()) != 0 || le16(d.data() + 2) != 1 || le16(d.data() + 4) == 0)
+    return false;
   const std::uint32_t size = le32(d.data() + 14), offset = le32(d.data() + 18);
   return d[9] == 0 && size > 0 && offset >= 22 && offset <= d.size() && size <= d.size() - offset;
 }

@@ -103,7 +103,8 @@ inline std::string pixel_text(std::uint64_t width, std::uint64_t height) {
 
 // `bytes_per_pixel` is the decoder's peak holding per decoded pixel (its own buffer plus ours).
 inline void check_decode_memory(std::uint64_t width, std::uint64_t height, std::uint64_t bytes_per_pixel) {
-  if (width == 0 || height == 0) throw MediaError("image has no pixels (" + std::to_string(width) + "x" + std::to_string(height) + ")");
+  if (width == 0 || height == 0)
+    throw MediaError("image has no pixels (" + std::to_string(width) + "x" + std::to_string(height) + ")");
   // Each side fits in 32 bits, so the product cannot overflow 64 bits.
   if (width > 0xFFFFFFFFu || height > 0xFFFFFFFFu || width * height > kMaxDecodeBytes / bytes_per_pixel)
     throw MediaError("image of " + pixel_text(width, height) + " exceeds the decoding limit of " +
@@ -113,8 +114,10 @@ inline void check_decode_memory(std::uint64_t width, std::uint64_t height, std::
 // The declared full size against the file's length, before anything is allocated.
 inline void check_declared_size(std::uint64_t width, std::uint64_t height, std::uint64_t file_bytes,
                                 std::uint64_t max_pixels_per_byte) {
-  if (width == 0 || height == 0) throw MediaError("image has no pixels (" + std::to_string(width) + "x" + std::to_string(height) + ")");
-  if (width > 0xFFFFFFFFu || height > 0xFFFFFFFFu) throw MediaError("image of " + pixel_text(width, height) + " is not a real picture");
+  if (width == 0 || height == 0)
+    throw MediaError("image has no pixels (" + std::to_string(width) + "x" + std::to_string(height) + ")");
+  if (width > 0xFFFFFFFFu || height > 0xFFFFFFFFu)
+    throw MediaError("image of " + pixel_text(width, height) + " is not a real picture");
   const std::uint64_t pixels = width * height;
   if (pixels > kFreePixels && pixels / max_pixels_per_byte > file_bytes)
     throw MediaError("image of " + pixel_text(width, height) + " cannot be held in a file of " +

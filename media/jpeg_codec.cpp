@@ -25,7 +25,8 @@ ImageSize read_header(Bytes data) {
   TjHandle h(tjInitDecompress());
   if (!h) throw MediaError(std::string("cannot start JPEG decoder: ") + tjGetErrorStr2(nullptr));
   int w = 0, ht = 0, subsamp = 0, colorspace = 0;
-  if (tjDecompressHeader3(h.get(), data.data(), static_cast<unsigned long>(data.size()), &w, &ht, &subsamp, &colorspace) != 0)
+  if (tjDecompressHeader3(h.get(), data.data(), static_cast<unsigned long>(data.size()), &w, &ht, &subsamp,
+                          &colorspace) != 0)
     throw MediaError(std::string("not a readable JPEG: ") + tjGetErrorStr2(h.get()));
   return {std::uint32_t(w), std::uint32_t(ht)};
 }
@@ -55,12 +56,15 @@ constexpr std::uint64_t kMaxPixelsPerByte = 1024;
 // libjpeg's warnings that still leave the whole picture: stray bytes between markers and
 // unusual but readable headers or colour profiles. Any other warning means data was missing or made up.
 bool harmless_warning(std::string_view why) {
-  for (const char* ok : {"extraneous bytes before marker", "JFIF revision", "Adobe color transform", "bad ICC marker"})
+  for (const char* ok :
+       {"extraneous bytes before marker", "JFIF revision", "Adobe color transform", "bad ICC marker"})
     if (why.find(ok) != std::string::npos) return true;
   return false;
 }
 
-std::uint32_t scaled(std::uint32_t side, int denom) { return std::uint32_t((std::uint64_t(side) + denom - 1) / denom); }
+std::uint32_t scaled(std::uint32_t side, int denom) {
+  return std::uint32_t((std::uint64_t(side) + denom - 1) / denom);
+}
 
 // libjpeg reports a fatal error by calling error_exit, which must not return: it jumps back to
 // the guard around the call that failed. The first warning that means lost data is kept: a
@@ -115,10 +119,13 @@ struct JpegRowReader::State {
   ~State() {
     if (created) jpeg_destroy_decompress(&cinfo);
   }
-  [[noreturn]] void fail() const { throw MediaError(std::string("corrupt or truncated JPEG: ") + errors.message); }
+  [[noreturn]] void fail() const {
+    throw MediaError(std::string("corrupt or truncated JPEG: ") + errors.message);
+  }
 };
 
-JpegRowReader::JpegRowReader(Bytes data, int channels, const ShrinkRule& rule) : state_(std::make_unique<State>()) {
+JpegRowReader::JpegRowReader(Bytes data, int channels, const ShrinkRule& rule)
+    : state_(std::make_unique<State>()) {
   State& s = *state_;
   s.full = read_header(data);
   s.channels = channels;
@@ -167,7 +174,8 @@ void JpegRowReader::read(std::uint8_t* const* rows, std::uint32_t count) {
   const std::uint32_t end = c->output_scanline + count;
   const bool ok = guarded(s.errors, [&] {
     while (c->output_scanline < end)
-      jpeg_read_scanlines(c, const_cast<JSAMPARRAY>(rows + (count - (end - c->output_scanline))), end - c->output_scanline);
+      jpeg_read_scanlines(c, const_cast<JSAMPARRAY>(rows + (count - (end - c->output_scanline))),
+                          end - c->output_scanline);
   });
   if (!ok) s.fail();
   if (s.channels == 4)
@@ -179,7 +187,8 @@ void JpegRowReader::finish() {
   State& s = *state_;
   jpeg_decompress_struct* c = &s.cinfo;
   if (!guarded(s.errors, [&] { jpeg_finish_decompress(c); })) s.fail();
-  if (s.errors.harmed) throw MediaError(std::string("corrupt or truncated JPEG: ") + s.errors.harmful_warning);
+  if (s.errors.harmed)
+    throw MediaError(std::string("corrupt or truncated JPEG: ") + s.errors.harmful_warning);
 }
 
 // The encoded file grows in a vector: libjpeg asks for more room each time its buffer is full.

@@ -25,10 +25,12 @@ std::optional<std::string> captured_at_from(const std::string& value) {
       pieces.back() += c;
   }
   if (pieces.size() < 6) return std::nullopt;
-  return pieces[0] + "-" + pieces[1] + "-" + pieces[2] + "T" + pieces[3] + ":" + pieces[4] + ":" + pieces[5] + ".000Z";
+  return pieces[0] + "-" + pieces[1] + "-" + pieces[2] + "T" + pieces[3] + ":" + pieces[4] + ":" + pieces[5] +
+         ".000Z";
 }
 
-std::optional<std::string> camera_id_from(const std::optional<std::string>& make, const std::optional<std::string>& model,
+std::optional<std::string> camera_id_from(const std::optional<std::string>& make,
+                                          const std::optional<std::string>& model,
                                           const std::optional<std::string>& serial) {
   std::string name;
   if (make && model)

@@ -20,7 +20,8 @@ ImageMetadata read_image_metadata(const std::filesystem::path& path);
 
 // "2024:05:17 14:03:22" -> "2024-05-17T14:03:22.000Z"; fewer than six pieces -> empty.
 std::optional<std::string> captured_at_from(const std::string& date_time_original);
-std::optional<std::string> camera_id_from(const std::optional<std::string>& make, const std::optional<std::string>& model,
+std::optional<std::string> camera_id_from(const std::optional<std::string>& make,
+                                          const std::optional<std::string>& model,
                                           const std::optional<std::string>& serial);
 
 }  // namespace pelgo::media

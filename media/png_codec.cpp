@@ -43,7 +43,8 @@ class Reader {
  public:
   explicit Reader(Bytes data) : src_{data} {
     if (data.empty()) throw MediaError("file is empty");
-    if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0) throw MediaError("not a readable PNG: not a PNG file");
+    if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0)
+      throw MediaError("not a readable PNG: not a PNG file");
     png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &src_, on_error, on_warning);
     if (png_) info_ = png_create_info_struct(png_);
     if (!png_ || !info_) throw MediaError("not a readable PNG: out of memory");
@@ -51,7 +52,8 @@ class Reader {
     png_set_chunk_malloc_max(png_, kMaxChunkBytes);
     // Text, time and other metadata chunks are skipped without being buffered.
     png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-    if (!guarded([this] { png_read_info(png_, info_); })) throw MediaError(std::string("not a readable PNG: ") + src_.error);
+    if (!guarded([this] { png_read_info(png_, info_); }))
+      throw MediaError(std::string("not a readable PNG: ") + src_.error);
   }
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
@@ -73,11 +75,13 @@ class Reader {
     });
     if (!set) throw MediaError(std::string("corrupt PNG: ") + src_.error);
     const ImageSize s = size();
-    if (png_get_rowbytes(png_, info_) != std::size_t(s.width) * channels) throw MediaError("corrupt PNG: unexpected row layout");
+    if (png_get_rowbytes(png_, info_) != std::size_t(s.width) * channels)
+      throw MediaError("corrupt PNG: unexpected row layout");
     Image img = Image::blank(s.width, s.height, channels);
     std::vector<png_bytep> rows(s.height);
     for (std::uint32_t y = 0; y < s.height; ++y) rows[y] = img.row(y);
-    if (!guarded([this, &rows] { png_read_image(png_, rows.data()); })) throw MediaError(std::string("corrupt PNG: ") + src_.error);
+    if (!guarded([this, &rows] { png_read_image(png_, rows.data()); }))
+      throw MediaError(std::string("corrupt PNG: ") + src_.error);
     return img;
   }
 

@@ -27,7 +27,8 @@ std::optional<Image> develop_raw(Bytes data) {
   auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
   int rc = raw->open_buffer(const_cast<std::uint8_t*>(data.data()), data.size());
   if (rc != LIBRAW_SUCCESS) {
-    if (rc == LIBRAW_FILE_UNSUPPORTED || rc == LIBRAW_IO_ERROR || rc == LIBRAW_DATA_ERROR) return std::nullopt;
+    if (rc == LIBRAW_FILE_UNSUPPORTED || rc == LIBRAW_IO_ERROR || rc == LIBRAW_DATA_ERROR)
+      return std::nullopt;
     fail("open", rc);
   }
   // LibRaw's mosaic (16-bit) and working image (4 x 16-bit), its 8-bit output and our copy.
@@ -38,8 +39,8 @@ std::optional<Image> develop_raw(Bytes data) {
   if ((rc = raw->unpack()) != LIBRAW_SUCCESS) fail("unpack", rc);
   if ((rc = raw->dcraw_process()) != LIBRAW_SUCCESS) fail("development", rc);
   // The memory image carries the file's flip (rotation and mirroring) already applied.
-  std::unique_ptr<libraw_processed_image_t, void (*)(libraw_processed_image_t*)> mem(raw->dcraw_make_mem_image(&rc),
-                                                                                      LibRaw::dcraw_clear_mem);
+  std::unique_ptr<libraw_processed_image_t, void (*)(libraw_processed_image_t*)> mem(
+      raw->dcraw_make_mem_image(&rc), LibRaw::dcraw_clear_mem);
   if (!mem) fail("output", rc);
   if (mem->type != LIBRAW_IMAGE_BITMAP || mem->bits != 8 || (mem->colors != 3 && mem->colors != 1))
     throw MediaError("RAW development produced an unexpected pixel layout");

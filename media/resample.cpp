@@ -110,13 +110,15 @@ using Bytes4 = std::uint8_t __attribute__((vector_size(4)));
 template <int C>
 PELGO_VECTOR_CLONES void narrow(const std::int32_t* acc, std::uint32_t width, Lanes* out) {
   for (std::size_t x = 0; x < width; ++x)
-    for (int c = 0; c < 4; ++c) out[x][c] = c < C ? (acc[x * C + c] + (1 << (kVerticalShift - 1))) >> kVerticalShift : 0;
+    for (int c = 0; c < 4; ++c)
+      out[x][c] = c < C ? (acc[x * C + c] + (1 << (kVerticalShift - 1))) >> kVerticalShift : 0;
 }
 
 // Weights are non-negative and sum to one, so every result is already within 0..255. The
 // tables are read through locals: stores to the output bytes could alias them otherwise.
 template <int C>
-[[gnu::always_inline]] inline void horizontal_pixels(const Lanes* src, const Taps& t, std::uint32_t out_w, std::uint8_t* out) {
+[[gnu::always_inline]] inline void horizontal_pixels(const Lanes* src, const Taps& t, std::uint32_t out_w,
+                                                     std::uint8_t* out) {
   const int* first = t.first.data();
   const int* count = t.count.data();
   const std::int16_t* w = t.weights.data();
@@ -145,10 +147,18 @@ void horizontal(const Lanes* src, const Taps& t, std::uint32_t out_w, int channe
 template <int C>
 class Band {
  public:
-  Band(ConstRowWindow src, std::uint32_t src_width, RowWindow out, std::uint32_t out_width, const Taps& tx, const Taps& ty,
-       std::uint32_t begin, std::uint32_t end)
-      : src_(src), out_(out), src_width_(src_width), out_width_(out_width), tx_(tx), ty_(ty), begin_(begin), end_(end),
-        acc_(std::size_t(src_width) * C), mid_(src_width) {}
+  Band(ConstRowWindow src, std::uint32_t src_width, RowWindow out, std::uint32_t out_width, const Taps& tx,
+       const Taps& ty, std::uint32_t begin, std::uint32_t end)
+      : src_(src),
+        out_(out),
+        src_width_(src_width),
+        out_width_(out_width),
+        tx_(tx),
+        ty_(ty),
+        begin_(begin),
+        end_(end),
+        acc_(std::size_t(src_width) * C),
+        mid_(src_width) {}
 
   void run() {
     for (std::uint32_t y = begin_; y < end_; ++y) row(y);
@@ -158,7 +168,8 @@ class Band {
     const std::int16_t* w = ty_.of(y);
     const std::uint32_t first = std::uint32_t(ty_.first[y]);
     weigh(src_.at(first), w[0], acc_.size(), acc_.data());
-    for (int k = 1; k < ty_.count[y]; ++k) accumulate(src_.at(first + std::uint32_t(k)), w[k], acc_.size(), acc_.data());
+    for (int k = 1; k < ty_.count[y]; ++k)
+      accumulate(src_.at(first + std::uint32_t(k)), w[k], acc_.size(), acc_.data());
     narrow<C>(acc_.data(), src_width_, mid_.data());
     horizontal(mid_.data(), tx_, out_width_, C, out_.at(y));
   }
@@ -201,7 +212,8 @@ Image run(const Image& src, ImageSize to, Filter filter) {
 
 struct StreamingAreaReduction::State {
   State(ImageSize from, ImageSize to, int channels, ConstRowWindow src, RowWindow out)
-      : tx(make_taps(from.width, to.width, Filter::Area)), ty(make_taps(from.height, to.height, Filter::Area)) {
+      : tx(make_taps(from.width, to.width, Filter::Area)),
+        ty(make_taps(from.height, to.height, Filter::Area)) {
     if (channels == 4)
       four.emplace(src, from.width, out, to.width, tx, ty, 0, to.height);
     else
@@ -212,11 +224,14 @@ struct StreamingAreaReduction::State {
   std::optional<Band<4>> four;
 };
 
-StreamingAreaReduction::StreamingAreaReduction(ImageSize from, ImageSize to, int channels, ConstRowWindow src, RowWindow out)
+StreamingAreaReduction::StreamingAreaReduction(ImageSize from, ImageSize to, int channels, ConstRowWindow src,
+                                               RowWindow out)
     : state_(std::make_unique<State>(from, to, channels, src, out)) {}
 StreamingAreaReduction::~StreamingAreaReduction() = default;
 
-std::uint32_t StreamingAreaReduction::first_needed(std::uint32_t y) const { return std::uint32_t(state_->ty.first[y]); }
+std::uint32_t StreamingAreaReduction::first_needed(std::uint32_t y) const {
+  return std::uint32_t(state_->ty.first[y]);
+}
 
 std::uint32_t StreamingAreaReduction::rows_needed(std::uint32_t y) const {
   return std::uint32_t(state_->ty.first[y] + state_->ty.count[y]);

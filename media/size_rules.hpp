@@ -22,7 +22,9 @@ inline ImageSize long_edge_fit_size(ImageSize s, std::uint32_t bound) {
   const std::uint32_t m = std::max(s.width, s.height);
   if (bound >= m) return s;
   const double f = double(bound) / double(m);
-  auto side = [&](std::uint32_t v) { return std::max<std::uint32_t>(1, std::uint32_t(std::round(double(v) * f))); };
+  auto side = [&](std::uint32_t v) {
+    return std::max<std::uint32_t>(1, std::uint32_t(std::round(double(v) * f)));
+  };
   return {side(s.width), side(s.height)};
 }
 

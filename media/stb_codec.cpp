@@ -69,7 +69,8 @@ void check_pixels_present(Bytes d, ImageSize size) {
   }
   if (needed > available)
     throw MediaError("truncated image: " + std::to_string(size.width) + "x" + std::to_string(size.height) +
-                     " pixels need " + std::to_string(needed) + " bytes, the file holds " + std::to_string(available));
+                     " pixels need " + std::to_string(needed) + " bytes, the file holds " +
+                     std::to_string(available));
 }
 
 // Walks the scanlines of a Radiance file as stb reads them and refuses one that ends early or
@@ -79,7 +80,8 @@ void check_radiance_scanlines(Bytes d, ImageSize size) {
   const std::size_t blank = text.find("\n\n");
   if (blank == std::string_view::npos) throw MediaError("truncated Radiance HDR image: no end of header");
   const std::size_t line_end = text.find('\n', blank + 2);
-  if (line_end == std::string_view::npos) throw MediaError("truncated Radiance HDR image: no resolution line");
+  if (line_end == std::string_view::npos)
+    throw MediaError("truncated Radiance HDR image: no resolution line");
   std::size_t at = line_end + 1;
   const std::size_t w = size.width;
   auto need = [&](std::size_t n) {
@@ -93,7 +95,8 @@ void check_radiance_scanlines(Bytes d, ImageSize size) {
       need(std::size_t(size.height) * w * 4);
       return;
     }
-    if ((std::size_t(d[at + 2]) << 8 | d[at + 3]) != w) throw MediaError("corrupt Radiance HDR image: scanline width");
+    if ((std::size_t(d[at + 2]) << 8 | d[at + 3]) != w)
+      throw MediaError("corrupt Radiance HDR image: scanline width");
     at += 4;
     for (int component = 0; component < 4; ++component)
       for (std::size_t filled = 0; filled < w;) {
@@ -132,7 +135,8 @@ std::optional<PnmHeader> binary_pnm_header(Bytes d) {
         ++at;
     }
     if (at == d.size() || !std::isdigit(d[at])) return std::nullopt;
-    for (; at < d.size() && std::isdigit(d[at]) && *field < (1u << 20); ++at) *field = *field * 10 + (d[at] - '0');
+    for (; at < d.size() && std::isdigit(d[at]) && *field < (1u << 20); ++at)
+      *field = *field * 10 + (d[at] - '0');
     if (at < d.size() && std::isdigit(d[at])) {
       h.oversized = true;
       return h;
@@ -156,7 +160,8 @@ PnmHeader checked_pnm_header(Bytes d) {
 Image decode_binary_pnm(Bytes d, const PnmHeader& h, int channels) {
   const std::uint64_t samples = h.width * h.height * std::uint64_t(h.channels);
   const std::size_t bytes_per_sample = h.maxval > 255 ? 2 : 1;
-  if (h.data_at > d.size() || (d.size() - h.data_at) / bytes_per_sample < samples) throw MediaError("truncated PNM image");
+  if (h.data_at > d.size() || (d.size() - h.data_at) / bytes_per_sample < samples)
+    throw MediaError("truncated PNM image");
   Image img = Image::uninitialised(std::uint32_t(h.width), std::uint32_t(h.height), channels);
   const std::uint8_t* s = d.data() + h.data_at;
   std::uint8_t* out = img.pixels.data();
@@ -166,7 +171,8 @@ Image decode_binary_pnm(Bytes d, const PnmHeader& h, int channels) {
     return std::uint8_t((v * 255 + h.maxval / 2) / h.maxval);
   };
   for (std::size_t px = 0, n = std::size_t(h.width * h.height); px < n; ++px, out += channels) {
-    for (int c = 0; c < 3; ++c) out[c] = sample(px * std::size_t(h.channels) + std::size_t(h.channels == 3 ? c : 0));
+    for (int c = 0; c < 3; ++c)
+      out[c] = sample(px * std::size_t(h.channels) + std::size_t(h.channels == 3 ? c : 0));
     if (channels == 4) out[3] = 255;
   }
   return img;
@@ -174,7 +180,8 @@ Image decode_binary_pnm(Bytes d, const PnmHeader& h, int channels) {
 
 // stb's own channel count, widened to RGB or RGBA here.
 void widen(const stbi_uc* px, ImageSize size, int n, int channels, std::uint8_t* d) {
-  for (std::size_t i = 0, count = std::size_t(size.width) * size.height; i < count; ++i, px += n, d += channels) {
+  for (std::size_t i = 0, count = std::size_t(size.width) * size.height; i < count;
+       ++i, px += n, d += channels) {
     const bool grey = n < 3;
     d[0] = px[0];
     d[1] = grey ? px[0] : px[1];
@@ -188,14 +195,19 @@ void widen(const stbi_uc* px, ImageSize size, int n, int channels, std::uint8_t*
 bool looks_like_bmp(Bytes data) { return has_magic(data, 0, "BM"); }
 
 // P1 to P6: the plain and binary bitmaps, greymaps and pixmaps.
-bool looks_like_pnm(Bytes data) { return data.size() >= 2 && data[0] == 'P' && data[1] >= '1' && data[1] <= '6'; }
+bool looks_like_pnm(Bytes data) {
+  return data.size() >= 2 && data[0] == 'P' && data[1] >= '1' && data[1] <= '6';
+}
 
-bool looks_like_radiance(Bytes data) { return has_magic(data, 0, "#?RADIANCE") || has_magic(data, 0, "#?RGBE"); }
+bool looks_like_radiance(Bytes data) {
+  return has_magic(data, 0, "#?RADIANCE") || has_magic(data, 0, "#?RGBE");
+}
 
 ImageSize stb_size(Bytes data) {
   if (data.empty()) throw MediaError("file is empty");
   // stb takes the length as an int.
-  if (data.size() > std::size_t(std::numeric_limits<int>::max())) throw MediaError("file is too large for its format");
+  if (data.size() > std::size_t(std::numeric_limits<int>::max()))
+    throw MediaError("file is too large for its format");
   if (is_binary_pnm(data)) {
     const PnmHeader h = checked_pnm_header(data);
     return {std::uint32_t(h.width), std::uint32_t(h.height)};
@@ -212,17 +224,20 @@ Image decode_stb(Bytes data, int channels) {
   // stb's buffer (float samples at most, four of them), the shared result and ours.
   constexpr std::uint64_t kStbBytesPerPixel = 16;
   check_decode_memory(size.width, size.height, kStbBytesPerPixel + 2 * std::uint64_t(channels));
-  if (has_magic(data, 0, "#?")) check_radiance_scanlines(data, size);
-  else if (!is_binary_pnm(data)) check_pixels_present(data, size);
+  if (has_magic(data, 0, "#?"))
+    check_radiance_scanlines(data, size);
+  else if (!is_binary_pnm(data))
+    check_pixels_present(data, size);
   if (is_binary_pnm(data)) return decode_binary_pnm(data, checked_pnm_header(data), channels);
   // stb has loops no check can rule out on every hostile file; it runs where it can be stopped.
   const std::uint64_t memory = std::uint64_t(size.width) * size.height * kStbBytesPerPixel + kChildOverhead;
   return decode_in_child(size, channels, memory, [&](std::uint8_t* out) -> std::string {
     int w = 0, h = 0, n = 0;
-    std::unique_ptr<stbi_uc, void (*)(void*)> px(stbi_load_from_memory(data.data(), int(data.size()), &w, &h, &n, 0),
-                                                 stbi_image_free);
+    std::unique_ptr<stbi_uc, void (*)(void*)> px(
+        stbi_load_from_memory(data.data(), int(data.size()), &w, &h, &n, 0), stbi_image_free);
     if (!px) return std::string("corrupt image: ") + stbi_failure_reason();
-    if (w != int(size.width) || h != int(size.height) || n < 1 || n > 4) return "corrupt image: inconsistent header";
+    if (w != int(size.width) || h != int(size.height) || n < 1 || n > 4)
+      return "corrupt image: inconsistent header";
     widen(px.get(), size, n, channels, out);
     return {};
   });

@@ -27,7 +27,8 @@ struct SharedPixels {
   std::size_t size;
   explicit SharedPixels(std::size_t n) : size(n) {
     addr = ::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (addr == MAP_FAILED) throw MediaError(std::string("cannot map decoding memory: ") + std::strerror(errno));
+    if (addr == MAP_FAILED)
+      throw MediaError(std::string("cannot map decoding memory: ") + std::strerror(errno));
   }
   ~SharedPixels() { ::munmap(addr, size); }
   SharedPixels(const SharedPixels&) = delete;
@@ -44,7 +45,9 @@ struct Fd {
 // Milliseconds until the deadline for poll(): -1 without one, 0 once it has passed.
 int poll_wait(const Deadline& deadline) {
   if (!deadline) return -1;
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now()).count();
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now())
+          .count();
   return left <= 0 ? 0 : int(std::min<long long>(left, 60'000));
 }
 
@@ -96,7 +99,8 @@ Image decode_in_child(ImageSize size, int channels, std::uint64_t memory,
   }
   SharedPixels shared(std::size_t(size.width) * size.height * std::size_t(channels));
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) throw MediaError(std::string("cannot start decoder: ") + std::strerror(errno));
+  if (::pipe2(fds, O_CLOEXEC) != 0)
+    throw MediaError(std::string("cannot start decoder: ") + std::strerror(errno));
   Fd read_end{fds[0]}, write_end{fds[1]};
   const pid_t pid = ::fork();
   if (pid < 0) throw MediaError(std::string("cannot start decoder: ") + std::strerror(errno));
@@ -127,7 +131,8 @@ Image decode_in_child(ImageSize size, int channels, std::uint64_t memory,
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (answer.empty()) {
-    if (WIFSIGNALED(status)) throw MediaError("the decoder crashed (signal " + std::to_string(WTERMSIG(status)) + ")");
+    if (WIFSIGNALED(status))
+      throw MediaError("the decoder crashed (signal " + std::to_string(WTERMSIG(status)) + ")");
     throw MediaError("the decoder ended without an answer");
   }
   if (answer[0] != '+') throw MediaError(answer.substr(1));

@@ -54,12 +54,15 @@ struct TiffCloser {
 
 std::unique_ptr<TIFF, TiffCloser> open_tiff(MemoryFile& f) {
   if (f.data.empty()) throw MediaError("file is empty");
-  std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> opts(TIFFOpenOptionsAlloc(), TIFFOpenOptionsFree);
+  std::unique_ptr<TIFFOpenOptions, void (*)(TIFFOpenOptions*)> opts(TIFFOpenOptionsAlloc(),
+                                                                    TIFFOpenOptionsFree);
   TIFFOpenOptionsSetErrorHandlerExtR(opts.get(), on_error, &f);
   TIFFOpenOptionsSetWarningHandlerExtR(opts.get(), on_warning, &f);
-  std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt("memory", "rm", &f, mem_read, mem_write, mem_seek, mem_close,
-                                                          mem_size, mem_map, mem_unmap, opts.get()));
-  if (!tif) throw MediaError("not a readable TIFF: " + (f.error.empty() ? std::string("bad header") : f.error));
+  std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt("memory", "rm", &f, mem_read, mem_write, mem_seek,
+                                                          mem_close, mem_size, mem_map, mem_unmap,
+                                                          opts.get()));
+  if (!tif)
+    throw MediaError("not a readable TIFF: " + (f.error.empty() ? std::string("bad header") : f.error));
   return tif;
 }
 

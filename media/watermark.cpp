@@ -74,7 +74,8 @@ std::shared_ptr<const Image> logo_at(const Image& logo, ImageSize size) {
     if (auto it = cache.find(key); it != cache.end()) return it->second;
   }
   auto small = std::make_shared<Image>(resize_triangle(logo, size));
-  for (std::size_t i = 3; i < small->pixels.size(); i += 4) small->pixels[i] = std::uint8_t(small->pixels[i] * 240 / 255);
+  for (std::size_t i = 3; i < small->pixels.size(); i += 4)
+    small->pixels[i] = std::uint8_t(small->pixels[i] * 240 / 255);
   std::lock_guard lock(mutex);
   if (cache.size() >= 16) cache.clear();
   cache.emplace(key, small);

@@ -63,7 +63,8 @@ class FreeTypeFont final : public WatermarkFont {
         pg.coverage.resize(std::size_t(pg.width) * pg.height);
         for (int y = 0; y < pg.height; ++y)
           for (int x = 0; x < pg.width; ++x)
-            pg.coverage[std::size_t(y) * pg.width + x] = g->bitmap.buffer[std::ptrdiff_t(y) * g->bitmap.pitch + x];
+            pg.coverage[std::size_t(y) * pg.width + x] =
+                g->bitmap.buffer[std::ptrdiff_t(y) * g->bitmap.pitch + x];
         run.glyph_height = std::max(run.glyph_height, pg.height);
         pen += g->linearHoriAdvance / 65536.0;
         if (pg.width > 0 && pg.height > 0) run.glyphs.push_back(std::move(pg));
@@ -97,7 +98,8 @@ std::unique_ptr<WatermarkFont> load_font() {
     return nullptr;
   }
   FT_Face face = nullptr;
-  if (FT_Error err = FT_New_Memory_Face(lib, bytes.data(), FT_Long(bytes.size()), 0, &face); err || !FT_IS_SCALABLE(face)) {
+  if (FT_Error err = FT_New_Memory_Face(lib, bytes.data(), FT_Long(bytes.size()), 0, &face);
+      err || !FT_IS_SCALABLE(face)) {
     std::fprintf(stderr, "[watermark] Failed to parse system font: %s\n",
                  err ? ft_error_text(err).c_str() : "not a scalable font");
     if (face) FT_Done_Face(face);

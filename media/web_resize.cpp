@@ -8,7 +8,8 @@
 namespace pelgo::media {
 
 // Browsers show photos upright, so the width bound applies to the upright picture.
-std::vector<std::uint8_t> resize_for_web(std::span<const std::uint8_t> bytes, std::uint32_t max_width, int quality) {
+std::vector<std::uint8_t> resize_for_web(std::span<const std::uint8_t> bytes, std::uint32_t max_width,
+                                         int quality) {
   const auto bound = [max_width](ImageSize full) { return width_bound_size(full, max_width); };
   Decoded d = decode_upright(bytes, {.min_size = bound}).decoded;
   const ImageSize target = bound(d.full);

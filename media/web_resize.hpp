@@ -8,6 +8,7 @@
 namespace pelgo::media {
 
 // Throws std::runtime_error when the bytes are not a readable image.
-std::vector<std::uint8_t> resize_for_web(std::span<const std::uint8_t> bytes, std::uint32_t max_width, int quality);
+std::vector<std::uint8_t> resize_for_web(std::span<const std::uint8_t> bytes, std::uint32_t max_width,
+                                         int quality);
 
 }  // namespace pelgo::media

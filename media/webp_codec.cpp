@@ -24,8 +24,10 @@ Image decode_webp(Bytes data, int channels) {
   // Lossless frames keep a 32-bit copy of the picture besides our buffer.
   check_decode_memory(size.width, size.height, 4 + std::uint64_t(channels));
   Image img = Image::uninitialised(size.width, size.height, channels);
-  auto* ok = channels == 4 ? WebPDecodeRGBAInto(data.data(), data.size(), img.pixels.data(), img.pixels.size(), int(img.stride()))
-                           : WebPDecodeRGBInto(data.data(), data.size(), img.pixels.data(), img.pixels.size(), int(img.stride()));
+  auto* ok = channels == 4 ? WebPDecodeRGBAInto(data.data(), data.size(), img.pixels.data(),
+                                                img.pixels.size(), int(img.stride()))
+                           : WebPDecodeRGBInto(data.data(), data.size(), img.pixels.data(), img.pixels.size(),
+                                               int(img.stride()));
   if (!ok) throw MediaError("corrupt WebP image");
   return img;
 }

@@ -15,11 +15,13 @@ TEST(Utf8Test, ValidityAndLossyConversionFollowMaximalInvalidSubparts) {
   const Case cases[] = {
       {"plain.jpg", true, "plain.jpg"},
       {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\xB7", true, "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x93\xB7"},
-      {"a\xFF" "b", false, "a" + r + "b"},
-      {"\xC0\x80", false, r + r},                       // overlong NUL
-      {"\xED\xA0\x80", false, r + r + r},               // surrogate half
-      {"\xF4\x90\x80\x80", false, r + r + r + r},       // above U+10FFFF
-      {"x\xE2\x82", false, "x" + r},                    // truncated at the end: one replacement
+      {"a\xFF"
+       "b",
+       false, "a" + r + "b"},
+      {"\xC0\x80", false, r + r},                  // overlong NUL
+      {"\xED\xA0\x80", false, r + r + r},          // surrogate half
+      {"\xF4\x90\x80\x80", false, r + r + r + r},  // above U+10FFFF
+      {"x\xE2\x82", false, "x" + r},               // truncated at the end: one replacement
       {"\xE2\x82x", false, r + "x"},
       {"\xF0\x9F\x93", false, r},
   };

@@ -28,12 +28,12 @@ namespace {
 // 10 x 10 top folders, each with leaf folders of 100 files; names mix uploadable,
 // hidden and other files the way a photographer's card dump does.
 std::size_t make_tree(const fs::path& root, std::size_t files) {
-  const char* kinds[] = {"IMG_%05zu.CR3", "IMG_%05zu.JPG", "DSC%05zu.nef", "clip%05zu.mp4", "IMG_%05zu.xmp",
-                         ".IMG_%05zu.jpg", "notes%05zu.txt", "P%05zu.dng"};
+  const char* kinds[] = {"IMG_%05zu.CR3", "IMG_%05zu.JPG",  "DSC%05zu.nef",   "clip%05zu.mp4",
+                         "IMG_%05zu.xmp", ".IMG_%05zu.jpg", "notes%05zu.txt", "P%05zu.dng"};
   std::size_t made = 0;
   for (std::size_t folder = 0; made < files; ++folder) {
-    fs::path dir = root / ("day" + std::to_string(folder / 100)) / ("card" + std::to_string(folder / 10 % 10)) /
-                   ("batch" + std::to_string(folder % 10));
+    fs::path dir = root / ("day" + std::to_string(folder / 100)) /
+                   ("card" + std::to_string(folder / 10 % 10)) / ("batch" + std::to_string(folder % 10));
     fs::create_directories(dir);
     for (int i = 0; i < 100 && made < files; ++i, ++made) {
       char name[64];
@@ -53,7 +53,8 @@ double median_ms(int runs, const std::function<void()>& work) {
   for (int i = 0; i < runs; ++i) {
     auto start = std::chrono::steady_clock::now();
     work();
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    times.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
@@ -100,7 +101,8 @@ int main(int argc, char** argv) {
   double ours_ms = median_ms(runs, ours);
   double peer_ms = median_ms(runs, peer);
   double sized_ms = median_ms(runs, sized_peer);
-  std::printf("collect_upload_paths:               %7.1f ms (%zu entries, median of %d)\n", ours_ms, listed, runs);
+  std::printf("collect_upload_paths:               %7.1f ms (%zu entries, median of %d)\n", ours_ms, listed,
+              runs);
   std::printf("find DIR -type f:                   %7.1f ms\n", peer_ms);
   std::printf("find DIR -type f -printf '%%s %%p\\n': %7.1f ms\n", sized_ms);
   std::printf("ratio collect_upload_paths / find -type f: %.2f\n", ours_ms / peer_ms);

@@ -76,7 +76,8 @@ void make_source(const fs::path& path) {
       p[2] = std::uint8_t(std::clamp(int(((x / 40 + y / 40) % 2) * 120 + 60) + noise(rng), 0, 255));
     }
   auto jpeg = pelgo::media::encode_jpeg(img, 92);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(jpeg.data()), std::streamsize(jpeg.size()));
 }
 
 // Child mode: one command through the registry, as the host runs it.
@@ -84,9 +85,10 @@ int run_command(const std::string& which, const std::string& src) {
   pelgo::Registry registry;
   pelgo::media::register_commands(registry);
   const bool marked = which == "compress";
-  Json args = which == "renditions" ? Json{{"filePath", src}}
-                                    : Json{{"filePath", src}, {"maxWidth", 2400}, {"quality", 97}, {"watermark", marked},
-                                           {"showLogo", marked}, {"studioName", "Bench Studio"}};
+  Json args = which == "renditions"
+                  ? Json{{"filePath", src}}
+                  : Json{{"filePath", src},     {"maxWidth", 2400},   {"quality", 97},
+                         {"watermark", marked}, {"showLogo", marked}, {"studioName", "Bench Studio"}};
   auto out = registry.call(which == "renditions" ? "make_renditions_to_temp" : "compress_to_temp", args, {});
   if (!out.ok) {
     std::fprintf(stderr, "%s\n", out.error().c_str());
@@ -100,11 +102,12 @@ using Rows = std::vector<std::pair<std::string, Sample>>;
 void report(const char* task, const Rows& ours, const Rows& peers) {
   std::printf("\n%s\n", task);
   for (const Rows* rows : {&ours, &peers})
-    for (const auto& [name, s] : *rows) std::printf("  %-28s %8.3f s  %8.1f MiB peak RSS\n", name.c_str(), s.seconds, s.peak_kib / 1024.0);
+    for (const auto& [name, s] : *rows)
+      std::printf("  %-28s %8.3f s  %8.1f MiB peak RSS\n", name.c_str(), s.seconds, s.peak_kib / 1024.0);
   for (const auto& [mine, m] : ours)
     for (const auto& [peer, p] : peers)
-      std::printf("  %s / %s: time ratio %.2f, memory ratio %.2f\n", mine.c_str(), peer.c_str(), m.seconds / p.seconds,
-                  double(m.peak_kib) / p.peak_kib);
+      std::printf("  %s / %s: time ratio %.2f, memory ratio %.2f\n", mine.c_str(), peer.c_str(),
+                  m.seconds / p.seconds, double(m.peak_kib) / p.peak_kib);
 }
 
 }  // namespace
@@ -127,20 +130,32 @@ int main(int argc, char** argv) {
   report("export: 2400 wide, quality 97",
          {{"pelgo (watermark and logo)", median_of(runs, {self, "--child", "compress", src})},
           {"pelgo (no watermark)", median_of(runs, {self, "--child", "compress-plain", src})}},
-         {{"vipsthumbnail", median_of(runs, {"vipsthumbnail", src, "--size", "2400x", "-o", out + "-v.jpg[Q=97]"})},
-          {"convert", median_of(runs, {"/usr/bin/convert", src, "-resize", "2400x", "-quality", "97", out + "-m.jpg"})}});
+         {{"vipsthumbnail",
+           median_of(runs, {"vipsthumbnail", src, "--size", "2400x", "-o", out + "-v.jpg[Q=97]"})},
+          {"convert", median_of(runs, {"/usr/bin/convert", src, "-resize", "2400x", "-quality", "97",
+                                       out + "-m.jpg"})}});
 
   // The same chain: each size from the previous one, at the rendition qualities.
-  const std::string vips_chain = "vipsthumbnail " + src + " --size 1600x1600 -o " + out + "-1.jpg[Q=90] && vipsthumbnail " +
-                                 out + "-1.jpg --size 900x900 -o " + out + "-2.jpg[Q=78] && vipsthumbnail " + out +
-                                 "-2.jpg --size 800x800 -o " + out + "-3.jpg[Q=85] && vipsthumbnail " + out +
-                                 "-3.jpg --size 520x520 -o " + out + "-4.jpg[Q=72]";
+  const std::string vips_chain = "vipsthumbnail " + src + " --size 1600x1600 -o " + out +
+                                 "-1.jpg[Q=90] && vipsthumbnail " + out + "-1.jpg --size 900x900 -o " + out +
+                                 "-2.jpg[Q=78] && vipsthumbnail " + out + "-2.jpg --size 800x800 -o " + out +
+                                 "-3.jpg[Q=85] && vipsthumbnail " + out + "-3.jpg --size 520x520 -o " + out +
+                                 "-4.jpg[Q=72]";
   report("renditions: 1600/900/800/520 long edge, chained",
          {{"pelgo", median_of(runs, {self, "--child", "renditions", src})}},
          {{"vipsthumbnail", median_of(runs, {"sh", "-c", vips_chain})},
-          {"convert", median_of(runs, {"/usr/bin/convert", src, "-resize", "1600x1600", "-quality", "90", "-write", out + "-m1.jpg",
-                                       "-resize", "900x900", "-quality", "78", "-write", out + "-m2.jpg", "-resize", "800x800",
-                                       "-quality", "85", "-write", out + "-m3.jpg", "-resize", "520x520", "-quality", "72",
+          {"convert", median_of(runs, {"/usr/bin/convert", src,
+                                       "-resize",          "1600x1600",
+                                       "-quality",         "90",
+                                       "-write",           out + "-m1.jpg",
+                                       "-resize",          "900x900",
+                                       "-quality",         "78",
+                                       "-write",           out + "-m2.jpg",
+                                       "-resize",          "800x800",
+                                       "-quality",         "85",
+                                       "-write",           out + "-m3.jpg",
+                                       "-resize",          "520x520",
+                                       "-quality",         "72",
                                        out + "-m4.jpg"})}});
   fs::remove_all(work);
   return 0;

@@ -61,8 +61,8 @@ Stats measure(int port, const std::string& path, const std::string& token) {
 }
 
 void report(const char* name, const Stats& s, const Stats& peer) {
-  std::printf("%-28s p50 %8.1f us  p99 %8.1f us  %8.0f req/s   ratio to peer: p50 %.2fx, p99 %.2fx\n", name, s.p50_us,
-              s.p99_us, s.per_second, s.p50_us / peer.p50_us, s.p99_us / peer.p99_us);
+  std::printf("%-28s p50 %8.1f us  p99 %8.1f us  %8.0f req/s   ratio to peer: p50 %.2fx, p99 %.2fx\n", name,
+              s.p50_us, s.p99_us, s.per_second, s.p50_us / peer.p50_us, s.p99_us / peer.p99_us);
 }
 
 }  // namespace
@@ -79,11 +79,14 @@ int main() {
     pelgo::service::Server service(o);
     service.start();
     httplib::Client c("127.0.0.1", service.port());
-    auto signed_in = c.Post("/__test/accounts", R"({"name":"Ada Eze","email":"ada@example.com"})", "application/json");
+    auto signed_in =
+        c.Post("/__test/accounts", R"({"name":"Ada Eze","email":"ada@example.com"})", "application/json");
     std::string token = Json::parse(signed_in->body)["token"];
     for (int i = 0; i < 200; ++i)
       c.Post("/__test/notifications",
-             Json{{"email", "ada@example.com"}, {"type", "payment.received"}, {"title", "Payment " + std::to_string(i)},
+             Json{{"email", "ada@example.com"},
+                  {"type", "payment.received"},
+                  {"title", "Payment " + std::to_string(i)},
                   {"body", "Kemi Balogun paid an invoice."}}
                  .dump(),
              "application/json");
@@ -91,7 +94,9 @@ int main() {
     std::string list_body = c.Get("/notifications?limit=40", {{"Authorization", "Bearer " + token}})->body;
 
     httplib::Server peer;
-    peer.Get("/me", [&](const httplib::Request&, httplib::Response& res) { res.set_content(me_body, "application/json"); });
+    peer.Get("/me", [&](const httplib::Request&, httplib::Response& res) {
+      res.set_content(me_body, "application/json");
+    });
     peer.Get("/notifications", [&](const httplib::Request&, httplib::Response& res) {
       res.set_content(list_body, "application/json");
     });

@@ -68,7 +68,8 @@ std::optional<Paint> first_paint(const std::vector<std::string>& argv, const fs:
     const ssize_t n = read(fds[0], buf, sizeof buf);
     if (n <= 0) break;
     seen.append(buf, std::size_t(n));
-    if (const auto at = seen.find("first paint ("); at != std::string::npos && seen.find('\n', at) != std::string::npos) {
+    if (const auto at = seen.find("first paint (");
+        at != std::string::npos && seen.find('\n', at) != std::string::npos) {
       const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       const auto open = at + 13;
       found = Paint{secs, seen.substr(open, seen.find(')', open) - open)};
@@ -78,7 +79,8 @@ std::optional<Paint> first_paint(const std::vector<std::string>& argv, const fs:
   int status = 0;
   waitpid(pid, &status, 0);
   ::close(fds[0]);
-  if (!found) std::fprintf(stderr, "[startup_bench] no first paint from %s:\n%s\n", argv[0].c_str(), seen.c_str());
+  if (!found)
+    std::fprintf(stderr, "[startup_bench] no first paint from %s:\n%s\n", argv[0].c_str(), seen.c_str());
   return found;
 }
 
@@ -110,8 +112,8 @@ bool measure_in_rounds(std::vector<Subject>& subjects, int runs, const fs::path&
 Row report(Subject& s) {
   std::sort(s.times.begin(), s.times.end());
   const double median = s.times[s.times.size() / 2];
-  std::printf("  %-26s median %6.3f s  (min %.3f, max %.3f), screen '%s'\n", s.name.c_str(), median, s.times.front(),
-              s.times.back(), s.screen.c_str());
+  std::printf("  %-26s median %6.3f s  (min %.3f, max %.3f), screen '%s'\n", s.name.c_str(), median,
+              s.times.front(), s.times.back(), s.screen.c_str());
   return Row{median};
 }
 
@@ -147,6 +149,7 @@ int main(int argc, char** argv) {
   std::vector<Row> rows;
   for (auto& s : subjects) rows.push_back(report(s));
   std::printf("  pelgo signed out / bare window: %.2f\n", rows[1].median / rows[0].median);
-  if (rows.size() > 2) std::printf("  pelgo signed in / bare window: %.2f\n", rows[2].median / rows[0].median);
+  if (rows.size() > 2)
+    std::printf("  pelgo signed in / bare window: %.2f\n", rows[2].median / rows[0].median);
   return 0;
 }

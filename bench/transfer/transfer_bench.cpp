@@ -47,7 +47,8 @@ double seconds(const std::function<void()>& run) {
 
 // Runs ours and the peer in turn, `rounds` times each, and keeps the best time of each, so that
 // noise from the shared machine hits both sides alike.
-std::pair<double, double> best_times(int rounds, const std::function<void()>& ours, const std::function<void()>& peer) {
+std::pair<double, double> best_times(int rounds, const std::function<void()>& ours,
+                                     const std::function<void()>& peer) {
   double best_ours = 1e300, best_peer = 1e300;
   for (int i = 0; i < rounds; ++i) {
     best_ours = std::min(best_ours, seconds(ours));
@@ -74,8 +75,8 @@ void run_or_die(const std::string& command) {
 
 void report(const char* what, const char* peer, double bytes, double ours_s, double peer_s) {
   const double mib = bytes / (1 << 20);
-  std::printf("%-40s ours %8.1f MiB/s  %-34s %8.1f MiB/s  ratio %.2f\n", what, mib / ours_s, peer, mib / peer_s,
-              peer_s / ours_s);
+  std::printf("%-40s ours %8.1f MiB/s  %-34s %8.1f MiB/s  ratio %.2f\n", what, mib / ours_s, peer,
+              mib / peer_s, peer_s / ours_s);
   std::fflush(stdout);
 }
 
@@ -97,8 +98,9 @@ struct Service {
     token = json::parse(r->body)["token"];
   }
   std::string presign(const std::string& method, const std::string& key) {
-    auto r = client.Post("/__test/presign", json{{"method", method}, {"key", key}, {"expiresIn", 3600}}.dump(),
-                         "application/json");
+    auto r =
+        client.Post("/__test/presign", json{{"method", method}, {"key", key}, {"expiresIn", 3600}}.dump(),
+                    "application/json");
     return json::parse(r->body)["url"];
   }
   std::string tus_address(std::uint64_t size) {
@@ -116,10 +118,14 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string flag = argv[i];
     std::uint64_t value = std::stoull(argv[i + 1]);
-    if (flag == "--upload-mib") upload_mib = value;
-    else if (flag == "--files") files = value;
-    else if (flag == "--file-mib") file_mib = value;
-    else if (flag == "--rounds") rounds = static_cast<int>(value);
+    if (flag == "--upload-mib")
+      upload_mib = value;
+    else if (flag == "--files")
+      files = value;
+    else if (flag == "--file-mib")
+      file_mib = value;
+    else if (flag == "--rounds")
+      rounds = static_cast<int>(value);
   }
   pelgo::set_event_sink(std::make_shared<NoEvents>());
   const fs::path work = fs::temp_directory_path() / ("pelgo-transfer-bench-" + std::to_string(::getpid()));
@@ -131,13 +137,18 @@ int main(int argc, char** argv) {
     write_file(big, big_size, 1);
 
     // Whole-file PUT.
-    auto [ours, peer] = best_times(rounds, [&] {
-      UploadResult r = upload_file(upload_client(), {svc.presign("PUT", "bench/ours.bin"), big, "b", "application/octet-stream"});
-      if (!r.success) std::fprintf(stderr, "upload_file failed: %s\n", r.error->c_str()), std::exit(1);
-    }, [&] {
-      run_or_die("curl -sS -f -o /dev/null -T '" + big.string() + "' -H 'Content-Type: application/octet-stream' '" +
-                 svc.presign("PUT", "bench/peer.bin") + "'");
-    });
+    auto [ours, peer] = best_times(
+        rounds,
+        [&] {
+          UploadResult r = upload_file(
+              upload_client(), {svc.presign("PUT", "bench/ours.bin"), big, "b", "application/octet-stream"});
+          if (!r.success) std::fprintf(stderr, "upload_file failed: %s\n", r.error->c_str()), std::exit(1);
+        },
+        [&] {
+          run_or_die("curl -sS -f -o /dev/null -T '" + big.string() +
+                     "' -H 'Content-Type: application/octet-stream' '" +
+                     svc.presign("PUT", "bench/peer.bin") + "'");
+        });
     report("upload_file (PUT)", "curl -T", static_cast<double>(big_size), ours, peer);
 
     // Download job of many files, four at a time.
@@ -151,30 +162,40 @@ int main(int argc, char** argv) {
       if (!r.success) std::fprintf(stderr, "seeding failed: %s\n", r.error->c_str()), std::exit(1);
       std::string get = svc.presign("GET", key);
       items.push_back({get, "f" + std::to_string(i) + ".jpg"});
-      config << "url = \"" << get << "\"\noutput = \"" << (work / "peer-out" / ("f" + std::to_string(i) + ".jpg")).string()
-             << "\"\n";
+      config << "url = \"" << get << "\"\noutput = \""
+             << (work / "peer-out" / ("f" + std::to_string(i) + ".jpg")).string() << "\"\n";
     }
     config.close();
     fs::create_directories(work / "peer-out");
-    std::tie(ours, peer) = best_times(rounds, [&] {
-      fs::remove_all(work / "ours-out");
-      DownloadSummary s = download_files(download_client(), "bench", work / "ours-out", items);
-      if (s.saved != files) std::fprintf(stderr, "download job saved %llu\n", (unsigned long long)s.saved), std::exit(1);
-    }, [&] {
-      run_or_die("curl -sS -f --no-progress-meter --parallel --parallel-max 4 -K '" + (work / "curl.cfg").string() + "'");
-    });
-    const std::string job_label = "download_files (" + std::to_string(files) + " x " + std::to_string(file_mib) + " MiB)";
+    std::tie(ours, peer) = best_times(
+        rounds,
+        [&] {
+          fs::remove_all(work / "ours-out");
+          DownloadSummary s = download_files(download_client(), "bench", work / "ours-out", items);
+          if (s.saved != files)
+            std::fprintf(stderr, "download job saved %llu\n", (unsigned long long)s.saved), std::exit(1);
+        },
+        [&] {
+          run_or_die("curl -sS -f --no-progress-meter --parallel --parallel-max 4 -K '" +
+                     (work / "curl.cfg").string() + "'");
+        });
+    const std::string job_label =
+        "download_files (" + std::to_string(files) + " x " + std::to_string(file_mib) + " MiB)";
     report(job_label.c_str(), "curl --parallel --parallel-max 4",
            static_cast<double>(files * (file_mib << 20)), ours, peer);
 
     // tus: both clients start from a fresh upload address of the same endpoint.
-    std::tie(ours, peer) = best_times(rounds, [&] {
-      UploadResult r = upload_video_tus({svc.tus_address(big_size), big, "v"});
-      if (!r.success) std::fprintf(stderr, "upload_video_tus failed: %s\n", r.error->c_str()), std::exit(1);
-    }, [&] {
-      run_or_die(std::string("node '") + PELGO_TUS_PEER_DIR + "/tus_peer.mjs' '" + big.string() + "' '" +
-                 svc.tus_address(big_size) + "'");
-    });
+    std::tie(ours, peer) = best_times(
+        rounds,
+        [&] {
+          UploadResult r = upload_video_tus({svc.tus_address(big_size), big, "v"});
+          if (!r.success)
+            std::fprintf(stderr, "upload_video_tus failed: %s\n", r.error->c_str()), std::exit(1);
+        },
+        [&] {
+          run_or_die(std::string("node '") + PELGO_TUS_PEER_DIR + "/tus_peer.mjs' '" + big.string() + "' '" +
+                     svc.tus_address(big_size) + "'");
+        });
     report("upload_video_tus (50 MiB chunks)", "tus-js-client", static_cast<double>(big_size), ours, peer);
   }
   fs::remove_all(work);

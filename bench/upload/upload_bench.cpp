@@ -92,7 +92,8 @@ void make_photo(const fs::path& path, std::uint32_t seed) {
   auto bytes = pelgo::media::encode_jpeg(img, 92);
   // Written under another name first, so an interrupted run leaves no half photo to reuse.
   const fs::path part = path.string() + ".part";
-  std::ofstream(part, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::ofstream(part, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   fs::rename(part, path);
 }
 
@@ -166,13 +167,16 @@ class Studio {
  public:
   explicit Studio(const std::string& url) : http_(url) {
     http_.set_read_timeout(120);
-    token_ = post("/__test/accounts", {{"name", "Bench Studio"}, {"email", "bench@studio.test"}, {"onboardingCompleted", true}},
+    token_ = post("/__test/accounts",
+                  {{"name", "Bench Studio"}, {"email", "bench@studio.test"}, {"onboardingCompleted", true}},
                   201)["token"];
-    booking_ = post("/bookings", {{"title", "Bench wedding"}, {"eventDate", "2026-12-20"}}, 201)["booking"]["_id"];
+    booking_ =
+        post("/bookings", {{"title", "Bench wedding"}, {"eventDate", "2026-12-20"}}, 201)["booking"]["_id"];
   }
   json post(const std::string& path, const json& body, int expect = 200) {
     auto r = http_.Post(path, {{"Authorization", "Bearer " + token_}}, body.dump(), "application/json");
-    if (!r || r->status != expect) die(path + " answered " + (r ? std::to_string(r->status) + " " + r->body : "nothing"));
+    if (!r || r->status != expect)
+      die(path + " answered " + (r ? std::to_string(r->status) + " " + r->body : "nothing"));
     return json::parse(r->body);
   }
   json get(const std::string& path) {
@@ -199,7 +203,8 @@ class Host {
   Host() : commands_(pelgo::build_command_registry([](const std::string&, const std::string&) {})) {}
   json invoke(const std::string& name, const json& args) {
     std::promise<pelgo::Outcome> done;
-    pelgo::command_pool().submit([&] { done.set_value(commands_.call(name, args, pelgo::CallContext{"main"})); });
+    pelgo::command_pool().submit(
+        [&] { done.set_value(commands_.call(name, args, pelgo::CallContext{"main"})); });
     auto outcome = done.get_future().get();
     if (!outcome.ok) die(name + ": " + outcome.error());
     return outcome.value;
@@ -252,7 +257,8 @@ struct OursResult {
   double seconds, prepare_seconds, prepare_cpu;
 };
 
-OursResult run_ours(Host& host, Studio& studio, const std::vector<fs::path>& sources, const std::string& gallery) {
+OursResult run_ours(Host& host, Studio& studio, const std::vector<fs::path>& sources,
+                    const std::string& gallery) {
   const auto start = Clock::now();
   const double cpu_start = cpu_seconds(RUSAGE_SELF);
   json paths = json::array();
@@ -270,8 +276,12 @@ OursResult run_ours(Host& host, Studio& studio, const std::vector<fs::path>& sou
     for (std::size_t i; (i = next++) < n;) {
       const std::string path = picked[i]["path"];
       json metadata = host.invoke("read_image_metadata_cmd", {{"filePath", path}});
-      json copy = host.invoke("compress_to_temp", {{"filePath", path}, {"maxWidth", 2400}, {"quality", 97},
-                                                   {"studioName", "Bench Studio"}, {"watermark", true}, {"showLogo", false}});
+      json copy = host.invoke("compress_to_temp", {{"filePath", path},
+                                                   {"maxWidth", 2400},
+                                                   {"quality", 97},
+                                                   {"studioName", "Bench Studio"},
+                                                   {"watermark", true},
+                                                   {"showLogo", false}});
       std::lock_guard lock(mutex);
       ready[i] = Prepared{picked[i]["name"], copy["temp_path"], copy["size"], metadata};
       ready_cv.notify_all();
@@ -288,7 +298,9 @@ OursResult run_ours(Host& host, Studio& studio, const std::vector<fs::path>& sou
   std::mutex completed_mutex;
   auto send = [&] {
     while (auto t = queue.take()) {
-      json r = host.invoke("upload_file", {{"url", t->url}, {"filePath", t->path}, {"fileId", t->key}, {"contentType", "image/jpeg"}});
+      json r = host.invoke(
+          "upload_file",
+          {{"url", t->url}, {"filePath", t->path}, {"fileId", t->key}, {"contentType", "image/jpeg"}});
       if (r.value("success", false) != true) die("upload_file: " + r.dump());
       std::lock_guard lock(completed_mutex);
       completed.push_back(t->key);
@@ -317,14 +329,18 @@ OursResult run_ours(Host& host, Studio& studio, const std::vector<fs::path>& sou
     json body = studio.context(gallery);
     if (!upload_id.empty()) body["upload_id"] = upload_id;
     body["files"] = json::array();
-    for (const auto& p : run) body["files"].push_back({{"name", p.name}, {"size", p.size}, {"mime_type", "image/jpeg"}});
+    for (const auto& p : run)
+      body["files"].push_back({{"name", p.name}, {"size", p.size}, {"mime_type", "image/jpeg"}});
     json answer = studio.post("/uploads/presign", body);
     upload_id = answer["upload_id"];
     for (std::size_t k = 0; k < run.size(); ++k) {
       const json& f = answer["files"][k];
       const json& m = run[k].metadata;
-      metadata.push_back({{"storage_key", f["storage_key"]}, {"file_name", run[k].name}, {"width", m["width"]},
-                          {"height", m["height"]}, {"sequence", sent + k}});
+      metadata.push_back({{"storage_key", f["storage_key"]},
+                          {"file_name", run[k].name},
+                          {"width", m["width"]},
+                          {"height", m["height"]},
+                          {"sequence", sent + k}});
       temp_paths.push_back(run[k].path);
       queue.push({f["presigned_url"], run[k].path, f["storage_key"]});
     }
@@ -332,8 +348,12 @@ OursResult run_ours(Host& host, Studio& studio, const std::vector<fs::path>& sou
   }
   queue.close();
   for (auto& t : threads) t.join();
-  studio.post("/uploads/complete", {{"upload_id", upload_id}, {"event_id", gallery}, {"upload_type", "selection"},
-                                    {"file_count", n}, {"completed_files", completed}, {"file_metadata", metadata}});
+  studio.post("/uploads/complete", {{"upload_id", upload_id},
+                                    {"event_id", gallery},
+                                    {"upload_type", "selection"},
+                                    {"file_count", n},
+                                    {"completed_files", completed},
+                                    {"file_metadata", metadata}});
   host.invoke("cleanup_temp_files", {{"paths", temp_paths}});
   return {since(start), prepare_seconds, prepare_cpu};
 }
@@ -342,7 +362,8 @@ struct PeerResult {
   double seconds, cpu;
 };
 
-PeerResult run_peer(Studio& studio, const std::vector<fs::path>& sources, const std::string& gallery, const fs::path& work) {
+PeerResult run_peer(Studio& studio, const std::vector<fs::path>& sources, const std::string& gallery,
+                    const fs::path& work) {
   // Addresses first (not timed): the peer has no presign step of its own.
   const fs::path out = work / "peer-out";
   fs::remove_all(out);
@@ -356,7 +377,8 @@ PeerResult run_peer(Studio& studio, const std::vector<fs::path>& sources, const 
     const std::size_t end = std::min(sources.size(), at + kPresignRun);
     // The size is a guess: the stored object takes whatever size the PUT brings.
     for (std::size_t i = at; i < end; ++i)
-      body["files"].push_back({{"name", sources[i].filename().string()}, {"size", 1 << 20}, {"mime_type", "image/jpeg"}});
+      body["files"].push_back(
+          {{"name", sources[i].filename().string()}, {"size", 1 << 20}, {"mime_type", "image/jpeg"}});
     json answer = studio.post("/uploads/presign", body);
     upload_id = answer["upload_id"];
     for (std::size_t i = at; i < end; ++i)
@@ -382,9 +404,12 @@ int main(int argc, char** argv) {
   fs::path sources_dir;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--count" && i + 1 < argc) count = std::max(1, std::atoi(argv[++i]));
-    else if (a == "--rounds" && i + 1 < argc) rounds = std::max(1, std::atoi(argv[++i]));
-    else if (a == "--sources" && i + 1 < argc) sources_dir = argv[++i];
+    if (a == "--count" && i + 1 < argc)
+      count = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--rounds" && i + 1 < argc)
+      rounds = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--sources" && i + 1 < argc)
+      sources_dir = argv[++i];
     else {
       std::fprintf(stderr, "usage: upload_bench [--count N] [--rounds N] [--sources DIR]\n");
       return 2;
@@ -399,8 +424,9 @@ int main(int argc, char** argv) {
     const auto sources = photos(sources_dir.empty() ? work / "photos" : sources_dir, count);
     Studio studio(service.url());
     Host host;
-    std::printf("Review upload of %d photos of 24 MP (2400 wide, quality 97), 6 preparations and 6 transfers at once\n",
-                count);
+    std::printf(
+        "Review upload of %d photos of 24 MP (2400 wide, quality 97), 6 preparations and 6 transfers at once\n",
+        count);
     OursResult best_ours{1e300, 0, 0};
     PeerResult best_peer{1e300, 0};
     for (int round = 0; round < rounds; ++round) {
@@ -410,8 +436,8 @@ int main(int argc, char** argv) {
         die("the gallery holds " + std::to_string(held) + " files after our upload");
       const std::string peer_gallery = studio.gallery("Peer " + std::to_string(round));
       PeerResult p = run_peer(studio, sources, peer_gallery, work);
-      std::printf("  round %d: ours %.2f s (prepared in %.2f s), peer %.2f s\n", round + 1, o.seconds, o.prepare_seconds,
-                  p.seconds);
+      std::printf("  round %d: ours %.2f s (prepared in %.2f s), peer %.2f s\n", round + 1, o.seconds,
+                  o.prepare_seconds, p.seconds);
       std::fflush(stdout);
       if (o.seconds < best_ours.seconds) best_ours = o;
       if (p.seconds < best_peer.seconds) best_peer = p;
@@ -421,8 +447,8 @@ int main(int argc, char** argv) {
     std::printf("peer (vipsthumbnail | curl)    %7.2f s  (processor %.0f %% of 2 cores)\n", best_peer.seconds,
                 100.0 * best_peer.cpu / best_peer.seconds / 2.0);
     std::printf("ours / peer                    %7.2f\n", best_ours.seconds / best_peer.seconds);
-    std::printf("our processor use while preparing: %.0f %% of 2 cores (%.1f s of processor in %.2f s)\n", 100.0 * busy,
-                best_ours.prepare_cpu, best_ours.prepare_seconds);
+    std::printf("our processor use while preparing: %.0f %% of 2 cores (%.1f s of processor in %.2f s)\n",
+                100.0 * busy, best_ours.prepare_cpu, best_ours.prepare_seconds);
   }
   fs::remove_all(work);
   return 0;

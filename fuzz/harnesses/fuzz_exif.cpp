@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto* field : {&f.make, &f.model, &f.date_time_original, &f.body_serial}) {
     if (!*field) continue;
     const std::string& text = **field;
-    pelgo::fuzz::require(!text.empty() && pelgo::utf8::is_valid(text) && text.front() != ' ' && text.back() != ' ');
+    pelgo::fuzz::require(!text.empty() && pelgo::utf8::is_valid(text) && text.front() != ' ' &&
+                         text.back() != ' ');
   }
   return 0;
 }

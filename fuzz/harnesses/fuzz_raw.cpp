@@ -7,7 +7,8 @@ using namespace pelgo::media;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {
     if (auto img = develop_raw(Bytes(data, size)))
-      pelgo::fuzz::require(img->width > 0 && img->height > 0 && img->pixels.size() == img->stride() * img->height);
+      pelgo::fuzz::require(img->width > 0 && img->height > 0 &&
+                           img->pixels.size() == img->stride() * img->height);
   } catch (const MediaError&) {
   }
   return 0;

@@ -12,7 +12,8 @@ namespace {
 
 // The router under test, and the path its handlers last saw rebuilt from the parameters.
 struct Routes {
-  Router router{[](const httplib::Request&) -> Principal { throw HttpError(401, "Authentication required"); }};
+  Router router{
+      [](const httplib::Request&) -> Principal { throw HttpError(401, "Authentication required"); }};
   std::string rebuilt;
 
   Routes() {
@@ -35,8 +36,9 @@ struct Routes {
         call.res.status = 200;
       };
     };
-    for (const char* pattern : {"/me", "/notifications/{id}/read", "/notifications/read-all",
-                                "/multipart/{id}/part-url", "/multipart-parts/{id}/{part}", "/storage/{key*}", "/"}) {
+    for (const char* pattern :
+         {"/me", "/notifications/{id}/read", "/notifications/read-all", "/multipart/{id}/part-url",
+          "/multipart-parts/{id}/{part}", "/storage/{key*}", "/"}) {
       router.get(pattern, rebuild(pattern), open);
       router.put(pattern, rebuild(pattern), open);
     }

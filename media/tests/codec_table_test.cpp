@@ -13,7 +13,8 @@ using std::string_literals::operator""s;
 Bytes bytes_of(const std::string& s) { return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()}; }
 
 // One icon entry of 4 bytes right after the 22-byte directory.
-const std::string kIco = "\0\0\1\0\1\0"s + "\x10\x10\0\0\1\0\x20\0"s + "\4\0\0\0"s + "\x16\0\0\0"s + "\x89PNG"s;
+const std::string kIco =
+    "\0\0\1\0\1\0"s + "\x10\x10\0\0\1\0\x20\0"s + "\4\0\0\0"s + "\x16\0\0\0"s + "\x89PNG"s;
 
 TEST(MediaCodecTable, SignaturesInTheirOrder) {
   struct Case {
@@ -33,9 +34,18 @@ TEST(MediaCodecTable, SignaturesInTheirOrder) {
       {"tiff cut short", "II*"s, std::nullopt},
       {"webp", "RIFF\0\0\0\0WEBP"s, RasterFormat::Webp},
       {"riff wave", "RIFF\0\0\0\0WAVE"s, std::nullopt},
-      {"heic", "\0\0\0\x18" "ftypheic"s, RasterFormat::Heif},
-      {"avif", "\0\0\0\x18" "ftypavif"s, RasterFormat::Heif},
-      {"mp4", "\0\0\0\x18" "ftypmp42"s, std::nullopt},
+      {"heic",
+       "\0\0\0\x18"
+       "ftypheic"s,
+       RasterFormat::Heif},
+      {"avif",
+       "\0\0\0\x18"
+       "ftypavif"s,
+       RasterFormat::Heif},
+      {"mp4",
+       "\0\0\0\x18"
+       "ftypmp42"s,
+       std::nullopt},
       {"farbfeld", "farbfeld"s, RasterFormat::Farbfeld},
       {"radiance", "#?RADIANCE\n"s, RasterFormat::Hdr},
       {"rgbe", "#?RGBE\n"s, RasterFormat::Hdr},
@@ -61,13 +71,13 @@ TEST(MediaCodecTable, ExtensionsAnyCase) {
     std::optional<RasterFormat> format;
   };
   const Case cases[] = {
-      {"a.JPG", RasterFormat::Jpeg},    {"a.jfif", RasterFormat::Jpeg},  {"a.png", RasterFormat::Png},
-      {"a.Tif", RasterFormat::Tiff},    {"a.tiff", RasterFormat::Tiff},  {"a.webp", RasterFormat::Webp},
-      {"a.gif", RasterFormat::Gif},     {"a.HEIC", RasterFormat::Heif},  {"a.hif", RasterFormat::Heif},
-      {"a.avif", RasterFormat::Heif},   {"a.dib", RasterFormat::Bmp},    {"a.vst", RasterFormat::Tga},
-      {"a.pgm", RasterFormat::Pnm},     {"a.hdr", RasterFormat::Hdr},    {"a.ff", RasterFormat::Farbfeld},
-      {"a.ico", RasterFormat::Ico},     {"a.exr", RasterFormat::Exr},    {"dir.jpg/a", std::nullopt},
-      {"a.", std::nullopt},             {".jpg", std::nullopt},          {"a.nef", std::nullopt},
+      {"a.JPG", RasterFormat::Jpeg},  {"a.jfif", RasterFormat::Jpeg}, {"a.png", RasterFormat::Png},
+      {"a.Tif", RasterFormat::Tiff},  {"a.tiff", RasterFormat::Tiff}, {"a.webp", RasterFormat::Webp},
+      {"a.gif", RasterFormat::Gif},   {"a.HEIC", RasterFormat::Heif}, {"a.hif", RasterFormat::Heif},
+      {"a.avif", RasterFormat::Heif}, {"a.dib", RasterFormat::Bmp},   {"a.vst", RasterFormat::Tga},
+      {"a.pgm", RasterFormat::Pnm},   {"a.hdr", RasterFormat::Hdr},   {"a.ff", RasterFormat::Farbfeld},
+      {"a.ico", RasterFormat::Ico},   {"a.exr", RasterFormat::Exr},   {"dir.jpg/a", std::nullopt},
+      {"a.", std::nullopt},           {".jpg", std::nullopt},         {"a.nef", std::nullopt},
       {"a.jpg.txt", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(format_from_extension(c.path), c.format) << c.path;

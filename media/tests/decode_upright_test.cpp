@@ -65,15 +65,15 @@ TEST(MediaDecodeUpright, FormatBySignatureThenByName) {
   struct Case {
     const std::vector<std::uint8_t>* bytes;
     std::optional<std::filesystem::path> path;
-    ImageSize size;        // when decoded
-    const char* refusal;   // otherwise
+    ImageSize size;       // when decoded
+    const char* refusal;  // otherwise
   };
-  for (const Case& c : {Case{&jpeg, std::nullopt, {40, 30}, nullptr}, Case{&jpeg, "photo.png", {40, 30}, nullptr},
-                        Case{&tiff, std::nullopt, {20, 10}, nullptr}, Case{&tiff, "scan.TIFF", {20, 10}, nullptr},
-                        Case{&tiff, "IMG_1.dng", {}, "TIFF-based camera file"},
-                        Case{&tga, "scan.tga", {3, 2}, nullptr},
-                        Case{&tga, std::nullopt, {}, "not a supported image format"},
-                        Case{&tga, "scan.raf", {}, "not a supported image format"}}) {
+  for (const Case& c :
+       {Case{&jpeg, std::nullopt, {40, 30}, nullptr}, Case{&jpeg, "photo.png", {40, 30}, nullptr},
+        Case{&tiff, std::nullopt, {20, 10}, nullptr}, Case{&tiff, "scan.TIFF", {20, 10}, nullptr},
+        Case{&tiff, "IMG_1.dng", {}, "TIFF-based camera file"}, Case{&tga, "scan.tga", {3, 2}, nullptr},
+        Case{&tga, std::nullopt, {}, "not a supported image format"},
+        Case{&tga, "scan.raf", {}, "not a supported image format"}}) {
     const std::string label = c.path ? c.path->string() : "(no name)";
     if (c.refusal) {
       try {

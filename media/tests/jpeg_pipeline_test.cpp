@@ -24,7 +24,8 @@ Image noisy(std::uint32_t w, std::uint32_t h, int channels = 3) {
   std::mt19937 rng(w * 31 + h);
   std::uniform_int_distribution<int> noise(-20, 20);
   for (std::size_t i = 0; i < img.pixels.size(); ++i)
-    if (channels == 3 || i % 4 != 3) img.pixels[i] = std::uint8_t(std::clamp(img.pixels[i] + noise(rng), 0, 255));
+    if (channels == 3 || i % 4 != 3)
+      img.pixels[i] = std::uint8_t(std::clamp(img.pixels[i] + noise(rng), 0, 255));
   return img;
 }
 
@@ -39,7 +40,8 @@ std::vector<std::uint8_t> with_restarts(const Image& img) {
   TjHandle h(tjInitCompress());
   unsigned char* out = nullptr;
   unsigned long size = 0;
-  const int rc = tjCompress2(h.get(), img.pixels.data(), int(img.width), 0, int(img.height), TJPF_RGB, &out, &size, TJSAMP_444, 92, 0);
+  const int rc = tjCompress2(h.get(), img.pixels.data(), int(img.width), 0, int(img.height), TJPF_RGB, &out,
+                             &size, TJSAMP_444, 92, 0);
   ::unsetenv("TJ_RESTART");
   std::vector<std::uint8_t> bytes(out, out + (rc == 0 ? size : 0));
   tjFree(out);
@@ -53,8 +55,9 @@ TEST(MediaJpegCodec, EncoderAndScaledDecoderMatchTurboJpeg) {
       TjHandle h(tjInitCompress());
       unsigned char* out = nullptr;
       unsigned long size = 0;
-      ASSERT_EQ(tjCompress2(h.get(), img.pixels.data(), int(img.width), 0, int(img.height), channels == 4 ? TJPF_RGBX : TJPF_RGB, &out,
-                            &size, quality >= 90 ? TJSAMP_444 : TJSAMP_420, quality, 0),
+      ASSERT_EQ(tjCompress2(h.get(), img.pixels.data(), int(img.width), 0, int(img.height),
+                            channels == 4 ? TJPF_RGBX : TJPF_RGB, &out, &size,
+                            quality >= 90 ? TJSAMP_444 : TJSAMP_420, quality, 0),
                 0);
       const std::vector<std::uint8_t> expected(out, out + size);
       tjFree(out);
@@ -63,14 +66,18 @@ TEST(MediaJpegCodec, EncoderAndScaledDecoderMatchTurboJpeg) {
 
   const auto jpeg = encode_jpeg(noisy(803, 605), 92);
   for (int denom : {1, 2, 4, 8}) {
-    const ShrinkRule rule = [denom](ImageSize full) { return ImageSize{full.width / denom, full.height / denom}; };
+    const ShrinkRule rule = [denom](ImageSize full) {
+      return ImageSize{full.width / denom, full.height / denom};
+    };
     const Decoded d = decode_jpeg(jpeg, 3, rule);
     const tjscalingfactor f{1, denom};
     EXPECT_EQ(d.image.width, std::uint32_t(TJSCALED(803, f))) << denom;
     EXPECT_EQ(d.image.height, std::uint32_t(TJSCALED(605, f))) << denom;
     std::vector<std::uint8_t> expected(d.image.pixels.size());
     TjHandle h(tjInitDecompress());
-    ASSERT_EQ(tjDecompress2(h.get(), jpeg.data(), jpeg.size(), expected.data(), int(d.image.width), 0, int(d.image.height), TJPF_RGB, 0), 0);
+    ASSERT_EQ(tjDecompress2(h.get(), jpeg.data(), jpeg.size(), expected.data(), int(d.image.width), 0,
+                            int(d.image.height), TJPF_RGB, 0),
+              0);
     EXPECT_TRUE(d.image.pixels == expected) << "1/" << denom;
     EXPECT_EQ(d.full, (ImageSize{803, 605}));
   }
@@ -85,11 +92,11 @@ TEST(MediaBandedExport, SameFileAsDecodingReducingWatermarkingAndEncodingWhole) 
     bool logo;
   };
   const Case cases[] = {
-      {{1000, 701}, 400, 97, "PREVIEW", true},          // decoded at 1/2 into a ring of rows, reduced
-      {{1000, 701}, 400, 80, std::nullopt, false},      // 4:2:0 output
+      {{1000, 701}, 400, 97, "PREVIEW", true},           // decoded at 1/2 into a ring of rows, reduced
+      {{1000, 701}, 400, 80, std::nullopt, false},       // 4:2:0 output
       {{640, 480}, 100, 97, "PREVIEW · Studio", false},  // decoded at 1/4
-      {{333, 201}, 0, 90, "PREVIEW", true},             // no reduction: decoded rows go straight out
-      {{50, 1}, 20, 97, "PREVIEW", false},              // a single row
+      {{333, 201}, 0, 90, "PREVIEW", true},              // no reduction: decoded rows go straight out
+      {{50, 1}, 20, 97, "PREVIEW", false},               // a single row
   };
   for (const Case& c : cases) {
     const auto jpeg = encode_jpeg(noisy(c.source.width, c.source.height), 92);
@@ -97,10 +104,12 @@ TEST(MediaBandedExport, SameFileAsDecodingReducingWatermarkingAndEncodingWhole) 
 
     Decoded whole = decode_jpeg(jpeg, 3, [&](ImageSize full) { return width_bound_size(full, c.max_width); });
     const ImageSize target = width_bound_size(whole.full, c.max_width);
-    Image img = target == ImageSize{whole.image.width, whole.image.height} ? std::move(whole.image) : resize_area(whole.image, target);
+    Image img = target == ImageSize{whole.image.width, whole.image.height} ? std::move(whole.image)
+                                                                           : resize_area(whole.image, target);
     if (c.label) apply_watermark(img, *c.label, c.logo);
     EXPECT_EQ(banded.size, target) << c.source.width << "x" << c.source.height;
-    EXPECT_EQ(banded.bytes, encode_jpeg(img, c.quality)) << c.source.width << "x" << c.source.height << " to " << c.max_width;
+    EXPECT_EQ(banded.bytes, encode_jpeg(img, c.quality))
+        << c.source.width << "x" << c.source.height << " to " << c.max_width;
   }
 }
 
@@ -117,7 +126,8 @@ TEST(MediaBandedExport, BrokenSourcesAreRefusedWhileRowsAreInFlight) {
   stray.insert(std::search(stray.begin() + long(stray.size() / 4), stray.end(), rst, rst + 2), {0x12, 0x34});
   EXPECT_NO_THROW(export_jpeg_in_bands(stray, 400, 97, std::nullopt, false));
   std::vector<std::uint8_t> flipped = jpeg;
-  for (std::size_t i = jpeg.size() / 2; i < jpeg.size() / 2 + 64; ++i) flipped[i] = 0xFF;  // a run of marker bytes mid-scan
+  for (std::size_t i = jpeg.size() / 2; i < jpeg.size() / 2 + 64; ++i)
+    flipped[i] = 0xFF;  // a run of marker bytes mid-scan
   const Case cases[] = {
       {{jpeg.begin(), jpeg.begin() + long(jpeg.size() * 6 / 10)}, "corrupt or truncated JPEG"},
       {flipped, "corrupt or truncated JPEG"},

@@ -21,7 +21,8 @@ TEST(DecodeInChild, PixelsComeBackFromTheChildOrInProcess) {
     ASSERT_EQ(img.pixels.size(), 18u);
     EXPECT_EQ(img.pixels[17], 170);
     EXPECT_EQ(img.width, 3u);
-    EXPECT_THROW(decode_in_child({1, 1}, 3, kChildOverhead, [](std::uint8_t*) { return std::string("bad"); }), MediaError);
+    EXPECT_THROW(decode_in_child({1, 1}, 3, kChildOverhead, [](std::uint8_t*) { return std::string("bad"); }),
+                 MediaError);
   }
   set_decode_in_process(false);
 }
@@ -33,7 +34,8 @@ TEST(DecodeInChild, FailuresAreErrors) {
     const char* says;
   };
   const Case cases[] = {
-      {"refusal", [](std::uint8_t*) { return std::string("corrupt image: bad run length"); }, "corrupt image: bad run length"},
+      {"refusal", [](std::uint8_t*) { return std::string("corrupt image: bad run length"); },
+       "corrupt image: bad run length"},
       // The default action, not a handler a runtime such as AddressSanitizer's installed:
       // the child dies of the signal rather than reporting it and exiting.
       {"crash",

@@ -84,12 +84,14 @@ void write_heif(const std::filesystem::path& path, const Image& img) {
   std::unique_ptr<heif_encoder, void (*)(heif_encoder*)> enc(raw_enc, heif_encoder_release);
   heif_encoder_set_lossy_quality(enc.get(), 95);
   heif_image* raw_img = nullptr;
-  heif_image_create(int(img.width), int(img.height), heif_colorspace_RGB, heif_chroma_interleaved_RGB, &raw_img);
+  heif_image_create(int(img.width), int(img.height), heif_colorspace_RGB, heif_chroma_interleaved_RGB,
+                    &raw_img);
   std::unique_ptr<heif_image, void (*)(const heif_image*)> him(raw_img, heif_image_release);
   heif_image_add_plane(raw_img, heif_channel_interleaved, int(img.width), int(img.height), 8);
   int stride = 0;
   std::uint8_t* plane = heif_image_get_plane(raw_img, heif_channel_interleaved, &stride);
-  for (std::uint32_t y = 0; y < img.height; ++y) std::memcpy(plane + std::size_t(y) * stride, img.row(y), img.stride());
+  for (std::uint32_t y = 0; y < img.height; ++y)
+    std::memcpy(plane + std::size_t(y) * stride, img.row(y), img.stride());
   if (heif_context_encode_image(ctx.get(), raw_img, enc.get(), nullptr, nullptr).code != heif_error_Ok ||
       heif_context_write_to_file(ctx.get(), path.c_str()).code != heif_error_Ok)
     throw std::runtime_error("heif encode");
@@ -156,18 +158,21 @@ void write_large_jpeg(const std::filesystem::path& path, std::uint32_t w, std::u
   jpeg_destroy_compress(&c);
 }
 
-void write_exr(const std::filesystem::path& path, std::uint32_t w, std::uint32_t h, const std::vector<float>& rgba) {
+void write_exr(const std::filesystem::path& path, std::uint32_t w, std::uint32_t h,
+               const std::vector<float>& rgba) {
   std::vector<Imf::Rgba> px(std::size_t(w) * h);
-  for (std::size_t i = 0; i < px.size(); ++i) px[i] = Imf::Rgba(rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]);
+  for (std::size_t i = 0; i < px.size(); ++i)
+    px[i] = Imf::Rgba(rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]);
   Imf::RgbaOutputFile file(path.c_str(), int(w), int(h), Imf::WRITE_RGBA);
   file.setFrameBuffer(px.data(), 1, w);
   file.writePixels(int(h));
 }
 
-void write_exr(const std::filesystem::path& path, std::uint32_t w, std::uint32_t h, const std::vector<float>& rgba,
-               const ExrLayout& layout) {
+void write_exr(const std::filesystem::path& path, std::uint32_t w, std::uint32_t h,
+               const std::vector<float>& rgba, const ExrLayout& layout) {
   std::vector<Imf::Rgba> px(std::size_t(w) * h);
-  for (std::size_t i = 0; i < px.size(); ++i) px[i] = Imf::Rgba(rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]);
+  for (std::size_t i = 0; i < px.size(); ++i)
+    px[i] = Imf::Rgba(rgba[i * 4], rgba[i * 4 + 1], rgba[i * 4 + 2], rgba[i * 4 + 3]);
   const Imath::Box2i window({layout.origin_x, layout.origin_y},
                             {layout.origin_x + int(w) - 1, layout.origin_y + int(h) - 1});
   Imf::Header header(window, window, 1, Imath::V2f(0, 0), 1, Imf::INCREASING_Y,
@@ -185,7 +190,8 @@ void write_exr(const std::filesystem::path& path, std::uint32_t w, std::uint32_t
   }
 }
 
-void write_exif(const std::filesystem::path& path, const std::map<std::string, std::string>& ascii, int orientation) {
+void write_exif(const std::filesystem::path& path, const std::map<std::string, std::string>& ascii,
+                int orientation) {
   auto image = Exiv2::ImageFactory::open(path.string());
   image->readMetadata();
   Exiv2::ExifData& exif = image->exifData();

@@ -25,7 +25,8 @@ void write_dng(const std::filesystem::path& path, std::uint32_t w, std::uint32_t
 // larger than memory allows in one piece can be made.
 void write_large_jpeg(const std::filesystem::path& path, std::uint32_t w, std::uint32_t h);
 // OpenEXR of linear half-float RGBA, row-major.
-void write_exr(const std::filesystem::path& path, std::uint32_t w, std::uint32_t h, const std::vector<float>& rgba);
+void write_exr(const std::filesystem::path& path, std::uint32_t w, std::uint32_t h,
+               const std::vector<float>& rgba);
 // The other ways an OpenEXR file can be laid out: tiles, wavelet compression, luminance only,
 // a data window away from the origin.
 struct ExrLayout {
@@ -34,10 +35,11 @@ struct ExrLayout {
   bool luminance = false;  // a single Y channel
   int origin_x = 0, origin_y = 0;
 };
-void write_exr(const std::filesystem::path& path, std::uint32_t w, std::uint32_t h, const std::vector<float>& rgba,
-               const ExrLayout& layout);
+void write_exr(const std::filesystem::path& path, std::uint32_t w, std::uint32_t h,
+               const std::vector<float>& rgba, const ExrLayout& layout);
 // EXIF ASCII fields by Exiv2 key ("Exif.Image.Make"), plus the orientation when not 0.
-void write_exif(const std::filesystem::path& path, const std::map<std::string, std::string>& ascii, int orientation = 0);
+void write_exif(const std::filesystem::path& path, const std::map<std::string, std::string>& ascii,
+                int orientation = 0);
 
 Image read_jpeg(const std::filesystem::path& path);
 ImageSize jpeg_file_size(const std::filesystem::path& path);

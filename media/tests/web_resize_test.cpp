@@ -22,8 +22,8 @@ TEST(MediaWebResize, BoundsWidthAppliesOrientationAndRefusesGarbage) {
     std::uint32_t max_width;
     ImageSize out;
   };
-  for (const Case& c : {Case{"wide.png", 400, {400, 300}}, Case{"wide.png", 0, {800, 600}}, Case{"wide.png", 2000, {800, 600}},
-                        Case{"turned.jpg", 200, {200, 300}}}) {
+  for (const Case& c : {Case{"wide.png", 400, {400, 300}}, Case{"wide.png", 0, {800, 600}},
+                        Case{"wide.png", 2000, {800, 600}}, Case{"turned.jpg", 200, {200, 300}}}) {
     const auto jpeg = resize_for_web(read_file_bytes(dir / c.file), c.max_width, 80);
     const Image img = decode_jpeg(jpeg, 3, {}).image;
     EXPECT_EQ(img.width, c.out.width) << c.file << " " << c.max_width;
@@ -31,7 +31,8 @@ TEST(MediaWebResize, BoundsWidthAppliesOrientationAndRefusesGarbage) {
     if (std::string(c.file) == "turned.jpg") EXPECT_GT(img.row(5)[100 * 3], 200);  // stored left half on top
   }
   const std::string text = "not an image";
-  EXPECT_THROW(resize_for_web({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, 100, 80), std::runtime_error);
+  EXPECT_THROW(resize_for_web({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, 100, 80),
+               std::runtime_error);
   EXPECT_THROW(resize_for_web({}, 100, 80), std::runtime_error);
 }
 

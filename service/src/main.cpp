@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (a == "--bind") options.bind_address = value("--bind");
+    if (a == "--bind")
+      options.bind_address = value("--bind");
     else if (a == "--port") {
       std::string text = value("--port");
       char* end = nullptr;
@@ -28,13 +29,18 @@ int main(int argc, char** argv) {
         return 2;
       }
       options.port = static_cast<int>(port);
-    }
-    else if (a == "--data-dir") options.data_dir = value("--data-dir");
-    else if (a == "--public-host") options.public_hosts.push_back(value("--public-host"));
-    else if (a == "--test-control") options.test_control = true;
-    else if (a == "--demo") options.demo = true;
-    else if (a == "--smtp") options.smtp_url = value("--smtp");
-    else if (a == "--smtp-from") options.smtp_from = value("--smtp-from");
+    } else if (a == "--data-dir")
+      options.data_dir = value("--data-dir");
+    else if (a == "--public-host")
+      options.public_hosts.push_back(value("--public-host"));
+    else if (a == "--test-control")
+      options.test_control = true;
+    else if (a == "--demo")
+      options.demo = true;
+    else if (a == "--smtp")
+      options.smtp_url = value("--smtp");
+    else if (a == "--smtp-from")
+      options.smtp_from = value("--smtp-from");
     else if (a == "--upload-address-seconds") {
       std::string text = value("--upload-address-seconds");
       char* end = nullptr;
@@ -44,10 +50,10 @@ int main(int argc, char** argv) {
         return 2;
       }
       options.upload_address_seconds = seconds;
-    }
-    else if (a == "--help") {
-      std::puts("usage: pelgo-service [--bind ADDR] [--port N] [--data-dir DIR] [--public-host NAME[:PORT]]... "
-                "[--test-control] [--demo] [--smtp URL] [--smtp-from ADDRESS] [--upload-address-seconds N]");
+    } else if (a == "--help") {
+      std::puts(
+          "usage: pelgo-service [--bind ADDR] [--port N] [--data-dir DIR] [--public-host NAME[:PORT]]... "
+          "[--test-control] [--demo] [--smtp URL] [--smtp-from ADDRESS] [--upload-address-seconds N]");
       return 0;
     } else {
       std::fprintf(stderr, "pelgo-service: unknown flag %s\n", a.c_str());

@@ -66,7 +66,8 @@ namespace {
 std::filesystem::path prepared(const std::filesystem::path& dir) {
   if (dir.empty()) throw std::runtime_error("the service needs a data directory");
   std::filesystem::create_directories(dir);
-  std::filesystem::permissions(dir, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+  std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace);
   return dir;
 }
 }  // namespace
@@ -92,9 +93,9 @@ struct Server::Impl {
         outbox(db, clock, data_dir / "outbox",
                options.smtp_url.empty() ? std::nullopt
                                         : std::optional<SmtpSettings>({options.smtp_url, options.smtp_from})),
-        context{options, clock,   db,     tokens,      accounts,  sessions,
-                notifications, invites, objects, presigned, events, faults,
-                update_feed,   galleries, [this] { return base_url(); }},
+        context{options,  clock,         db,          tokens,    accounts,
+                sessions, notifications, invites,     objects,   presigned,
+                events,   faults,        update_feed, galleries, [this] { return base_url(); }},
         router([this](const httplib::Request& req) { return tokens.authenticate(req); }) {
     register_session_routes(router, context);
     register_sign_in_pages(router, context);
@@ -134,9 +135,8 @@ struct Server::Impl {
       register_test_control_routes(router, context);
       register_upload_control_routes(router, *upload_settings);
       register_outbox_control_routes(router, context, outbox);
-      router.set_interceptor([this](const httplib::Request& req, httplib::Response& res) {
-        return faults.intercept(req, res);
-      });
+      router.set_interceptor(
+          [this](const httplib::Request& req, httplib::Response& res) { return faults.intercept(req, res); });
     }
     if (options.demo) seed_demo(context);
   }
@@ -183,10 +183,12 @@ void Server::start() {
   s.http.set_tcp_nodelay(true);
   s.router.install(s.http);
   install_cors(s.http);
-  s.port = s.options.port == 0 ? s.http.bind_to_any_port(s.options.bind_address)
-                               : (s.http.bind_to_port(s.options.bind_address, s.options.port) ? s.options.port : -1);
+  s.port = s.options.port == 0
+               ? s.http.bind_to_any_port(s.options.bind_address)
+               : (s.http.bind_to_port(s.options.bind_address, s.options.port) ? s.options.port : -1);
   if (s.port <= 0)
-    throw std::runtime_error("cannot listen on " + s.options.bind_address + ":" + std::to_string(s.options.port));
+    throw std::runtime_error("cannot listen on " + s.options.bind_address + ":" +
+                             std::to_string(s.options.port));
   s.host_check.emplace(s.options, s.port);
   s.http.set_pre_routing_handler([&s](const httplib::Request& req, httplib::Response& res) {
     bool answered = s.host_check->refuse_foreign(req, res) || answer_preflight(req, res);

@@ -31,7 +31,8 @@ class ServiceProcess {
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::string dir = data_dir.string();
     const char* argv[] = {PELGO_SERVICE_BINARY, "--data-dir", dir.c_str(), "--test-control", nullptr};
-    int rc = posix_spawn(&pid_, PELGO_SERVICE_BINARY, &actions, nullptr, const_cast<char* const*>(argv), environ);
+    int rc =
+        posix_spawn(&pid_, PELGO_SERVICE_BINARY, &actions, nullptr, const_cast<char* const*>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     if (rc != 0) throw std::runtime_error("cannot start pelgo-service");
@@ -77,19 +78,21 @@ TEST(HeavyTest, OneGibibyteIsStreamedThroughStorageWithBoundedMemory) {
   c.set_read_timeout(120, 0);
   c.set_write_timeout(120, 0);
   auto presign = [&](const std::string& method) {
-    auto r = c.Post("/__test/presign", Json{{"method", method}, {"key", "big/video.mov"}}.dump(), "application/json");
+    auto r = c.Post("/__test/presign", Json{{"method", method}, {"key", "big/video.mov"}}.dump(),
+                    "application/json");
     return Json::parse(r->body)["path"].get<std::string>();
   };
   long before = service.peak_rss_kib();
 
   std::vector<char> block(1 << 20);
   for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 131 + 7);
-  auto put = c.Put(presign("PUT"), kSize,
-                   [&](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                     std::size_t n = std::min(length, block.size() - offset % block.size());
-                     return sink.write(block.data() + offset % block.size(), n);
-                   },
-                   "video/quicktime");
+  auto put = c.Put(
+      presign("PUT"), kSize,
+      [&](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        std::size_t n = std::min(length, block.size() - offset % block.size());
+        return sink.write(block.data() + offset % block.size(), n);
+      },
+      "video/quicktime");
   ASSERT_TRUE(put);
   ASSERT_EQ(put->status, 200);
   long after_put = service.peak_rss_kib();
@@ -107,8 +110,9 @@ TEST(HeavyTest, OneGibibyteIsStreamedThroughStorageWithBoundedMemory) {
   EXPECT_EQ(got, kSize);
   EXPECT_TRUE(same);
   long peak = service.peak_rss_kib();
-  std::printf("[heavy] service peak RSS: %ld KiB at start, %ld KiB after 1 GiB PUT, %ld KiB after 1 GiB GET\n",
-              before, after_put, peak);
+  std::printf(
+      "[heavy] service peak RSS: %ld KiB at start, %ld KiB after 1 GiB PUT, %ld KiB after 1 GiB GET\n",
+      before, after_put, peak);
   EXPECT_LT(peak, 64 * 1024) << "the service held far more than a streaming buffer";
 }
 

@@ -32,7 +32,8 @@ using shell::Window;
 
 shell::WindowOptions main_window_options() {
   auto spec = config::main_window();
-  return {spec.label, spec.url, spec.title, spec.width, spec.height, spec.min_width, spec.min_height, spec.maximized};
+  return {spec.label,  spec.url,       spec.title,      spec.width,
+          spec.height, spec.min_width, spec.min_height, spec.maximized};
 }
 
 class Desktop final : public MainWindowControl {
@@ -47,14 +48,17 @@ class Desktop final : public MainWindowControl {
     startup_trace::mark("session bus checked");
     // The embedded service opens its database while the toolkit starts up. An instance that
     // only hands its links to the running one must not start a second service on the same data.
-    service_test_control_ = std::any_of(argv + 1, argv + argc, [](const char* a) { return kServiceTestControl == a; });
+    service_test_control_ =
+        std::any_of(argv + 1, argv + argc, [](const char* a) { return kServiceTestControl == a; });
     if (primary && Addresses::from_environment().service.empty())
-      service_start_ = std::async(std::launch::async, [tc = service_test_control_] { return start_embedded_service(tc); });
+      service_start_ =
+          std::async(std::launch::async, [tc = service_test_control_] { return start_embedded_service(tc); });
     toolkit_->create_application(!other.has_value());
     // The main window's page starts loading before the application registers and sets up its
     // services, so that its web process starts meanwhile.
     if (primary && toolkit_->start_early(argc, argv)) {
-      const bool automation = std::any_of(argv + 1, argv + argc, [](const char* a) { return std::string_view(a) == "--automation"; });
+      const bool automation = std::any_of(
+          argv + 1, argv + argc, [](const char* a) { return std::string_view(a) == "--automation"; });
       if (!prepare(automation)) return 1;
     }
     int status = toolkit_->run(
@@ -106,7 +110,8 @@ class Desktop final : public MainWindowControl {
     if (addresses.service.empty()) {
       // The instance that owned the bus name a moment ago has ended; this one is the program now.
       if (!service_start_.valid())
-        service_start_ = std::async(std::launch::deferred, [tc = service_test_control_] { return start_embedded_service(tc); });
+        service_start_ = std::async(std::launch::deferred,
+                                    [tc = service_test_control_] { return start_embedded_service(tc); });
       try {
         EmbeddedService started = service_start_.get();
         service_ = std::move(started.server);
@@ -134,7 +139,8 @@ class Desktop final : public MainWindowControl {
     // Prepared already, unless the toolkit could not start before or this instance has only
     // just become the program (the one that owned the bus name has ended).
     if (!windows_ && !prepare(options.automation)) return 1;
-    windows_->set_menu_handler([this](const std::string& label, const menu::Item& item) { on_menu_item(label, item); });
+    windows_->set_menu_handler(
+        [this](const std::string& label, const menu::Item& item) { on_menu_item(label, item); });
     set_event_sink(windows_);
     if (options.automation) toolkit_->allow_automation([this] { return main_window(); });
     // The page's first call arrives through this main loop, after start() has returned and
@@ -145,13 +151,13 @@ class Desktop final : public MainWindowControl {
     std::vector<std::string> restart_argv = {argv_.empty() ? std::string("pelgo") : argv_.front()};
     if (options.automation) restart_argv.push_back("--automation");
     badge_ = toolkit_->make_launcher_badge();
-    platform_ = toolkit_->make_platform(
-        *windows_, {options.links, restart_argv, [this](int code) { quit_with(code); },
-                    [this](std::uint64_t count) {
-                      if (badge_) badge_->set(count);
-                      if (tray_) tray_->set_badge(count);
-                    },
-                    options.automation ? &dialog_script_ : nullptr});
+    platform_ = toolkit_->make_platform(*windows_,
+                                        {options.links, restart_argv, [this](int code) { quit_with(code); },
+                                         [this](std::uint64_t count) {
+                                           if (badge_) badge_->set(count);
+                                           if (tray_) tray_->set_badge(count);
+                                         },
+                                         options.automation ? &dialog_script_ : nullptr});
 
     files::use_platform_dialogs(*platform_);
     commands_ = build_command_registry(toolkit_->notifier());
@@ -182,15 +188,33 @@ class Desktop final : public MainWindowControl {
       case menu::Kind::Custom:
         for (const auto& [event, payload] : menu::events_for(item.id)) windows_->broadcast(event, payload);
         break;
-      case menu::Kind::About: toolkit_->show_about(w); break;
-      case menu::Kind::Quit: quit_with(0); break;
-      case menu::Kind::CloseWindow: windows_->close(label); break;
-      case menu::Kind::Undo: edit(shell::EditCommand::Undo); break;
-      case menu::Kind::Redo: edit(shell::EditCommand::Redo); break;
-      case menu::Kind::Cut: edit(shell::EditCommand::Cut); break;
-      case menu::Kind::Copy: edit(shell::EditCommand::Copy); break;
-      case menu::Kind::Paste: edit(shell::EditCommand::Paste); break;
-      case menu::Kind::SelectAll: edit(shell::EditCommand::SelectAll); break;
+      case menu::Kind::About:
+        toolkit_->show_about(w);
+        break;
+      case menu::Kind::Quit:
+        quit_with(0);
+        break;
+      case menu::Kind::CloseWindow:
+        windows_->close(label);
+        break;
+      case menu::Kind::Undo:
+        edit(shell::EditCommand::Undo);
+        break;
+      case menu::Kind::Redo:
+        edit(shell::EditCommand::Redo);
+        break;
+      case menu::Kind::Cut:
+        edit(shell::EditCommand::Cut);
+        break;
+      case menu::Kind::Copy:
+        edit(shell::EditCommand::Copy);
+        break;
+      case menu::Kind::Paste:
+        edit(shell::EditCommand::Paste);
+        break;
+      case menu::Kind::SelectAll:
+        edit(shell::EditCommand::SelectAll);
+        break;
       case menu::Kind::Minimize:
         if (w) w->minimize();
         break;
@@ -200,7 +224,8 @@ class Desktop final : public MainWindowControl {
       case menu::Kind::FullScreen:
         if (w) w->set_fullscreen(!w->geometry().fullscreen);
         break;
-      default: break;
+      default:
+        break;
     }
   }
 

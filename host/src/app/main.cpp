@@ -57,7 +57,8 @@ int run_invoke(int argc, char** argv) {
   pelgo::Dispatcher dispatcher(commands, shell);
   // The same path as a call from a page: a task on the command pool.
   std::promise<pelgo::Outcome> done;
-  pelgo::command_pool().submit([&] { done.set_value(dispatcher.dispatch(name, args, pelgo::CallContext{})); });
+  pelgo::command_pool().submit(
+      [&] { done.set_value(dispatcher.dispatch(name, args, pelgo::CallContext{})); });
   auto outcome = done.get_future().get();
   if (!outcome.ok) {
     std::printf("%s\n", outcome.error().c_str());

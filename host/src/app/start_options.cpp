@@ -23,11 +23,16 @@ StartOptions parse_start_options(const std::vector<std::string>& args) {
   StartOptions o;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--automation") o.automation = true;
-    else if (a == "--hidden") o.hidden = true;
-    else if (a == kServiceTestControl) continue;  // read by the service start, before this
-    else if (is_deep_link(a)) o.links.push_back(a);
-    else std::fprintf(stderr, "[start] ignored argument '%s'\n", a.c_str());
+    if (a == "--automation")
+      o.automation = true;
+    else if (a == "--hidden")
+      o.hidden = true;
+    else if (a == kServiceTestControl)
+      continue;  // read by the service start, before this
+    else if (is_deep_link(a))
+      o.links.push_back(a);
+    else
+      std::fprintf(stderr, "[start] ignored argument '%s'\n", a.c_str());
   }
   return o;
 }

@@ -28,8 +28,9 @@ Addresses Addresses::from_environment() {
 }
 
 nlohmann::json Addresses::to_json() const {
-  return {{"service_url", service}, {"gallery_site_url", gallery_site}, {"image_host_url", image_host},
-          {"video_url", video},     {"launch_key", launch_key},          {"update_feed_url", update_feed_address(*this)}};
+  return {{"service_url", service},       {"gallery_site_url", gallery_site},
+          {"image_host_url", image_host}, {"video_url", video},
+          {"launch_key", launch_key},     {"update_feed_url", update_feed_address(*this)}};
 }
 
 std::string update_feed_address(const Addresses& addresses) {

@@ -8,15 +8,23 @@ namespace {
 // Describes a value the way the mismatch message shows it: "integer `5`", "a string", …
 std::string describe(const Json& v) {
   switch (v.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "boolean `" + v.dump() + "`";
+    case Json::value_t::null:
+      return "null";
+    case Json::value_t::boolean:
+      return "boolean `" + v.dump() + "`";
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "integer `" + v.dump() + "`";
-    case Json::value_t::number_float: return "floating point `" + v.dump() + "`";
-    case Json::value_t::string: return "string " + v.dump();
-    case Json::value_t::array: return "sequence";
-    case Json::value_t::object: return "map";
-    default: return "value";
+    case Json::value_t::number_unsigned:
+      return "integer `" + v.dump() + "`";
+    case Json::value_t::number_float:
+      return "floating point `" + v.dump() + "`";
+    case Json::value_t::string:
+      return "string " + v.dump();
+    case Json::value_t::array:
+      return "sequence";
+    case Json::value_t::object:
+      return "map";
+    default:
+      return "value";
   }
 }
 
@@ -92,7 +100,8 @@ std::optional<double> ArgConvert<double>::from(const Json& v, std::string& why) 
   return std::nullopt;
 }
 
-std::optional<std::vector<std::string>> ArgConvert<std::vector<std::string>>::from(const Json& v, std::string& why) {
+std::optional<std::vector<std::string>> ArgConvert<std::vector<std::string>>::from(const Json& v,
+                                                                                   std::string& why) {
   if (!v.is_array()) {
     why = mismatch(v, "a sequence");
     return std::nullopt;
@@ -110,7 +119,7 @@ std::optional<std::vector<std::string>> ArgConvert<std::vector<std::string>>::fr
 }
 
 std::optional<std::vector<std::uint8_t>> ArgConvert<std::vector<std::uint8_t>>::from(const Json& v,
-                                                                                       std::string& why) {
+                                                                                     std::string& why) {
   if (!v.is_array()) {
     why = mismatch(v, "a sequence");
     return std::nullopt;

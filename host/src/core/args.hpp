@@ -46,10 +46,10 @@ class Args {
 template <class T>
 struct ArgConvert;
 
-#define PELGO_ARG_CONVERT(T)                                         \
-  template <>                                                        \
-  struct ArgConvert<T> {                                             \
-    static std::optional<T> from(const Json& v, std::string& why);   \
+#define PELGO_ARG_CONVERT(T)                                       \
+  template <>                                                      \
+  struct ArgConvert<T> {                                           \
+    static std::optional<T> from(const Json& v, std::string& why); \
   };
 PELGO_ARG_CONVERT(std::string)
 PELGO_ARG_CONVERT(bool)

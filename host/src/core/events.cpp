@@ -13,7 +13,9 @@ class StderrSink final : public EventSink {
   void emit_to(const std::string& window, const std::string& event, const nlohmann::json& payload) override {
     write(window, event, payload);
   }
-  void broadcast(const std::string& event, const nlohmann::json& payload) override { write("*", event, payload); }
+  void broadcast(const std::string& event, const nlohmann::json& payload) override {
+    write("*", event, payload);
+  }
 
  private:
   static void write(const std::string& target, const std::string& event, const nlohmann::json& payload) {

@@ -12,7 +12,8 @@ class EventSink {
  public:
   virtual ~EventSink() = default;
   // To the window with this label only.
-  virtual void emit_to(const std::string& window, const std::string& event, const nlohmann::json& payload) = 0;
+  virtual void emit_to(const std::string& window, const std::string& event,
+                       const nlohmann::json& payload) = 0;
   // To every open window.
   virtual void broadcast(const std::string& event, const nlohmann::json& payload) = 0;
 };

@@ -20,7 +20,8 @@ std::string make_private(const std::filesystem::path& dir) {
   const std::string quoted = "'" + dir.string() + "'";
   if (::mkdir(dir.c_str(), 0700) == 0) {
     // The umask may have taken more than we asked for; never less.
-    if (::chmod(dir.c_str(), 0700) != 0) return "cannot set the mode of " + quoted + ": " + std::strerror(errno);
+    if (::chmod(dir.c_str(), 0700) != 0)
+      return "cannot set the mode of " + quoted + ": " + std::strerror(errno);
   } else if (errno != EEXIST) {
     return "cannot create " + quoted + ": " + std::strerror(errno);
   }
@@ -43,7 +44,8 @@ std::filesystem::path path() {
   if (!runtime || runtime[0] != '/')
     throw std::runtime_error(refused + ", and there is no $XDG_RUNTIME_DIR to use instead");
   const auto own = std::filesystem::path(runtime) / kName;
-  if (const std::string also = make_private(own); !also.empty()) throw std::runtime_error(refused + ", and " + also);
+  if (const std::string also = make_private(own); !also.empty())
+    throw std::runtime_error(refused + ", and " + also);
   return own;
 }
 

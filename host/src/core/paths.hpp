@@ -4,7 +4,8 @@
 
 namespace pelgo::paths {
 
-std::filesystem::path data_dir();    // $XDG_DATA_HOME/com.pelgo.desktop (key-value store, media caches, service data)
+std::filesystem::path
+data_dir();  // $XDG_DATA_HOME/com.pelgo.desktop (key-value store, media caches, service data)
 std::filesystem::path cache_dir();   // $XDG_CACHE_HOME/com.pelgo.desktop
 std::filesystem::path config_dir();  // $XDG_CONFIG_HOME/com.pelgo.desktop (window state)
 std::filesystem::path temp_dir();    // $TMPDIR or /tmp

@@ -51,7 +51,8 @@ Trace& trace() {
 }
 
 void print_at(double at_boot_ms, std::string_view what) {
-  std::fprintf(stderr, "[startup] %7.1f ms  %.*s\n", at_boot_ms - trace().origin_ms, int(what.size()), what.data());
+  std::fprintf(stderr, "[startup] %7.1f ms  %.*s\n", at_boot_ms - trace().origin_ms, int(what.size()),
+               what.data());
 }
 
 void print(std::string_view what) { print_at(boot_ms(), what); }

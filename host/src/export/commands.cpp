@@ -35,9 +35,12 @@ struct ExportTexts {
 template <class T>
 T take(TimedOutcome<T>&& out, const std::string& path, const ExportTexts& texts) {
   switch (out.end) {
-    case TimedOutcome<T>::End::Done: return std::move(*out.value);
-    case TimedOutcome<T>::End::TimedOut: throw CommandError(texts.timed_out + quoted(path));
-    case TimedOutcome<T>::End::Panicked: throw CommandError(texts.panicked + quoted(path) + ": " + out.message);
+    case TimedOutcome<T>::End::Done:
+      return std::move(*out.value);
+    case TimedOutcome<T>::End::TimedOut:
+      throw CommandError(texts.timed_out + quoted(path));
+    case TimedOutcome<T>::End::Panicked:
+      throw CommandError(texts.panicked + quoted(path) + ": " + out.message);
     case TimedOutcome<T>::End::Failed:
       throw CommandError(texts.failed ? texts.failed + quoted(path) + ": " + out.message : out.message);
   }
@@ -55,16 +58,19 @@ Json compress_to_temp(const Args& args, const CallContext&) {
   const auto studio = args.opt<std::string>("studioName").value_or("");
   const bool watermark = args.get<bool>("watermark");
   const bool show_logo = args.get<bool>("showLogo");
-  std::fprintf(stderr, "[compress_to_temp] file_path=%s, max_width=%u, quality=%u, watermark=%s, show_logo=%s\n",
+  std::fprintf(stderr,
+               "[compress_to_temp] file_path=%s, max_width=%u, quality=%u, watermark=%s, show_logo=%s\n",
                path.c_str(), max_width, unsigned(quality), flag(watermark), flag(show_logo));
 
   auto permit = acquire_permit();
   std::optional<std::string> label;
   if (watermark) label = watermark_label(studio);
-  auto jpeg = take(run_with_time_limit<EncodedJpeg>([=] { return export_photo(path, max_width, quality, label, show_logo); }),
-                   path, {"Compression timed out for ", "Compression task panicked for ", "Compression failed for "});
-  std::fprintf(stderr, "[compress_to_temp] Compressed '%s' to %ux%u, %zu bytes\n", path.c_str(), jpeg.width, jpeg.height,
-               jpeg.bytes.size());
+  auto jpeg =
+      take(run_with_time_limit<EncodedJpeg>(
+               [=] { return export_photo(path, max_width, quality, label, show_logo); }),
+           path, {"Compression timed out for ", "Compression task panicked for ", "Compression failed for "});
+  std::fprintf(stderr, "[compress_to_temp] Compressed '%s' to %ux%u, %zu bytes\n", path.c_str(), jpeg.width,
+               jpeg.height, jpeg.bytes.size());
 
   const auto temp = ensure_export_dir() / (file_stem(path) + "_" + std::to_string(unique_millis()) + ".jpg");
   if (auto err = export_folder::write_new_file(temp, jpeg.bytes); !err.empty())
@@ -77,10 +83,12 @@ Json compress_proof_to_temp(const Args& args, const CallContext&) {
   std::fprintf(stderr, "[compress_proof_to_temp] file_path=%s\n", path.c_str());
   auto permit = acquire_permit();
   auto jpeg = take(run_with_time_limit<EncodedJpeg>([=] { return make_proof(path); }), path,
-                   {"Proof compression timed out for ", "Proof compression task panicked for ", "Proof compression failed for "});
-  std::fprintf(stderr, "[compress_proof_to_temp] '%s' \u2192 %ux%u, %zu bytes\n", path.c_str(), jpeg.width, jpeg.height,
-               jpeg.bytes.size());
-  const auto temp = ensure_export_dir() / (file_stem(path) + "_proof_" + std::to_string(unique_millis()) + ".jpg");
+                   {"Proof compression timed out for ", "Proof compression task panicked for ",
+                    "Proof compression failed for "});
+  std::fprintf(stderr, "[compress_proof_to_temp] '%s' \u2192 %ux%u, %zu bytes\n", path.c_str(), jpeg.width,
+               jpeg.height, jpeg.bytes.size());
+  const auto temp =
+      ensure_export_dir() / (file_stem(path) + "_proof_" + std::to_string(unique_millis()) + ".jpg");
   if (auto err = export_folder::write_new_file(temp, jpeg.bytes); !err.empty())
     throw CommandError("Failed to write proof temp " + quoted(temp.string()) + ": " + err);
   return export_result(temp, jpeg.bytes.size(), path);
@@ -89,8 +97,9 @@ Json compress_proof_to_temp(const Args& args, const CallContext&) {
 Json make_renditions_to_temp(const Args& args, const CallContext&) {
   const auto path = args.get<std::string>("filePath");
   auto permit = acquire_permit();
-  auto renditions = take(run_with_time_limit<std::vector<Rendition>>([=] { return make_renditions(path); }), path,
-                         {"Rendition generation timed out for ", "Rendition task panicked for ", nullptr});
+  auto renditions =
+      take(run_with_time_limit<std::vector<Rendition>>([=] { return make_renditions(path); }), path,
+           {"Rendition generation timed out for ", "Rendition task panicked for ", nullptr});
   const auto dir = ensure_export_dir();
   const std::string prefix = file_stem(path) + "_" + std::to_string(unique_millis()) + "_r-";
   Json out = Json::array();
@@ -113,7 +122,8 @@ Json read_image_metadata_cmd(const Args& args, const CallContext&) {
     }
   });
   if (out.end == TimedOutcome<ImageMetadata>::End::Failed) throw CommandError(out.message);
-  if (out.end != TimedOutcome<ImageMetadata>::End::Done) throw CommandError("Metadata task panicked: " + out.message);
+  if (out.end != TimedOutcome<ImageMetadata>::End::Done)
+    throw CommandError("Metadata task panicked: " + out.message);
   const ImageMetadata& m = *out.value;
   return Json{{"width", m.width},
               {"height", m.height},

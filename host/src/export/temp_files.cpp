@@ -29,7 +29,9 @@ std::string file_stem(const std::string& file_path) {
 
 std::uint64_t unique_millis() {
   static std::atomic<std::uint64_t> last{0};
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
   std::uint64_t now = ms < 0 ? 0 : std::uint64_t(ms);
   std::uint64_t prev = last.load();
   while (!last.compare_exchange_weak(prev, std::max(now, prev + 1))) {

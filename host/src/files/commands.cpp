@@ -15,7 +15,8 @@ namespace {
 std::vector<shell::FileFilter> filters_of(const Args& options) {
   std::vector<shell::FileFilter> filters;
   auto list = options.opt<Json>("filters").value_or(Json::array());
-  if (!list.is_array()) throw CommandError("invalid args `filters` for command `" + options.command() + "`: expected a sequence");
+  if (!list.is_array())
+    throw CommandError("invalid args `filters` for command `" + options.command() + "`: expected a sequence");
   for (const auto& item : list) {
     Args filter(options.command(), item);
     filters.push_back({filter.get<std::string>("name"), filter.get<std::vector<std::string>>("extensions")});
@@ -40,8 +41,11 @@ void add_dialog_commands(Registry& r) {
 }
 
 void add_file_commands(Registry& r) {
-  r.add("stat_file", [](const Args& a, const CallContext&) -> Json { return to_json(stat_file(a.get<std::string>("path"))); });
-  r.add("path_exists", [](const Args& a, const CallContext&) -> Json { return path_exists(a.get<std::string>("path")); });
+  r.add("stat_file", [](const Args& a, const CallContext&) -> Json {
+    return to_json(stat_file(a.get<std::string>("path")));
+  });
+  r.add("path_exists",
+        [](const Args& a, const CallContext&) -> Json { return path_exists(a.get<std::string>("path")); });
   r.add("read_file_bytes", [](const Args& a, const CallContext&) -> Json {
     return bytes_to_json(read_file_bytes(a.get<std::string>("path")));
   });
@@ -54,7 +58,8 @@ void add_file_commands(Registry& r) {
   });
   r.add("collect_upload_paths", [](const Args& a, const CallContext&) -> Json {
     Json out = Json::array();
-    for (const auto& entry : collect_upload_paths(a.get<std::vector<std::string>>("paths"))) out.push_back(to_json(entry));
+    for (const auto& entry : collect_upload_paths(a.get<std::vector<std::string>>("paths")))
+      out.push_back(to_json(entry));
     return out;
   });
   r.add("cleanup_temp_files", [](const Args& a, const CallContext&) -> Json {
@@ -68,7 +73,8 @@ void add_file_commands(Registry& r) {
 
 void add_editor_commands(Registry& r) {
   r.add("open_paths_in_lightroom", [](const Args& a, const CallContext&) -> Json {
-    return open_paths_in_lightroom(a.get<std::vector<std::string>>("paths"), a.opt<std::string>("catalog"), {});
+    return open_paths_in_lightroom(a.get<std::vector<std::string>>("paths"), a.opt<std::string>("catalog"),
+                                   {});
   });
   r.add("open_paths_in_photoshop", [](const Args& a, const CallContext&) -> Json {
     return open_paths_in(kPhotoshop, a.get<std::vector<std::string>>("paths"), {});

@@ -65,19 +65,23 @@ std::optional<std::vector<std::string>> run_dialog(shell::OpenDialogOptions opti
                                                    const std::vector<std::string>& owners,
                                                    const DialogTexts& texts) {
   auto host = current_host();
-  if (!host) throw CommandError("File and folder dialogs need the program's windows; they are not available here");
+  if (!host)
+    throw CommandError("File and folder dialogs need the program's windows; they are not available here");
   bool expected = false;
-  if (!g_dialog_open.compare_exchange_strong(expected, true)) throw CommandError("A file/folder dialog is already open");
+  if (!g_dialog_open.compare_exchange_strong(expected, true))
+    throw CommandError("A file/folder dialog is already open");
   GuardRelease release;
 
   try {
-    options.parent_window = first_open(host->window_labels ? host->window_labels() : std::vector<std::string>{}, owners);
+    options.parent_window =
+        first_open(host->window_labels ? host->window_labels() : std::vector<std::string>{}, owners);
     auto picked = host->open(options);
     if (!picked || picked->empty()) return std::nullopt;
     for (auto& path : *picked) path = utf8::lossy(path);
     return picked;
   } catch (const std::future_error& e) {
-    if (e.code() == std::future_errc::broken_promise) throw CommandError("main thread dropped without sending");
+    if (e.code() == std::future_errc::broken_promise)
+      throw CommandError("main thread dropped without sending");
     std::fprintf(stderr, "%s\n", texts.diagnostic);
     throw CommandError(texts.failure);
   } catch (...) {
@@ -105,7 +109,8 @@ void use_platform_dialogs(shell::Platform& platform) {
                    [&platform](const shell::OpenDialogOptions& o) { return platform.open_dialog(o); }});
 }
 
-std::optional<std::vector<std::string>> open_files_dialog(bool multiple, std::vector<shell::FileFilter> filters) {
+std::optional<std::vector<std::string>> open_files_dialog(bool multiple,
+                                                          std::vector<shell::FileFilter> filters) {
   shell::OpenDialogOptions options;
   options.multiple = multiple;
   options.filters = std::move(filters);

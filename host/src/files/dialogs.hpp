@@ -29,7 +29,8 @@ void set_dialog_host(DialogHost host);
 void use_platform_dialogs(shell::Platform& platform);
 
 // Owner: the main window. A list of one path when `multiple` is false; nullopt on cancel.
-std::optional<std::vector<std::string>> open_files_dialog(bool multiple, std::vector<shell::FileFilter> filters);
+std::optional<std::vector<std::string>> open_files_dialog(bool multiple,
+                                                          std::vector<shell::FileFilter> filters);
 
 // Owner: the window named `window_label` when open, else album-editor, else main.
 std::optional<std::string> open_folder_dialog(const std::optional<std::string>& window_label);

@@ -59,7 +59,8 @@ bool newer(const Candidate& a, const Candidate& b) {
   return a.modified.tv_nsec > b.modified.tv_nsec;
 }
 
-std::vector<Candidate> installation_folders(const EditorDescriptor& editor, const std::vector<fs::path>& roots) {
+std::vector<Candidate> installation_folders(const EditorDescriptor& editor,
+                                            const std::vector<fs::path>& roots) {
   std::vector<Candidate> found;
   for (const auto& root : roots) {
     fs::path folder = editor.vendor_folder.empty() ? root : root / editor.vendor_folder;

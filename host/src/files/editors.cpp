@@ -35,7 +35,8 @@ std::string format_arg_list(const std::vector<std::string>& args) {
 std::string launch_editor(const EditorDescriptor& editor, const std::vector<std::string>& args,
                           const EditorSettings& settings) {
   auto program = find_program(editor, settings.roots());
-  if (!program) throw CommandError(std::string(editor.display_name) + " not found. Make sure it's installed.");
+  if (!program)
+    throw CommandError(std::string(editor.display_name) + " not found. Make sure it's installed.");
   std::string shown = "\"" + utf8::lossy(program->native()) + "\"";
   std::string arg_list = format_arg_list(args);
   std::fprintf(stderr, "[external_apps] spawning: %s %s\n", shown.c_str(), arg_list.c_str());
@@ -43,7 +44,8 @@ std::string launch_editor(const EditorDescriptor& editor, const std::vector<std:
   try {
     LaunchCommand command = launch_command(*program, args);
     if (!command.env.empty())
-      std::fprintf(stderr, "[external_apps] through %s with %s\n", command.program.c_str(), command.env.front().c_str());
+      std::fprintf(stderr, "[external_apps] through %s with %s\n", command.program.c_str(),
+                   command.env.front().c_str());
     spawn_detached(command.program, command.args, command.env);
   } catch (const std::system_error& e) {
     throw CommandError(failed + e.code().message());
@@ -59,7 +61,8 @@ std::string open_paths_in(const EditorDescriptor& editor, const std::vector<std:
   return launch_editor(editor, paths, settings);
 }
 
-std::string open_paths_in_lightroom(const std::vector<std::string>& paths, const std::optional<std::string>& catalog,
+std::string open_paths_in_lightroom(const std::vector<std::string>& paths,
+                                    const std::optional<std::string>& catalog,
                                     const EditorSettings& settings) {
   require_paths(paths);
   if (catalog) {

@@ -16,7 +16,9 @@ struct EditorSettings {
   // Where installations are looked for; asked again for every launch.
   std::function<std::vector<std::filesystem::path>()> roots = program_roots;
   // Waits between Lightroom's catalog start and its photo start.
-  std::function<void(std::chrono::milliseconds)> pause = [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); };
+  std::function<void(std::chrono::milliseconds)> pause = [](std::chrono::milliseconds d) {
+    std::this_thread::sleep_for(d);
+  };
 };
 
 // Lightroom needs time to open a catalog before it accepts photos.
@@ -36,7 +38,8 @@ std::string open_paths_in(const EditorDescriptor& editor, const std::vector<std:
 
 // With a catalog: starts Lightroom on the catalog, pauses, then starts it again with the
 // photos and returns that second result.
-std::string open_paths_in_lightroom(const std::vector<std::string>& paths, const std::optional<std::string>& catalog,
+std::string open_paths_in_lightroom(const std::vector<std::string>& paths,
+                                    const std::optional<std::string>& catalog,
                                     const EditorSettings& settings);
 
 }  // namespace pelgo::files

@@ -27,7 +27,8 @@ FileEntry stat_file(const std::string& path) {
   struct stat st {};
   if (!query(path, st)) throw CommandError(system_error_text(errno));
   auto name = last_component(path);
-  return {name && utf8::is_valid(*name) ? std::string(*name) : std::string(), path, static_cast<std::uint64_t>(st.st_size)};
+  return {name && utf8::is_valid(*name) ? std::string(*name) : std::string(), path,
+          static_cast<std::uint64_t>(st.st_size)};
 }
 
 bool path_exists(const std::string& path) {

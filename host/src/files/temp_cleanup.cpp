@@ -89,10 +89,11 @@ std::size_t sweep_temp_files(const std::vector<std::string>& keep, const fs::pat
     fs::file_status status = it->symlink_status(ec);
     if (ec || fs::is_directory(status) || kept.count(name) > 0) continue;
     // A link's own time: lstat, as for the status.
-    struct stat st{};
+    struct stat st {};
     if (::fstatat(dir.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    const auto written = std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-        std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+    const auto written =
+        std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
     if (written >= written_before) continue;
     if (::unlinkat(dir.get(), name.c_str(), 0) == 0) removed += 1;
   }

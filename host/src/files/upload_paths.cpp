@@ -22,8 +22,8 @@ constexpr auto kUploadExtensions = [] {
       // common images
       "jpg", "jpeg", "png", "gif", "webp", "avif", "heic", "heif", "tif", "tiff", "bmp", "psd",
       // camera RAW
-      "cr2", "cr3", "crw", "nef", "nrw", "arw", "srf", "sr2", "srw", "raf", "orf", "raw", "rw2", "rwl", "rwz", "pef",
-      "ptx", "dng", "3fr", "fff", "iiq", "dcr", "kdc", "mrw", "x3f", "erf", "mef", "mos", "bay",
+      "cr2", "cr3", "crw", "nef", "nrw", "arw", "srf", "sr2", "srw", "raf", "orf", "raw", "rw2", "rwl", "rwz",
+      "pef", "ptx", "dng", "3fr", "fff", "iiq", "dcr", "kdc", "mrw", "x3f", "erf", "mef", "mos", "bay",
       // video
       "mp4", "mov", "avi", "mkv", "webm"};
   std::sort(list.begin(), list.end());
@@ -82,7 +82,8 @@ void walk(const std::string& root, std::vector<FileEntry>& out) {
       }
       if (type == DT_LNK || !wanted_name(name)) continue;
       struct stat st {};
-      std::uint64_t size = ::fstatat(dfd, entry->d_name, &st, 0) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+      std::uint64_t size =
+          ::fstatat(dfd, entry->d_name, &st, 0) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
       out.push_back({std::string(name), utf8::lossy(join(folder, name)), size});
     }
   }
@@ -111,7 +112,8 @@ std::vector<FileEntry> collect_upload_paths(const std::vector<std::string>& path
       walk(path, entries);
     } else if (S_ISREG(st.st_mode)) {
       auto name = last_component(path);
-      if (name && wanted_name(*name)) entries.push_back({std::string(*name), path, static_cast<std::uint64_t>(st.st_size)});
+      if (name && wanted_name(*name))
+        entries.push_back({std::string(*name), path, static_cast<std::uint64_t>(st.st_size)});
     }
   }
   // std::string compares as unsigned bytes, which is UTF-8 code point order.

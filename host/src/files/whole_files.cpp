@@ -19,7 +19,9 @@ namespace {
   throw CommandError("Failed to read '" + path + "': " + std::string(why));
 }
 
-[[noreturn]] void write_failed(std::string_view why) { throw CommandError("Failed to write file: " + std::string(why)); }
+[[noreturn]] void write_failed(std::string_view why) {
+  throw CommandError("Failed to write file: " + std::string(why));
+}
 
 }  // namespace
 

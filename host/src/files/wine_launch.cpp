@@ -28,7 +28,8 @@ std::optional<fs::path> find_on_path(std::string_view name) {
     if (!dir.empty()) {
       fs::path candidate = fs::path(std::string(dir)) / name;
       struct stat st {};
-      if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+      if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+          ::access(candidate.c_str(), X_OK) == 0)
         return candidate;
     }
     if (colon == std::string_view::npos) break;
@@ -57,7 +58,9 @@ LaunchCommand launch_command(const fs::path& program, const std::vector<std::str
   auto prefix = wine_prefix_of(program);
   if (!prefix) return {program, args, {}};
   auto wine = find_on_path("wine");
-  if (!wine) throw std::runtime_error("Wine is not installed (no 'wine' program on PATH) to run " + program.filename().string());
+  if (!wine)
+    throw std::runtime_error("Wine is not installed (no 'wine' program on PATH) to run " +
+                             program.filename().string());
   LaunchCommand command{*wine, {program.string()}, {"WINEPREFIX=" + prefix->string()}};
   for (const auto& arg : args) command.args.push_back(windows_path(arg));
   return command;

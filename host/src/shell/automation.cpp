@@ -9,9 +9,8 @@ Json window_state(WindowRegistry& windows, const std::string& label) {
   Window* w = windows.find(label);
   if (!w) return nullptr;
   WindowGeometry g = w->geometry();
-  return {{"label", label},   {"visible", w->visible()}, {"maximized", g.maximized},
-          {"x", g.x},         {"y", g.y},                {"width", g.width},
-          {"height", g.height}, {"title", w->title()}};
+  return {{"label", label}, {"visible", w->visible()}, {"maximized", g.maximized}, {"x", g.x},
+          {"y", g.y},       {"width", g.width},        {"height", g.height},       {"title", w->title()}};
 }
 
 std::vector<std::string> drop_paths(const Args& a) {
@@ -26,7 +25,8 @@ std::vector<std::string> drop_paths(const Args& a) {
 std::optional<std::pair<int, int>> drop_position(const Args& a) {
   auto position = a.opt<Json>("position");
   if (!position) return std::nullopt;
-  if (!position->is_object() || !(*position)["x"].is_number_integer() || !(*position)["y"].is_number_integer())
+  if (!position->is_object() || !(*position)["x"].is_number_integer() ||
+      !(*position)["y"].is_number_integer())
     throw CommandError("`position` is an object with whole numbers `x` and `y`");
   return std::pair{(*position)["x"].get<int>(), (*position)["y"].get<int>()};
 }
@@ -37,14 +37,15 @@ std::string target_label(const Args& a, const CallContext& ctx) {
 
 }  // namespace
 
-void add_automation_services(Registry& shell, WindowRegistry& windows, tray::Icon& tray, DialogScript& dialogs,
-                             MainThread& main) {
+void add_automation_services(Registry& shell, WindowRegistry& windows, tray::Icon& tray,
+                             DialogScript& dialogs, MainThread& main) {
   shell.add("shell:automation.menu", [&windows, &main](const Args& a, const CallContext& ctx) -> Json {
     auto id = a.get<std::string>("id");
     auto label = target_label(a, ctx);
     return main.run([&]() -> Json {
       Window* w = windows.find(label);
-      if (!w || !w->activate_menu_item(id)) throw CommandError("no menu item '" + id + "' in window '" + label + "'");
+      if (!w || !w->activate_menu_item(id))
+        throw CommandError("no menu item '" + id + "' in window '" + label + "'");
       return nullptr;
     });
   });

@@ -10,7 +10,7 @@
 
 namespace pelgo::shell {
 
-void add_automation_services(Registry& shell, WindowRegistry& windows, tray::Icon& tray, DialogScript& dialogs,
-                             MainThread& main);
+void add_automation_services(Registry& shell, WindowRegistry& windows, tray::Icon& tray,
+                             DialogScript& dialogs, MainThread& main);
 
 }  // namespace pelgo::shell

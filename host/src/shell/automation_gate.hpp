@@ -10,8 +10,8 @@
 namespace pelgo::shell {
 
 inline constexpr std::array<std::string_view, 5> kAutomationServices = {
-    "shell:automation.menu", "shell:automation.tray", "shell:automation.window", "shell:automation.dialog.answer",
-    "shell:automation.drop"};
+    "shell:automation.menu", "shell:automation.tray", "shell:automation.window",
+    "shell:automation.dialog.answer", "shell:automation.drop"};
 
 void add_automation_refusals(Registry& shell);
 

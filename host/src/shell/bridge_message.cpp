@@ -4,7 +4,8 @@
 
 namespace pelgo::shell {
 
-BridgeMessage read_bridge_message(const nlohmann::json& message, const std::string& token, const char* page_uri) {
+BridgeMessage read_bridge_message(const nlohmann::json& message, const std::string& token,
+                                  const char* page_uri) {
   if (!message.is_object() || !message.contains("id") || !message["id"].is_number_integer() ||
       !message.contains("cmd") || !message["cmd"].is_string())
     return {BridgeMessage::Verdict::Malformed, std::nullopt};
@@ -13,7 +14,8 @@ BridgeMessage read_bridge_message(const nlohmann::json& message, const std::stri
       std::string_view(page_uri).rfind(config::kAssetOrigin, 0) != 0)
     return {BridgeMessage::Verdict::NotFromTopFrame, std::nullopt};
   auto args = message.value("args", nlohmann::json::object());
-  return {BridgeMessage::Verdict::Call, BridgeCall{message["id"].get<long long>(), message["cmd"].get<std::string>(), std::move(args)}};
+  return {BridgeMessage::Verdict::Call,
+          BridgeCall{message["id"].get<long long>(), message["cmd"].get<std::string>(), std::move(args)}};
 }
 
 }  // namespace pelgo::shell

@@ -23,6 +23,7 @@ struct BridgeMessage {
 // Only the interface's own page in the top frame may call: a message needs a whole-number
 // `id`, a text `cmd` and the page's `token` (frames, which see the handler too, do not know
 // it), and the page must be on the asset origin. `page_uri` is null while the view has none.
-BridgeMessage read_bridge_message(const nlohmann::json& message, const std::string& token, const char* page_uri);
+BridgeMessage read_bridge_message(const nlohmann::json& message, const std::string& token,
+                                  const char* page_uri);
 
 }  // namespace pelgo::shell

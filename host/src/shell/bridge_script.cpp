@@ -55,18 +55,20 @@ constexpr const char* kBridge = R"JS(
 
 }  // namespace
 
-std::string bridge_script(const std::string& window_label, const std::string& token, const nlohmann::json& config) {
+std::string bridge_script(const std::string& window_label, const std::string& token,
+                          const nlohmann::json& config) {
   std::string script = kBridge;
-  for (const auto& [marker, value] : {std::pair<std::string, std::string>{"__LABEL__", js_string(window_label)},
-                                      {"__TOKEN__", js_string(token)},
-                                      {"__CONFIG__", config.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace)}})
+  for (const auto& [marker, value] :
+       {std::pair<std::string, std::string>{"__LABEL__", js_string(window_label)},
+        {"__TOKEN__", js_string(token)},
+        {"__CONFIG__", config.dump(-1, ' ', true, nlohmann::json::error_handler_t::replace)}})
     script.replace(script.find(marker), marker.size(), value);
   return script;
 }
 
 std::string resolve_script(long long id, bool ok, const std::string& value_json) {
-  return "window.__PELGO__&&window.__PELGO__.__resolve(" + std::to_string(id) + "," + (ok ? "true" : "false") + "," +
-         value_json + ");";
+  return "window.__PELGO__&&window.__PELGO__.__resolve(" + std::to_string(id) + "," +
+         (ok ? "true" : "false") + "," + value_json + ");";
 }
 
 std::string dispatch_script(const std::string& event, const std::string& payload_json) {

@@ -10,7 +10,8 @@ namespace pelgo::shell {
 // Every message carries `token`: frames see the message handler too, but only the top
 // frame's injected script knows the token. `config` is there from the first script on
 // (`__PELGO__.config`), so the first screen needs no call for it.
-std::string bridge_script(const std::string& window_label, const std::string& token, const nlohmann::json& config);
+std::string bridge_script(const std::string& window_label, const std::string& token,
+                          const nlohmann::json& config);
 
 // The script that settles call `id` in the page.
 std::string resolve_script(long long id, bool ok, const std::string& value_json);

@@ -7,10 +7,14 @@ namespace {
 
 const char* kind_name(DialogAnswer::Kind kind) {
   switch (kind) {
-    case DialogAnswer::Kind::Open: return "open";
-    case DialogAnswer::Kind::Save: return "save";
-    case DialogAnswer::Kind::Message: return "message";
-    case DialogAnswer::Kind::Cancel: return "cancel";
+    case DialogAnswer::Kind::Open:
+      return "open";
+    case DialogAnswer::Kind::Save:
+      return "save";
+    case DialogAnswer::Kind::Message:
+      return "message";
+    case DialogAnswer::Kind::Cancel:
+      return "cancel";
   }
   return "";
 }
@@ -26,9 +30,11 @@ DialogAnswer DialogScript::parse(const Json& answer) {
     out.kind = DialogAnswer::Kind::Open;
     const Json paths = answer.value("paths", Json());
     if (!paths.is_array() || paths.empty())
-      throw CommandError("an open dialog answer needs `paths`: one path or more (use kind \"cancel\" for none)");
+      throw CommandError(
+          "an open dialog answer needs `paths`: one path or more (use kind \"cancel\" for none)");
     for (const auto& p : paths) {
-      if (!p.is_string() || p.get<std::string>().empty()) throw CommandError("`paths` holds only non-empty text");
+      if (!p.is_string() || p.get<std::string>().empty())
+        throw CommandError("`paths` holds only non-empty text");
       out.paths.push_back(p.get<std::string>());
     }
     return out;
@@ -44,7 +50,8 @@ DialogAnswer DialogScript::parse(const Json& answer) {
   if (kind == "message") {
     out.kind = DialogAnswer::Kind::Message;
     const std::string button = answer.value("button", "");
-    if (button == "ok" || button == "yes") out.confirmed = true;
+    if (button == "ok" || button == "yes")
+      out.confirmed = true;
     else if (button != "no" && button != "cancel")
       throw CommandError("a message answer needs `button`: \"ok\", \"yes\", \"no\" or \"cancel\"");
     return out;
@@ -68,8 +75,8 @@ std::optional<DialogAnswer> DialogScript::take(DialogAnswer::Kind dialog) {
   DialogAnswer next = std::move(answers_.front());
   answers_.pop_front();
   if (next.kind != dialog && next.kind != DialogAnswer::Kind::Cancel)
-    throw PlatformError(std::string("a dialog of kind '") + kind_name(dialog) + "' opened, but the scripted answer is for '" +
-                        kind_name(next.kind) + "'");
+    throw PlatformError(std::string("a dialog of kind '") + kind_name(dialog) +
+                        "' opened, but the scripted answer is for '" + kind_name(next.kind) + "'");
   return next;
 }
 

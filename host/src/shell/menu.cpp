@@ -26,11 +26,13 @@ const std::vector<Submenu>& application_menu() {
         standard(Kind::Paste), standard(Kind::SelectAll)}},
       {"View",
        {custom("command_palette", "Command Palette…", "CmdOrCtrl+K"), separator(),
-        custom("nav_selections", "Collections", "CmdOrCtrl+1"), custom("nav_collaboration", "Bookings", "CmdOrCtrl+2"),
+        custom("nav_selections", "Collections", "CmdOrCtrl+1"),
+        custom("nav_collaboration", "Bookings", "CmdOrCtrl+2"),
         custom("nav_clients", "People", "CmdOrCtrl+3"), custom("nav_money", "Money", "CmdOrCtrl+4"),
-        custom("nav_album", "Photo Album", "CmdOrCtrl+5"), separator(), custom("reload", "Reload", "CmdOrCtrl+R"),
-        standard(Kind::FullScreen)}},
-      {"Window", {standard(Kind::Minimize), standard(Kind::Maximize), separator(), standard(Kind::CloseWindow)}},
+        custom("nav_album", "Photo Album", "CmdOrCtrl+5"), separator(),
+        custom("reload", "Reload", "CmdOrCtrl+R"), standard(Kind::FullScreen)}},
+      {"Window",
+       {standard(Kind::Minimize), standard(Kind::Maximize), separator(), standard(Kind::CloseWindow)}},
   };
   return menu;
 }

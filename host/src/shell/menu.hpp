@@ -11,8 +11,24 @@ namespace pelgo::menu {
 
 // Standard items act by themselves; custom items carry an id that sends events.
 enum class Kind {
-  Custom, Separator, About, Services, Hide, HideOthers, ShowAll, Quit, CloseWindow,
-  Undo, Redo, Cut, Copy, Paste, SelectAll, FullScreen, Minimize, Maximize,
+  Custom,
+  Separator,
+  About,
+  Services,
+  Hide,
+  HideOthers,
+  ShowAll,
+  Quit,
+  CloseWindow,
+  Undo,
+  Redo,
+  Cut,
+  Copy,
+  Paste,
+  SelectAll,
+  FullScreen,
+  Minimize,
+  Maximize,
 };
 
 struct Item {

@@ -56,7 +56,8 @@ PublicKey parse_public_key(const std::string& text) {
   auto lines = file_lines(text);
   if (lines.empty()) throw VerifyError("the update key is empty");
   auto raw = base64(lines.back());
-  if (!raw || raw->size() != 2 + kKeyIdBytes + crypto_sign_PUBLICKEYBYTES || (*raw)[0] != 'E' || (*raw)[1] != 'd')
+  if (!raw || raw->size() != 2 + kKeyIdBytes + crypto_sign_PUBLICKEYBYTES || (*raw)[0] != 'E' ||
+      (*raw)[1] != 'd')
     throw VerifyError("the update key is not a minisign public key");
   PublicKey pk;
   std::memcpy(pk.id.data(), raw->data() + 2, kKeyIdBytes);
@@ -79,7 +80,8 @@ Signature parse_signature(const std::string& text) {
     throw VerifyError("the signature is malformed");
   auto sig = base64(lines[1]);
   auto global = base64(lines[3]);
-  if (!sig || sig->size() != 2 + kKeyIdBytes + crypto_sign_BYTES || !global || global->size() != crypto_sign_BYTES)
+  if (!sig || sig->size() != 2 + kKeyIdBytes + crypto_sign_BYTES || !global ||
+      global->size() != crypto_sign_BYTES)
     throw VerifyError("the signature is malformed");
   Signature s;
   if ((*sig)[0] == 'E' && (*sig)[1] == 'D')

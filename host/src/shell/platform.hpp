@@ -63,7 +63,8 @@ class Platform {
 
   virtual void create_window(const WindowOptions& options) = 0;  // closes an existing one of that label first
   virtual void close_window(const std::string& label) = 0;
-  virtual void window_action(const std::string& label, const std::string& action, const nlohmann::json& args) = 0;
+  virtual void window_action(const std::string& label, const std::string& action,
+                             const nlohmann::json& args) = 0;
   virtual std::vector<std::string> window_labels() = 0;
   // The count on the application's icon (transfers waiting or running); 0 clears it.
   virtual void set_badge_count(std::uint64_t count) = 0;

@@ -100,7 +100,8 @@ void add_window_services(Registry& r, Platform* p) {
       return nullptr;
     });
   });
-  r.add("shell:window.labels", [p](const Args&, const CallContext&) -> Json { return need(p).window_labels(); });
+  r.add("shell:window.labels",
+        [p](const Args&, const CallContext&) -> Json { return need(p).window_labels(); });
   r.add("shell:window.setBadgeCount", [p](const Args& a, const CallContext&) -> Json {
     auto count = a.get<std::uint64_t>("count");
     return guarded([&]() -> Json {
@@ -153,7 +154,8 @@ void add_desktop_services(Registry& r, Platform* p) {
   r.add("shell:dialog.message", [p](const Args& a, const CallContext&) -> Json {
     return guarded([&]() -> Json {
       return need(p).message_dialog(a.opt<std::string>("title").value_or(std::string(config::kProductName)),
-                                    a.get<std::string>("message"), a.opt<std::string>("kind").value_or("info"),
+                                    a.get<std::string>("message"),
+                                    a.opt<std::string>("kind").value_or("info"),
                                     a.opt<bool>("ask").value_or(false));
     });
   });
@@ -169,7 +171,8 @@ void add_desktop_services(Registry& r, Platform* p) {
   });
   r.add("shell:opener.openUrl", [p](const Args& a, const CallContext&) -> Json {
     auto url = a.get<std::string>("url");
-    if (!is_openable_link(url)) throw CommandError("not allowed to open '" + url + "': only http, https, mailto and sms links");
+    if (!is_openable_link(url))
+      throw CommandError("not allowed to open '" + url + "': only http, https, mailto and sms links");
     return guarded([&]() -> Json {
       need(p).open_uri(url);
       return nullptr;
@@ -196,7 +199,8 @@ bool is_openable_link(const std::string& url) {
   auto colon = url.find(':');
   if (colon == std::string::npos) return false;
   std::string scheme = url.substr(0, colon);
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                 [](unsigned char ch) { return std::tolower(ch); });
   // Mail and text-message links hand an address and a prepared message to the user's own app.
   if (scheme == "mailto" || scheme == "sms") return colon + 1 < url.size();
   if (scheme != "http" && scheme != "https") return false;

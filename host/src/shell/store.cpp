@@ -52,7 +52,8 @@ KeyValueStore::KeyValueStore(std::filesystem::path file) : file_(std::move(file)
     // Keep the unreadable file for inspection rather than silently overwriting it.
     std::error_code ec;
     std::filesystem::rename(file_, file_.string() + ".corrupt", ec);
-    std::fprintf(stderr, "[store] %s was not a JSON object; kept it as %s.corrupt\n", file_.c_str(), file_.c_str());
+    std::fprintf(stderr, "[store] %s was not a JSON object; kept it as %s.corrupt\n", file_.c_str(),
+                 file_.c_str());
   }
 }
 

@@ -31,11 +31,11 @@ class LauncherBadge {
 
 // What the backend's Platform hands back to the composition.
 struct PlatformHooks {
-  std::vector<std::string> start_urls;    // deep links the program was started with
-  std::vector<std::string> restart_argv;  // the arguments a restart starts the program with
-  std::function<void(int)> quit;          // ends the program with this code (main thread)
+  std::vector<std::string> start_urls;            // deep links the program was started with
+  std::vector<std::string> restart_argv;          // the arguments a restart starts the program with
+  std::function<void(int)> quit;                  // ends the program with this code (main thread)
   std::function<void(std::uint64_t)> show_badge;  // the badge count wherever it shows (main thread)
-  DialogScript* dialog_script = nullptr;  // automated runs: dialogs take its answers while it has any
+  DialogScript* dialog_script = nullptr;          // automated runs: dialogs take its answers while it has any
 };
 
 class Toolkit {
@@ -55,7 +55,8 @@ class Toolkit {
   // Runs the main loop until quit(). `on_command_line` gets the arguments of this start and of
   // every later start handed over to this instance, and answers with an exit status;
   // `on_termination` runs when the session or a signal ends the program.
-  virtual int run(int argc, char** argv, std::function<int(const std::vector<std::string>& args)> on_command_line,
+  virtual int run(int argc, char** argv,
+                  std::function<int(const std::vector<std::string>& args)> on_command_line,
                   std::function<void()> on_termination) = 0;
   virtual void quit() = 0;
 

@@ -129,7 +129,8 @@ std::optional<Release> check(const std::string& endpoint, const std::string& cur
   const auto& entry = platforms[kPlatformKey];
   r.url = entry.value("url", "");
   r.signature = entry.value("signature", "");
-  if (r.url.empty() || r.signature.empty()) throw std::runtime_error("the update feed's package entry is incomplete");
+  if (r.url.empty() || r.signature.empty())
+    throw std::runtime_error("the update feed's package entry is incomplete");
   return r;
 }
 
@@ -137,7 +138,8 @@ void download_and_install(const Release& release, const std::string& current, co
                           const std::filesystem::path& target,
                           const std::function<void(const Progress&)>& on_progress) {
   if (compare_versions(release.version, current) <= 0)
-    throw std::runtime_error("the update was refused: version " + release.version + " is not newer than " + current);
+    throw std::runtime_error("the update was refused: version " + release.version + " is not newer than " +
+                             current);
   require_secure(release.url, "update package");
   std::string tmpl = (target.parent_path() / ("." + target.filename().string() + ".update-XXXXXX")).string();
   int fd = mkstemp(tmpl.data());
@@ -171,7 +173,8 @@ void download_and_install(const Release& release, const std::string& current, co
     return true;
   });
   perform(exchange, "update package");
-  if (fflush(out.get()) != 0 || fsync(fileno(out.get())) != 0) throw std::runtime_error("cannot write the update");
+  if (fflush(out.get()) != 0 || fsync(fileno(out.get())) != 0)
+    throw std::runtime_error("cannot write the update");
   out.reset();
 
   std::string comment;
@@ -182,9 +185,11 @@ void download_and_install(const Release& release, const std::string& current, co
   }
   // Without this an older signed build could be served under a newer feed version.
   if (!names_version(comment, release.version))
-    throw std::runtime_error("the update was refused: its signature does not name version " + release.version);
+    throw std::runtime_error("the update was refused: its signature does not name version " +
+                             release.version);
   std::filesystem::permissions(tmpl, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                                         std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                         std::filesystem::perms::group_exec |
+                                         std::filesystem::perms::others_read |
                                          std::filesystem::perms::others_exec);
   std::error_code ec;
   std::filesystem::rename(tmpl, target, ec);
@@ -196,46 +201,50 @@ void download_and_install(const Release& release, const std::string& current, co
 
 namespace pelgo::shell {
 
-void add_updater_services(Registry& r, Platform* platform, const Addresses& addresses, const std::string& public_key) {
+void add_updater_services(Registry& r, Platform* platform, const Addresses& addresses,
+                          const std::string& public_key) {
   auto endpoint = [addresses] { return update_feed_address(addresses); };
   r.add("shell:updater.check", [endpoint](const Args&, const CallContext&) -> Json {
     try {
       auto release = updater::check(endpoint(), std::string(config::kVersion));
       if (!release) return {{"available", false}, {"current_version", config::kVersion}};
-      return {{"available", true},    {"current_version", config::kVersion}, {"version", release->version},
-              {"notes", release->notes}, {"date", release->date}};
+      return {{"available", true},
+              {"current_version", config::kVersion},
+              {"version", release->version},
+              {"notes", release->notes},
+              {"date", release->date}};
     } catch (const std::exception& e) {
       throw CommandError(e.what());
     }
   });
-  r.add("shell:updater.downloadAndInstall", [endpoint, platform, public_key](const Args&,
-                                                                             const CallContext& ctx) -> Json {
-    if (!platform) throw CommandError("this needs the program's windows; it is not available here");
-    try {
-      auto release = updater::check(endpoint(), std::string(config::kVersion));
-      if (!release) throw CommandError("there is no newer version to install");
-      std::string window = ctx.window;
-      events().emit_to(window, "updater://progress", {{"event", "Started"}});
-      const auto& program = paths::program_file();
-      if (program.empty()) throw CommandError("the program's own file could not be found");
-      updater::download_and_install(*release, std::string(config::kVersion), public_key, program,
-                                    [window, last = std::uint64_t{0}](const updater::Progress& p) mutable {
-                                      // One event per 256 KiB keeps the page responsive.
-                                      if (p.received - last < (256u << 10) && (!p.total || p.received < *p.total))
-                                        return;
-                                      last = p.received;
-                                      Json data = {{"event", "Progress"}, {"received", p.received}};
-                                      if (p.total) data["total"] = *p.total;
-                                      events().emit_to(window, "updater://progress", data);
-                                    });
-      events().emit_to(window, "updater://progress", {{"event", "Finished"}});
-      return nullptr;
-    } catch (const CommandError&) {
-      throw;
-    } catch (const std::exception& e) {
-      throw CommandError(e.what());
-    }
-  });
+  r.add("shell:updater.downloadAndInstall",
+        [endpoint, platform, public_key](const Args&, const CallContext& ctx) -> Json {
+          if (!platform) throw CommandError("this needs the program's windows; it is not available here");
+          try {
+            auto release = updater::check(endpoint(), std::string(config::kVersion));
+            if (!release) throw CommandError("there is no newer version to install");
+            std::string window = ctx.window;
+            events().emit_to(window, "updater://progress", {{"event", "Started"}});
+            const auto& program = paths::program_file();
+            if (program.empty()) throw CommandError("the program's own file could not be found");
+            updater::download_and_install(
+                *release, std::string(config::kVersion), public_key, program,
+                [window, last = std::uint64_t{0}](const updater::Progress& p) mutable {
+                  // One event per 256 KiB keeps the page responsive.
+                  if (p.received - last < (256u << 10) && (!p.total || p.received < *p.total)) return;
+                  last = p.received;
+                  Json data = {{"event", "Progress"}, {"received", p.received}};
+                  if (p.total) data["total"] = *p.total;
+                  events().emit_to(window, "updater://progress", data);
+                });
+            events().emit_to(window, "updater://progress", {{"event", "Finished"}});
+            return nullptr;
+          } catch (const CommandError&) {
+            throw;
+          } catch (const std::exception& e) {
+            throw CommandError(e.what());
+          }
+        });
 }
 
 }  // namespace pelgo::shell

@@ -46,7 +46,8 @@ class Window {
   virtual bool activate_menu_item(const std::string& id) = 0;
   // A whole drag of these absolute paths onto the page, through the same steps as a real
   // one, dropped at `position` in the page's pixels, or in the middle of the page.
-  virtual void drop_files(const std::vector<std::string>& paths, std::optional<std::pair<int, int>> position) = 0;
+  virtual void drop_files(const std::vector<std::string>& paths,
+                          std::optional<std::pair<int, int>> position) = 0;
 
   // Settles bridge call `id` in the page.
   void resolve(long long id, const Outcome& outcome);

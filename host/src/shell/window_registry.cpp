@@ -13,9 +13,9 @@ WindowRegistry::WindowRegistry(WindowFactory& factory, WindowStateFile& state, M
 
 Window& WindowRegistry::create(const WindowOptions& options, bool show) {
   close(options.label);
-  WindowHandlers handlers{[this](const std::string& label, BridgeCall call) { on_call(label, std::move(call)); },
-                          [this](Window& closed, const WindowGeometry& last) { on_closed(closed, last); },
-                          menu_handler_};
+  WindowHandlers handlers{
+      [this](const std::string& label, BridgeCall call) { on_call(label, std::move(call)); },
+      [this](Window& closed, const WindowGeometry& last) { on_closed(closed, last); }, menu_handler_};
   std::shared_ptr<Window> window = factory_.make(options, std::move(handlers));
   if (auto saved = state_.get(options.label)) {
     window->restore(*saved);
@@ -52,17 +52,26 @@ std::vector<std::string> WindowRegistry::labels() const {
 void WindowRegistry::act(const std::string& label, const std::string& action, const nlohmann::json& args) {
   Window* w = find(label);
   if (!w) throw PlatformError("no window '" + label + "'");
-  if (action == "show" || action == "focus") w->show_and_focus();
-  else if (action == "hide") w->hide();
-  else if (action == "minimize") w->minimize();
-  else if (action == "maximize") w->set_maximized(true);
-  else if (action == "unmaximize") w->set_maximized(false);
-  else if (action == "setTitle") w->set_title(args.value("title", ""));
-  else if (action == "setFullscreen") w->set_fullscreen(args.value("fullscreen", false));
-  else throw PlatformError("unknown window action '" + action + "'");
+  if (action == "show" || action == "focus")
+    w->show_and_focus();
+  else if (action == "hide")
+    w->hide();
+  else if (action == "minimize")
+    w->minimize();
+  else if (action == "maximize")
+    w->set_maximized(true);
+  else if (action == "unmaximize")
+    w->set_maximized(false);
+  else if (action == "setTitle")
+    w->set_title(args.value("title", ""));
+  else if (action == "setFullscreen")
+    w->set_fullscreen(args.value("fullscreen", false));
+  else
+    throw PlatformError("unknown window action '" + action + "'");
 }
 
-void WindowRegistry::emit_to(const std::string& window, const std::string& event, const nlohmann::json& payload) {
+void WindowRegistry::emit_to(const std::string& window, const std::string& event,
+                             const nlohmann::json& payload) {
   main_.post([this, window, event, payload] {
     if (auto* w = find(window)) w->dispatch(event, payload);
   });

@@ -44,10 +44,14 @@ void WindowStateFile::put(const std::string& label, const WindowGeometry& g) {
   windows_[label] = g;
   nlohmann::json data = nlohmann::json::object();
   for (const auto& [l, w] : windows_)
-    data[l] = {{"x", w.x},           {"y", w.y},
-               {"width", w.width},   {"height", w.height},
-               {"maximized", w.maximized}, {"visible", w.visible},
-               {"decorations", w.decorated}, {"fullscreen", w.fullscreen}};
+    data[l] = {{"x", w.x},
+               {"y", w.y},
+               {"width", w.width},
+               {"height", w.height},
+               {"maximized", w.maximized},
+               {"visible", w.visible},
+               {"decorations", w.decorated},
+               {"fullscreen", w.fullscreen}};
   write_file_atomically(file_, data.dump(2));
 }
 

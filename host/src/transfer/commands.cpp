@@ -24,7 +24,9 @@ VideoUpload video_upload(const Args& args) {
 template <class T, class Read>
 std::vector<T> object_list(const Args& args, const char* key, Read read) {
   Json list = args.get<Json>(key);
-  if (!list.is_array()) throw CommandError("invalid args `" + std::string(key) + "` for command `" + args.command() + "`: expected a sequence");
+  if (!list.is_array())
+    throw CommandError("invalid args `" + std::string(key) + "` for command `" + args.command() +
+                       "`: expected a sequence");
   std::vector<T> out;
   for (const Json& entry : list) {
     auto field = [&](const char* name) {
@@ -67,8 +69,8 @@ void register_commands(Registry& registry) {
     auto items = object_list<DownloadItem>(args, "items", [](auto field) {
       return DownloadItem{field("url"), field("file_name")};
     });
-    DownloadSummary summary =
-        download_files(download_client(), args.get<std::string>("jobId"), args.get<std::string>("destDir"), items);
+    DownloadSummary summary = download_files(download_client(), args.get<std::string>("jobId"),
+                                             args.get<std::string>("destDir"), items);
     return Json{{"saved", summary.saved}, {"failed", summary.failed}, {"cancelled", summary.cancelled}};
   });
   registry.add("cancel_download", [](const Args& args, const CallContext&) {

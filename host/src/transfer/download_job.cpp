@@ -59,8 +59,10 @@ class ItemTransfer {
       outcome_ = exchange_->error_text();
     } else {
       std::string error;
-      if (open_part(error) && close_part(error) && rename_part(error)) outcome_.reset();
-      else outcome_ = error;
+      if (open_part(error) && close_part(error) && rename_part(error))
+        outcome_.reset();
+      else
+        outcome_ = error;
     }
     exchange_.reset();
     if (outcome_) discard_part();
@@ -73,8 +75,10 @@ class ItemTransfer {
   bool open_part(std::string& error) {
     if (fd_ >= 0) return true;
     fd_ = ::open(part_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ < 0) error = system_error_text(errno);
-    else part_created_ = true;
+    if (fd_ < 0)
+      error = system_error_text(errno);
+    else
+      part_created_ = true;
     return fd_ >= 0;
   }
   bool write_all(std::string_view chunk, std::string& error) {
@@ -98,8 +102,10 @@ class ItemTransfer {
   bool rename_part(std::string& error) {
     std::error_code ec;
     std::filesystem::rename(part_path_, final_path_, ec);
-    if (ec) error = ec.message();
-    else part_created_ = false;
+    if (ec)
+      error = ec.message();
+    else
+      part_created_ = false;
     return !ec;
   }
   void discard_part() {
@@ -151,12 +157,14 @@ DownloadSummary download_files(const ClientSettings& client, const std::string& 
   NameReservations names(folder);
   std::vector<std::unique_ptr<ItemTransfer>> transfers;
   transfers.reserve(items.size());
-  for (const auto& item : items) transfers.push_back(std::make_unique<ItemTransfer>(item, names.reserve(item.file_name)));
+  for (const auto& item : items)
+    transfers.push_back(std::make_unique<ItemTransfer>(item, names.reserve(item.file_name)));
 
   DownloadSummary summary;
   std::uint64_t completed = 0;
   run_transfers(
-      transfers.size(), kDownloadsInFlight, [&](std::size_t i) { return transfers[i]->start(client, job_id); },
+      transfers.size(), kDownloadsInFlight,
+      [&](std::size_t i) { return transfers[i]->start(client, job_id); },
       [&](std::size_t i) {
         ItemTransfer& t = *transfers[i];
         t.finish();

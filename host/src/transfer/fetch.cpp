@@ -23,11 +23,12 @@ std::unique_ptr<Exchange> make_fetch(const std::string& url, const ClientSetting
   return exchange;
 }
 
-std::optional<std::string> fetch_failure(const Exchange& exchange, const std::string& url, const FetchWords& words) {
+std::optional<std::string> fetch_failure(const Exchange& exchange, const std::string& url,
+                                         const FetchWords& words) {
   const std::string quoted = " '" + url + "'";
-  if (!exchange.head_received())
-    return std::string(words.failed) + quoted + ": " + exchange.error_text();
-  if (!is_success(exchange.status())) return std::string(words.failed) + quoted + ": HTTP " + status_text(exchange.status());
+  if (!exchange.head_received()) return std::string(words.failed) + quoted + ": " + exchange.error_text();
+  if (!is_success(exchange.status()))
+    return std::string(words.failed) + quoted + ": HTTP " + status_text(exchange.status());
   if (!exchange.ok()) return "Read body failed for" + quoted + ": " + exchange.error_text();
   if (exchange.body().empty()) return std::string(words.empty) + quoted;
   return std::nullopt;

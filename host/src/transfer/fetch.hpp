@@ -21,7 +21,8 @@ inline constexpr FetchWords kDownloadWords{"Download failed for", "Download empt
 // Prepares a GET whose body is kept in memory; a non-2xx answer stops reading at once.
 std::unique_ptr<Exchange> make_fetch(const std::string& url, const ClientSettings& client);
 // After the request ended: the failure text, or nullopt when exchange.body() holds a non-empty body.
-std::optional<std::string> fetch_failure(const Exchange& exchange, const std::string& url, const FetchWords& words);
+std::optional<std::string> fetch_failure(const Exchange& exchange, const std::string& url,
+                                         const FetchWords& words);
 
 // `fetch_http_bytes`: the body of `url`, or CommandError with the failure text.
 std::string fetch_bytes(const std::string& url);

@@ -8,8 +8,8 @@ namespace pelgo::transfer {
 namespace {
 
 bool is_replaced(char32_t c) {
-  return c <= 0x1F || (c >= 0x7F && c <= 0x9F) || c == U'"' || c == U'%' || c == U'*' || c == U'/' || c == U':' ||
-         c == U'<' || c == U'>' || c == U'?' || c == U'\\' || c == U'|';
+  return c <= 0x1F || (c >= 0x7F && c <= 0x9F) || c == U'"' || c == U'%' || c == U'*' || c == U'/' ||
+         c == U':' || c == U'<' || c == U'>' || c == U'?' || c == U'\\' || c == U'|';
 }
 
 }  // namespace
@@ -36,7 +36,8 @@ std::filesystem::path NameReservations::reserve(std::string_view file_name) {
     std::error_code ec;
     return reserved_.count(p) > 0 || std::filesystem::exists(p, ec);
   };
-  for (int n = 1; taken(candidate); ++n) candidate = folder_ / (stem + " (" + std::to_string(n) + ")" + extension);
+  for (int n = 1; taken(candidate); ++n)
+    candidate = folder_ / (stem + " (" + std::to_string(n) + ")" + extension);
   reserved_.insert(candidate);
   return candidate;
 }

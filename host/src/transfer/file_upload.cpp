@@ -52,33 +52,37 @@ UploadResult upload_file(const ClientSettings& client, const PutRequest& request
     error = "invalid Content-Type header value";
   } else {
     std::uint64_t remaining = length;
-    send_put(put, request, length, [&](char* buf, std::size_t size, std::string& err) -> std::optional<std::size_t> {
-      // Curl's buffer is filled with small reads, so memory stays constant whatever the file size.
-      std::size_t filled = 0;
-      while (filled < size && remaining > 0) {
-        std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>({kFileReadSize, size - filled, remaining}));
-        auto got = file.read_some(buf + filled, want, err);
-        if (!got) return std::nullopt;
-        if (*got == 0) {
-          err = "'" + path + "' ended " + std::to_string(remaining) + " bytes short of its declared length";
-          return std::nullopt;
-        }
-        filled += *got;
-        remaining -= *got;
-      }
-      // Bytes past the declared length mean the file grew while it was sent: stop before the
-      // last chunk goes out, so the storage never completes a cut-short object.
-      if (remaining == 0) {
-        char extra = 0;
-        auto more = file.read_some(&extra, 1, err);
-        if (!more) return std::nullopt;
-        if (*more != 0) {
-          err = "'" + path + "' grew past its declared length of " + std::to_string(length) + " bytes while it was sent";
-          return std::nullopt;
-        }
-      }
-      return filled;
-    });
+    send_put(put, request, length,
+             [&](char* buf, std::size_t size, std::string& err) -> std::optional<std::size_t> {
+               // Curl's buffer is filled with small reads, so memory stays constant whatever the file size.
+               std::size_t filled = 0;
+               while (filled < size && remaining > 0) {
+                 std::size_t want = static_cast<std::size_t>(
+                     std::min<std::uint64_t>({kFileReadSize, size - filled, remaining}));
+                 auto got = file.read_some(buf + filled, want, err);
+                 if (!got) return std::nullopt;
+                 if (*got == 0) {
+                   err = "'" + path + "' ended " + std::to_string(remaining) +
+                         " bytes short of its declared length";
+                   return std::nullopt;
+                 }
+                 filled += *got;
+                 remaining -= *got;
+               }
+               // Bytes past the declared length mean the file grew while it was sent: stop before the
+               // last chunk goes out, so the storage never completes a cut-short object.
+               if (remaining == 0) {
+                 char extra = 0;
+                 auto more = file.read_some(&extra, 1, err);
+                 if (!more) return std::nullopt;
+                 if (*more != 0) {
+                   err = "'" + path + "' grew past its declared length of " + std::to_string(length) +
+                         " bytes while it was sent";
+                   return std::nullopt;
+                 }
+               }
+               return filled;
+             });
     if (!put.ok()) error = put.error_text();
   }
   if (!error.empty()) {
@@ -108,12 +112,13 @@ UploadResult upload_file_part(const ClientSettings& client, const PutRequest& re
     return UploadResult::failed(request.file_id, "Request failed: invalid Content-Type header value");
   Exchange put(request.url, client);
   std::size_t sent = 0;
-  send_put(put, request, length, [&](char* buf, std::size_t size, std::string&) -> std::optional<std::size_t> {
-    std::size_t n = std::min(size, part.size() - sent);
-    std::copy_n(part.data() + sent, n, buf);
-    sent += n;
-    return n;
-  });
+  send_put(put, request, length,
+           [&](char* buf, std::size_t size, std::string&) -> std::optional<std::size_t> {
+             std::size_t n = std::min(size, part.size() - sent);
+             std::copy_n(part.data() + sent, n, buf);
+             sent += n;
+             return n;
+           });
   if (!put.ok()) return UploadResult::failed(request.file_id, "Request failed: " + put.error_text());
   if (!is_success(put.status())) return UploadResult::failed(request.file_id, "HTTP " + status_and_body(put));
   UploadResult result = UploadResult::ok(request.file_id);

@@ -91,8 +91,10 @@ void Exchange::add_header(const std::string& line) {
 }
 
 void Exchange::set_method(const char* method) {
-  if (std::string_view(method) == "HEAD") curl_easy_setopt(easy_.get(), CURLOPT_NOBODY, 1L);
-  else curl_easy_setopt(easy_.get(), CURLOPT_CUSTOMREQUEST, method);
+  if (std::string_view(method) == "HEAD")
+    curl_easy_setopt(easy_.get(), CURLOPT_NOBODY, 1L);
+  else
+    curl_easy_setopt(easy_.get(), CURLOPT_CUSTOMREQUEST, method);
 }
 
 void Exchange::set_upload(std::uint64_t length, Source source) {
@@ -136,7 +138,9 @@ std::size_t Exchange::on_header(char* data, std::size_t size, std::size_t n, voi
     self.response_headers_.clear();
     self.head_done_ = false;
     std::size_t sp = line.find(' ');
-    self.status_ = sp == std::string_view::npos ? 0 : std::strtol(std::string(line.substr(sp + 1, 3)).c_str(), nullptr, 10);
+    self.status_ = sp == std::string_view::npos
+                       ? 0
+                       : std::strtol(std::string(line.substr(sp + 1, 3)).c_str(), nullptr, 10);
     return size * n;
   }
   if (trim_blanks(line).empty()) {
@@ -173,7 +177,8 @@ std::size_t Exchange::on_read(char* buf, std::size_t size, std::size_t n, void* 
 int Exchange::on_progress(void* self_ptr, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto& self = *static_cast<Exchange*>(self_ptr);
   if (std::chrono::steady_clock::now() < self.deadline_) return 0;
-  self.own_error_ = "operation timed out: no response data for " + std::to_string(self.read_timeout_.count()) + " ms";
+  self.own_error_ =
+      "operation timed out: no response data for " + std::to_string(self.read_timeout_.count()) + " ms";
   return 1;
 }
 

@@ -75,7 +75,8 @@ constexpr std::pair<long, const char*> kReasons[] = {
 }  // namespace
 
 std::string status_text(long status) {
-  auto it = std::find_if(std::begin(kReasons), std::end(kReasons), [status](const auto& r) { return r.first == status; });
+  auto it = std::find_if(std::begin(kReasons), std::end(kReasons),
+                         [status](const auto& r) { return r.first == status; });
   const char* reason = it != std::end(kReasons) ? it->second : "<unknown status code>";
   return std::to_string(status) + " " + reason;
 }

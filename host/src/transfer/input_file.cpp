@@ -43,7 +43,9 @@ std::optional<std::size_t> InputFile::read_some(char* buf, std::size_t size, std
 }
 
 void InputFile::read_exact(char* buf, std::size_t size, const char* what) {
-  auto fail = [&](const std::string& why) { return CommandError(std::string(what) + " '" + path_.string() + "': " + why); };
+  auto fail = [&](const std::string& why) {
+    return CommandError(std::string(what) + " '" + path_.string() + "': " + why);
+  };
   std::size_t done = 0;
   while (done < size) {
     ssize_t n = ::read(fd_, buf + done, size - done);

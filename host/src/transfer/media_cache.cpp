@@ -140,7 +140,8 @@ std::string media_extension(const std::string& url) {
 
 fs::path cache_remote_media(const fs::path& root, const std::string& url) {
   const std::string checked = checked_preview_url(url);
-  const fs::path folder = make_cache_folder(root / "gallery_music_preview", "Failed to create music preview cache: ");
+  const fs::path folder =
+      make_cache_folder(root / "gallery_music_preview", "Failed to create music preview cache: ");
   const fs::path path = folder / (cache_key_hash(checked) + "." + media_extension(checked));
   if (non_empty_file(path, true)) return path;
   auto get = make_fetch(checked, one_shot_client());

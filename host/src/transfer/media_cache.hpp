@@ -23,7 +23,8 @@ inline constexpr std::size_t kCacheFetchesInFlight = 6;
 
 // Caches every item (6 fetches at once) into `root`/album_images; results in finishing order.
 // When an item fails, the call fails with the first failure's text; the other files stay cached.
-std::vector<CachedImage> cache_album_images(const std::filesystem::path& root, const std::vector<CacheImageItem>& items);
+std::vector<CachedImage> cache_album_images(const std::filesystem::path& root,
+                                            const std::vector<CacheImageItem>& items);
 
 // The trimmed address, or CommandError "URL is required" / "Preview URL must be http or https".
 std::string checked_preview_url(const std::string& url);

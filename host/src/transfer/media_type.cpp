@@ -12,7 +12,8 @@ bool is_token_char(char c) {
 
 std::string invalid_at(std::string_view v, std::size_t pos) {
   unsigned char c = static_cast<unsigned char>(v[pos]);
-  std::string shown = (c >= 0x20 && c < 0x7F) ? std::string("'") + static_cast<char>(c) + "'" : "byte " + std::to_string(c);
+  std::string shown =
+      (c >= 0x20 && c < 0x7F) ? std::string("'") + static_cast<char>(c) + "'" : "byte " + std::to_string(c);
   return "an invalid token was encountered, " + shown + " at position " + std::to_string(pos);
 }
 

@@ -60,8 +60,10 @@ void run_transfers(std::size_t count, std::size_t limit, const std::function<Exc
   auto fill = [&] {
     while (multi.running() < limit && next < count) {
       std::size_t index = next++;
-      if (Exchange* exchange = start(index)) multi.add(exchange, index);
-      else done(index);
+      if (Exchange* exchange = start(index))
+        multi.add(exchange, index);
+      else
+        done(index);
     }
   };
   fill();

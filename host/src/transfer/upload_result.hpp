@@ -14,7 +14,9 @@ struct UploadResult {
   std::optional<std::string> error;
   std::optional<std::string> etag;  // part uploads only
 
-  static UploadResult ok(std::string file_id) { return {std::move(file_id), true, std::nullopt, std::nullopt}; }
+  static UploadResult ok(std::string file_id) {
+    return {std::move(file_id), true, std::nullopt, std::nullopt};
+  }
   static UploadResult failed(std::string file_id, std::string error) {
     return {std::move(file_id), false, std::move(error), std::nullopt};
   }

@@ -18,7 +18,8 @@ constexpr std::size_t kFileReadSize = 4096;
 
 void report_progress(const std::string& file_id, std::uint64_t sent, std::uint64_t total) {
   try {
-    events().broadcast("upload-progress", {{"file_id", file_id}, {"bytes_sent", sent}, {"total_bytes", total}});
+    events().broadcast("upload-progress",
+                       {{"file_id", file_id}, {"bytes_sent", sent}, {"total_bytes", total}});
   } catch (const std::exception&) {
     // Progress is advisory; the upload goes on without it.
   }
@@ -86,10 +87,11 @@ UploadResult upload_video_tus(const VideoUpload& upload, std::uint64_t chunk_siz
     patch.keep_success_body(false);
     patch.perform();
     const std::string at = " at offset " + std::to_string(offset);
-    if (!patch.ok()) return UploadResult::failed(upload.file_id, "Request failed" + at + ": " + patch.error_text());
+    if (!patch.ok())
+      return UploadResult::failed(upload.file_id, "Request failed" + at + ": " + patch.error_text());
     if (!is_success(patch.status()))
-      return UploadResult::failed(upload.file_id,
-                                  "HTTP " + status_text(patch.status()) + at + ": " + utf8::lossy(patch.body()));
+      return UploadResult::failed(
+          upload.file_id, "HTTP " + status_text(patch.status()) + at + ": " + utf8::lossy(patch.body()));
     offset += length;
     report_progress(upload.file_id, offset, total);
   }
@@ -120,7 +122,8 @@ UploadResult upload_video_simple(const VideoUpload& upload, const std::string& c
     std::uint64_t remaining;
     static std::size_t read(char* buf, std::size_t size, std::size_t n, void* self_ptr) {
       auto& self = *static_cast<Reader*>(self_ptr);
-      std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>({size * n, kFileReadSize, self.remaining}));
+      std::size_t want =
+          static_cast<std::size_t>(std::min<std::uint64_t>({size * n, kFileReadSize, self.remaining}));
       std::string error;
       auto got = self.file->read_some(buf, want, error);
       if (!got || (*got == 0 && want > 0)) return CURL_READFUNC_ABORT;
@@ -133,7 +136,8 @@ UploadResult upload_video_simple(const VideoUpload& upload, const std::string& c
   post.keep_success_body(false);
   post.perform();
   if (!post.ok()) return UploadResult::failed(upload.file_id, "Request failed: " + post.error_text());
-  if (!is_success(post.status())) return UploadResult::failed(upload.file_id, "HTTP " + status_and_body(post));
+  if (!is_success(post.status()))
+    return UploadResult::failed(upload.file_id, "HTTP " + status_and_body(post));
   return UploadResult::ok(upload.file_id);
 }
 

@@ -14,14 +14,16 @@ struct DispatchTest : ::testing::Test {
   Registry commands;
   Registry shell;
   DispatchTest() {
-    commands.add("stat_file", [](const Args& a, const CallContext&) -> Json { return a.get<std::string>("path"); });
+    commands.add("stat_file",
+                 [](const Args& a, const CallContext&) -> Json { return a.get<std::string>("path"); });
     commands.add("sizes", [](const Args& a, const CallContext&) -> Json {
       return a.get<std::vector<std::string>>("paths").size() + a.opt<std::uint64_t>("extra").value_or(0);
     });
     commands.add("bytes", [](const Args& a, const CallContext&) -> Json {
       return bytes_to_json(a.get<std::vector<std::uint8_t>>("data"));
     });
-    commands.add("boom", [](const Args&, const CallContext&) -> Json { throw std::runtime_error("disk on fire"); });
+    commands.add("boom",
+                 [](const Args&, const CallContext&) -> Json { throw std::runtime_error("disk on fire"); });
     commands.add("who", [](const Args&, const CallContext& ctx) -> Json { return ctx.window; });
     shell.add("shell:app.version", [](const Args&, const CallContext&) -> Json { return "0.5.3"; });
   }
@@ -49,15 +51,29 @@ TEST_F(DispatchTest, ArgumentErrorsNameTheArgumentAndTheCommand) {
   } cases[] = {
       {"stat_file", Json::object(),
        "invalid args `path` for command `stat_file`: command stat_file missing required key path"},
-      {"stat_file", {{"path", 5}}, "invalid args `path` for command `stat_file`: invalid type: integer `5`, expected a string"},
-      {"stat_file", {{"path", nullptr}}, "invalid args `path` for command `stat_file`: invalid type: null, expected a string"},
-      {"sizes", {{"paths", "a"}}, "invalid args `paths` for command `sizes`: invalid type: string \"a\", expected a sequence"},
-      {"sizes", {{"paths", {"a", 1}}}, "invalid args `paths` for command `sizes`: invalid type: integer `1`, expected a string"},
-      {"sizes", {{"paths", Json::array()}, {"extra", -1}},
+      {"stat_file",
+       {{"path", 5}},
+       "invalid args `path` for command `stat_file`: invalid type: integer `5`, expected a string"},
+      {"stat_file",
+       {{"path", nullptr}},
+       "invalid args `path` for command `stat_file`: invalid type: null, expected a string"},
+      {"sizes",
+       {{"paths", "a"}},
+       "invalid args `paths` for command `sizes`: invalid type: string \"a\", expected a sequence"},
+      {"sizes",
+       {{"paths", {"a", 1}}},
+       "invalid args `paths` for command `sizes`: invalid type: integer `1`, expected a string"},
+      {"sizes",
+       {{"paths", Json::array()}, {"extra", -1}},
        "invalid args `extra` for command `sizes`: invalid value: integer `-1`, expected u64"},
-      {"bytes", {{"data", {1, 256}}}, "invalid args `data` for command `bytes`: invalid value: integer `256`, expected u8"},
-      {"bytes", {{"data", {1.5}}}, "invalid args `data` for command `bytes`: invalid type: floating point `1.5`, expected u8"},
-      {"stat_file", Json::array({1}), "invalid args for command `stat_file`: expected a map of named arguments"},
+      {"bytes",
+       {{"data", {1, 256}}},
+       "invalid args `data` for command `bytes`: invalid value: integer `256`, expected u8"},
+      {"bytes",
+       {{"data", {1.5}}},
+       "invalid args `data` for command `bytes`: invalid type: floating point `1.5`, expected u8"},
+      {"stat_file", Json::array({1}),
+       "invalid args for command `stat_file`: expected a map of named arguments"},
   };
   for (const auto& c : cases) {
     auto out = call(c.command, c.args);
@@ -74,7 +90,8 @@ TEST_F(DispatchTest, AFailingCommandBecomesItsErrorStringAndTheHostGoesOn) {
   EXPECT_FALSE(out.ok);
   EXPECT_EQ(out.error(), "disk on fire");
   EXPECT_TRUE(call("who", Json::object()).ok);
-  EXPECT_THROW(commands.add("who", [](const Args&, const CallContext&) -> Json { return nullptr; }), std::logic_error);
+  EXPECT_THROW(commands.add("who", [](const Args&, const CallContext&) -> Json { return nullptr; }),
+               std::logic_error);
 }
 
 TEST(WorkerPoolTest, ABlockedCommandDoesNotHoldBackTheOthers) {

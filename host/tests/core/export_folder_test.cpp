@@ -28,8 +28,10 @@ class ScopedEnv {
   }
   ~ScopedEnv() { set(saved_); }
   void set(const std::optional<std::string>& value) {
-    if (value) ::setenv(name_, value->c_str(), 1);
-    else ::unsetenv(name_);
+    if (value)
+      ::setenv(name_, value->c_str(), 1);
+    else
+      ::unsetenv(name_);
   }
 
  private:
@@ -59,10 +61,20 @@ TEST_F(ExportFolder, SharedFolderUsedOnlyWhenPrivate) {
     bool needs_root = false;
   } cases[] = {
       {"nothing yet", [] {}, true},
-      {"our private folder", [&] { fs::create_directory(shared); ::chmod(shared.c_str(), 0700); }, true},
+      {"our private folder",
+       [&] {
+         fs::create_directory(shared);
+         ::chmod(shared.c_str(), 0700);
+       },
+       true},
       {"a link to a private folder", [&] { fs::create_directory_symlink(elsewhere.path(), shared); }, false},
       {"a dangling link", [&] { fs::create_directory_symlink(elsewhere / "none", shared); }, false},
-      {"a folder open to others", [&] { fs::create_directory(shared); ::chmod(shared.c_str(), 0777); }, false},
+      {"a folder open to others",
+       [&] {
+         fs::create_directory(shared);
+         ::chmod(shared.c_str(), 0777);
+       },
+       false},
       {"a file", [&] { pelgo::testing::write_file(shared, "x"); }, false},
       {"another user's folder",
        [&] {
@@ -92,8 +104,10 @@ TEST_F(ExportFolder, RefusedWithoutAUsableRuntimeFolder) {
     std::optional<std::string> runtime_dir;
     std::string reason;
   } cases[] = {
-      {"unset", std::nullopt, "'" + shared.string() + "' is a link, and there is no $XDG_RUNTIME_DIR to use instead"},
-      {"relative", "run/user", "'" + shared.string() + "' is a link, and there is no $XDG_RUNTIME_DIR to use instead"},
+      {"unset", std::nullopt,
+       "'" + shared.string() + "' is a link, and there is no $XDG_RUNTIME_DIR to use instead"},
+      {"relative", "run/user",
+       "'" + shared.string() + "' is a link, and there is no $XDG_RUNTIME_DIR to use instead"},
       {"planted too", runtime.path().string(),
        "'" + shared.string() + "' is a link, and '" + own.string() + "' is a link"},
   };
@@ -122,7 +136,9 @@ TEST_F(ExportFolder, FilesAreCreatedNewAndPrivate) {
   struct Case {
     const char* name;
     fs::path file;
-  } refused[] = {{"an existing file", dir / "a.jpg"}, {"a link", dir / "link.jpg"}, {"a dangling link", dir / "dangling.jpg"}};
+  } refused[] = {{"an existing file", dir / "a.jpg"},
+                 {"a link", dir / "link.jpg"},
+                 {"a dangling link", dir / "dangling.jpg"}};
   for (const auto& c : refused) EXPECT_EQ(write_new_file(c.file, {9}), "File exists") << c.name;
   EXPECT_EQ(pelgo::testing::read_file(dir / "a.jpg"), std::string("\x01\x02\x03", 3));
   EXPECT_EQ(pelgo::testing::read_file(elsewhere / "target.jpg"), "keep");

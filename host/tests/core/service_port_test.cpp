@@ -42,10 +42,17 @@ TEST(ServicePort, AnUnreadableRememberedPortCountsAsNoneAndAFailedListenPropagat
   for (const char* text : {"", "x", "0", "70000", "-5"}) {
     write_file(file, text);
     std::vector<int> asked;
-    EXPECT_EQ(listen_on_remembered_port(file, [&](int p) { asked.push_back(p); return 41003; }), 41003) << text;
+    EXPECT_EQ(listen_on_remembered_port(file,
+                                        [&](int p) {
+                                          asked.push_back(p);
+                                          return 41003;
+                                        }),
+              41003)
+        << text;
     EXPECT_EQ(asked, (std::vector<int>{0})) << text;
   }
-  EXPECT_THROW(listen_on_remembered_port(tmp.path() / "none", [](int) -> int { throw std::runtime_error("no sockets"); }),
+  EXPECT_THROW(listen_on_remembered_port(tmp.path() / "none",
+                                         [](int) -> int { throw std::runtime_error("no sockets"); }),
                std::runtime_error);
 }
 

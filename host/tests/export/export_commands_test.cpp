@@ -24,7 +24,8 @@ TEST_F(MediaExport, WidthBoundOnLargeJpegAndKeepsSmallerOnes) {
     std::uint32_t max_width;
     ImageSize out;
   };
-  for (const Case& c : {Case{"big.jpg", 2400, {2400, 1600}}, Case{"tall.jpg", 2400, {2000, 3000}}, Case{"big.jpg", 0, {6000, 4000}}}) {
+  for (const Case& c : {Case{"big.jpg", 2400, {2400, 1600}}, Case{"tall.jpg", 2400, {2000, 3000}},
+                        Case{"big.jpg", 0, {6000, 4000}}}) {
     Json r = ok("compress_to_temp", export_args(file(c.name), c.max_width));
     ImageSize s = exported_size(r);
     EXPECT_EQ(s.width, c.out.width) << c.name << " " << c.max_width;
@@ -37,7 +38,8 @@ TEST_F(MediaExport, WidthBoundOnLargeJpegAndKeepsSmallerOnes) {
 TEST_F(MediaExport, ShrunkOnLoadResultMatchesTheSourceContent) {
   // The 1/2-scale decode must still show the source: a ramp from 0 to 255 left to right.
   write_jpeg(file("ramp.jpg"), gradient(6000, 4000));
-  Image out = read_jpeg(ok("compress_to_temp", export_args(file("ramp.jpg")))["temp_path"].get<std::string>());
+  Image out =
+      read_jpeg(ok("compress_to_temp", export_args(file("ramp.jpg")))["temp_path"].get<std::string>());
   EXPECT_LT(out.pixels[0], 8);
   EXPECT_GT(out.row(0)[(2399) * 3], 247);
   EXPECT_NEAR(out.row(800)[1200 * 3 + 1], 128, 6);
@@ -60,10 +62,12 @@ TEST_F(MediaExport, ExifOrientationIgnoredForExportAppliedForRenditions) {
   write_jpeg(file("sideways.jpg"), halves(300, 200, red, blue));
   write_exif(file("sideways.jpg"), {}, 6);  // shown rotated 90 degrees clockwise
 
-  Image exported = read_jpeg(ok("compress_to_temp", export_args(file("sideways.jpg")))["temp_path"].get<std::string>());
+  Image exported =
+      read_jpeg(ok("compress_to_temp", export_args(file("sideways.jpg")))["temp_path"].get<std::string>());
   EXPECT_EQ(exported.width, 300u);
   EXPECT_EQ(exported.height, 200u);
-  Image proof = read_jpeg(ok("compress_proof_to_temp", {{"filePath", file("sideways.jpg")}})["temp_path"].get<std::string>());
+  Image proof = read_jpeg(
+      ok("compress_proof_to_temp", {{"filePath", file("sideways.jpg")}})["temp_path"].get<std::string>());
   EXPECT_EQ(proof.width, 300u);
 
   Json renditions = ok("make_renditions_to_temp", {{"filePath", file("sideways.jpg")}});
@@ -79,8 +83,10 @@ TEST_F(MediaExport, RenditionChainFromLargeSource) {
   write_jpeg(file("wide.jpg"), gradient(6000, 4000));
   Json r = ok("make_renditions_to_temp", {{"filePath", file("wide.jpg")}});
   ASSERT_EQ(r.size(), 4u);
-  const std::pair<const char*, ImageSize> expected[] = {
-      {"display", {1600, 1067}}, {"locked_display", {900, 600}}, {"thumb", {800, 533}}, {"locked_thumb", {520, 346}}};
+  const std::pair<const char*, ImageSize> expected[] = {{"display", {1600, 1067}},
+                                                        {"locked_display", {900, 600}},
+                                                        {"thumb", {800, 533}},
+                                                        {"locked_thumb", {520, 346}}};
   std::string stamp;
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(r[i]["name"], expected[i].first);
@@ -131,7 +137,8 @@ TEST_F(MediaExport, RawFileDevelopsUprightWithItsOrientation) {
   ImageSize proof = exported_size(ok("compress_proof_to_temp", {{"filePath", file("wide.dng")}}));
   EXPECT_EQ(proof.width, 1280u);
   EXPECT_EQ(proof.height, 853u);
-  Image proof_up = read_jpeg(ok("compress_proof_to_temp", {{"filePath", file("IMG_0001.CR3")}})["temp_path"].get<std::string>());
+  Image proof_up = read_jpeg(
+      ok("compress_proof_to_temp", {{"filePath", file("IMG_0001.CR3")}})["temp_path"].get<std::string>());
   EXPECT_EQ(proof_up.width, 853u);
   EXPECT_EQ(proof_up.height, 1280u);
   Json rend = ok("make_renditions_to_temp", {{"filePath", file("IMG_0001.CR3")}});
@@ -157,7 +164,10 @@ TEST_F(MediaExport, WatermarkChangesPixelsOnlyWhenAsked) {
 
 TEST_F(MediaExport, QualityIsClamped) {
   write_png(file("q.png"), gradient(200, 100));
-  auto bytes = [&](int q) { return read_file_bytes(ok("compress_to_temp", export_args(file("q.png"), 0, q))["temp_path"].get<std::string>()); };
+  auto bytes = [&](int q) {
+    return read_file_bytes(
+        ok("compress_to_temp", export_args(file("q.png"), 0, q))["temp_path"].get<std::string>());
+  };
   EXPECT_EQ(bytes(0), bytes(1));
   EXPECT_EQ(bytes(250), bytes(100));
   EXPECT_NE(bytes(1), bytes(100));
@@ -168,11 +178,13 @@ TEST_F(MediaExport, OtherRasterFormats) {
   write_png(file("alpha.png"), Image{2, 1, 4, {10, 20, 30, 0, 40, 50, 60, 255}});
   write_heif(file("phone.heic"), solid(64, 48, 180));
   EXPECT_EQ(exported_size(ok("compress_to_temp", export_args(file("scan.tiff"), 150))).height, 100u);
-  Image heic = read_jpeg(ok("compress_to_temp", export_args(file("phone.heic"), 32))["temp_path"].get<std::string>());
+  Image heic =
+      read_jpeg(ok("compress_to_temp", export_args(file("phone.heic"), 32))["temp_path"].get<std::string>());
   EXPECT_EQ(heic.width, 32u);
   EXPECT_EQ(heic.height, 24u);
   EXPECT_NEAR(mean(heic, 0, 0, 32, 24), 180, 6);
-  Image a = read_jpeg(ok("compress_to_temp", export_args(file("alpha.png"), 0, 100))["temp_path"].get<std::string>());
+  Image a = read_jpeg(
+      ok("compress_to_temp", export_args(file("alpha.png"), 0, 100))["temp_path"].get<std::string>());
   EXPECT_NEAR(a.pixels[0], 10, 4);  // alpha dropped, colour kept
 }
 

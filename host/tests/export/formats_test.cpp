@@ -17,11 +17,13 @@ std::string le32(std::uint32_t v) { return le16(v & 0xFFFF) + le16(v >> 16); }
 // An icon entry as stored: a 24-bit BMP without file header, colour rows bottom-up, then the
 // 1-bit mask; the header's height counts both.
 std::string icon_bmp(std::uint32_t w, std::uint32_t h, const std::uint8_t rgb[3]) {
-  std::string dib = le32(40) + le32(w) + le32(h * 2) + le16(1) + le16(24) + le32(0) + le32(0) + le32(0) + le32(0) + le32(0) + le32(0);
+  std::string dib = le32(40) + le32(w) + le32(h * 2) + le16(1) + le16(24) + le32(0) + le32(0) + le32(0) +
+                    le32(0) + le32(0) + le32(0);
   const std::size_t stride = (w * 3 + 3) / 4 * 4, mask_stride = ((w + 31) / 32) * 4;
   for (std::uint32_t y = 0; y < h; ++y) {
     std::string row(stride, '\0');
-    for (std::uint32_t x = 0; x < w; ++x) row[x * 3] = char(rgb[2]), row[x * 3 + 1] = char(rgb[1]), row[x * 3 + 2] = char(rgb[0]);
+    for (std::uint32_t x = 0; x < w; ++x)
+      row[x * 3] = char(rgb[2]), row[x * 3 + 1] = char(rgb[1]), row[x * 3 + 2] = char(rgb[0]);
     dib += row;
   }
   return dib + std::string(mask_stride * h, '\0');
@@ -31,28 +33,33 @@ std::string icon(const std::vector<std::pair<std::uint32_t, std::string>>& entri
   std::string dir = le16(0) + le16(1) + le16(std::uint16_t(entries.size())), data;
   std::uint32_t offset = std::uint32_t(6 + 16 * entries.size());
   for (const auto& [side, bytes] : entries) {
-    dir += std::string{char(side), char(side), 0, 0} + le16(1) + le16(32) + le32(std::uint32_t(bytes.size())) + le32(offset);
+    dir += std::string{char(side), char(side), 0, 0} + le16(1) + le16(32) +
+           le32(std::uint32_t(bytes.size())) + le32(offset);
     offset += std::uint32_t(bytes.size());
     data += bytes;
   }
   return dir + data;
 }
 
-Image developed(const std::filesystem::path& path) { return develop_source(path, read_file_bytes(path)).image; }
+Image developed(const std::filesystem::path& path) {
+  return develop_source(path, read_file_bytes(path)).image;
+}
 
 TEST_F(MediaFormats, IconsDecodeTheirLargestPicture) {
   const std::uint8_t red[3] = {255, 0, 0}, blue[3] = {0, 0, 255};
   write_png(file("big.png"), gradient(48, 48));
   const std::string png = pelgo::testing::read_file(dir / "big.png");
   pelgo::testing::write_file(dir / "mixed.ico", icon({{16, icon_bmp(16, 16, red)}, {48, png}}));
-  pelgo::testing::write_file(dir / "plain.ico", icon({{8, icon_bmp(8, 8, red)}, {12, icon_bmp(12, 12, blue)}}));
+  pelgo::testing::write_file(dir / "plain.ico",
+                             icon({{8, icon_bmp(8, 8, red)}, {12, icon_bmp(12, 12, blue)}}));
 
   const Image mixed = developed(dir / "mixed.ico");
   EXPECT_EQ(mixed.pixels, gradient(48, 48).pixels);
   const Image plain = developed(dir / "plain.ico");
   ASSERT_EQ(plain.width, 12u);
   ASSERT_EQ(plain.height, 12u);
-  EXPECT_EQ(std::vector<std::uint8_t>(plain.pixels.begin(), plain.pixels.begin() + 3), (std::vector<std::uint8_t>{0, 0, 255}));
+  EXPECT_EQ(std::vector<std::uint8_t>(plain.pixels.begin(), plain.pixels.begin() + 3),
+            (std::vector<std::uint8_t>{0, 0, 255}));
 
   EXPECT_EQ(ok("read_image_metadata_cmd", {{"filePath", file("mixed.ico")}})["width"], 48);
   pelgo::testing::write_file(dir / "cut.ico", icon({{48, png}}).substr(0, 40));
@@ -67,7 +74,8 @@ TEST_F(MediaFormats, OpenExrLightIsClampedAndSrgbEncoded) {
   const Image img = developed(dir / "light.exr");
   ASSERT_EQ(img.width, 3u);
   ASSERT_EQ(img.height, 2u);
-  EXPECT_EQ(img.pixels, (std::vector<std::uint8_t>{0, 188, 255, 255, 255, 255, 0, 118, 118, 188, 188, 188, 255, 255, 255, 0, 0, 0}));
+  EXPECT_EQ(img.pixels, (std::vector<std::uint8_t>{0, 188, 255, 255, 255, 255, 0, 118, 118, 188, 188, 188,
+                                                   255, 255, 255, 0, 0, 0}));
   EXPECT_EQ(ok("read_image_metadata_cmd", {{"filePath", file("light.exr")}})["orientation"], "landscape");
   pelgo::testing::write_file(dir / "cut.exr", pelgo::testing::read_file(dir / "light.exr").substr(0, 60));
   const std::string err = fails("compress_to_temp", export_args(file("cut.exr")));
@@ -103,7 +111,8 @@ TEST_F(MediaFormats, OpenExrLayoutsDecodeAlike) {
     ASSERT_EQ(got.width, w) << c.name;
     ASSERT_EQ(got.height, h) << c.name;
     int worst = 0;  // luminance passes through its own weights, so allow a step
-    for (std::size_t i = 0; i < got.pixels.size(); ++i) worst = std::max(worst, std::abs(int(got.pixels[i]) - want.pixels[i]));
+    for (std::size_t i = 0; i < got.pixels.size(); ++i)
+      worst = std::max(worst, std::abs(int(got.pixels[i]) - want.pixels[i]));
     EXPECT_LE(worst, 1) << c.name;
   }
 }

@@ -24,7 +24,8 @@ std::string be32(std::uint32_t v) { return {char(v >> 24), char(v >> 16), char(v
 
 std::string png_chunk(const std::string& type, const std::string& data, std::uint32_t declared) {
   const std::string body = type + data;
-  return be32(declared) + body + be32(std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
+  return be32(declared) + body +
+         be32(std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.data()), uInt(body.size()))));
 }
 std::string png_ihdr(std::uint32_t w, std::uint32_t h) {
   const std::string ihdr = be32(w) + be32(h) + std::string{8, 2, 0, 0, 0};
@@ -38,26 +39,29 @@ std::string exr_short_channel_list() {
   const std::string channel = std::string(1, '\0') + le32(1) + std::string(4, '\0') + le32(1) + le32(1);
   const std::string list = "B" + channel + "G" + channel + std::string(1, '\0');
   const std::string forged = std::string("y\0t\0", 4) + le32(0x60000000) + std::string(10, '\0');
-  return std::string("\x76\x2f\x31\x01", 4) + le32(2) + std::string("channels\0chlist\0", 16) + le32(55) + list + forged +
-         std::string(1, '\0') + std::string(64, '\x01');
+  return std::string("\x76\x2f\x31\x01", 4) + le32(2) + std::string("channels\0chlist\0", 16) + le32(55) +
+         list + forged + std::string(1, '\0') + std::string(64, '\x01');
 }
 
 std::string gif_zero_width() {
-  return std::string("GIF89a") + le16(10) + le16(10) + std::string{char(0x80), 0, 0} + std::string(6, '\0') + "," +
-         le16(0) + le16(0) + le16(0) + le16(10) + std::string{0, 2, 2, 0x4C, 1, 0, 0x3B};
+  return std::string("GIF89a") + le16(10) + le16(10) + std::string{char(0x80), 0, 0} + std::string(6, '\0') +
+         "," + le16(0) + le16(0) + le16(0) + le16(10) + std::string{0, 2, 2, 0x4C, 1, 0, 0x3B};
 }
 
 // A run-length Radiance scanline that ends after a few bytes.
 std::string hdr_truncated() {
-  return std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 4 +X 16\n") + std::string{2, 2, 0, 16, 5, 'a', 'b'};
+  return std::string("#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 4 +X 16\n") +
+         std::string{2, 2, 0, 16, 5, 'a', 'b'};
 }
 
 std::string bmp_header(std::uint32_t w, std::uint32_t h) {
-  return "BM" + le32(54) + le32(0) + le32(54) + le32(40) + le32(w) + le32(h) + le16(1) + le16(24) + le32(0) + le32(0) +
-         le32(0) + le32(0) + le32(0) + le32(0);
+  return "BM" + le32(54) + le32(0) + le32(54) + le32(40) + le32(w) + le32(h) + le16(1) + le16(24) + le32(0) +
+         le32(0) + le32(0) + le32(0) + le32(0) + le32(0);
 }
 
-std::string tga_header(unsigned w, unsigned h) { return std::string{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0} + le16(w) + le16(h) + std::string{24, 0}; }
+std::string tga_header(unsigned w, unsigned h) {
+  return std::string{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0} + le16(w) + le16(h) + std::string{24, 0};
+}
 
 std::string webp_lossless_header(std::uint32_t w, std::uint32_t h) {
   const std::uint32_t bits = (w - 1) | (h - 1) << 14;
@@ -68,10 +72,12 @@ std::string webp_lossless_header(std::uint32_t w, std::uint32_t h) {
 std::string tiff_header(std::uint32_t w, std::uint32_t h) {
   std::string t("II*\0\x08\0\0\0", 8);
   const std::uint32_t data_at = 8 + 2 + 8 * 12 + 4;
-  const std::tuple<unsigned, unsigned, std::uint32_t> entries[] = {{256, 4, w}, {257, 4, h}, {258, 3, 8}, {262, 3, 1},
-                                                                   {273, 4, data_at}, {277, 3, 1}, {278, 4, h}, {279, 4, 16}};
+  const std::tuple<unsigned, unsigned, std::uint32_t> entries[] = {
+      {256, 4, w},       {257, 4, h}, {258, 3, 8}, {262, 3, 1},
+      {273, 4, data_at}, {277, 3, 1}, {278, 4, h}, {279, 4, 16}};
   t += le16(8);
-  for (auto [tag, type, value] : entries) t += le16(tag) + le16(type) + le32(1) + (type == 3 ? le16(value) + le16(0) : le32(value));
+  for (auto [tag, type, value] : entries)
+    t += le16(tag) + le16(type) + le32(1) + (type == 3 ? le16(value) + le16(0) : le32(value));
   return t + le32(0) + std::string(16, '\0');
 }
 
@@ -80,19 +86,23 @@ std::string jpeg_declaring(std::uint16_t w, std::uint16_t h) {
   auto bytes = encode_jpeg(gradient(64, 48), 80);
   std::string s(bytes.begin(), bytes.end());
   const auto sof = s.find("\xFF\xC0");
-  s[sof + 5] = char(h >> 8), s[sof + 6] = char(h & 0xFF), s[sof + 7] = char(w >> 8), s[sof + 8] = char(w & 0xFF);
+  s[sof + 5] = char(h >> 8), s[sof + 6] = char(h & 0xFF), s[sof + 7] = char(w >> 8),
+          s[sof + 8] = char(w & 0xFF);
   return s;
 }
 
 std::string be16(unsigned v) { return {char(v >> 8), char(v & 0xFF)}; }
-std::string box(const std::string& type, const std::string& body) { return be32(std::uint32_t(8 + body.size())) + type + body; }
+std::string box(const std::string& type, const std::string& body) {
+  return be32(std::uint32_t(8 + body.size())) + type + body;
+}
 std::string full_box(const std::string& type, int version, std::uint32_t flags, const std::string& body) {
   return box(type, char(version) + be32(flags).substr(1) + body);
 }
 // The body of the first box of this type in a file written by libheif.
 std::string box_body(const std::string& file, const std::string& type) {
   const auto at = file.find(type);
-  const std::uint32_t size = std::uint32_t(std::uint8_t(file[at - 4])) << 24 | std::uint32_t(std::uint8_t(file[at - 3])) << 16 |
+  const std::uint32_t size = std::uint32_t(std::uint8_t(file[at - 4])) << 24 |
+                             std::uint32_t(std::uint8_t(file[at - 3])) << 16 |
                              std::uint32_t(std::uint8_t(file[at - 2])) << 8 | std::uint8_t(file[at - 1]);
   return file.substr(at + 4, size - 8);
 }
@@ -107,19 +117,23 @@ std::string heif_grid(std::uint32_t w, std::uint32_t h) {
   const std::string grid = std::string{0, 1, 0, 0} + be32(w) + be32(h);
   const std::string ftyp = box("ftyp", std::string("heic") + be32(0) + "mif1heic");
   auto meta_with = [&](std::uint32_t tile_at) {
-    const std::string iloc = full_box("iloc", 1, 0,
-                                      std::string{0x44, 0x00} + be16(2) + be16(1) + be16(0) + be16(0) + be16(1) + be32(tile_at) +
-                                          be32(std::uint32_t(tile.size())) + be16(2) + be16(1) + be16(0) + be16(1) + be32(0) +
-                                          be32(std::uint32_t(grid.size())));
-    const std::string iinf = full_box("iinf", 0, 0,
-                                      be16(2) + full_box("infe", 2, 1, be16(1) + be16(0) + "hvc1" + std::string(1, '\0')) +
-                                          full_box("infe", 2, 0, be16(2) + be16(0) + "grid" + std::string(1, '\0')));
+    const std::string iloc =
+        full_box("iloc", 1, 0,
+                 std::string{0x44, 0x00} + be16(2) + be16(1) + be16(0) + be16(0) + be16(1) + be32(tile_at) +
+                     be32(std::uint32_t(tile.size())) + be16(2) + be16(1) + be16(0) + be16(1) + be32(0) +
+                     be32(std::uint32_t(grid.size())));
+    const std::string iinf =
+        full_box("iinf", 0, 0,
+                 be16(2) + full_box("infe", 2, 1, be16(1) + be16(0) + "hvc1" + std::string(1, '\0')) +
+                     full_box("infe", 2, 0, be16(2) + be16(0) + "grid" + std::string(1, '\0')));
     const std::string ipco = box("ipco", box("hvcC", hvcc) + full_box("ispe", 0, 0, be32(64) + be32(48)) +
                                              full_box("ispe", 0, 0, be32(64) + be32(64)));
-    const std::string ipma = full_box("ipma", 0, 0, be32(2) + be16(1) + std::string{2, char(0x81), 2} + be16(2) + std::string{1, 3});
+    const std::string ipma = full_box(
+        "ipma", 0, 0, be32(2) + be16(1) + std::string{2, char(0x81), 2} + be16(2) + std::string{1, 3});
     return full_box("meta", 0, 0,
-                    full_box("hdlr", 0, 0, be32(0) + "pict" + std::string(13, '\0')) + full_box("pitm", 0, 0, be16(2)) + iloc +
-                        iinf + full_box("iref", 0, 0, box("dimg", be16(2) + be16(1) + be16(1))) +
+                    full_box("hdlr", 0, 0, be32(0) + "pict" + std::string(13, '\0')) +
+                        full_box("pitm", 0, 0, be16(2)) + iloc + iinf +
+                        full_box("iref", 0, 0, box("dimg", be16(2) + be16(1) + be16(1))) +
                         box("iprp", ipco + ipma) + box("idat", grid));
   };
   const std::uint32_t tile_at = std::uint32_t(ftyp.size() + meta_with(0).size() + 8);
@@ -154,14 +168,16 @@ TEST_F(HostileFiles, AreRefusedWithinTheMemoryBudget) {
       {"truncated.hdr", hdr_truncated()},
       {"declared.bmp", bmp_header(14000, 14000)},
       {"declared.ppm", "P6\n14000 14000\n255\n"},
-      {"pixels_missing.bmp", bmp_header(5, 786451) + std::string(200, '\x7f')},  // under the free-pixel allowance
+      {"pixels_missing.bmp",
+       bmp_header(5, 786451) + std::string(200, '\x7f')},  // under the free-pixel allowance
       {"pixels_missing.tga", tga_header(2000, 2000) + std::string(300, '\x7f')},
       {"header_cut.bmp", bmp_header(3000, 1000).substr(0, 30)},
       {"overflowing.pgm", "P5 6\n2" + std::string(26, '0')},
       {"overflowing_width.pgm", "P5 \f" + std::string(20, '0') + "800000064"},
       {"declared.tga", tga_header(14000, 14000)},
       {"declared.jpg", jpeg_declaring(14000, 14000)},
-      {"header.png", png_ihdr(14000, 14000) + png_chunk("IDAT", std::string{0x78, char(0x9C), 3, 0, 0, 0, 0, 1}, 8) +
+      {"header.png", png_ihdr(14000, 14000) +
+                         png_chunk("IDAT", std::string{0x78, char(0x9C), 3, 0, 0, 0, 0, 1}, 8) +
                          png_chunk("IEND", "", 0)},
       {"text_bomb.png", png_ihdr(16, 12) + png_chunk("tEXt", "Comment\0x", 1u << 30)},
       {"header.webp", webp_lossless_header(14000, 14000)},
@@ -211,7 +227,8 @@ TEST_F(HostileFiles, ForgedHeifCanvasesCostTheProgramNothing) {
 
 TEST_F(HostileFiles, SixteenBitPnmKeepsItsOwnSamples) {
   // Grey 0x8040 and 0xFFFF, then the RGB samples of one pixel, scaled from 0..65535 to 0..255.
-  const std::string pgm = std::string("P5\n2 1\n65535\n") + std::string{char(0x80), 0x40, char(0xFF), char(0xFF)};
+  const std::string pgm =
+      std::string("P5\n2 1\n65535\n") + std::string{char(0x80), 0x40, char(0xFF), char(0xFF)};
   const std::string ppm = std::string("P6\n1 1\n65535\n") + std::string{0x10, 0x01, 0x20, 0x02, 0x30, 0x03};
   pelgo::testing::write_file(dir / "deep.pgm", pgm);
   pelgo::testing::write_file(dir / "deep.ppm", ppm);
@@ -226,7 +243,8 @@ TEST_F(HostileFiles, SixteenBitPnmKeepsItsOwnSamples) {
 // that cannot be interrupted run in a child that is killed, LibRaw is told to stop.
 TEST_F(HostileFiles, AbandonedDecodesStopAtTheTimeLimit) {
   using namespace std::chrono_literals;
-  pelgo::testing::write_file(dir / "large.bmp", bmp_header(4000, 3000) + std::string(4000 * 3000 * 3, '\x60'));
+  pelgo::testing::write_file(dir / "large.bmp",
+                             bmp_header(4000, 3000) + std::string(4000 * 3000 * 3, '\x60'));
   write_dng(dir / "large.dng", 2000, 1500, 1);
   for (const char* name : {"large.bmp", "large.dng"}) {
     struct Seen {

@@ -59,7 +59,8 @@ TEST_F(MediaLimits, TwelveExportsNeverRunMoreThanSixAtOnce) {
       // A seventh must not start while six are stalled.
       std::this_thread::sleep_for(100ms);
       for (int i = 0; i < 12; ++i)
-        if (!released[i] && held[i] < 0) EXPECT_LT(open_writer(fifos[i]), 0) << "export " << i << " started as a seventh";
+        if (!released[i] && held[i] < 0)
+          EXPECT_LT(open_writer(fifos[i]), 0) << "export " << i << " started as a seventh";
       for (int i = 0; i < 12; ++i)
         if (held[i] >= 0) {
           ::close(held[i]);
@@ -85,11 +86,14 @@ TEST_F(MediaLimits, StalledDecodeTimesOutWithTheCommandsText) {
   ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
   std::atomic<bool> done{false};
   EXPECT_EQ(fails("compress_to_temp", export_args(p)), "Compression timed out for '" + p + "'");
-  EXPECT_EQ(fails("compress_proof_to_temp", {{"filePath", p}}), "Proof compression timed out for '" + p + "'");
-  EXPECT_EQ(fails("make_renditions_to_temp", {{"filePath", p}}), "Rendition generation timed out for '" + p + "'");
+  EXPECT_EQ(fails("compress_proof_to_temp", {{"filePath", p}}),
+            "Proof compression timed out for '" + p + "'");
+  EXPECT_EQ(fails("make_renditions_to_temp", {{"filePath", p}}),
+            "Rendition generation timed out for '" + p + "'");
 
   // The timed-out calls gave their permits back: six more stalls still each get one.
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(fails("compress_to_temp", export_args(p)), "Compression timed out for '" + p + "'");
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(fails("compress_to_temp", export_args(p)), "Compression timed out for '" + p + "'");
   set_task_time_limit(60s);
   write_png(file("fine.png"), gradient(40, 30));
   ok("compress_to_temp", export_args(file("fine.png")));
@@ -149,8 +153,10 @@ TEST_F(MediaLimits, MissingFontIsReportedOnceAndExportsGoOnWithoutWatermark) {
           marked = call("compress_to_temp", export_args(file("photo.png"), 0, 90, true, true)).value;
           call("compress_to_temp", export_args(file("photo.png"), 0, 90, true, false));
         });
-        const Json plain = call("compress_to_temp", export_args(file("photo.png"), 0, 90, false, false)).value;
-        const std::string line = "[watermark] System font not found at '/nonexistent/fonts/Bold.ttf': No such file or directory\n";
+        const Json plain =
+            call("compress_to_temp", export_args(file("photo.png"), 0, 90, false, false)).value;
+        const std::string line =
+            "[watermark] System font not found at '/nonexistent/fonts/Bold.ttf': No such file or directory\n";
         std::size_t count = 0;
         for (auto at = err.find(line); at != std::string::npos; at = err.find(line, at + 1)) ++count;
         const bool same = pelgo::testing::read_file(marked["temp_path"].get<std::string>()) ==

@@ -40,9 +40,13 @@ class MediaCommands : public ::testing::Test {
     return out.error();
   }
 
-  static Json export_args(const std::string& path, std::uint32_t max_width = 2400, int quality = 97, bool watermark = false,
-                          bool show_logo = false) {
-    return Json{{"filePath", path}, {"maxWidth", max_width}, {"quality", quality}, {"watermark", watermark}, {"showLogo", show_logo}};
+  static Json export_args(const std::string& path, std::uint32_t max_width = 2400, int quality = 97,
+                          bool watermark = false, bool show_logo = false) {
+    return Json{{"filePath", path},
+                {"maxWidth", max_width},
+                {"quality", quality},
+                {"watermark", watermark},
+                {"showLogo", show_logo}};
   }
 
   std::string file(const std::string& name) const { return (dir / name).string(); }

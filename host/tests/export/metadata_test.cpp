@@ -17,11 +17,15 @@ TEST_F(MediaMetadata, ExifFieldsOfAJpeg) {
              6);
   // Stored size and orientation word, not the EXIF rotation.
   EXPECT_EQ(ok("read_image_metadata_cmd", {{"filePath", file("canon.jpg")}}),
-            (Json{{"width", 300}, {"height", 200}, {"orientation", "landscape"},
-                  {"captured_at", "2024-05-17T14:03:22.000Z"}, {"camera_id", "Canon EOS R5 #0123"}}));
+            (Json{{"width", 300},
+                  {"height", 200},
+                  {"orientation", "landscape"},
+                  {"captured_at", "2024-05-17T14:03:22.000Z"},
+                  {"camera_id", "Canon EOS R5 #0123"}}));
 
   write_jpeg(file("nikon.jpg"), gradient(200, 300));
-  write_exif(file("nikon.jpg"), {{"Exif.Image.Make", "NIKON CORPORATION"}, {"Exif.Image.Model", "NIKON Z 6_2"},
+  write_exif(file("nikon.jpg"), {{"Exif.Image.Make", "NIKON CORPORATION"},
+                                 {"Exif.Image.Model", "NIKON Z 6_2"},
                                  {"Exif.Photo.DateTimeOriginal", "2024:05:17"}});
   Json nikon = ok("read_image_metadata_cmd", {{"filePath", file("nikon.jpg")}});
   EXPECT_EQ(nikon["orientation"], "portrait");
@@ -32,7 +36,11 @@ TEST_F(MediaMetadata, ExifFieldsOfAJpeg) {
 TEST_F(MediaMetadata, PngWithoutExif) {
   write_png(file("square.png"), solid(800, 800, 10));
   EXPECT_EQ(ok("read_image_metadata_cmd", {{"filePath", file("square.png")}}),
-            (Json{{"width", 800}, {"height", 800}, {"orientation", "square"}, {"captured_at", nullptr}, {"camera_id", nullptr}}));
+            (Json{{"width", 800},
+                  {"height", 800},
+                  {"orientation", "square"},
+                  {"captured_at", nullptr},
+                  {"camera_id", nullptr}}));
 }
 
 TEST_F(MediaMetadata, RawAndBrokenFilesFail) {

@@ -42,11 +42,8 @@ TEST(MediaSizeRules, WidthBound) {
 
 TEST(MediaSizeRules, LongEdgeFitAndRenditionChain) {
   const SizeCase cases[] = {
-      {{6000, 4000}, 1280, {1280, 853}},
-      {{1, 4000}, 520, {1, 520}},
-      {{500, 300}, 1600, {500, 300}},
-      {{3000, 6000}, 1600, {800, 1600}},
-      {{6000, 4000}, 520, {520, 347}},  // direct, unlike the chain below
+      {{6000, 4000}, 1280, {1280, 853}}, {{1, 4000}, 520, {1, 520}},      {{500, 300}, 1600, {500, 300}},
+      {{3000, 6000}, 1600, {800, 1600}}, {{6000, 4000}, 520, {520, 347}},  // direct, unlike the chain below
   };
   for (const auto& c : cases) {
     const ImageSize got = long_edge_fit_size(c.in, c.bound);
@@ -115,7 +112,8 @@ TEST(MediaResample, AreaReductionMatchesExactMeansOnLargeNoise) {
 
 TEST(MediaResample, FlatImagesStayFlatAndSizesAreExact) {
   Image grey = testing::solid(1001, 777, 93);
-  for (const auto& out : {resize_area(grey, {300, 233}), resize_triangle(grey, {300, 233}), resize_triangle(grey, {1, 1})}) {
+  for (const auto& out :
+       {resize_area(grey, {300, 233}), resize_triangle(grey, {300, 233}), resize_triangle(grey, {1, 1})}) {
     ASSERT_EQ(out.pixels.size(), std::size_t(out.width) * out.height * 3);
     for (auto p : out.pixels) ASSERT_EQ(p, 93);
   }
@@ -142,7 +140,8 @@ TEST(MediaOrientation, EightExifCases) {
     Image out = apply_orientation(src, c.orientation);
     ASSERT_EQ(out.width, c.w) << c.orientation;
     ASSERT_EQ(out.height, c.h) << c.orientation;
-    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(out.pixels[i * 3], c.upright[i]) << "orientation " << c.orientation << " at " << i;
+    for (std::size_t i = 0; i < 6; ++i)
+      EXPECT_EQ(out.pixels[i * 3], c.upright[i]) << "orientation " << c.orientation << " at " << i;
   }
 }
 
@@ -252,13 +251,20 @@ TEST(MediaMetadataRules, CameraIdTable) {
       {"FUJIFILM", {}, {}, "FUJIFILM"},
       {{}, {}, "0123", {}},  // a serial alone is not an id
   };
-  for (const auto& c : cases) EXPECT_EQ(camera_id_from(c.make, c.model, c.serial), c.id) << c.make.value_or("-") << "/" << c.model.value_or("-");
+  for (const auto& c : cases)
+    EXPECT_EQ(camera_id_from(c.make, c.model, c.serial), c.id)
+        << c.make.value_or("-") << "/" << c.model.value_or("-");
 }
 
 TEST(MediaTempFiles, StemRules) {
   const std::pair<std::string, std::string> cases[] = {
-      {"/photos/IMG_0001.CR3", "IMG_0001"}, {"/photos/a.b.jpg", "a.b"}, {"noext", "noext"},
-      {"/photos/", "img"}, {"", "img"}, {"/photos/..", "img"}, {"/photos/\xff\xfe.jpg", "img"},
+      {"/photos/IMG_0001.CR3", "IMG_0001"},
+      {"/photos/a.b.jpg", "a.b"},
+      {"noext", "noext"},
+      {"/photos/", "img"},
+      {"", "img"},
+      {"/photos/..", "img"},
+      {"/photos/\xff\xfe.jpg", "img"},
   };
   for (const auto& [path, stem] : cases) EXPECT_EQ(file_stem(path), stem) << path;
 }

@@ -35,8 +35,10 @@ class FileDialogs : public ::testing::Test {
 
 TEST_F(FileDialogs, FilesDialogPassesFiltersAndReturnsAList) {
   script({"main"}, [] { return Answer({"/p/a.jpg", "/p/b.jpg"}); });
-  Json options = {{"multiple", true},
-                  {"filters", {{{"name", "Images"}, {"extensions", {"jpg", "png"}}}, {{"name", "RAW"}, {"extensions", {"cr3"}}}}}};
+  Json options = {
+      {"multiple", true},
+      {"filters",
+       {{{"name", "Images"}, {"extensions", {"jpg", "png"}}}, {{"name", "RAW"}, {"extensions", {"cr3"}}}}}};
   auto out = call("open_files_dialog", {{"options", options}});
   ASSERT_TRUE(out.ok) << out.error();
   EXPECT_EQ(out.value, Json({"/p/a.jpg", "/p/b.jpg"}));
@@ -57,7 +59,8 @@ TEST_F(FileDialogs, FilesDialogPassesFiltersAndReturnsAList) {
 
 TEST_F(FileDialogs, CancelGivesNull) {
   script({"main"}, [] { return Answer(); });
-  EXPECT_EQ(call("open_files_dialog", {{"options", {{"multiple", true}, {"filters", Json::array()}}}}).value, nullptr);
+  EXPECT_EQ(call("open_files_dialog", {{"options", {{"multiple", true}, {"filters", Json::array()}}}}).value,
+            nullptr);
   EXPECT_EQ(call("open_folder_dialog", Json::object()).value, nullptr);
   EXPECT_EQ(call("open_lrcat_file_dialog", Json::object()).value, nullptr);
 }
@@ -103,7 +106,9 @@ TEST_F(FileDialogs, FolderAndCatalogDialogsPickTheirOwnerWindow) {
 TEST_F(FileDialogs, AbnormalEndsFailWithTheirMessagesAndLines) {
   script({"main"}, []() -> Answer { throw std::runtime_error("no display"); });
   const std::tuple<const char*, Json, std::string, std::string> cases[] = {
-      {"open_files_dialog", {{"options", Json::object()}}, "Native file picker failed to open",
+      {"open_files_dialog",
+       {{"options", Json::object()}},
+       "Native file picker failed to open",
        "[open_files_dialog] Native file picker panicked (AppKit returned nil)\n"},
       {"open_folder_dialog", Json::object(), "Native folder picker failed to open",
        "[open_folder_dialog] Native folder picker panicked (AppKit returned nil)\n"},
@@ -158,10 +163,10 @@ TEST_F(FileDialogs, OnlyOneDialogAtATime) {
     return call("open_files_dialog", {{"options", {{"multiple", false}, {"filters", Json::array()}}}});
   });
   shown.get_future().wait();
-  for (const auto& [command, args] : std::vector<std::pair<std::string, Json>>{
-           {"open_folder_dialog", Json::object()},
-           {"open_files_dialog", {{"options", Json::object()}}},
-           {"open_lrcat_file_dialog", {{"windowLabel", "main"}}}}) {
+  for (const auto& [command, args] :
+       std::vector<std::pair<std::string, Json>>{{"open_folder_dialog", Json::object()},
+                                                 {"open_files_dialog", {{"options", Json::object()}}},
+                                                 {"open_lrcat_file_dialog", {{"windowLabel", "main"}}}}) {
     auto refused = call(command, args);
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.error(), "A file/folder dialog is already open");
@@ -224,10 +229,10 @@ TEST_F(FileDialogs, PathsAreReturnedAsText) {
 
 TEST_F(FileDialogs, WithoutWindowsEveryDialogFails) {
   set_dialog_host({});
-  for (const auto& [command, args] : std::vector<std::pair<std::string, Json>>{
-           {"open_folder_dialog", Json::object()},
-           {"open_files_dialog", {{"options", Json::object()}}},
-           {"open_lrcat_file_dialog", Json::object()}}) {
+  for (const auto& [command, args] :
+       std::vector<std::pair<std::string, Json>>{{"open_folder_dialog", Json::object()},
+                                                 {"open_files_dialog", {{"options", Json::object()}}},
+                                                 {"open_lrcat_file_dialog", Json::object()}}) {
     auto out = call(command, args);
     EXPECT_FALSE(out.ok);
     EXPECT_EQ(out.error(), "File and folder dialogs need the program's windows; they are not available here");
@@ -236,8 +241,9 @@ TEST_F(FileDialogs, WithoutWindowsEveryDialogFails) {
 
 TEST_F(FileDialogs, MalformedOptionsAreRefusedBeforeAnyDialog) {
   script({"main"}, [] { return Answer({"/x"}); });
-  for (const Json& options : {Json{{"multiple", "yes"}}, Json{{"filters", "jpg"}}, Json{{"filters", {{{"name", "x"}}}}},
-                              Json{{"filters", {{{"name", "x"}, {"extensions", "jpg"}}}}}}) {
+  for (const Json& options :
+       {Json{{"multiple", "yes"}}, Json{{"filters", "jpg"}}, Json{{"filters", {{{"name", "x"}}}}},
+        Json{{"filters", {{{"name", "x"}, {"extensions", "jpg"}}}}}}) {
     auto out = call("open_files_dialog", {{"options", options}});
     EXPECT_FALSE(out.ok) << options;
     EXPECT_NE(out.error().find("for command `open_files_dialog`"), std::string::npos) << out.error();

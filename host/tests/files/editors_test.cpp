@@ -43,13 +43,17 @@ class ScopedEnv {
 
 class Editors : public ::testing::Test {
  protected:
-  Editors() { settings_.roots = [this] { return std::vector<fs::path>{root_.path()}; }; }
+  Editors() {
+    settings_.roots = [this] { return std::vector<fs::path>{root_.path()}; };
+  }
 
   // A program file that appends one record per start: its arguments, one per line.
   fs::path install(const fs::path& folder, const std::string& program) {
     fs::path file = root_.path() / folder / program;
-    write_file(file, "#!/bin/sh\nout=\"$0\"\nfor a in \"$@\"; do out=\"$out\n$a\"; done\nprintf '%s\\n--\\n' \"$out\" >> '" +
-                         log_.string() + "'\n");
+    write_file(
+        file,
+        "#!/bin/sh\nout=\"$0\"\nfor a in \"$@\"; do out=\"$out\n$a\"; done\nprintf '%s\\n--\\n' \"$out\" >> '" +
+            log_.string() + "'\n");
     fs::permissions(file, fs::perms::owner_all);
     return file;
   }
@@ -121,14 +125,16 @@ TEST_F(Editors, NamesMatchWithoutCaseAndSpaces) {
       {&kCaptureOne, "Capture One 23", "CaptureOne.dll", false, false},
       {&kCaptureOne, "Capture One 23", "Capture.exe", false, false},
       {&kLightroom, "Adobe/ADOBE LIGHTROOM CLASSIC", "Lightroom.exe", false, true},
-      {&kLightroom, "Adobe Lightroom Classic", "Lightroom.exe", false, false},  // Adobe's live in the Adobe folder
+      {&kLightroom, "Adobe Lightroom Classic", "Lightroom.exe", false,
+       false},  // Adobe's live in the Adobe folder
       {&kPhotoshop, "Adobe/Adobe Photoshop 2024", "photoshop.exe", false, true},
   };
   for (const auto& c : cases) {
     TempDir root;
     fs::path file = root / c.folder / c.program;
     write_file(file, "");
-    fs::permissions(file, c.executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(file,
+                    c.executable ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(find_program(*c.editor, {root.path()}), c.found ? std::optional(file) : std::nullopt)
         << c.folder << "/" << c.program;
   }
@@ -138,17 +144,20 @@ TEST_F(Editors, FilesAndFoldersThatAreNotInstallationsAreIgnored) {
   write_file(root_ / "Capture One 22", "a file, not a folder");
   write_file(root_ / "Capture One \xFF" / "CaptureOne.exe", "");
   write_file(root_ / "Capture One 23" / "CaptureOne\xFF.exe", "");
-  EXPECT_EQ(find_program(kCaptureOne, {root_.path(), root_ / "missing", root_ / "Capture One 22"}), std::nullopt);
+  EXPECT_EQ(find_program(kCaptureOne, {root_.path(), root_ / "missing", root_ / "Capture One 22"}),
+            std::nullopt);
 }
 
 TEST_F(Editors, LaunchStartsTheProgramWithTheArgumentsUnchanged) {
   auto program = install("Adobe/Adobe Photoshop 2024", "Photoshop.exe");
-  const std::vector<std::string> paths{"/photos/day one/a b.jpg", "C:\\a.jpg", "say \"hi\"", "$(touch pwned)", "*;|&"};
+  const std::vector<std::string> paths{"/photos/day one/a b.jpg", "C:\\a.jpg", "say \"hi\"", "$(touch pwned)",
+                                       "*;|&"};
   ::testing::internal::CaptureStderr();
   auto result = open_paths_in(kPhotoshop, paths, settings_);
   std::string diagnostics = ::testing::internal::GetCapturedStderr();
 
-  std::string listed = R"x(["/photos/day one/a b.jpg", "C:\\a.jpg", "say \"hi\"", "$(touch pwned)", "*;|&"])x";
+  std::string listed =
+      R"x(["/photos/day one/a b.jpg", "C:\\a.jpg", "say \"hi\"", "$(touch pwned)", "*;|&"])x";
   EXPECT_EQ(result, "spawned \"" + program.string() + "\" with " + listed);
   EXPECT_EQ(diagnostics, "[external_apps] spawning: \"" + program.string() + "\" " + listed + "\n");
   auto runs = wait_for_runs(1);
@@ -172,7 +181,9 @@ TEST_F(Editors, StartedProgramsAreNeverLeftAsChildren) {
 TEST_F(Editors, StartFailuresNameTheEditorAndTheSystemError) {
   write_file(root_ / "Capture One 23" / "CaptureOne.exe", "not a program");
   fs::permissions(root_ / "Capture One 23" / "CaptureOne.exe", fs::perms::owner_read);
-  write_file(root_ / "Adobe/Adobe Photoshop 2024/Photoshop.exe", "\x7f" "garbage");
+  write_file(root_ / "Adobe/Adobe Photoshop 2024/Photoshop.exe",
+             "\x7f"
+             "garbage");
   fs::permissions(root_ / "Adobe/Adobe Photoshop 2024/Photoshop.exe", fs::perms::owner_all);
   const std::pair<const EditorDescriptor*, std::string> cases[] = {
       {&kCaptureOne, "Failed to launch Capture One: Permission denied"},
@@ -197,8 +208,10 @@ TEST_F(Editors, WindowsProgramsInAWinePrefixRunThroughWine) {
   const fs::path program = prefix / "drive_c/Program Files/Adobe/Adobe Photoshop 2024/Photoshop.exe";
   write_file(program, "MZ not for this system");
   const fs::path bin = root_ / "bin";
-  write_file(bin / "wine", "#!/bin/sh\nout=\"$0\nWINEPREFIX=$WINEPREFIX\"\nfor a in \"$@\"; do out=\"$out\n$a\"; done\n"
-                           "printf '%s\\n--\\n' \"$out\" >> '" + log_.string() + "'\n");
+  write_file(bin / "wine",
+             "#!/bin/sh\nout=\"$0\nWINEPREFIX=$WINEPREFIX\"\nfor a in \"$@\"; do out=\"$out\n$a\"; done\n"
+             "printf '%s\\n--\\n' \"$out\" >> '" +
+                 log_.string() + "'\n");
   fs::permissions(bin / "wine", fs::perms::owner_all);
   settings_.roots = [&] { return std::vector<fs::path>{prefix / "drive_c/Program Files"}; };
 
@@ -208,9 +221,10 @@ TEST_F(Editors, WindowsProgramsInAWinePrefixRunThroughWine) {
     ::testing::internal::CaptureStderr();
     auto result = open_paths_in(kPhotoshop, {"/photos/day one/a b.jpg", "relative.jpg"}, settings_);
     ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(result, "spawned \"" + program.string() + R"(" with ["/photos/day one/a b.jpg", "relative.jpg"])");
-    EXPECT_EQ(wait_for_runs(1), (Runs{{(bin / "wine").string(), "WINEPREFIX=" + prefix.string(), program.string(),
-                                       "Z:\\photos\\day one\\a b.jpg", "relative.jpg"}}));
+    EXPECT_EQ(result,
+              "spawned \"" + program.string() + R"(" with ["/photos/day one/a b.jpg", "relative.jpg"])");
+    EXPECT_EQ(wait_for_runs(1), (Runs{{(bin / "wine").string(), "WINEPREFIX=" + prefix.string(),
+                                       program.string(), "Z:\\photos\\day one\\a b.jpg", "relative.jpg"}}));
   }
   {
     ScopedEnv path("PATH", (root_ / "empty").string());
@@ -219,8 +233,9 @@ TEST_F(Editors, WindowsProgramsInAWinePrefixRunThroughWine) {
       open_paths_in(kPhotoshop, {"/p/a.jpg"}, settings_);
       ADD_FAILURE() << "started without Wine";
     } catch (const CommandError& e) {
-      EXPECT_STREQ(e.what(), "Failed to launch Photoshop: Wine is not installed (no 'wine' program on PATH) to run "
-                             "Photoshop.exe");
+      EXPECT_STREQ(e.what(),
+                   "Failed to launch Photoshop: Wine is not installed (no 'wine' program on PATH) to run "
+                   "Photoshop.exe");
     }
     ::testing::internal::GetCapturedStderr();
   }
@@ -230,8 +245,8 @@ TEST(WinePaths, PrefixAndWindowsPaths) {
   const std::pair<fs::path, std::optional<fs::path>> prefixes[] = {
       {"/home/u/.wine/drive_c/Program Files/Capture One 23/CaptureOne.exe", fs::path("/home/u/.wine")},
       {"/w/p/drive_c/Program Files (x86)/Adobe/X/Lightroom.EXE", fs::path("/w/p")},
-      {"/opt/Capture One 23/CaptureOne", std::nullopt},        // a native program
-      {"/opt/Capture One 23/CaptureOne.exe", std::nullopt},    // not inside a prefix
+      {"/opt/Capture One 23/CaptureOne", std::nullopt},      // a native program
+      {"/opt/Capture One 23/CaptureOne.exe", std::nullopt},  // not inside a prefix
       {"/w/p/drive_c/Program Files/X/tool.sh", std::nullopt},
   };
   for (const auto& [program, prefix] : prefixes) EXPECT_EQ(wine_prefix_of(program), prefix) << program;
@@ -255,7 +270,8 @@ TEST_F(Editors, LightroomOpensTheCatalogThenThePhotosAfterAPause) {
   EXPECT_EQ(result, "spawned \"" + program.string() + "\" with [\"/p/1.jpg\", \"/p/2.jpg\"]");
   EXPECT_EQ(pauses, std::vector<std::chrono::milliseconds>{3000ms});
   EXPECT_EQ(at_pause, (Runs{{program.string(), "/catalogs/Studio.lrcat"}}));
-  EXPECT_EQ(wait_for_runs(2), (Runs{{program.string(), "/catalogs/Studio.lrcat"}, {program.string(), "/p/1.jpg", "/p/2.jpg"}}));
+  EXPECT_EQ(wait_for_runs(2),
+            (Runs{{program.string(), "/catalogs/Studio.lrcat"}, {program.string(), "/p/1.jpg", "/p/2.jpg"}}));
 
   // Without a catalog: one start, no pause.
   ::testing::internal::CaptureStderr();
@@ -328,9 +344,10 @@ TEST_F(Editors, RootsComeFromTheSettingOrTheUsualPlaces) {
   ScopedEnv home_env("HOME", home.path().string());
   ScopedEnv prefix("WINEPREFIX", "/games/wine");
   auto roots = program_roots();
-  for (const fs::path& want : {fs::path("/opt"), home / ".local/share", fs::path("/games/wine/drive_c/Program Files"),
-                               home / ".wine/drive_c/Program Files (x86)",
-                               home / ".local/share/wineprefixes/photo/drive_c/Program Files"})
+  for (const fs::path& want :
+       {fs::path("/opt"), home / ".local/share", fs::path("/games/wine/drive_c/Program Files"),
+        home / ".wine/drive_c/Program Files (x86)",
+        home / ".local/share/wineprefixes/photo/drive_c/Program Files"})
     EXPECT_NE(std::find(roots.begin(), roots.end(), want), roots.end()) << want;
 }
 

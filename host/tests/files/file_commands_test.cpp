@@ -85,8 +85,13 @@ TEST_F(FileCommands, PathExistsNeverFails) {
   fs::create_symlink(dir_ / "loop2", dir_ / "loop1");
   fs::create_symlink(dir_ / "loop1", dir_ / "loop2");
   const std::pair<std::string, bool> cases[] = {
-      {p("a.jpg"), true},  {dir_.path().string(), true}, {p("gone.jpg"), false}, {p("dangling.jpg"), false},
-      {p("loop1"), false}, {p("a.jpg") + std::string(1, '\0') + "x", false}, {"", false},
+      {p("a.jpg"), true},
+      {dir_.path().string(), true},
+      {p("gone.jpg"), false},
+      {p("dangling.jpg"), false},
+      {p("loop1"), false},
+      {p("a.jpg") + std::string(1, '\0') + "x", false},
+      {"", false},
   };
   for (const auto& [path, exists] : cases) {
     auto out = call("path_exists", {{"path", path}});

@@ -45,17 +45,13 @@ TEST_F(TempCleanup, PathsThatEscapeThroughDotsOrLinksAreLeftAlone) {
   write_file(root_ / "job" / "c.jpg", "c");
   cleanup_temp_files(
       {
-          r("../outside/keep.jpg"),
-          r("job/../../outside/keep.jpg"),
-          r("link-to-outside/keep.jpg"),
+          r("../outside/keep.jpg"), r("job/../../outside/keep.jpg"), r("link-to-outside/keep.jpg"),
           r("job/../link-to-outside/./keep.jpg"),
-          r("job"),                     // a folder is never removed
-          r("."), r(".."), root_.string(), tmp_.path().string(),
-          r("job/") ,
-          r("a.jpg") + std::string(1, '\0') + "x",
-          "",
-          r("job/../job/c.jpg"),        // dots that stay inside are fine
-          r("file-link.jpg"),           // removes the link, not its target
+          r("job"),  // a folder is never removed
+          r("."), r(".."), root_.string(), tmp_.path().string(), r("job/"),
+          r("a.jpg") + std::string(1, '\0') + "x", "",
+          r("job/../job/c.jpg"),  // dots that stay inside are fine
+          r("file-link.jpg"),     // removes the link, not its target
       },
       root_);
   EXPECT_TRUE(fs::exists(outside_ / "keep.jpg"));
@@ -85,8 +81,12 @@ TEST_F(TempCleanup, CommandUsesTheSystemTemporaryFolderAndReturnsNull) {
 
   Registry registry;
   register_commands(registry);
-  auto out = registry.call("cleanup_temp_files", {{"paths", {r("a.jpg"), r("missing.jpg"), (outside_ / "keep.jpg").string()}}}, {});
-  if (old) ::setenv("TMPDIR", saved.c_str(), 1); else ::unsetenv("TMPDIR");
+  auto out = registry.call("cleanup_temp_files",
+                           {{"paths", {r("a.jpg"), r("missing.jpg"), (outside_ / "keep.jpg").string()}}}, {});
+  if (old)
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
 
   ASSERT_TRUE(out.ok) << out.error();
   EXPECT_EQ(out.value, nullptr);
@@ -131,7 +131,10 @@ TEST_F(TempCleanup, SweepCommandSparesThisRunsFilesAndNeedsTheKeepList) {
   register_commands(registry);
   auto out = registry.call("sweep_temp_files", {{"keep", Json::array()}}, {});
   auto missing = registry.call("sweep_temp_files", Json::object(), {});
-  if (old) ::setenv("TMPDIR", saved.c_str(), 1); else ::unsetenv("TMPDIR");
+  if (old)
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
 
   ASSERT_TRUE(out.ok) << out.error();
   EXPECT_EQ(out.value, 1);

@@ -7,9 +7,9 @@ namespace {
 
 TEST(FileNameLastComponent, IgnoresTrailingSeparatorsAndHasNoneForRootsAndParents) {
   const std::pair<std::string, std::optional<std::string>> cases[] = {
-      {"/photos/a.jpg", "a.jpg"}, {"a.jpg", "a.jpg"},  {"/photos/day/", "day"}, {"/photos/day/.", "day"},
-      {"/", std::nullopt},        {".", std::nullopt}, {"..", std::nullopt},   {"/photos/..", std::nullopt},
-      {"", std::nullopt},
+      {"/photos/a.jpg", "a.jpg"}, {"a.jpg", "a.jpg"},           {"/photos/day/", "day"},
+      {"/photos/day/.", "day"},   {"/", std::nullopt},          {".", std::nullopt},
+      {"..", std::nullopt},       {"/photos/..", std::nullopt}, {"", std::nullopt},
   };
   for (const auto& [path, name] : cases) {
     SCOPED_TRACE(path);

@@ -31,12 +31,14 @@ class UploadPaths : public ::testing::Test {
 };
 
 TEST(UploadExtensions, AllTypesInAnyCaseAndNothingElse) {
-  for (const char* ext : {"jpg", "jpeg", "png", "gif", "webp", "avif", "heic", "heif", "tif", "tiff", "bmp", "psd",
-                          "cr2", "cr3", "crw", "nef", "nrw", "arw", "srf", "sr2", "srw", "raf", "orf", "raw", "rw2",
-                          "rwl", "rwz", "pef", "ptx", "dng", "3fr", "fff", "iiq", "dcr", "kdc", "mrw", "x3f", "erf",
-                          "mef", "mos", "bay", "mp4", "mov", "avi", "mkv", "webm", "JPG", "Cr3", "WEBM"})
+  for (const char* ext :
+       {"jpg", "jpeg", "png", "gif", "webp", "avif", "heic", "heif", "tif", "tiff", "bmp", "psd", "cr2",
+        "cr3", "crw",  "nef", "nrw", "arw",  "srf",  "sr2",  "srw",  "raf", "orf",  "raw", "rw2", "rwl",
+        "rwz", "pef",  "ptx", "dng", "3fr",  "fff",  "iiq",  "dcr",  "kdc", "mrw",  "x3f", "erf", "mef",
+        "mos", "bay",  "mp4", "mov", "avi",  "mkv",  "webm", "JPG",  "Cr3", "WEBM"})
     EXPECT_TRUE(is_upload_extension(ext)) << ext;
-  for (const char* ext : {"", "txt", "jpgx", "jp", "xmp", "jpeg2", "mp3", "\xC3\xA9"}) EXPECT_FALSE(is_upload_extension(ext)) << ext;
+  for (const char* ext : {"", "txt", "jpgx", "jp", "xmp", "jpeg2", "mp3", "\xC3\xA9"})
+    EXPECT_FALSE(is_upload_extension(ext)) << ext;
 }
 
 TEST_F(UploadPaths, FolderWalkSkipsHiddenFilesButEntersHiddenFolders) {
@@ -45,19 +47,20 @@ TEST_F(UploadPaths, FolderWalkSkipsHiddenFilesButEntersHiddenFolders) {
   write_file(dir_ / "c.txt", "c");
   write_file(dir_ / "d", "d");
   write_file(dir_ / ".cache" / "e.nef", "eeeeeeee");
-  write_file(dir_ / "f." , "f");
+  write_file(dir_ / "f.", "f");
   auto entries = collect_upload_paths({dir_.path().string()});
   std::vector<FileEntry> want{{"e.nef", p(".cache/e.nef"), 8}, {"a.JPG", p("a.JPG"), 4}};
   EXPECT_EQ(entries, want);
 }
 
 TEST_F(UploadPaths, SortsByUtf8BytesAndKeepsDuplicates) {
-  for (const char* name : {"z.jpg", "\xC3\xA4.jpg", "a.jpg", "Z.jpg", "a b.jpg", "x/1.jpg", "x1.jpg"}) write_file(dir_ / name, "1");
+  for (const char* name : {"z.jpg", "\xC3\xA4.jpg", "a.jpg", "Z.jpg", "a b.jpg", "x/1.jpg", "x1.jpg"})
+    write_file(dir_ / name, "1");
   // Given in reverse, with one file both directly and through its folder, and one twice.
   auto entries = collect_upload_paths({p("z.jpg"), dir_.path().string(), p("a.jpg"), p("z.jpg")});
-  EXPECT_EQ(paths_of(entries), (std::vector<std::string>{p("Z.jpg"), p("a b.jpg"), p("a.jpg"), p("a.jpg"), p("x/1.jpg"),
-                                                         p("x1.jpg"), p("z.jpg"), p("z.jpg"), p("z.jpg"),
-                                                         p("\xC3\xA4.jpg")}));
+  EXPECT_EQ(paths_of(entries),
+            (std::vector<std::string>{p("Z.jpg"), p("a b.jpg"), p("a.jpg"), p("a.jpg"), p("x/1.jpg"),
+                                      p("x1.jpg"), p("z.jpg"), p("z.jpg"), p("z.jpg"), p("\xC3\xA4.jpg")}));
 }
 
 TEST_F(UploadPaths, GivenFilesAreCheckedByNameAndMissingPathsAreSkipped) {
@@ -86,7 +89,8 @@ TEST_F(UploadPaths, LinksInsideFoldersAreNotFollowedButGivenLinksAre) {
   fs::create_symlink(dir_ / "loop-b", dir_ / "loop-a.jpg");
   fs::create_symlink(dir_ / "loop-a.jpg", dir_ / "loop-b");
   auto entries = collect_upload_paths({p("given.jpg"), p("given-folder"), p("loop-a.jpg")});
-  EXPECT_EQ(entries, (std::vector<FileEntry>{{"deep.jpg", p("given-folder/deep.jpg"), 1}, {"given.jpg", p("given.jpg"), 2}}));
+  EXPECT_EQ(entries, (std::vector<FileEntry>{{"deep.jpg", p("given-folder/deep.jpg"), 1},
+                                             {"given.jpg", p("given.jpg"), 2}}));
 }
 
 TEST_F(UploadPaths, NamesThatAreNotTextAreSkippedAndFolderPathsAreReplaced) {

@@ -60,7 +60,8 @@ TEST_F(AutomationTest, MenuItemsAreActivatedInTheCallersWindowOrTheNamedOne) {
       {{{"id", "quit_everything"}}, "main", "no menu item 'quit_everything' in window 'main'"},
       {{{"id", "reload"}, {"label", "gone"}}, "main", "no menu item 'reload' in window 'gone'"},
   };
-  for (const auto& c : refused) EXPECT_EQ(call("shell:automation.menu", c.args, c.from).error(), c.error) << c.args;
+  for (const auto& c : refused)
+    EXPECT_EQ(call("shell:automation.menu", c.args, c.from).error(), c.error) << c.args;
 }
 
 TEST_F(AutomationTest, TrayActionsRunAndReportTheMainWindowWithTheTooltip) {
@@ -68,9 +69,17 @@ TEST_F(AutomationTest, TrayActionsRunAndReportTheMainWindowWithTheTooltip) {
   factory.last("main")->geometry_ref().x = 40;
   Outcome inspected = call("shell:automation.tray", {{"action", "inspect"}});
   ASSERT_TRUE(inspected.ok) << inspected.value;
-  EXPECT_EQ(inspected.value, (Json{{"label", "main"}, {"visible", true}, {"maximized", false}, {"x", 40}, {"y", 0},
-                                   {"width", 1200}, {"height", 800}, {"title", "Pelgo"}, {"tooltip", "Pelgo (3)"}}));
-  for (const char* action : {"click", "open", "sign_out"}) EXPECT_TRUE(call("shell:automation.tray", {{"action", action}}).ok);
+  EXPECT_EQ(inspected.value, (Json{{"label", "main"},
+                                   {"visible", true},
+                                   {"maximized", false},
+                                   {"x", 40},
+                                   {"y", 0},
+                                   {"width", 1200},
+                                   {"height", 800},
+                                   {"title", "Pelgo"},
+                                   {"tooltip", "Pelgo (3)"}}));
+  for (const char* action : {"click", "open", "sign_out"})
+    EXPECT_TRUE(call("shell:automation.tray", {{"action", action}}).ok);
   EXPECT_EQ(tray.actions, (std::vector<std::string>{"click", "open", "sign_out"}));
 
   windows.close("main");
@@ -81,8 +90,12 @@ TEST_F(AutomationTest, TrayActionsRunAndReportTheMainWindowWithTheTooltip) {
 
 TEST_F(AutomationTest, DropsNeedAbsolutePathsAndAWholePosition) {
   EXPECT_TRUE(call("shell:automation.drop", {{"paths", {"/tmp/a.jpg", "/tmp/shoot"}}}).ok);
-  EXPECT_TRUE(call("shell:automation.drop", {{"paths", {"/tmp/b.jpg"}}, {"position", {{"x", 5}, {"y", 9}}}}, "editor").ok);
-  EXPECT_TRUE(call("shell:automation.drop", {{"paths", {"/tmp/c.jpg"}}, {"label", "editor"}, {"position", nullptr}}).ok);
+  EXPECT_TRUE(
+      call("shell:automation.drop", {{"paths", {"/tmp/b.jpg"}}, {"position", {{"x", 5}, {"y", 9}}}}, "editor")
+          .ok);
+  EXPECT_TRUE(
+      call("shell:automation.drop", {{"paths", {"/tmp/c.jpg"}}, {"label", "editor"}, {"position", nullptr}})
+          .ok);
   using Drop = std::pair<std::vector<std::string>, std::optional<std::pair<int, int>>>;
   EXPECT_EQ(factory.last("main")->drops, (std::vector<Drop>{{{"/tmp/a.jpg", "/tmp/shoot"}, std::nullopt}}));
   EXPECT_EQ(factory.last("editor")->drops,
@@ -94,8 +107,10 @@ TEST_F(AutomationTest, DropsNeedAbsolutePathsAndAWholePosition) {
   } refused[] = {
       {{{"paths", Json::array()}}, "`paths` must name at least one file or folder"},
       {{{"paths", {"/tmp/a.jpg", "relative/b.jpg"}}}, "'relative/b.jpg' is not an absolute path"},
-      {{{"paths", {"/tmp/a.jpg"}}, {"position", {{"x", 1.5}, {"y", 2}}}}, "`position` is an object with whole numbers `x` and `y`"},
-      {{{"paths", {"/tmp/a.jpg"}}, {"position", {1, 2}}}, "`position` is an object with whole numbers `x` and `y`"},
+      {{{"paths", {"/tmp/a.jpg"}}, {"position", {{"x", 1.5}, {"y", 2}}}},
+       "`position` is an object with whole numbers `x` and `y`"},
+      {{{"paths", {"/tmp/a.jpg"}}, {"position", {1, 2}}},
+       "`position` is an object with whole numbers `x` and `y`"},
       {{{"paths", {"/tmp/a.jpg"}}, {"label", "gone"}}, "no window 'gone'"},
   };
   for (const auto& c : refused) EXPECT_EQ(call("shell:automation.drop", c.args).error(), c.error) << c.args;
@@ -103,7 +118,10 @@ TEST_F(AutomationTest, DropsNeedAbsolutePathsAndAWholePosition) {
 }
 
 TEST_F(AutomationTest, DialogAnswersQueueForTheDialogsThatOpen) {
-  EXPECT_EQ(call("shell:automation.dialog.answer", {{"answer", {{"kind", "open"}, {"paths", {"/tmp/a.jpg"}}}}}).value, 1);
+  EXPECT_EQ(
+      call("shell:automation.dialog.answer", {{"answer", {{"kind", "open"}, {"paths", {"/tmp/a.jpg"}}}}})
+          .value,
+      1);
   EXPECT_EQ(call("shell:automation.dialog.answer", {{"answer", {{"kind", "cancel"}}}}).value, 2);
   EXPECT_FALSE(call("shell:automation.dialog.answer", {{"answer", {{"kind", "juggle"}}}}).ok);
   EXPECT_EQ(dialogs.take(DialogAnswer::Kind::Open)->paths, (std::vector<std::string>{"/tmp/a.jpg"}));

@@ -14,13 +14,15 @@ TEST(DialogScriptTest, MalformedAnswersAreRefusedWithWhatIsMissing) {
     const char* error;
   } cases[] = {
       {Json::array(), "a dialog answer is an object with a `kind`"},
-      {{{"kind", "open"}}, "an open dialog answer needs `paths`: one path or more (use kind \"cancel\" for none)"},
+      {{{"kind", "open"}},
+       "an open dialog answer needs `paths`: one path or more (use kind \"cancel\" for none)"},
       {{{"kind", "open"}, {"paths", Json::array()}},
        "an open dialog answer needs `paths`: one path or more (use kind \"cancel\" for none)"},
       {{{"kind", "open"}, {"paths", {"/a", 3}}}, "`paths` holds only non-empty text"},
       {{{"kind", "open"}, {"paths", {""}}}, "`paths` holds only non-empty text"},
       {{{"kind", "save"}, {"paths", {"/a"}}}, "a save dialog answer needs `path`"},
-      {{{"kind", "message"}, {"button", "maybe"}}, "a message answer needs `button`: \"ok\", \"yes\", \"no\" or \"cancel\""},
+      {{{"kind", "message"}, {"button", "maybe"}},
+       "a message answer needs `button`: \"ok\", \"yes\", \"no\" or \"cancel\""},
       {{{"kind", "pick"}}, "unknown dialog answer kind 'pick': use open, save, message or cancel"},
   };
   for (const auto& c : cases) {

@@ -85,7 +85,8 @@ class FakeWindow final : public Window {
     activated.push_back(id);
     return true;
   }
-  void drop_files(const std::vector<std::string>& paths, std::optional<std::pair<int, int>> position) override {
+  void drop_files(const std::vector<std::string>& paths,
+                  std::optional<std::pair<int, int>> position) override {
     drops.emplace_back(paths, position);
   }
 

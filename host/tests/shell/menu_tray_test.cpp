@@ -13,7 +13,8 @@ TEST(MenuTest, EveryCustomItemSendsItsEventsAndUnknownIdsNothing) {
   using nlohmann::json;
   using Events = std::vector<std::pair<std::string, json>>;
   EXPECT_EQ(menu::events_for("preferences"), (Events{{"menu-preferences", nullptr}}));
-  EXPECT_EQ(menu::events_for("menu_sign_out"), (Events{{"menu-sign-out", nullptr}, {"tray-sign-out", nullptr}}));
+  EXPECT_EQ(menu::events_for("menu_sign_out"),
+            (Events{{"menu-sign-out", nullptr}, {"tray-sign-out", nullptr}}));
   EXPECT_EQ(menu::events_for("reload"), (Events{{"menu-reload", nullptr}}));
   EXPECT_EQ(menu::events_for("command_palette"), (Events{{"menu-command-palette", nullptr}}));
   EXPECT_EQ(menu::events_for("nav_selections"), (Events{{"menu-navigate", "selections"}}));
@@ -117,10 +118,11 @@ namespace {
 
 TEST(ContentPolicyTest, LoopbackServiceOriginsAreAddedToImagesAndMediaOnly) {
   EXPECT_EQ(config::content_security_policy({"https://api.pelgo.app", ""}), config::kContentSecurityPolicy);
-  EXPECT_EQ(config::content_security_policy({"http://127.0.0.1:5123", "http://127.0.0.1:5123/img", "http://x';y"}),
-            "default-src 'self'; img-src 'self' asset: https: data: blob: http://127.0.0.1:5123; "
-            "media-src 'self' asset: https: blob: data: http://127.0.0.1:5123; connect-src 'self' http: https:; "
-            "style-src 'self' 'unsafe-inline'");
+  EXPECT_EQ(
+      config::content_security_policy({"http://127.0.0.1:5123", "http://127.0.0.1:5123/img", "http://x';y"}),
+      "default-src 'self'; img-src 'self' asset: https: data: blob: http://127.0.0.1:5123; "
+      "media-src 'self' asset: https: blob: data: http://127.0.0.1:5123; connect-src 'self' http: https:; "
+      "style-src 'self' 'unsafe-inline'");
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ inline std::string b64(const unsigned char* p, std::size_t n) {
   out.resize(out.size() - 1);
   return out;
 }
-inline std::string b64(const std::string& s) { return b64(reinterpret_cast<const unsigned char*>(s.data()), s.size()); }
+inline std::string b64(const std::string& s) {
+  return b64(reinterpret_cast<const unsigned char*>(s.data()), s.size());
+}
 
 struct KeyPair {
   std::array<unsigned char, 8> id{};
@@ -37,7 +39,9 @@ struct KeyPair {
     raw.insert(raw.end(), pk.begin(), pk.end());
     return b64(raw.data(), raw.size());
   }
-  std::string public_key_file() const { return "untrusted comment: minisign public key\n" + key_line() + "\n"; }
+  std::string public_key_file() const {
+    return "untrusted comment: minisign public key\n" + key_line() + "\n";
+  }
   // The Base64 of the two-line public key file: how the build carries its update key.
   std::string public_key_setting() const { return b64(public_key_file()); }
 
@@ -52,7 +56,8 @@ struct KeyPair {
     }
     std::array<unsigned char, crypto_sign_BYTES> sig{};
     crypto_sign_detached(sig.data(), nullptr, message.data(), message.size(), sk.data());
-    std::vector<unsigned char> line = {'E', prehashed ? static_cast<unsigned char>('D') : static_cast<unsigned char>('d')};
+    std::vector<unsigned char> line = {
+        'E', prehashed ? static_cast<unsigned char>('D') : static_cast<unsigned char>('d')};
     line.insert(line.end(), id.begin(), id.end());
     line.insert(line.end(), sig.begin(), sig.end());
     std::vector<unsigned char> global_msg(sig.begin(), sig.end());

@@ -60,7 +60,8 @@ TEST_F(MinisignTest, TamperedPackageWrongKeyAndMalformedSignaturesAreRefused) {
 
   EXPECT_EQ(refusal(good, other.public_key_setting()), "the signature was made with a different key");
   EXPECT_EQ(refusal(good, same_id_other_key.public_key_setting()), "the signature does not match the file");
-  EXPECT_EQ(refusal(comment_changed, key.public_key_setting()), "the signature's trusted comment does not match");
+  EXPECT_EQ(refusal(comment_changed, key.public_key_setting()),
+            "the signature's trusted comment does not match");
   EXPECT_NE(refusal(flipped, key.public_key_setting()), "accepted");
   for (const std::string& malformed : {std::string("garbage"), good.substr(0, good.size() / 2),
                                        std::string("untrusted comment: x\nAAAA\ntrusted comment: y\nAAAA\n")})
@@ -73,9 +74,10 @@ TEST_F(MinisignTest, TamperedPackageWrongKeyAndMalformedSignaturesAreRefused) {
 
 // The signing tool itself must produce what the program accepts.
 TEST_F(MinisignTest, SignaturesOfTheMinisignToolVerify) {
-  std::string cmd = "cd '" + dir.path().string() +
-                    "' && minisign -G -W -p k.pub -s k.key -f >/dev/null 2>&1 && minisign -S -s k.key -m pelgo-0.5.4 "
-                    "-t 'pelgo 0.5.4' >/dev/null 2>&1";
+  std::string cmd =
+      "cd '" + dir.path().string() +
+      "' && minisign -G -W -p k.pub -s k.key -f >/dev/null 2>&1 && minisign -S -s k.key -m pelgo-0.5.4 "
+      "-t 'pelgo 0.5.4' >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << "minisign must be installed (scripts/setup installs it)";
   std::string pub = testing::read_file(dir / "k.pub");
   std::string sig = testing::read_file(dir / "pelgo-0.5.4.minisig");

@@ -12,12 +12,23 @@ TEST(OpenerTest, OnlyWebMailAndTextMessageLinksAreOpened) {
     const char* url;
     bool allowed;
   } cases[] = {
-      {"https://pelgo.app/b/ABC", true}, {"http://127.0.0.1:8080/x", true}, {"HTTPS://EXAMPLE.COM", true},
-      {"mailto:client@example.com", true}, {"file:///etc/passwd", false}, {"javascript:alert(1)", false},
-      {"pelgo://auth", false},           {"ftp://host/x", false},          {"https:///path", false},
-      {"http:host", false},              {"mailto:", false},               {"", false},
-      {"/usr/bin/xterm", false},         {"smb://server/share", false},
-      {"sms:+2348012345678&body=Hi%20there", true}, {"SMS:+1", true}, {"sms:", false},
+      {"https://pelgo.app/b/ABC", true},
+      {"http://127.0.0.1:8080/x", true},
+      {"HTTPS://EXAMPLE.COM", true},
+      {"mailto:client@example.com", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"pelgo://auth", false},
+      {"ftp://host/x", false},
+      {"https:///path", false},
+      {"http:host", false},
+      {"mailto:", false},
+      {"", false},
+      {"/usr/bin/xterm", false},
+      {"smb://server/share", false},
+      {"sms:+2348012345678&body=Hi%20there", true},
+      {"SMS:+1", true},
+      {"sms:", false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_openable_link(c.url), c.allowed) << c.url;
 }
@@ -40,7 +51,8 @@ TEST(ServicesTest, StoreServicesWorkWithoutWindowsAndWindowServicesRefuse) {
   EXPECT_EQ(config["update_feed_url"], update_feed_address(c.addresses));
   EXPECT_EQ(r.call("shell:deeplink.getCurrent", nullptr, ctx).value, nullptr);
 
-  auto refused = r.call("shell:window.create", {{"label", "album-editor"}, {"url", "index.html#/album-editor"}}, ctx);
+  auto refused =
+      r.call("shell:window.create", {{"label", "album-editor"}, {"url", "index.html#/album-editor"}}, ctx);
   EXPECT_FALSE(refused.ok);
   EXPECT_EQ(refused.error(), "this needs the program's windows; it is not available here");
   auto unknown = r.call("shell:window.create", {{"label", "evil"}, {"url", "x"}}, ctx);
@@ -55,9 +67,11 @@ TEST(ServicesTest, AutomationServicesAreRefusedWithoutTheFlag) {
   c.store = std::make_shared<KeyValueStore>(dir / "pelgo-data.json");
   Registry refusing = build_services(c);
   for (auto name : kAutomationServices) {
-    auto out = refusing.call(std::string(name), {{"answer", {{"kind", "cancel"}}}, {"paths", {"/tmp"}}}, {"main"});
+    auto out =
+        refusing.call(std::string(name), {{"answer", {{"kind", "cancel"}}}, {"paths", {"/tmp"}}}, {"main"});
     EXPECT_FALSE(out.ok) << name;
-    EXPECT_EQ(out.error(), "'" + std::string(name) + "' is only available when the program is started with --automation");
+    EXPECT_EQ(out.error(),
+              "'" + std::string(name) + "' is only available when the program is started with --automation");
   }
   // With the flag the names are left free for the desktop's own automation services.
   c.automation = true;

@@ -54,7 +54,8 @@ TEST(KeyValueStoreTest, AFailedWriteSaysSoAndKeepsTheOldFile) {
   auto file = dir / "ro" / "pelgo-data.json";
   KeyValueStore store(file);
   store.set("k", 1);
-  std::filesystem::permissions(dir / "ro", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  std::filesystem::permissions(dir / "ro",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   if (::geteuid() != 0) {  // root writes anyway
     EXPECT_THROW(store.set("k", 2), std::runtime_error);
     EXPECT_EQ(KeyValueStore(file).get("k"), nlohmann::json(1));

@@ -18,8 +18,9 @@ TEST(VersionTest, ComparesDottedVersions) {
     const char* a;
     const char* b;
     int order;
-  } cases[] = {{"0.5.3", "0.5.3", 0},  {"0.5.4", "0.5.3", 1},  {"v0.6.0", "0.5.9", 1}, {"0.5.10", "0.5.9", 1},
-               {"1.0", "1.0.0", 0},    {"0.5.3-beta.1", "0.5.3", -1}, {"0.5.3+build", "0.5.3", 0}, {"0.4.99", "0.5", -1}};
+  } cases[] = {{"0.5.3", "0.5.3", 0},       {"0.5.4", "0.5.3", 1}, {"v0.6.0", "0.5.9", 1},
+               {"0.5.10", "0.5.9", 1},      {"1.0", "1.0.0", 0},   {"0.5.3-beta.1", "0.5.3", -1},
+               {"0.5.3+build", "0.5.3", 0}, {"0.4.99", "0.5", -1}};
   for (const auto& c : cases) EXPECT_EQ(compare_versions(c.a, c.b), c.order) << c.a << " vs " << c.b;
   EXPECT_THROW(compare_versions("latest", "0.5.3"), std::runtime_error);
 }
@@ -39,12 +40,13 @@ struct UpdaterTest : ::testing::Test {
 
   void SetUp() override {
     server.Get("/updater/latest.json", [this](const httplib::Request&, httplib::Response& res) {
-      nlohmann::json feed = {{"version", feed_version},
-                             {"notes", "Faster exports"},
-                             {"pub_date", "2026-12-01T00:00:00Z"},
-                             {"platforms",
-                              {{kPlatformKey,
-                                {{"url", base() + package_path}, {"signature", testing_minisign::b64(signature)}}}}}};
+      nlohmann::json feed = {
+          {"version", feed_version},
+          {"notes", "Faster exports"},
+          {"pub_date", "2026-12-01T00:00:00Z"},
+          {"platforms",
+           {{kPlatformKey,
+             {{"url", base() + package_path}, {"signature", testing_minisign::b64(signature)}}}}}};
       res.set_content(feed.dump(), "application/json");
     });
     server.Get("/pkg", [this](const httplib::Request&, httplib::Response& res) {
@@ -163,11 +165,12 @@ TEST_F(UpdaterTest, FeedOnlyOverHttpsOrLoopbackHttp) {
 }
 
 TEST_F(UpdaterTest, PackageOnlyOverHttpsAndNeverRedirectedToHttp) {
-  server.Get("/moved", [this](const httplib::Request&, httplib::Response& res) {
-    res.set_redirect(endpoint());
-  });
-  server.Get("/pkg-moved", [this](const httplib::Request&, httplib::Response& res) { res.set_redirect(base() + "/pkg"); });
-  EXPECT_EQ(failure_of([&] { check(base() + "/moved", "0.5.3"); }).rfind("could not fetch the update feed", 0), 0u);
+  server.Get("/moved",
+             [this](const httplib::Request&, httplib::Response& res) { res.set_redirect(endpoint()); });
+  server.Get("/pkg-moved",
+             [this](const httplib::Request&, httplib::Response& res) { res.set_redirect(base() + "/pkg"); });
+  EXPECT_EQ(
+      failure_of([&] { check(base() + "/moved", "0.5.3"); }).rfind("could not fetch the update feed", 0), 0u);
 
   auto release = check(endpoint(), "0.5.3");
   ASSERT_TRUE(release);
@@ -181,7 +184,8 @@ TEST_F(UpdaterTest, PackageOnlyOverHttpsAndNeverRedirectedToHttp) {
   for (const auto& c : cases) {
     Release r = *release;
     r.url = c.url;
-    std::string failure = failure_of([&] { download_and_install(r, "0.5.3", key.public_key_setting(), target, nullptr); });
+    std::string failure =
+        failure_of([&] { download_and_install(r, "0.5.3", key.public_key_setting(), target, nullptr); });
     EXPECT_EQ(failure.rfind(c.failure, 0), 0u) << c.url << ": " << failure;
     EXPECT_EQ(testing::read_file(target), "old build") << c.url;
     EXPECT_EQ(files_in_dir(), 1) << c.url;
@@ -195,18 +199,25 @@ TEST_F(UpdaterTest, SignatureMustNameTheAnnouncedNewerVersion) {
     std::string signature;
     std::string failure;
   } cases[] = {
-      {"older signed build", "0.5.4", signed_as("0.5.0"), "the update was refused: its signature does not name version 0.5.4"},
-      {"no version named", "0.5.4", key.sign(package), "the update was refused: its signature does not name version 0.5.4"},
-      {"a longer version", "0.5.4", signed_as("0.5.40"), "the update was refused: its signature does not name version 0.5.4"},
-      {"rollback", "0.5.2", signed_as("0.5.2"), "the update was refused: version 0.5.2 is not newer than 0.5.3"},
-      {"same version", "0.5.3", signed_as("0.5.3"), "the update was refused: version 0.5.3 is not newer than 0.5.3"},
+      {"older signed build", "0.5.4", signed_as("0.5.0"),
+       "the update was refused: its signature does not name version 0.5.4"},
+      {"no version named", "0.5.4", key.sign(package),
+       "the update was refused: its signature does not name version 0.5.4"},
+      {"a longer version", "0.5.4", signed_as("0.5.40"),
+       "the update was refused: its signature does not name version 0.5.4"},
+      {"rollback", "0.5.2", signed_as("0.5.2"),
+       "the update was refused: version 0.5.2 is not newer than 0.5.3"},
+      {"same version", "0.5.3", signed_as("0.5.3"),
+       "the update was refused: version 0.5.3 is not newer than 0.5.3"},
   };
   for (const auto& c : cases) {
     signature = c.signature;
     auto release = check(endpoint(), "0.5.3");
     ASSERT_TRUE(release) << c.name;
     release->version = c.release_version;
-    EXPECT_EQ(failure_of([&] { download_and_install(*release, "0.5.3", key.public_key_setting(), target, nullptr); }),
+    EXPECT_EQ(failure_of([&] {
+                download_and_install(*release, "0.5.3", key.public_key_setting(), target, nullptr);
+              }),
               c.failure)
         << c.name;
     EXPECT_EQ(testing::read_file(target), "old build") << c.name;
@@ -218,7 +229,8 @@ TEST_F(UpdaterTest, UnreachableOrBrokenFeedsFailClearly) {
   EXPECT_THROW(check(base() + "/missing.json", "0.5.3"), std::runtime_error);
   EXPECT_THROW(check("http://127.0.0.1:1/updater/latest.json", "0.5.3"), std::runtime_error);
   EXPECT_THROW(check("", "0.5.3"), std::runtime_error);
-  server.Get("/broken.json", [](const httplib::Request&, httplib::Response& res) { res.set_content("{", "text/plain"); });
+  server.Get("/broken.json",
+             [](const httplib::Request&, httplib::Response& res) { res.set_content("{", "text/plain"); });
   try {
     check(base() + "/broken.json", "0.5.3");
     ADD_FAILURE();

@@ -9,7 +9,9 @@ namespace {
 
 using testing::FakeWindow;
 
-WindowOptions options_for(const std::string& label) { return {label, "index.html", "Pelgo", 1200, 800, 0, 0, false}; }
+WindowOptions options_for(const std::string& label) {
+  return {label, "index.html", "Pelgo", 1200, 800, 0, 0, false};
+}
 
 class WindowRegistryTest : public ::testing::Test {
  protected:
@@ -29,8 +31,10 @@ TEST_F(WindowRegistryTest, ANewWindowTakesItsRememberedGeometryAndStaysHiddenIfI
   } cases[] = {
       {"nothing remembered", std::nullopt, true, false, true},
       {"remembered visible", WindowGeometry{10, 20, 900, 700, true, true, true, false}, true, true, true},
-      {"remembered hidden (in the tray)", WindowGeometry{10, 20, 900, 700, false, false, true, false}, true, true, false},
-      {"asked to start hidden", WindowGeometry{10, 20, 900, 700, false, true, true, false}, false, true, false},
+      {"remembered hidden (in the tray)", WindowGeometry{10, 20, 900, 700, false, false, true, false}, true,
+       true, false},
+      {"asked to start hidden", WindowGeometry{10, 20, 900, 700, false, true, true, false}, false, true,
+       false},
   };
   for (const auto& c : cases) {
     const std::string label = std::string("w-") + c.name;
@@ -154,7 +158,8 @@ TEST_F(WindowRegistryTest, BridgeCallsRunOnTheCommandPoolAndAnswerTheWindowThatA
   w->handlers.call("main", BridgeCall{7, "test:echo", {{"n", 3}}});
   main.run_next();
   ASSERT_EQ(w->scripts.size(), 1u);
-  EXPECT_NE(w->scripts[0].find(R"(__resolve(7,true,{"got":3,"window":"main"}))"), std::string::npos) << w->scripts[0];
+  EXPECT_NE(w->scripts[0].find(R"(__resolve(7,true,{"got":3,"window":"main"}))"), std::string::npos)
+      << w->scripts[0];
 
   w->handlers.call("main", BridgeCall{8, "test:missing", Json::object()});
   main.run_next();
@@ -172,7 +177,8 @@ TEST_F(WindowRegistryTest, BridgeCallsRunOnTheCommandPoolAndAnswerTheWindowThatA
 
 TEST_F(WindowRegistryTest, MenuItemsOfEveryWindowReachTheHandlerWithTheirWindow) {
   std::vector<std::pair<std::string, std::string>> seen;
-  windows.set_menu_handler([&](const std::string& label, const menu::Item& item) { seen.emplace_back(label, item.id); });
+  windows.set_menu_handler(
+      [&](const std::string& label, const menu::Item& item) { seen.emplace_back(label, item.id); });
   windows.create(options_for("editor"));
   factory.last("editor")->handlers.menu_item("editor", menu::Item{menu::Kind::Custom, "reload", "", ""});
   EXPECT_EQ(seen, (std::vector<std::pair<std::string, std::string>>{{"editor", "reload"}}));

@@ -19,12 +19,9 @@ using testing::TempDir;
 TEST(TransferCacheKey, SipHash13WithZeroKeysAndTheStringTerminator) {
   // Reference values from an independent SipHash-1-3 implementation.
   const std::pair<const char*, const char*> cases[] = {
-      {"", "30406ea523c53def"},
-      {"a", "719b50b9a4f0e9f3"},
-      {"abc", "ef09e0f4895a251d"},
-      {"hello world", "7161eb5598bec7cf"},
-      {"12345678", "40cc4e544a5af2cd"},
-      {"photo-album/key/xyz.jpg", "62a7e452712a99a7"},
+      {"", "30406ea523c53def"},         {"a", "719b50b9a4f0e9f3"},
+      {"abc", "ef09e0f4895a251d"},      {"hello world", "7161eb5598bec7cf"},
+      {"12345678", "40cc4e544a5af2cd"}, {"photo-album/key/xyz.jpg", "62a7e452712a99a7"},
   };
   for (auto [key, hash] : cases) EXPECT_EQ(cache_key_hash(key), hash) << key;
 }
@@ -52,7 +49,8 @@ class TransferCacheTest : public ::testing::Test {
     server.start();
   }
   CacheImageItem image(int n) {
-    return {server.url("/img/" + std::to_string(n) + ".jpg"), "album-1/" + std::to_string(n), "key-" + std::to_string(n)};
+    return {server.url("/img/" + std::to_string(n) + ".jpg"), "album-1/" + std::to_string(n),
+            "key-" + std::to_string(n)};
   }
   fs::path album_path(const std::string& cache_key) {
     return dir / "album_images" / (cache_key_hash(cache_key) + ".jpg");
@@ -97,9 +95,11 @@ TEST_F(TransferCacheTest, OneFailingItemAmongTwentyFailsTheCallButKeepsTheOthers
     cache_album_images(dir.path(), items);
     FAIL();
   } catch (const CommandError& e) {
-    EXPECT_EQ(std::string(e.what()), "Download failed for '" + server.url("/img/13.jpg") + "': HTTP 404 Not Found");
+    EXPECT_EQ(std::string(e.what()),
+              "Download failed for '" + server.url("/img/13.jpg") + "': HTTP 404 Not Found");
   }
-  for (int n = 1; n <= 20; ++n) EXPECT_EQ(fs::exists(album_path("album-1/" + std::to_string(n))), n != 13) << n;
+  for (int n = 1; n <= 20; ++n)
+    EXPECT_EQ(fs::exists(album_path("album-1/" + std::to_string(n))), n != 13) << n;
   EXPECT_EQ(std::distance(fs::directory_iterator(dir / "album_images"), fs::directory_iterator()), 19);
   // The next call fetches only the missing one (and fails on it again).
   requests = 0;

@@ -40,20 +40,22 @@ class TransferDownloadTest : public ::testing::Test {
     server.http().Get("/error", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
     // Sends half of what it announced, then drops the connection.
     server.http().Get("/drop", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content_provider(200'000, "image/jpeg", [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-        if (offset >= 100'000) return false;
-        std::string chunk(50'000, 'x');
-        return sink.write(chunk.data(), chunk.size());
-      });
+      res.set_content_provider(200'000, "image/jpeg",
+                               [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                 if (offset >= 100'000) return false;
+                                 std::string chunk(50'000, 'x');
+                                 return sink.write(chunk.data(), chunk.size());
+                               });
     });
     // Sends a little, then falls silent until the test ends.
     server.http().Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
-      res.set_content_provider(200'000, "image/jpeg", [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-        if (offset == 0) return sink.write("abcd", 4);
-        std::unique_lock lock(stall_mutex);
-        stall_cv.wait(lock, [this] { return stall_released; });
-        return false;
-      });
+      res.set_content_provider(200'000, "image/jpeg",
+                               [this](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                 if (offset == 0) return sink.write("abcd", 4);
+                                 std::unique_lock lock(stall_mutex);
+                                 stall_cv.wait(lock, [this] { return stall_released; });
+                                 return false;
+                               });
     });
     // A slow body: many small pieces, so a job is still reading it when it is cancelled.
     server.http().Get(R"(/slow/(\d+))", [](const httplib::Request&, httplib::Response& res) {
@@ -85,7 +87,8 @@ class TransferDownloadTest : public ::testing::Test {
 TEST_F(TransferDownloadTest, OneMissingAmongFive) {
   std::vector<DownloadItem> items;
   for (int i = 0; i < 5; ++i)
-    items.push_back(i == 2 ? item("/missing", "gone.jpg") : item("/files/" + std::to_string(i), "p" + std::to_string(i) + ".jpg"));
+    items.push_back(i == 2 ? item("/missing", "gone.jpg")
+                           : item("/files/" + std::to_string(i), "p" + std::to_string(i) + ".jpg"));
   DownloadSummary s = download_files(download_client(), "job-five", dir / "out", items);
   EXPECT_EQ(s.saved, 4u);
   EXPECT_EQ(s.failed, std::vector<std::string>{"gone.jpg"});
@@ -103,12 +106,13 @@ TEST_F(TransferDownloadTest, OneMissingAmongFive) {
 TEST_F(TransferDownloadTest, NamesAreReservedInItemOrder) {
   testing::write_file(dir / "out" / "a.jpg", "already here");
   // The first item is slow, so the second finishes first; names still follow item order.
-  DownloadSummary s = download_files(download_client(), "job-names", dir / "out",
-                                     {item("/slow/1", "a.jpg"), item("/files/7", "a.jpg"), item("/files/8", "../x:y?.jpg"),
-                                      item("/files/9", ".."), item("/empty", "e")});
+  DownloadSummary s =
+      download_files(download_client(), "job-names", dir / "out",
+                     {item("/slow/1", "a.jpg"), item("/files/7", "a.jpg"), item("/files/8", "../x:y?.jpg"),
+                      item("/files/9", ".."), item("/empty", "e")});
   EXPECT_EQ(s.saved, 5u);
   EXPECT_EQ(folder_names(dir / "out"),
-                (std::vector<std::string>{"-x-y-.jpg", "a (1).jpg", "a (2).jpg", "a.jpg", "e", "file"}));
+            (std::vector<std::string>{"-x-y-.jpg", "a (1).jpg", "a (2).jpg", "a.jpg", "e", "file"}));
   EXPECT_EQ(fs::file_size(dir / "out" / "a (1).jpg"), 400'000u);
   EXPECT_EQ(fs::file_size(dir / "out" / "a (2).jpg"), 50'007u);
   EXPECT_EQ(testing::read_file(dir / "out" / "a.jpg"), "already here");
@@ -124,19 +128,25 @@ TEST_F(TransferDownloadTest, FaultsFailTheirItemAndLeaveNoPartFile) {
     closed = gone.url("/x");
   }
   DownloadSummary s = download_files(client, "job-faults", dir / "out",
-                                     {item("/drop", "drop.jpg"), item("/stall", "stall.jpg"), item("/error", "error.jpg"),
-                                      {closed, "refused.jpg"}, {"ftp://127.0.0.1/x", "ftp.jpg"}, item("/files/1", "ok.jpg")});
+                                     {item("/drop", "drop.jpg"),
+                                      item("/stall", "stall.jpg"),
+                                      item("/error", "error.jpg"),
+                                      {closed, "refused.jpg"},
+                                      {"ftp://127.0.0.1/x", "ftp.jpg"},
+                                      item("/files/1", "ok.jpg")});
   EXPECT_EQ(s.saved, 1u);
   std::vector<std::string> failed = s.failed;
   std::sort(failed.begin(), failed.end());
-  EXPECT_EQ(failed, (std::vector<std::string>{"drop.jpg", "error.jpg", "ftp.jpg", "refused.jpg", "stall.jpg"}));
+  EXPECT_EQ(failed,
+            (std::vector<std::string>{"drop.jpg", "error.jpg", "ftp.jpg", "refused.jpg", "stall.jpg"}));
   EXPECT_EQ(folder_names(dir / "out"), std::vector<std::string>{"ok.jpg"});
 }
 
 TEST_F(TransferDownloadTest, CancellationMidJobKeepsSavedFilesAndRemovesPartFiles) {
   const std::string job = "job-cancel";
   std::vector<DownloadItem> items{item("/files/1", "first.jpg")};
-  for (int i = 0; i < 9; ++i) items.push_back(item("/slow/" + std::to_string(i), "slow" + std::to_string(i) + ".jpg"));
+  for (int i = 0; i < 9; ++i)
+    items.push_back(item("/slow/" + std::to_string(i), "slow" + std::to_string(i) + ".jpg"));
   // Cancel as soon as the first file is saved, while the slow ones are being written.
   events->on_event = [&](const testing::RecordedEvent&) { cancelled_jobs::insert(job); };
   DownloadSummary s = download_files(download_client(), job, dir / "out", items);
@@ -169,7 +179,9 @@ TEST(TransferFileNames, SanitizingTable) {
       {"   ", "file"},
       {"a\"b%c*d/e:f<g>h?i\\j|k.jpg", "a-b-c-d-e-f-g-h-i-j-k.jpg"},
       {"tab\there\x7f.jpg", "tab-here-.jpg"},
-      {"\xC2\x85" "c1.jpg", "-c1.jpg"},
+      {"\xC2\x85"
+       "c1.jpg",
+       "-c1.jpg"},
       {"\xC2\xA0 ...hidden.jpg \xE3\x80\x80", "hidden.jpg"},
       {"Ünïcødé 写真.JPG", "Ünïcødé 写真.JPG"},
       {"photo", "photo"},

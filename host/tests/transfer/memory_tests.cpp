@@ -51,7 +51,8 @@ class TransferMemoryTest : public ::testing::Test {
   void SetUp() override {
     const char* heavy = std::getenv("PELGO_HEAVY_TESTS");
     if (!heavy || std::string(heavy) != "1") GTEST_SKIP() << "set PELGO_HEAVY_TESTS=1 to run";
-    server.http().Put("/sink", [this](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& reader) {
+    server.http().Put("/sink", [this](const httplib::Request&, httplib::Response& res,
+                                      const httplib::ContentReader& reader) {
       reader([this](const char*, std::size_t n) {
         received += n;
         return true;
@@ -59,10 +60,11 @@ class TransferMemoryTest : public ::testing::Test {
       res.status = 200;
     });
     server.http().Get("/source", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content_provider(kSize, "application/octet-stream", [](std::size_t, std::size_t length, httplib::DataSink& sink) {
-        static const std::string block(256 * 1024, 'z');
-        return sink.write(block.data(), std::min<std::size_t>(length, block.size()));
-      });
+      res.set_content_provider(kSize, "application/octet-stream",
+                               [](std::size_t, std::size_t length, httplib::DataSink& sink) {
+                                 static const std::string block(256 * 1024, 'z');
+                                 return sink.write(block.data(), std::min<std::size_t>(length, block.size()));
+                               });
     });
     server.start();
   }
@@ -77,7 +79,9 @@ TEST_F(TransferMemoryTest, TwoGibUploadStreamsFromDisk) {
   ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kSize)), 0);  // sparse: no disk space needed
   ::close(fd);
   UploadResult result;
-  std::uint64_t growth = peak_growth([&] { result = upload_file(upload_client(), {server.url("/sink"), file, "f", "video/mp4"}); });
+  std::uint64_t growth = peak_growth([&] {
+    result = upload_file(upload_client(), {server.url("/sink"), file, "f", "video/mp4"});
+  });
   EXPECT_TRUE(result.success) << result.error.value_or("");
   EXPECT_EQ(received, kSize);
   EXPECT_LT(growth, kAllowedGrowth) << "grew by " << (growth >> 20) << " MiB";
@@ -86,8 +90,9 @@ TEST_F(TransferMemoryTest, TwoGibUploadStreamsFromDisk) {
 TEST_F(TransferMemoryTest, TwoGibDownloadStreamsToDisk) {
   testing::EventScope events;
   DownloadSummary summary;
-  std::uint64_t growth =
-      peak_growth([&] { summary = download_files(download_client(), "heavy", dir / "out", {{server.url("/source"), "big.bin"}}); });
+  std::uint64_t growth = peak_growth([&] {
+    summary = download_files(download_client(), "heavy", dir / "out", {{server.url("/source"), "big.bin"}});
+  });
   EXPECT_EQ(summary.saved, 1u);
   EXPECT_EQ(std::filesystem::file_size(dir / "out" / "big.bin"), kSize);
   EXPECT_LT(growth, kAllowedGrowth) << "grew by " << (growth >> 20) << " MiB";

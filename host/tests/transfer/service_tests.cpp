@@ -48,7 +48,8 @@ class TransferServiceTest : public ::testing::Test {
 TEST_F(TransferServiceTest, MultipartPartsCompleteIntoOneObject) {
   const std::string bytes = pelgo::testing::pattern_bytes(2'500'000);
   pelgo::testing::write_file(dir / "big.jpg", bytes);
-  const std::string id = post("/multipart/initiate", {{"key", "studios/a/big.jpg"}, {"contentType", "image/jpeg"}})["upload_id"];
+  const std::string id =
+      post("/multipart/initiate", {{"key", "studios/a/big.jpg"}, {"contentType", "image/jpeg"}})["upload_id"];
   Json parts = Json::array();
   for (int n = 1; n <= 3; ++n) {
     std::string url = post("/multipart/" + id + "/part-url", {{"partNumber", n}})["url"];
@@ -62,7 +63,8 @@ TEST_F(TransferServiceTest, MultipartPartsCompleteIntoOneObject) {
   // A wrong entity tag is refused and leaves the session as it was.
   Json wrong = parts;
   wrong[1]["etag"] = "0123456789abcdef0123456789abcdef";
-  auto refused = svc.json_request("POST", "/multipart/" + id + "/complete", {{"parts", wrong}}, session.token);
+  auto refused =
+      svc.json_request("POST", "/multipart/" + id + "/complete", {{"parts", wrong}}, session.token);
   EXPECT_EQ(refused.status, 400);
   EXPECT_EQ(refused.json()["code"], "InvalidPart");
   Json done = post("/multipart/" + id + "/complete", {{"parts", parts}});
@@ -130,7 +132,8 @@ TEST_F(TransferServiceTest, SimpleVideoUploadMakesTheVideoReady) {
   EXPECT_EQ(video["status"], "ready");
   EXPECT_EQ(video["size"], 10);
   // A second upload to the same address is refused.
-  UploadResult again = upload_video_simple({created["upload_url"], dir / "short.mov", "v"}, "video/quicktime");
+  UploadResult again =
+      upload_video_simple({created["upload_url"], dir / "short.mov", "v"}, "video/quicktime");
   EXPECT_TRUE(again.error && again.error->starts_with("HTTP 409 Conflict: ")) << again.error.value_or("");
 }
 

@@ -37,8 +37,8 @@ class TransferUploadTest : public ::testing::Test {
       res.set_content("ignored", "text/plain");
     });
     server.http().Put(R"(/etag/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
-      static const char* tags[] = {"\"5d41402abc4b2a76b9719d911017c592\"", "W/\"abc\"", "\"caf\xC3\xA9\"", "plain",
-                                   "\"\"\"x\"\""};
+      static const char* tags[] = {"\"5d41402abc4b2a76b9719d911017c592\"", "W/\"abc\"", "\"caf\xC3\xA9\"",
+                                   "plain", "\"\"\"x\"\""};
       int i = std::stoi(req.matches[1]);
       if (i < 5) res.set_header("ETag", tags[i]);
       res.status = 200;
@@ -94,13 +94,15 @@ TEST_F(TransferUploadTest, LocalFileFailuresRejectTheCommand) {
     upload_file(upload_client(), request("/ok", missing));
     FAIL() << "expected a rejection";
   } catch (const CommandError& e) {
-    EXPECT_EQ(std::string(e.what()), "Failed to open file '" + missing.string() + "': No such file or directory");
+    EXPECT_EQ(std::string(e.what()),
+              "Failed to open file '" + missing.string() + "': No such file or directory");
   }
   try {
     upload_file_part(upload_client(), request("/ok", missing), 0, 1);
     FAIL() << "expected a rejection";
   } catch (const CommandError& e) {
-    EXPECT_EQ(std::string(e.what()), "Failed to open file '" + missing.string() + "': No such file or directory");
+    EXPECT_EQ(std::string(e.what()),
+              "Failed to open file '" + missing.string() + "': No such file or directory");
   }
   EXPECT_EQ(received.requests, 0);
 }
@@ -127,8 +129,8 @@ TEST_F(TransferUploadTest, PartOfLengthZeroSendsAnEmptyBody) {
 TEST_F(TransferUploadTest, PartBeyondTheEndIsRefusedBeforeSending) {
   testing::write_file(dir / "small.bin", std::string(100, 'x'));
   const std::string prefix = "Failed to read part from '" + (dir / "small.bin").string() + "': ";
-  for (auto [offset, length] : {std::pair<std::uint64_t, std::uint64_t>{50, 51}, {100, 1}, {200, 0},
-                                {0, UINT64_MAX}}) {
+  for (auto [offset, length] :
+       {std::pair<std::uint64_t, std::uint64_t>{50, 51}, {100, 1}, {200, 0}, {0, UINT64_MAX}}) {
     try {
       upload_file_part(upload_client(), request("/ok", dir / "small.bin"), offset, length);
       ADD_FAILURE() << offset << "+" << length << " was accepted";
@@ -141,10 +143,11 @@ TEST_F(TransferUploadTest, PartBeyondTheEndIsRefusedBeforeSending) {
 
 TEST_F(TransferUploadTest, EtagHeaderTable) {
   testing::write_file(dir / "p.bin", "part");
-  const std::optional<std::string> expected[] = {"5d41402abc4b2a76b9719d911017c592", "W/\"abc", std::nullopt, "plain",
-                                                 "x", std::nullopt};
+  const std::optional<std::string> expected[] = {
+      "5d41402abc4b2a76b9719d911017c592", "W/\"abc", std::nullopt, "plain", "x", std::nullopt};
   for (int i = 0; i < 6; ++i) {
-    UploadResult r = upload_file_part(upload_client(), request("/etag/" + std::to_string(i), dir / "p.bin"), 0, 4);
+    UploadResult r =
+        upload_file_part(upload_client(), request("/etag/" + std::to_string(i), dir / "p.bin"), 0, 4);
     EXPECT_TRUE(r.success) << i;
     EXPECT_EQ(r.etag, expected[i]) << "case " << i;
   }
@@ -175,15 +178,20 @@ TEST_F(TransferUploadTest, TransportFailuresAreRequestFailedResults) {
     RawListener gone(RawListener::Mode::kSilent);
     closed_url = gone.url("/x");
   }
-  expect_request_failed(upload_file(upload_client(), {closed_url, dir / "a.jpg", "f", "image/jpeg"}), "refused");
-  expect_request_failed(upload_file(upload_client(), {"not a url", dir / "a.jpg", "f", "image/jpeg"}), "bad url");
-  expect_request_failed(upload_file(upload_client(), {"file:///etc/passwd", dir / "a.jpg", "f", "image/jpeg"}),
-                        "non-http scheme");
+  expect_request_failed(upload_file(upload_client(), {closed_url, dir / "a.jpg", "f", "image/jpeg"}),
+                        "refused");
+  expect_request_failed(upload_file(upload_client(), {"not a url", dir / "a.jpg", "f", "image/jpeg"}),
+                        "bad url");
+  expect_request_failed(
+      upload_file(upload_client(), {"file:///etc/passwd", dir / "a.jpg", "f", "image/jpeg"}),
+      "non-http scheme");
   // A Content-Type with a line break would forge request headers.
-  expect_request_failed(upload_file(upload_client(), {server.url("/ok"), dir / "a.jpg", "f", "a/b\r\nX-Evil: 1"}),
-                        "header injection");
-  expect_request_failed(upload_file_part(upload_client(), {server.url("/ok"), dir / "a.jpg", "f", "a/b\nX: 1"}, 0, 1),
-                        "part header injection");
+  expect_request_failed(
+      upload_file(upload_client(), {server.url("/ok"), dir / "a.jpg", "f", "a/b\r\nX-Evil: 1"}),
+      "header injection");
+  expect_request_failed(
+      upload_file_part(upload_client(), {server.url("/ok"), dir / "a.jpg", "f", "a/b\nX: 1"}, 0, 1),
+      "part header injection");
   EXPECT_EQ(received.requests, 0);
   // The connection drops in the middle of the body.
   RawListener dropper(RawListener::Mode::kDropAfter, 64 * 1024);
@@ -209,16 +217,16 @@ TEST_F(TransferUploadTest, FileThatChangesSizeWhileSentFails) {
   std::function<void()> change;
   std::size_t body_bytes = 0;
   LoopbackServer changing;
-  changing.http().Put("/changing", [&](const httplib::Request&, httplib::Response& res,
-                                       const httplib::ContentReader& read) {
-    change();
-    body_bytes = 0;
-    read([&](const char*, std::size_t n) {
-      body_bytes += n;
-      return true;
-    });
-    res.status = 200;
-  });
+  changing.http().Put(
+      "/changing", [&](const httplib::Request&, httplib::Response& res, const httplib::ContentReader& read) {
+        change();
+        body_bytes = 0;
+        read([&](const char*, std::size_t n) {
+          body_bytes += n;
+          return true;
+        });
+        res.status = 200;
+      });
   changing.start();
   for (const auto& c : cases) {
     testing::write_file(file, testing::pattern_bytes(kSize));

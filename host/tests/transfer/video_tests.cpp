@@ -26,7 +26,7 @@ struct TusEndpoint {
   std::uint64_t offset = 0;
   std::uint64_t checksum = kFnvStart;
   std::vector<std::pair<std::uint64_t, std::size_t>> patches;  // offset, length
-  std::optional<std::uint64_t> conflict_at;                   // answer 409 at this offset
+  std::optional<std::uint64_t> conflict_at;                    // answer 409 at this offset
 
   void mount(httplib::Server& http) {
     http.Options("/.*", [](const httplib::Request&, httplib::Response&) {});
@@ -97,9 +97,11 @@ TEST_F(TransferTusTest, FreshUploadSendsThreeChunksAndFourEvents) {
   UploadResult r = upload_video_tus(upload(big_file()));
   EXPECT_TRUE(r.success) << r.error.value_or("");
   using P = std::pair<std::uint64_t, std::size_t>;
-  EXPECT_EQ(tus.patches, (std::vector<P>{{0, kTusChunkSize}, {kTusChunkSize, kTusChunkSize}, {2 * kTusChunkSize, 1000}}));
+  EXPECT_EQ(tus.patches,
+            (std::vector<P>{{0, kTusChunkSize}, {kTusChunkSize, kTusChunkSize}, {2 * kTusChunkSize, 1000}}));
   EXPECT_EQ(tus.checksum, fnv1a(kFnvStart, *big_bytes));
-  EXPECT_EQ(sent_events(), (std::vector<std::uint64_t>{0, kTusChunkSize, 2 * kTusChunkSize, 2 * kTusChunkSize + 1000}));
+  EXPECT_EQ(sent_events(),
+            (std::vector<std::uint64_t>{0, kTusChunkSize, 2 * kTusChunkSize, 2 * kTusChunkSize + 1000}));
   EXPECT_EQ(events->events().back().payload["total_bytes"], 2 * kTusChunkSize + 1000);
 }
 
@@ -112,7 +114,8 @@ TEST_F(TransferTusTest, ResumesAtTheServersOffset) {
   EXPECT_EQ(tus.patches.size(), 2u);
   EXPECT_EQ(tus.patches.front().first, kTusChunkSize);
   EXPECT_EQ(tus.checksum, fnv1a(kFnvStart, *big_bytes));
-  EXPECT_EQ(sent_events(), (std::vector<std::uint64_t>{kTusChunkSize, 2 * kTusChunkSize, 2 * kTusChunkSize + 1000}));
+  EXPECT_EQ(sent_events(),
+            (std::vector<std::uint64_t>{kTusChunkSize, 2 * kTusChunkSize, 2 * kTusChunkSize + 1000}));
 }
 
 TEST_F(TransferTusTest, NothingToSendSucceedsWithoutEvents) {
@@ -168,7 +171,8 @@ TEST_F(TransferTusTest, LocalFileFailuresReject) {
     upload_video_tus(upload(missing));
     FAIL();
   } catch (const CommandError& e) {
-    EXPECT_EQ(std::string(e.what()), "Failed to open file '" + missing.string() + "': No such file or directory");
+    EXPECT_EQ(std::string(e.what()),
+              "Failed to open file '" + missing.string() + "': No such file or directory");
   }
 }
 
@@ -237,7 +241,8 @@ TEST_F(TransferSimpleVideoTest, FailuresAreResultsOrRejections) {
     upload_video_simple({server.url("/direct"), missing, "v-2"}, "not a type");
     FAIL();
   } catch (const CommandError& e) {
-    EXPECT_EQ(std::string(e.what()), "Failed to open file '" + missing.string() + "': No such file or directory");
+    EXPECT_EQ(std::string(e.what()),
+              "Failed to open file '" + missing.string() + "': No such file or directory");
   }
   testing::RawListener dropper(testing::RawListener::Mode::kDropAfter, 100);
   UploadResult dropped = upload_video_simple({dropper.url("/direct"), dir / "a.mp4", "v-2"}, "video/mp4");
@@ -249,8 +254,9 @@ TEST(TransferMediaType, ValidAndInvalidTable) {
   for (const char* ok : {"video/mp4", "video/quicktime", "application/octet-stream", "video/mp4; codecs=avc1",
                          "text/plain;charset=\"utf-8\"", "application/vnd.ms-asf"})
     EXPECT_EQ(media_type_error(ok), std::nullopt) << ok;
-  for (const char* bad : {"", "video", "video/", "/mp4", "video mp4", "video/mp4;", "video/mp4; codecs",
-                          "video/mp4; a=\"unterminated", "video/mp4; a=\"x\r\nX-Evil: 1\"", "vid\xC3\xA9o/mp4"})
+  for (const char* bad :
+       {"", "video", "video/", "/mp4", "video mp4", "video/mp4;", "video/mp4; codecs",
+        "video/mp4; a=\"unterminated", "video/mp4; a=\"x\r\nX-Evil: 1\"", "vid\xC3\xA9o/mp4"})
     EXPECT_NE(media_type_error(bad), std::nullopt) << bad;
 }
 

@@ -12,10 +12,10 @@ namespace pelgo::service {
 
 struct Options {
   std::string bind_address = "127.0.0.1";
-  int port = 0;                         // 0: an ephemeral port
-  std::filesystem::path data_dir;       // database, objects and secrets live here
-  bool test_control = false;            // the /__test/ interface for tests
-  bool demo = false;                    // fill a fresh data directory with a sample studio
+  int port = 0;                                    // 0: an ephemeral port
+  std::filesystem::path data_dir;                  // database, objects and secrets live here
+  bool test_control = false;                       // the /__test/ interface for tests
+  bool demo = false;                               // fill a fresh data directory with a sample studio
   std::chrono::milliseconds sse_keepalive{15000};  // quiet time before a keep-alive comment
   std::int64_t access_token_ttl_seconds = 900;
   std::size_t worker_threads = 64;      // for ordinary requests; event streams run on threads of their own

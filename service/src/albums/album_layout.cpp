@@ -29,16 +29,28 @@ std::string page_template_for(const std::vector<double>& aspect_ratios) {
   const bool mostly_portrait = portraits * 2 > n;
   switch (n) {
     case 0:
-    case 1: return "single_full_bleed";
-    case 2: return all_portrait ? "portrait_diptych" : portraits == 0 ? "collage_2_vertical" : "collage_2_horizontal";
-    case 3: return all_portrait ? "portrait_triptych" : "collage_1_over_2";
-    case 4: return "collage_4_grid";
-    case 5: return "collage_3_over_2";
-    case 6: return mostly_portrait ? "rows_3_3" : "cols_3_3";
-    case 7: return mostly_portrait ? "rows_3_4" : "cols_3_4";
-    case 8: return mostly_portrait ? "rows_4_4" : "cols_4_4";
-    case 9: return mostly_portrait ? "rows_3_3_3" : "cols_3_3_3";
-    default: return mostly_portrait ? "rows_5_5" : "cols_5_5";
+    case 1:
+      return "single_full_bleed";
+    case 2:
+      return all_portrait     ? "portrait_diptych"
+             : portraits == 0 ? "collage_2_vertical"
+                              : "collage_2_horizontal";
+    case 3:
+      return all_portrait ? "portrait_triptych" : "collage_1_over_2";
+    case 4:
+      return "collage_4_grid";
+    case 5:
+      return "collage_3_over_2";
+    case 6:
+      return mostly_portrait ? "rows_3_3" : "cols_3_3";
+    case 7:
+      return mostly_portrait ? "rows_3_4" : "cols_3_4";
+    case 8:
+      return mostly_portrait ? "rows_4_4" : "cols_4_4";
+    case 9:
+      return mostly_portrait ? "rows_3_3_3" : "cols_3_3_3";
+    default:
+      return mostly_portrait ? "rows_5_5" : "cols_5_5";
   }
 }
 
@@ -50,24 +62,30 @@ Json page_json(const std::vector<const LayoutPhoto*>& photos, const TemplateCata
   for (auto* p : photos) aspects.push_back(p->aspect_ratio);
   const std::string id = page_template_for(aspects);
   const PageTemplate* t = catalogue.page(id);
-  if (!t || t->slots.size() < photos.size()) throw std::logic_error("the template catalogue lacks '" + id + "'");
+  if (!t || t->slots.size() < photos.size())
+    throw std::logic_error("the template catalogue lacks '" + id + "'");
   Json slots = Json::array();
-  for (std::size_t i = 0; i < photos.size(); ++i) slots.push_back({{"slot", t->slots[i]}, {"photo_id", photos[i]->id}});
+  for (std::size_t i = 0; i < photos.size(); ++i)
+    slots.push_back({{"slot", t->slots[i]}, {"photo_id", photos[i]->id}});
   return {{"layout", id}, {"slots", slots}};
 }
 
 // Contiguous groups of the sequence, sizes as even as possible, with each cut moved by one
 // photo when that puts it on a change of moment.
-std::vector<std::vector<const LayoutPhoto*>> spread_groups(const std::vector<const LayoutPhoto*>& photos, std::size_t spreads) {
+std::vector<std::vector<const LayoutPhoto*>> spread_groups(const std::vector<const LayoutPhoto*>& photos,
+                                                           std::size_t spreads) {
   const std::size_t n = photos.size();
   std::vector<std::size_t> cuts;  // start of each group after the first
   for (std::size_t s = 1; s < spreads; ++s) cuts.push_back(s * n / spreads);
-  auto boundary = [&](std::size_t at) { return at > 0 && at < n && photos[at]->moment_key != photos[at - 1]->moment_key; };
+  auto boundary = [&](std::size_t at) {
+    return at > 0 && at < n && photos[at]->moment_key != photos[at - 1]->moment_key;
+  };
   for (std::size_t i = 0; i < cuts.size(); ++i) {
     const std::size_t lo = i == 0 ? 0 : cuts[i - 1], hi = i + 1 < cuts.size() ? cuts[i + 1] : n;
     if (boundary(cuts[i])) continue;
     for (std::size_t cand : {cuts[i] - 1, cuts[i] + 1})
-      if (cand >= lo + 2 && cand + 2 <= hi && cand - lo <= 2 * kPhotosPerPage && hi - cand <= 2 * kPhotosPerPage && boundary(cand)) {
+      if (cand >= lo + 2 && cand + 2 <= hi && cand - lo <= 2 * kPhotosPerPage &&
+          hi - cand <= 2 * kPhotosPerPage && boundary(cand)) {
         cuts[i] = cand;
         break;
       }
@@ -84,10 +102,12 @@ std::vector<std::vector<const LayoutPhoto*>> spread_groups(const std::vector<con
 
 // The album's opening spreads: each group in order (its photos among `inside`, in capture
 // order), one a spread, leaving at least one spread for the rest of the day.
-std::vector<std::vector<const LayoutPhoto*>> opening_groups(const LayoutRequest& request, const std::vector<const LayoutPhoto*>& inside,
+std::vector<std::vector<const LayoutPhoto*>> opening_groups(const LayoutRequest& request,
+                                                            const std::vector<const LayoutPhoto*>& inside,
                                                             std::size_t max_spreads) {
   std::vector<std::vector<const LayoutPhoto*>> out;
-  const std::size_t limit = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, request.opening_spreads)), max_spreads - 1);
+  const std::size_t limit =
+      std::min<std::size_t>(static_cast<std::size_t>(std::max(0, request.opening_spreads)), max_spreads - 1);
   if (limit == 0) return out;
   std::map<std::string, const LayoutPhoto*> by_id;
   for (auto* p : inside) by_id[p->id] = p;
@@ -100,7 +120,8 @@ std::vector<std::vector<const LayoutPhoto*>> opening_groups(const LayoutRequest&
       by_id.erase(it);
     }
     if (pending.size() < 2) continue;
-    std::stable_sort(pending.begin(), pending.end(), [](auto* a, auto* b) { return a->sequence < b->sequence; });
+    std::stable_sort(pending.begin(), pending.end(),
+                     [](auto* a, auto* b) { return a->sequence < b->sequence; });
     out.push_back(std::move(pending));
     pending.clear();
     if (out.size() == limit) break;
@@ -113,12 +134,14 @@ std::vector<std::vector<const LayoutPhoto*>> opening_groups(const LayoutRequest&
 Json lay_out_album(const LayoutRequest& request, const TemplateCatalogue& catalogue) {
   std::vector<const LayoutPhoto*> ordered;
   for (const auto& p : request.photos) ordered.push_back(&p);
-  std::stable_sort(ordered.begin(), ordered.end(), [](auto* a, auto* b) { return a->sequence < b->sequence; });
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](auto* a, auto* b) { return a->sequence < b->sequence; });
 
   // Cover: the strongest hero, else the strongest photo; it is not repeated inside.
   const LayoutPhoto* cover = nullptr;
   for (auto* p : ordered)
-    if (!cover || std::make_pair(p->hero, p->story_rank) > std::make_pair(cover->hero, cover->story_rank)) cover = p;
+    if (!cover || std::make_pair(p->hero, p->story_rank) > std::make_pair(cover->hero, cover->story_rank))
+      cover = p;
   std::vector<const LayoutPhoto*> inside;
   for (auto* p : ordered)
     if (p != cover) inside.push_back(p);
@@ -137,7 +160,8 @@ Json lay_out_album(const LayoutRequest& request, const TemplateCatalogue& catalo
   Json unused = Json::array();
   if (rest.size() > room) {
     std::vector<const LayoutPhoto*> by_rank = rest;
-    std::stable_sort(by_rank.begin(), by_rank.end(), [](auto* a, auto* b) { return a->story_rank > b->story_rank; });
+    std::stable_sort(by_rank.begin(), by_rank.end(),
+                     [](auto* a, auto* b) { return a->story_rank > b->story_rank; });
     std::set<const LayoutPhoto*> keep(by_rank.begin(), by_rank.begin() + static_cast<long>(room));
     for (auto* p : by_rank)
       if (!keep.count(p)) unused.push_back(p->id);
@@ -184,18 +208,20 @@ Json lay_out_album(const LayoutRequest& request, const TemplateCatalogue& catalo
 
   Json cover_json = {{"layout", "cover_full_bleed"}, {"locked", false}};
   if (cover) cover_json["photo_id"] = cover->id;
-  Json album = {{"title", request.title},
-                {"cover", cover_json},
-                {"back_cover", {{"layout", "cover_full_bleed"}, {"background_color", "#ffffff"}, {"locked", false}}},
-                {"spreads", spreads_json},
-                {"photo_order", photo_order},
-                {"unused_photo_ids", unused},
-                {"page_budget", {{"max_pages", request.max_pages}, {"used_pages", static_cast<int>(2 * groups.size())}}},
-                {"album_size", request.album_size},
-                {"options", request.options},
-                {"generated_at", request.generated_at},
-                {"quality_status", "pending"},
-                {"layout_final", false}};
+  Json album = {
+      {"title", request.title},
+      {"cover", cover_json},
+      {"back_cover", {{"layout", "cover_full_bleed"}, {"background_color", "#ffffff"}, {"locked", false}}},
+      {"spreads", spreads_json},
+      {"photo_order", photo_order},
+      {"unused_photo_ids", unused},
+      {"page_budget",
+       {{"max_pages", request.max_pages}, {"used_pages", static_cast<int>(2 * groups.size())}}},
+      {"album_size", request.album_size},
+      {"options", request.options},
+      {"generated_at", request.generated_at},
+      {"quality_status", "pending"},
+      {"layout_final", false}};
   if (cover) album["cover_photo_id"] = cover->id;
   return album;
 }

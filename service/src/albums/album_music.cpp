@@ -45,9 +45,12 @@ Json checked_music(const Json& body) {
   const auto track = text(body, "track_id", 128);
   const auto url = text(body, "url", kMaxUrl);
   if (track.has_value() == url.has_value()) throw HttpError(400, "Give either 'track_id' or 'url'");
-  if (track && !std::all_of(track->begin(), track->end(), [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == ':'; }))
+  if (track && !std::all_of(track->begin(), track->end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == ':';
+      }))
     throw HttpError(400, "'track_id' must be a library track id");
-  if (url && url->rfind("https://", 0) != 0 && url->rfind("http://", 0) != 0) throw HttpError(400, "'url' must be an http(s) address");
+  if (url && url->rfind("https://", 0) != 0 && url->rfind("http://", 0) != 0)
+    throw HttpError(400, "'url' must be an http(s) address");
   const auto title = text(body, "title", kMaxText);
   if (!title) throw HttpError(400, "'title' must be 1 to 200 characters");
   Json out = {{"title", *title}, {"start_s", seconds(body, "start_s").value_or(0)}};
@@ -59,7 +62,8 @@ Json checked_music(const Json& body) {
     out["end_s"] = *end;
   }
   if (auto it = body.find("volume"); it != body.end() && !it->is_null()) {
-    if (!it->is_number() || it->get<double>() < 0 || it->get<double>() > 1) throw HttpError(400, "'volume' must be from 0 to 1");
+    if (!it->is_number() || it->get<double>() < 0 || it->get<double>() > 1)
+      throw HttpError(400, "'volume' must be from 0 to 1");
     out["volume"] = *it;
   }
   return out;

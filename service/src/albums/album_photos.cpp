@@ -11,7 +11,8 @@ using Json = nlohmann::json;
 
 namespace {
 
-std::vector<GalleryRecord> album_galleries(GalleryStore& galleries, const BookingAccess& access, const AlbumRow& album) {
+std::vector<GalleryRecord> album_galleries(GalleryStore& galleries, const BookingAccess& access,
+                                           const AlbumRow& album) {
   std::vector<GalleryRecord> out;
   const std::set<std::string> named(album.source_event_ids.begin(), album.source_event_ids.end());
   for (auto& g : galleries.galleries_of_booking(album.booking_id))
@@ -39,7 +40,8 @@ FileKind file_kind_of(const std::string& file_type) {
   throw HttpError(400, "'file_type' must be selection or edited");
 }
 
-std::vector<GalleryFileRecord> album_files(GalleryStore& galleries, const BookingAccess& access, const AlbumRow& album) {
+std::vector<GalleryFileRecord> album_files(GalleryStore& galleries, const BookingAccess& access,
+                                           const AlbumRow& album) {
   std::vector<GalleryFileRecord> out;
   for (const auto& g : album_galleries(galleries, access, album))
     for (FileKind kind : {FileKind::Proof, FileKind::Edited})
@@ -47,11 +49,13 @@ std::vector<GalleryFileRecord> album_files(GalleryStore& galleries, const Bookin
   return out;
 }
 
-AlbumPhotoSet album_photo_set(GalleryStore& galleries, const AnalysisStore& analysis, const BookingAccess& access,
-                              const AlbumRow& album, const std::vector<FileKind>& kinds, const std::vector<std::string>* only) {
+AlbumPhotoSet album_photo_set(GalleryStore& galleries, const AnalysisStore& analysis,
+                              const BookingAccess& access, const AlbumRow& album,
+                              const std::vector<FileKind>& kinds, const std::vector<std::string>* only) {
   AlbumPhotoSet set;
   const auto records = analysis.of_booking(album.booking_id);
-  const std::set<std::string> wanted = only ? std::set<std::string>(only->begin(), only->end()) : std::set<std::string>{};
+  const std::set<std::string> wanted =
+      only ? std::set<std::string>(only->begin(), only->end()) : std::set<std::string>{};
   for (const auto& g : album_galleries(galleries, access, album)) {
     std::set<std::string> picked;
     for (const auto& s : galleries.submissions(g.id)) picked.insert(s.file_ids.begin(), s.file_ids.end());
@@ -84,8 +88,10 @@ AlbumPhotoSet album_photo_set(GalleryStore& galleries, const AnalysisStore& anal
   judge_album(set.judged);
   set.counts.total = static_cast<int>(set.photos.size());
   for (const auto& p : set.photos) {
-    if (p.analysis_status == "failed") ++set.counts.failed;
-    else if (p.analysis_status != "ready" && p.analysis_status != "skipped") ++set.counts.pending;
+    if (p.analysis_status == "failed")
+      ++set.counts.failed;
+    else if (p.analysis_status != "ready" && p.analysis_status != "skipped")
+      ++set.counts.pending;
   }
   return set;
 }
@@ -151,9 +157,10 @@ Json picker_photo_json(const AlbumPhotoSet& set, const AlbumPhoto& p) {
 Json generated_photo_json(const AlbumPhotoSet& set, const AlbumPhoto& p) {
   const Json picker = picker_photo_json(set, p);
   Json j = {{"id", p.file.id}};
-  for (const char* key : {"storage_key", "export_storage_key", "proof_storage_key", "file_name", "orientation", "aspect_ratio",
-                          "scene", "emotion_score", "hero", "shot_type", "story_rank", "recommended_usage", "face_count",
-                          "faces_direction", "dominant_tone", "brightness", "is_black_and_white"})
+  for (const char* key :
+       {"storage_key", "export_storage_key", "proof_storage_key", "file_name", "orientation", "aspect_ratio",
+        "scene", "emotion_score", "hero", "shot_type", "story_rank", "recommended_usage", "face_count",
+        "faces_direction", "dominant_tone", "brightness", "is_black_and_white"})
     if (auto it = picker.find(key); it != picker.end()) j[key] = *it;
   return j;
 }

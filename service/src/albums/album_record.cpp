@@ -26,16 +26,18 @@ const Json& spreads_json(const Json& album) {
 }  // namespace
 
 std::string cover_photo_id(const Json& album) {
-  if (auto c = album.find("cover"); c != album.end() && c->is_object() && c->contains("photo_id") && (*c)["photo_id"].is_string())
+  if (auto c = album.find("cover");
+      c != album.end() && c->is_object() && c->contains("photo_id") && (*c)["photo_id"].is_string())
     return (*c)["photo_id"].get<std::string>();
   if (auto c = album.find("cover_photo_id"); c != album.end() && c->is_string()) return c->get<std::string>();
   return {};
 }
 
 std::string spread_label(const Json& spread, int index) {
-  if (auto pn = spread.find("page_numbers");
-      pn != spread.end() && pn->is_array() && pn->size() == 2 && (*pn)[0].is_number_integer() && (*pn)[1].is_number_integer())
-    return "Pages " + std::to_string((*pn)[0].get<long long>()) + "–" + std::to_string((*pn)[1].get<long long>());
+  if (auto pn = spread.find("page_numbers"); pn != spread.end() && pn->is_array() && pn->size() == 2 &&
+                                             (*pn)[0].is_number_integer() && (*pn)[1].is_number_integer())
+    return "Pages " + std::to_string((*pn)[0].get<long long>()) + "–" +
+           std::to_string((*pn)[1].get<long long>());
   const int first = std::max(2, 2 * (index + 1));
   return "Pages " + std::to_string(first) + "–" + std::to_string(first + 1);
 }
@@ -43,7 +45,9 @@ std::string spread_label(const Json& spread, int index) {
 std::string spread_label_of(const Json& album, int index) {
   if (index == kCoverIndex) return "Cover";
   const Json& spreads = spreads_json(album);
-  return spread_label(index >= 0 && index < static_cast<int>(spreads.size()) ? spreads[static_cast<std::size_t>(index)] : Json::object(),
+  return spread_label(index >= 0 && index < static_cast<int>(spreads.size())
+                          ? spreads[static_cast<std::size_t>(index)]
+                          : Json::object(),
                       index);
 }
 
@@ -57,7 +61,10 @@ std::optional<SpreadRef> spread_at(const Json& album, int index) {
   if (index < 0 || index >= static_cast<int>(spreads.size())) return std::nullopt;
   const Json& s = spreads[static_cast<std::size_t>(index)];
   if (!s.is_object()) return std::nullopt;
-  SpreadRef ref{index, s.contains("key") && s["key"].is_string() ? s["key"].get<std::string>() : "", spread_label(s, index), {}};
+  SpreadRef ref{index,
+                s.contains("key") && s["key"].is_string() ? s["key"].get<std::string>() : "",
+                spread_label(s, index),
+                {}};
   if (ref.key.empty()) ref.key = "spread-" + std::to_string(index + 1);
   add_page_photos(s.value("left", Json::object()), ref.photo_ids);
   add_page_photos(s.value("right", Json::object()), ref.photo_ids);

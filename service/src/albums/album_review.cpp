@@ -23,7 +23,8 @@ std::optional<Rect> rect_of(const Json& j) {
   for (const char* k : {"x", "y", "w", "h"})
     if (!j.contains(k) || !j[k].is_number()) return std::nullopt;
   Rect r{j["x"].get<double>(), j["y"].get<double>(), j["w"].get<double>(), j["h"].get<double>()};
-  if (r.w <= 0 || r.h <= 0 || r.x < -1e-6 || r.y < -1e-6 || r.x + r.w > 1 + 1e-6 || r.y + r.h > 1 + 1e-6) return std::nullopt;
+  if (r.w <= 0 || r.h <= 0 || r.x < -1e-6 || r.y < -1e-6 || r.x + r.w > 1 + 1e-6 || r.y + r.h > 1 + 1e-6)
+    return std::nullopt;
   return r;
 }
 
@@ -35,7 +36,8 @@ std::string plural(std::size_t n, const std::string& word) {
 
 class Review {
  public:
-  Review(const Json& album, const std::map<std::string, ReviewPhoto>& photos, const TemplateCatalogue& catalogue)
+  Review(const Json& album, const std::map<std::string, ReviewPhoto>& photos,
+         const TemplateCatalogue& catalogue)
       : album_(album), photos_(photos), catalogue_(catalogue) {
     const Json size = album.value("album_size", Json::object());
     if (size.is_object() && size.value("width_in", 0.0) > 0 && size.value("height_in", 0.0) > 0) {
@@ -69,8 +71,9 @@ class Review {
 
   void use_photo(const std::string& id, int index, const std::string& label) {
     auto [it, fresh] = first_use_.try_emplace(id, label);
-    if (!fresh) add("duplicate_photo", index, name_of(id) + " appears twice: on " + it->second + " and " + label,
-                    "Replace one of the two on " + label + " with a photo that is not in the album yet.");
+    if (!fresh)
+      add("duplicate_photo", index, name_of(id) + " appears twice: on " + it->second + " and " + label,
+          "Replace one of the two on " + label + " with a photo that is not in the album yet.");
   }
 
   // Frames of one page; a whole-spread template's frame spans both pages.
@@ -84,11 +87,14 @@ class Review {
     for (const Json& slot : page.value("slots", Json::array())) {
       if (!slot.is_object()) continue;
       const std::string name = slot.value("slot", "");
-      const std::string id = slot.contains("photo_id") && slot["photo_id"].is_string() ? slot["photo_id"].get<std::string>() : "";
+      const std::string id = slot.contains("photo_id") && slot["photo_id"].is_string()
+                                 ? slot["photo_id"].get<std::string>()
+                                 : "";
       if (id.empty()) continue;
       filled.insert(name);
       Frame f{id, catalogue_.slot_to_spread(layout, name, side, gap), rect_of(slot.value("crop", Json()))};
-      if (auto b = rect_of(slot.value("bounds", Json())); b && !(t && t->kind == PageTemplate::Kind::whole_spread))
+      if (auto b = rect_of(slot.value("bounds", Json()));
+          b && !(t && t->kind == PageTemplate::Kind::whole_spread))
         f.rect = Rect{(side == Side::left ? 0 : 0.5) + b->x * 0.5, b->y, b->w * 0.5, b->h};
       frames.push_back(f);
     }
@@ -116,7 +122,8 @@ class Review {
       add("unknown_layout", index, label + " uses a page layout the template catalogue does not know",
           "Pick a layout for " + label + " again.");
     if (frames.empty()) {
-      add("empty_spread", index, label + " is empty", "Add photos to " + label + " or remove the spread; it would print as blank pages.");
+      add("empty_spread", index, label + " is empty",
+          "Add photos to " + label + " or remove the spread; it would print as blank pages.");
       return;
     }
     if (empty > 0)
@@ -146,7 +153,8 @@ class Review {
     auto p = photos_.find(f.photo_id);
     if (p == photos_.end() || p->second.width <= 0 || p->second.height <= 0) return;
     const Rect crop = visible(f, p->second, sheet_w);
-    const double dpi = std::min(crop.w * p->second.width / (f.rect.w * sheet_w), crop.h * p->second.height / (f.rect.h * page_h_));
+    const double dpi = std::min(crop.w * p->second.width / (f.rect.w * sheet_w),
+                                crop.h * p->second.height / (f.rect.h * page_h_));
     if (dpi + 1e-9 >= kPrintDpi) return;
     const long shown = std::lround(dpi);
     add("low_resolution", index,
@@ -157,7 +165,8 @@ class Review {
 
   void check_faces(const Frame& f, int index, const std::string& label) {
     auto p = photos_.find(f.photo_id);
-    if (p == photos_.end() || p->second.faces.empty() || p->second.width <= 0 || p->second.height <= 0) return;
+    if (p == photos_.end() || p->second.faces.empty() || p->second.width <= 0 || p->second.height <= 0)
+      return;
     const double sheet_w = 2 * page_w_;
     const Rect crop = visible(f, p->second, sheet_w);
     const double band_x = kSafeMarginIn / sheet_w, band_y = kSafeMarginIn / page_h_;
@@ -167,17 +176,22 @@ class Review {
       const double x0 = std::max(face.x, crop.x), x1 = std::min(face.x + face.w, crop.x + crop.w);
       const double y0 = std::max(face.y, crop.y), y1 = std::min(face.y + face.h, crop.y + crop.h);
       if (x1 <= x0 || y1 <= y0) continue;
-      const double sx0 = f.rect.x + (x0 - crop.x) / crop.w * f.rect.w, sx1 = f.rect.x + (x1 - crop.x) / crop.w * f.rect.w;
-      const double sy0 = f.rect.y + (y0 - crop.y) / crop.h * f.rect.h, sy1 = f.rect.y + (y1 - crop.y) / crop.h * f.rect.h;
+      const double sx0 = f.rect.x + (x0 - crop.x) / crop.w * f.rect.w,
+                   sx1 = f.rect.x + (x1 - crop.x) / crop.w * f.rect.w;
+      const double sy0 = f.rect.y + (y0 - crop.y) / crop.h * f.rect.h,
+                   sy1 = f.rect.y + (y1 - crop.y) / crop.h * f.rect.h;
       gutter = gutter || overlaps(sx0, sx1, 0.5 - band_x, 0.5 + band_x);
       trim = trim || sx0 < band_x || sx1 > 1 - band_x || sy0 < band_y || sy1 > 1 - band_y;
     }
     if (gutter)
-      add("face_in_gutter", index, "A face in " + name_of(f.photo_id) + " sits in the binding gutter on " + label,
-          "Move " + name_of(f.photo_id) + " off the fold on " + label + " or pan its crop so the face clears the middle.");
+      add("face_in_gutter", index,
+          "A face in " + name_of(f.photo_id) + " sits in the binding gutter on " + label,
+          "Move " + name_of(f.photo_id) + " off the fold on " + label +
+              " or pan its crop so the face clears the middle.");
     if (trim)
       add("face_at_trim", index, "A face in " + name_of(f.photo_id) + " is close to the trim on " + label,
-          "Pan or shrink " + name_of(f.photo_id) + " on " + label + " so the face stays 0.375″ inside the edge.");
+          "Pan or shrink " + name_of(f.photo_id) + " on " + label +
+              " so the face stays 0.375″ inside the edge.");
   }
 
   std::string overall() const {
@@ -200,7 +214,8 @@ class Review {
     for (const auto& w : kWords) {
       auto c = counts_.find(w.kind);
       if (c == counts_.end()) continue;
-      parts += (parts.empty() ? "" : ", ") + std::to_string(c->second) + " " + (c->second == 1 ? w.one : w.many);
+      parts +=
+          (parts.empty() ? "" : ", ") + std::to_string(c->second) + " " + (c->second == 1 ? w.one : w.many);
     }
     return plural(issues_.size(), "thing") + " to fix before printing: " + parts + ".";
   }
@@ -216,7 +231,8 @@ class Review {
 
 }  // namespace
 
-Json review_album(const Json& album, const std::map<std::string, ReviewPhoto>& photos, const TemplateCatalogue& catalogue) {
+Json review_album(const Json& album, const std::map<std::string, ReviewPhoto>& photos,
+                  const TemplateCatalogue& catalogue) {
   return Review(album, photos, catalogue).run();
 }
 

@@ -19,7 +19,8 @@ constexpr std::size_t kDraftBodyLimit = 16u << 20;
 constexpr std::size_t kMaxVersionLabel = 200;
 
 std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
 
@@ -33,7 +34,8 @@ std::optional<std::string> cover_key(const AlbumRow& a) {
   auto album = draft_album(a);
   if (!album) return std::nullopt;
   std::string id = album->value("cover_photo_id", "");
-  if (auto c = album->find("cover"); c != album->end() && c->is_object() && c->contains("photo_id") && (*c)["photo_id"].is_string())
+  if (auto c = album->find("cover");
+      c != album->end() && c->is_object() && c->contains("photo_id") && (*c)["photo_id"].is_string())
     id = (*c)["photo_id"].get<std::string>();
   for (const Json& p : a.draft->value("photos", Json::array()))
     if (p.value("id", "") == id && p.contains("storage_key")) return p["storage_key"].get<std::string>();
@@ -44,7 +46,8 @@ Json summary(AlbumWork& work, const AlbumRow& a) {
   auto booking = work.ctx.galleries.booking(a.booking_id);
   std::vector<std::string> names;
   for (const auto& g : work.ctx.galleries.galleries_of_booking(a.booking_id))
-    if (std::find(a.source_event_ids.begin(), a.source_event_ids.end(), g.id) != a.source_event_ids.end()) names.push_back(g.title);
+    if (std::find(a.source_event_ids.begin(), a.source_event_ids.end(), g.id) != a.source_event_ids.end())
+      names.push_back(g.title);
   std::string label;
   for (const auto& n : names) label += (label.empty() ? "" : " + ") + n;
   Json j = {{"album_id", a.id},
@@ -58,7 +61,8 @@ Json summary(AlbumWork& work, const AlbumRow& a) {
             {"updated_at", iso8601_utc(a.updated_at)}};
   if (a.album_size.is_object()) j["album_size"] = a.album_size;
   if (auto key = cover_key(a)) {
-    j["cover_photo_url"] = work.ctx.base_url() + "/cdn-cgi/image/width=600,quality=80,format=auto/" + encode_path(*key);
+    j["cover_photo_url"] =
+        work.ctx.base_url() + "/cdn-cgi/image/width=600,quality=80,format=auto/" + encode_path(*key);
     j["cover_object_position"] = "50% 50%";
   }
   return j;
@@ -68,30 +72,37 @@ Json album_size_from(const Json& body) {
   auto it = body.find("albumSize");
   if (it == body.end() || it->is_null()) return Json();
   const Json& s = *it;
-  auto positive = [&](const char* key) { return s.contains(key) && s[key].is_number() && s[key].get<double>() > 0; };
+  auto positive = [&](const char* key) {
+    return s.contains(key) && s[key].is_number() && s[key].get<double>() > 0;
+  };
   if (!s.is_object() || !positive("width_in") || !positive("height_in"))
     throw HttpError(400, "'albumSize' needs positive 'width_in' and 'height_in'");
   const double w = s["width_in"].get<double>(), h = s["height_in"].get<double>();
   return {{"preset", s.value("preset", "custom")},
           {"width_in", w},
           {"height_in", h},
-          {"orientation", w == h ? "square" : w > h ? "landscape" : "portrait"}};
+          {"orientation", w == h  ? "square"
+                          : w > h ? "landscape"
+                                  : "portrait"}};
 }
 
 void create(AlbumWork& work, Call& call) {
-  const BookingAccess access = reach_booking(work.ctx.db, call.principal().user_id, call.param("id"), kChangeAlbums);
+  const BookingAccess access =
+      reach_booking(work.ctx.db, call.principal().user_id, call.param("id"), kChangeAlbums);
   const Json body = call.json();
   auto sources = optional_string_list(body, "sourceEventIds").value_or(std::vector<std::string>{});
   for (const auto& id : sources)
     if (!access.sees_gallery(id) || !work.ctx.galleries.gallery_in_booking(access.booking_id, id))
       throw HttpError(400, "'sourceEventIds' names a collection that is not in this booking");
   const int max_pages = optional_int_in(body, "maxPages", 2, 200).value_or(20);
-  auto [id, reused] = work.albums.create_or_reuse(access.booking_id, sources, album_size_from(body), max_pages);
+  auto [id, reused] =
+      work.albums.create_or_reuse(access.booking_id, sources, album_size_from(body), max_pages);
   reply_json(call.res, reused ? 200 : 201, {{"album_id", id}, {"reused_existing", reused}});
 }
 
 void booking_albums(AlbumWork& work, Call& call) {
-  const BookingAccess access = reach_booking(work.ctx.db, call.principal().user_id, call.param("id"), kReadAlbums);
+  const BookingAccess access =
+      reach_booking(work.ctx.db, call.principal().user_id, call.param("id"), kReadAlbums);
   Json list = Json::array();
   for (const auto& a : work.albums.of_booking(access.booking_id)) list.push_back(summary(work, a));
   reply_json(call.res, 200, {{"albums", list}});
@@ -108,14 +119,17 @@ void all_albums(AlbumWork& work, Call& call) {
   Json matched = Json::array();
   for (const auto& a : work.albums.of_owner(call.principal().user_id, filter)) {
     Json s = summary(work, a);
-    const std::string text = lower(s["client_name"].get<std::string>() + " " + s["booking_name"].get<std::string>() + " " +
-                                   s["source_label"].get<std::string>());
+    const std::string text =
+        lower(s["client_name"].get<std::string>() + " " + s["booking_name"].get<std::string>() + " " +
+              s["source_label"].get<std::string>());
     if (search.empty() || text.find(search) != std::string::npos) matched.push_back(std::move(s));
   }
   const auto total = static_cast<std::int64_t>(matched.size());
   Json items = Json::array();
-  for (std::int64_t i = page.skip; i < total && i < page.skip + page.limit; ++i) items.push_back(matched[static_cast<std::size_t>(i)]);
-  reply_json(call.res, 200, {{"items", items}, {"total", total}, {"has_more", page.skip + page.limit < total}});
+  for (std::int64_t i = page.skip; i < total && i < page.skip + page.limit; ++i)
+    items.push_back(matched[static_cast<std::size_t>(i)]);
+  reply_json(call.res, 200,
+             {{"items", items}, {"total", total}, {"has_more", page.skip + page.limit < total}});
 }
 
 void get_draft(AlbumWork& work, Call& call) {
@@ -127,9 +141,11 @@ void get_draft(AlbumWork& work, Call& call) {
 void put_draft(AlbumWork& work, Call& call) {
   auto [access, album] = reach_album(work, call, kChangeAlbums);
   const Json body = call.json();
-  if (!body.contains("album") || !body["album"].is_object()) throw HttpError(400, "'album' must be an album record");
+  if (!body.contains("album") || !body["album"].is_object())
+    throw HttpError(400, "'album' must be an album record");
   if (body.contains("photos") && !body["photos"].is_array()) throw HttpError(400, "'photos' must be a list");
-  work.albums.save_draft(album.id, {{"album", body["album"]}, {"photos", body.value("photos", Json::array())}});
+  work.albums.save_draft(album.id,
+                         {{"album", body["album"]}, {"photos", body.value("photos", Json::array())}});
   reply_json(call.res, 200, {{"saved", true}});
 }
 
@@ -157,7 +173,8 @@ void list_versions(AlbumWork& work, Call& call) {
 void save_version(AlbumWork& work, Call& call) {
   auto [access, album] = reach_album(work, call, kChangeAlbums);
   const Json body = call.json();
-  if (!body.contains("album") || !body["album"].is_object()) throw HttpError(400, "'album' must be an album record");
+  if (!body.contains("album") || !body["album"].is_object())
+    throw HttpError(400, "'album' must be an album record");
   const std::string reason = body.value("reason", "");
   if (reason != "manual" && reason != "before_regenerate" && reason != "before_restore")
     throw HttpError(400, "'reason' must be manual, before_regenerate or before_restore");
@@ -182,10 +199,12 @@ Json publish_status(AlbumWork& work, const AlbumRow& a) {
   auto booking = work.ctx.galleries.booking(a.booking_id);
   const auto current = draft_album(a);
   Json j = {{"published", a.published},
-            {"has_unpublished_changes", a.published && (!current || !a.published_album || *current != *a.published_album)},
+            {"has_unpublished_changes",
+             a.published && (!current || !a.published_album || *current != *a.published_album)},
             {"revision", a.revision}};
   if (a.published && booking)
-    j["share_url"] = work.ctx.base_url() + "/b/" + encode_path(booking->booking_code) + "/albums/" + encode_path(a.id);
+    j["share_url"] =
+        work.ctx.base_url() + "/b/" + encode_path(booking->booking_code) + "/albums/" + encode_path(a.id);
   return j;
 }
 
@@ -219,7 +238,8 @@ void register_album_record_routes(Router& router, const std::shared_ptr<AlbumWor
   router.put(base, [work](Call& call) { put_draft(*work, call); }, {.max_body = kDraftBodyLimit});
   router.del(base, [work](Call& call) { delete_album(*work, call); });
   router.get(base + "/versions", [work](Call& call) { list_versions(*work, call); });
-  router.post(base + "/versions", [work](Call& call) { save_version(*work, call); }, {.max_body = kDraftBodyLimit});
+  router.post(base + "/versions", [work](Call& call) { save_version(*work, call); },
+              {.max_body = kDraftBodyLimit});
   router.get(base + "/versions/{versionId}", [work](Call& call) { get_version(*work, call); });
   router.get(base + "/publish", [work](Call& call) { get_publish(*work, call); });
   router.post(base + "/publish", [work](Call& call) { publish(*work, call); });

@@ -20,7 +20,7 @@ struct AlbumRow {
   std::vector<std::string> source_event_ids;
   nlohmann::json album_size;  // null when not given
   int max_pages = 20;
-  std::optional<nlohmann::json> draft;       // {album, photos}
+  std::optional<nlohmann::json> draft;  // {album, photos}
   bool published = false;
   std::optional<nlohmann::json> published_album;
   std::optional<std::int64_t> published_at;
@@ -48,7 +48,8 @@ class AlbumStore {
   AlbumStore(Database& db, const Clock& clock);
 
   // An album of the booking with the same collections is reused (its size and pages updated).
-  std::pair<std::string, bool> create_or_reuse(const std::string& booking_id, std::vector<std::string> source_event_ids,
+  std::pair<std::string, bool> create_or_reuse(const std::string& booking_id,
+                                               std::vector<std::string> source_event_ids,
                                                const nlohmann::json& album_size, int max_pages);
   std::optional<AlbumRow> find(const std::string& booking_id, const std::string& album_id) const;
   std::vector<AlbumRow> of_booking(const std::string& booking_id) const;

@@ -38,9 +38,16 @@ std::vector<std::uint8_t> read_object(const ObjectStore& objects, const std::str
 }  // namespace
 
 AlbumWork::AlbumWork(Context& ctx)
-    : ctx(ctx), albums(ctx.db, ctx.clock), proofing(ctx.db, ctx.clock), attachments(ctx.db, ctx.clock), style(ctx.db, ctx.clock), analysis(ctx.db, ctx.clock), catalogue(TemplateCatalogue::parse(album_templates_json())) {}
+    : ctx(ctx),
+      albums(ctx.db, ctx.clock),
+      proofing(ctx.db, ctx.clock),
+      attachments(ctx.db, ctx.clock),
+      style(ctx.db, ctx.clock),
+      analysis(ctx.db, ctx.clock),
+      catalogue(TemplateCatalogue::parse(album_templates_json())) {}
 
-int AlbumWork::analyse(const std::string& booking_id, const std::vector<GalleryFileRecord>& files, bool again) {
+int AlbumWork::analyse(const std::string& booking_id, const std::vector<GalleryFileRecord>& files,
+                       bool again) {
   std::vector<std::string> ids;
   ids.reserve(files.size());
   for (const auto& f : files) ids.push_back(f.id);
@@ -69,7 +76,8 @@ void AlbumWork::analyse_one(const GalleryFileRecord& file) {
   }
 }
 
-std::string AlbumWork::generate(const BookingAccess& access, const AlbumRow& album, GenerationRequest request) {
+std::string AlbumWork::generate(const BookingAccess& access, const AlbumRow& album,
+                                GenerationRequest request) {
   const std::string job_id = jobs.create(album.booking_id, album.id);
   layout_pool_.post([this, job_id, access, album, request = std::move(request)] {
     try {
@@ -90,8 +98,8 @@ void AlbumWork::set_paused(bool paused) {
 void AlbumWork::run_generation(const std::string& job_id, const BookingAccess& access, const AlbumRow& album,
                                const GenerationRequest& request) {
   if (!jobs.start(job_id)) return;
-  const AlbumPhotoSet set = album_photo_set(ctx.galleries, analysis, access, album, {FileKind::Edited, FileKind::Proof},
-                                            &request.photo_ids);
+  const AlbumPhotoSet set = album_photo_set(ctx.galleries, analysis, access, album,
+                                            {FileKind::Edited, FileKind::Proof}, &request.photo_ids);
   LayoutRequest layout;
   layout.max_pages = request.max_pages;
   layout.album_size = request.album_size;
@@ -116,7 +124,8 @@ void AlbumWork::run_generation(const std::string& job_id, const BookingAccess& a
       lp.sequence = j->sequence;
       lp.moment_key = j->moment_key;
     } else {
-      if (p.file.width && p.file.height && *p.file.height > 0) lp.aspect_ratio = double(*p.file.width) / double(*p.file.height);
+      if (p.file.width && p.file.height && *p.file.height > 0)
+        lp.aspect_ratio = double(*p.file.width) / double(*p.file.height);
       lp.sequence = static_cast<int>(set.photos.size()) + static_cast<int>(layout.photos.size());
     }
     layout.photos.push_back(lp);
@@ -124,20 +133,24 @@ void AlbumWork::run_generation(const std::string& job_id, const BookingAccess& a
   if (request.options.value("story_recipe", "") == "itinerary") {
     layout.opening_groups = entrance_groups(album_itinerary(*this, access, album, request.photo_ids, false));
     const Json spreads = request.options.value("opening_spreads", Json(kDefaultOpeningSpreads));
-    layout.opening_spreads = spreads.is_number_integer() ? std::clamp(spreads.get<int>(), 0, request.max_pages / 2) : kDefaultOpeningSpreads;
+    layout.opening_spreads = spreads.is_number_integer()
+                                 ? std::clamp(spreads.get<int>(), 0, request.max_pages / 2)
+                                 : kDefaultOpeningSpreads;
   }
   Json album_json = lay_out_album(layout, catalogue);
   for (const auto& id : skipped) album_json["unused_photo_ids"].push_back(id);
   albums.save_draft(album.id, {{"album", album_json}, {"photos", photos}});
   if (!jobs.complete(job_id, album_json, photos)) return;
-  layout_pool_.post([this, album_id = album.id, at = layout.generated_at] { run_quality_pass(album_id, at); });
+  layout_pool_.post(
+      [this, album_id = album.id, at = layout.generated_at] { run_quality_pass(album_id, at); });
 }
 
 void AlbumWork::run_quality_pass(const std::string& album_id, const std::string& generated_at) {
   albums.update_draft(album_id, [&](Json& draft) {
     Json& album = draft["album"];
     // A newer generation is not this pass's to judge.
-    if (!album.is_object() || album.value("generated_at", "") != generated_at || album.value("quality_status", "") != "pending")
+    if (!album.is_object() || album.value("generated_at", "") != generated_at ||
+        album.value("quality_status", "") != "pending")
       return false;
     settle_quality(album, catalogue);
     return true;

@@ -25,11 +25,13 @@ class AnalysisStore {
   std::map<std::string, AnalysisRecord> of_booking(const std::string& booking_id) const;
   // Marks the photos queued: every one when `again`, else those never analysed or failed.
   // Answers the ids that were marked.
-  std::vector<std::string> queue(const std::string& booking_id, const std::vector<std::string>& file_ids, bool again);
+  std::vector<std::string> queue(const std::string& booking_id, const std::vector<std::string>& file_ids,
+                                 bool again);
   // Whether the photo is still queued (not cancelled meanwhile).
   bool is_queued(const std::string& file_id) const;
   // Records a result unless the photo was cancelled meanwhile.
-  void finish(const std::string& file_id, const std::string& status, const std::optional<PhotoSignals>& signals);
+  void finish(const std::string& file_id, const std::string& status,
+              const std::optional<PhotoSignals>& signals);
   // Forgets queued photos among `file_ids` of the booking; answers how many.
   int cancel(const std::string& booking_id, const std::vector<std::string>& file_ids);
 

@@ -4,7 +4,9 @@
 
 namespace pelgo::service::albums {
 namespace {
-std::string plural(int n, const std::string& word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
+std::string plural(int n, const std::string& word) {
+  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
 }  // namespace
 
 int photos_for_pages(int pages) { return 1 + std::max(1, std::max(pages - 1, 1) / 2) * 20; }
@@ -13,7 +15,8 @@ Selection auto_select(const std::vector<JudgedPhoto>& judged, const AnalysisCoun
                       std::optional<int> photo_count) {
   Selection out;
   // About four photos a page unless a count is asked for; never past what the pages hold.
-  const int limit = std::min(kMaxAlbumPhotos, photo_count ? *photo_count : std::min(photos_for_pages(max_pages), 4 * max_pages));
+  const int limit = std::min(
+      kMaxAlbumPhotos, photo_count ? *photo_count : std::min(photos_for_pages(max_pages), 4 * max_pages));
 
   // Each moment's worthy photos, strongest first; moments in capture order.
   std::vector<const JudgedPhoto*> worthy;
@@ -27,7 +30,8 @@ Selection auto_select(const std::vector<JudgedPhoto>& judged, const AnalysisCoun
     by_moment[p->moment_key].push_back(p);
   }
   for (auto& [key, list] : by_moment)
-    std::stable_sort(list.begin(), list.end(), [](auto* a, auto* b) { return a->verdict.story_rank > b->verdict.story_rank; });
+    std::stable_sort(list.begin(), list.end(),
+                     [](auto* a, auto* b) { return a->verdict.story_rank > b->verdict.story_rank; });
 
   // Round by round, the next strongest of every moment.
   std::vector<const JudgedPhoto*> chosen;
@@ -49,12 +53,14 @@ Selection auto_select(const std::vector<JudgedPhoto>& judged, const AnalysisCoun
 
   if (counts.total == 0) out.warnings.push_back("No photos in this album's collections yet");
   if (counts.pending > 0)
-    out.warnings.push_back("Photo analysis still in progress — " + std::to_string(counts.total - counts.pending) + " of " +
+    out.warnings.push_back("Photo analysis still in progress — " +
+                           std::to_string(counts.total - counts.pending) + " of " +
                            std::to_string(counts.total) + " photos analyzed");
   if (counts.failed > 0) out.warnings.push_back(plural(counts.failed, "photo") + " could not be analyzed");
   if (photo_count && static_cast<int>(worthy.size()) < *photo_count && counts.pending == 0)
-    out.warnings.push_back("Only " + std::to_string(worthy.size()) + " album-worthy photos — fewer than the " +
-                           std::to_string(*photo_count) + " asked for");
+    out.warnings.push_back("Only " + std::to_string(worthy.size()) +
+                           " album-worthy photos — fewer than the " + std::to_string(*photo_count) +
+                           " asked for");
   return out;
 }
 

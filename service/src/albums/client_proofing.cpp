@@ -29,18 +29,20 @@ std::string bounded_text(const Json& body, const char* key, std::size_t max, boo
   auto value = fields::optional_string(body, key);
   std::string text = trimmed(value.value_or(""));
   if ((required && text.empty()) || utf8_chars(text) > max)
-    throw HttpError(400, std::string("'") + key + "' must be " + (required ? "1" : "0") + " to " + std::to_string(max) + " characters");
+    throw HttpError(400, std::string("'") + key + "' must be " + (required ? "1" : "0") + " to " +
+                             std::to_string(max) + " characters");
   return text;
 }
 
-SharedAlbum require_shared(AlbumWork& work, const std::string& code, const std::string& album_id, const Json& body) {
+SharedAlbum require_shared(AlbumWork& work, const std::string& code, const std::string& album_id,
+                           const Json& body) {
   auto shared = shared_album(work, code, album_id);
   if (!shared) throw HttpError(404, "This album is not shared", "not_found");
   auto revision = fields::optional_integer(body, "revision");
   if (!revision) throw HttpError(400, "'revision' must be the revision of the album you are looking at");
   if (*revision != shared->album.revision)
-    throw HttpError(409, "The studio has updated this album. Reload the page to see the new version.", "album_changed",
-                    {{"revision", shared->album.revision}});
+    throw HttpError(409, "The studio has updated this album. Reload the page to see the new version.",
+                    "album_changed", {{"revision", shared->album.revision}});
   return std::move(*shared);
 }
 
@@ -49,24 +51,28 @@ std::string album_title(const SharedAlbum& s) {
   return title.empty() ? "Photobook" : title;
 }
 
-void notify(AlbumWork& work, const SharedAlbum& s, const std::string& type, const std::string& title, Json meta) {
+void notify(AlbumWork& work, const SharedAlbum& s, const std::string& type, const std::string& title,
+            Json meta) {
   meta["albumId"] = s.album.id;
-  work.ctx.notifications.raise(s.booking.owner_id, {{"type", type},
-                                                    {"title", title},
-                                                    {"body", album_title(s) + " · " + s.booking.title},
-                                                    {"bookingId", s.booking.id},
-                                                    {"entityType", "album"},
-                                                    {"entityId", s.album.id},
-                                                    {"href", {{"tab", "albums"}, {"bookingId", s.booking.id}}},
-                                                    {"meta", std::move(meta)}});
+  work.ctx.notifications.raise(s.booking.owner_id,
+                               {{"type", type},
+                                {"title", title},
+                                {"body", album_title(s) + " · " + s.booking.title},
+                                {"bookingId", s.booking.id},
+                                {"entityType", "album"},
+                                {"entityId", s.album.id},
+                                {"href", {{"tab", "albums"}, {"bookingId", s.booking.id}}},
+                                {"meta", std::move(meta)}});
 }
 
 }  // namespace
 
-std::optional<SharedAlbum> shared_album(AlbumWork& work, const std::string& code, const std::string& album_id) {
+std::optional<SharedAlbum> shared_album(AlbumWork& work, const std::string& code,
+                                        const std::string& album_id) {
   auto booking = is_booking_code(code) ? work.ctx.galleries.booking_by_code(code) : std::nullopt;
   auto album = booking ? work.albums.find(booking->id, album_id) : std::nullopt;
-  if (!album || !album->published || !album->published_album || !album->published_album->is_object()) return std::nullopt;
+  if (!album || !album->published || !album->published_album || !album->published_album->is_object())
+    return std::nullopt;
   return SharedAlbum{std::move(*booking), std::move(*album)};
 }
 
@@ -74,12 +80,15 @@ std::map<std::string, PhotoFile> photo_files(const AlbumRow& album) {
   std::map<std::string, PhotoFile> out;
   if (!album.draft) return out;
   for (const Json& p : album.draft->value("photos", Json::array()))
-    if (p.is_object() && p.contains("id") && p["id"].is_string() && p.contains("storage_key") && p["storage_key"].is_string())
-      out[p["id"].get<std::string>()] = {p.value("export_storage_key", p["storage_key"].get<std::string>()), p.value("file_name", "")};
+    if (p.is_object() && p.contains("id") && p["id"].is_string() && p.contains("storage_key") &&
+        p["storage_key"].is_string())
+      out[p["id"].get<std::string>()] = {p.value("export_storage_key", p["storage_key"].get<std::string>()),
+                                         p.value("file_name", "")};
   return out;
 }
 
-Json add_client_comment(AlbumWork& work, const std::string& code, const std::string& album_id, const Json& body) {
+Json add_client_comment(AlbumWork& work, const std::string& code, const std::string& album_id,
+                        const Json& body) {
   const SharedAlbum s = require_shared(work, code, album_id, body);
   ProofingComment c;
   c.author_name = bounded_text(body, "name", kMaxNameChars, true);
@@ -90,21 +99,24 @@ Json add_client_comment(AlbumWork& work, const std::string& code, const std::str
                           : std::nullopt;
   if (!spread) throw HttpError(400, "'spread_index' must name the cover (-1) or a spread of the album");
   c.photo_id = fields::optional_string(body, "photo_id").value_or("");
-  if (!c.photo_id.empty() && std::find(spread->photo_ids.begin(), spread->photo_ids.end(), c.photo_id) == spread->photo_ids.end())
+  if (!c.photo_id.empty() &&
+      std::find(spread->photo_ids.begin(), spread->photo_ids.end(), c.photo_id) == spread->photo_ids.end())
     throw HttpError(400, "'photo_id' must be a photo on that spread");
   c.revision = s.album.revision;
   c.spread_index = spread->index;
   c.spread_key = spread->key;
   c.spread_label = spread->label;
   c = work.proofing.add_comment(s.album.id, c);
-  notify(work, s, "album.commented", c.author_name + " commented on " + (spread->index == kCoverIndex ? "the cover" : spread->label),
+  notify(work, s, "album.commented",
+         c.author_name + " commented on " + (spread->index == kCoverIndex ? "the cover" : spread->label),
          {{"spreadKey", c.spread_key}, {"commentId", c.id}});
   const auto files = photo_files(s.album);
   auto file = files.find(c.photo_id);
   return {{"comment", comment_json(c, file == files.end() ? "" : file->second.file_name)}};
 }
 
-Json decide_client_approval(AlbumWork& work, const std::string& code, const std::string& album_id, const Json& body) {
+Json decide_client_approval(AlbumWork& work, const std::string& code, const std::string& album_id,
+                            const Json& body) {
   const SharedAlbum s = require_shared(work, code, album_id, body);
   Approval a;
   a.status = fields::optional_string(body, "status").value_or("");

@@ -23,7 +23,8 @@ struct SharedAlbum {
 };
 
 // The published album the link names, or nothing.
-std::optional<SharedAlbum> shared_album(AlbumWork& work, const std::string& code, const std::string& album_id);
+std::optional<SharedAlbum> shared_album(AlbumWork& work, const std::string& code,
+                                        const std::string& album_id);
 
 // Storage keys and file names of the draft's photos, by photo id.
 struct PhotoFile {
@@ -33,8 +34,10 @@ struct PhotoFile {
 std::map<std::string, PhotoFile> photo_files(const AlbumRow& album);
 
 // `body`: `name`, `revision`, `spread_index` (-1 the cover), `text`, optional `photo_id`.
-Json add_client_comment(AlbumWork& work, const std::string& code, const std::string& album_id, const Json& body);
+Json add_client_comment(AlbumWork& work, const std::string& code, const std::string& album_id,
+                        const Json& body);
 // `body`: `name`, `revision`, `status` ("approved" or "changes_requested"), optional `note`.
-Json decide_client_approval(AlbumWork& work, const std::string& code, const std::string& album_id, const Json& body);
+Json decide_client_approval(AlbumWork& work, const std::string& code, const std::string& album_id,
+                            const Json& body);
 
 }  // namespace pelgo::service::albums

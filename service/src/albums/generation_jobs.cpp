@@ -18,14 +18,17 @@ std::optional<GenerationJob> GenerationJobs::get(const std::string& booking_id, 
                                                  const std::string& id) const {
   std::lock_guard lock(mutex_);
   auto it = jobs_.find(id);
-  if (it == jobs_.end() || it->second.booking_id != booking_id || it->second.album_id != album_id) return std::nullopt;
+  if (it == jobs_.end() || it->second.booking_id != booking_id || it->second.album_id != album_id)
+    return std::nullopt;
   return it->second;
 }
 
-bool GenerationJobs::cancel(const std::string& booking_id, const std::string& album_id, const std::string& id) {
+bool GenerationJobs::cancel(const std::string& booking_id, const std::string& album_id,
+                            const std::string& id) {
   std::lock_guard lock(mutex_);
   auto it = jobs_.find(id);
-  if (it == jobs_.end() || it->second.booking_id != booking_id || it->second.album_id != album_id) return false;
+  if (it == jobs_.end() || it->second.booking_id != booking_id || it->second.album_id != album_id)
+    return false;
   if (it->second.status == "queued" || it->second.status == "running") {
     it->second.status = "failed";
     it->second.error = kCancelledText;
@@ -36,7 +39,9 @@ bool GenerationJobs::cancel(const std::string& booking_id, const std::string& al
 bool GenerationJobs::active(const std::string& booking_id, const std::string& album_id) const {
   std::lock_guard lock(mutex_);
   for (const auto& [id, job] : jobs_)
-    if (job.booking_id == booking_id && job.album_id == album_id && (job.status == "queued" || job.status == "running")) return true;
+    if (job.booking_id == booking_id && job.album_id == album_id &&
+        (job.status == "queued" || job.status == "running"))
+      return true;
   return false;
 }
 

@@ -25,7 +25,8 @@ struct GenerationJob {
 class GenerationJobs {
  public:
   std::string create(const std::string& booking_id, const std::string& album_id);
-  std::optional<GenerationJob> get(const std::string& booking_id, const std::string& album_id, const std::string& id) const;
+  std::optional<GenerationJob> get(const std::string& booking_id, const std::string& album_id,
+                                   const std::string& id) const;
   // Ends a job that has not completed as "failed" with kCancelledText; false for an unknown job.
   bool cancel(const std::string& booking_id, const std::string& album_id, const std::string& id);
   // Whether a job of the album is queued or running.

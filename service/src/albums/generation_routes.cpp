@@ -19,30 +19,41 @@ void generate(AlbumWork& work, Call& call) {
   GenerationRequest request;
   request.photo_ids = optional_string_list(body, "selected_photo_ids").value_or(std::vector<std::string>{});
   const std::set<std::string> unique(request.photo_ids.begin(), request.photo_ids.end());
-  if (unique.size() != request.photo_ids.size()) throw HttpError(400, "'selected_photo_ids' names a photo twice");
+  if (unique.size() != request.photo_ids.size())
+    throw HttpError(400, "'selected_photo_ids' names a photo twice");
   const int selected = static_cast<int>(request.photo_ids.size());
   if (selected == 0) throw HttpError(400, "'selected_photo_ids' must name at least one photo");
   if (selected > kMaxAlbumPhotos)
-    throw HttpError(400, "Album generation supports up to " + std::to_string(kMaxAlbumPhotos) + " photos — you selected " +
-                             std::to_string(selected) + ".",
+    throw HttpError(400,
+                    "Album generation supports up to " + std::to_string(kMaxAlbumPhotos) +
+                        " photos — you selected " + std::to_string(selected) + ".",
                     "too_many_photos", {{"max", kMaxAlbumPhotos}, {"selected", selected}});
   if (auto count = optional_int_in(body, "photo_count", 1, kMaxAlbumPhotos); count && selected > *count)
-    throw HttpError(400, "This album holds " + std::to_string(*count) + " photos — you selected " + std::to_string(selected) + ".",
+    throw HttpError(400,
+                    "This album holds " + std::to_string(*count) + " photos — you selected " +
+                        std::to_string(selected) + ".",
                     "too_many_photos", {{"max", *count}, {"selected", selected}});
   request.max_pages = optional_int_in(body, "max_pages", 2, 200).value_or(album.max_pages);
-  request.album_size = body.contains("album_size") && body["album_size"].is_object() ? body["album_size"] : album.album_size;
-  request.options = body.contains("options") && body["options"].is_object() ? body["options"] : Json::object();
+  request.album_size =
+      body.contains("album_size") && body["album_size"].is_object() ? body["album_size"] : album.album_size;
+  request.options =
+      body.contains("options") && body["options"].is_object() ? body["options"] : Json::object();
 
-  const AlbumPhotoSet set = album_photo_set(work.ctx.galleries, work.analysis, access, album, {FileKind::Edited, FileKind::Proof},
-                                            &request.photo_ids);
+  const AlbumPhotoSet set = album_photo_set(work.ctx.galleries, work.analysis, access, album,
+                                            {FileKind::Edited, FileKind::Proof}, &request.photo_ids);
   std::vector<std::string> missing, unanalysed, failed;
   for (const auto& id : request.photo_ids) {
     const AlbumPhoto* p = set.find(id);
-    if (!p) missing.push_back(id);
-    else if (p->analysis_status == "failed") failed.push_back(id);
-    else if (p->analysis_status != "ready" && p->analysis_status != "skipped") unanalysed.push_back(id);
+    if (!p)
+      missing.push_back(id);
+    else if (p->analysis_status == "failed")
+      failed.push_back(id);
+    else if (p->analysis_status != "ready" && p->analysis_status != "skipped")
+      unanalysed.push_back(id);
   }
-  if (!missing.empty()) throw HttpError(400, "Some photos are not in this album", "missing_photos", {{"missing_photo_ids", missing}});
+  if (!missing.empty())
+    throw HttpError(400, "Some photos are not in this album", "missing_photos",
+                    {{"missing_photo_ids", missing}});
   if (!unanalysed.empty() || !failed.empty())
     throw HttpError(409, "Some photos are not analyzed yet", "analysis_incomplete",
                     {{"missing_analysis", unanalysed}, {"failed_analysis", failed}});
@@ -52,8 +63,8 @@ void generate(AlbumWork& work, Call& call) {
   Json warnings = Json::array();
   const int capacity = photos_for_pages(request.max_pages);
   if (selected > capacity)
-    warnings.push_back(std::to_string(selected) + " photos don't fit in " + std::to_string(request.max_pages) +
-                       " pages; the weakest are left out");
+    warnings.push_back(std::to_string(selected) + " photos don't fit in " +
+                       std::to_string(request.max_pages) + " pages; the weakest are left out");
   const std::string job_id = work.generate(access, album, std::move(request));
   reply_json(call.res, 202, {{"job_id", job_id}, {"status", "queued"}, {"warnings", warnings}});
 }

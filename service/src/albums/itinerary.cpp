@@ -14,9 +14,10 @@ namespace {
 constexpr std::size_t kMaxItems = 200;
 constexpr std::size_t kMaxTitleChars = 200;
 
-constexpr const char* kRoles[] = {"mother_of_bride", "mother_of_groom", "father_of_bride", "father_of_groom", "parents_of_bride",
-                                  "parents_of_groom", "bride_family", "groom_family", "bride_friends", "groom_friends",
-                                  "friends", "bridal_train", "couple", "guests", "other"};
+constexpr const char* kRoles[] = {
+    "mother_of_bride",  "mother_of_groom", "father_of_bride", "father_of_groom", "parents_of_bride",
+    "parents_of_groom", "bride_family",    "groom_family",    "bride_friends",   "groom_friends",
+    "friends",          "bridal_train",    "couple",          "guests",          "other"};
 
 using Photos = std::vector<const ItineraryPhoto*>;
 
@@ -65,12 +66,17 @@ Json entrance(const Photos& beat, std::size_t index, std::size_t count) {
   } else if (faces >= kCrowdFaces) {
     role = "guests", title = "Guests", confidence = 0.55;
   }
-  return {{"kind", "entrance"}, {"title", title}, {"role", role}, {"role_confidence", confidence}, {"photo_ids", ids_of(beat)}};
+  return {{"kind", "entrance"},
+          {"title", title},
+          {"role", role},
+          {"role_confidence", confidence},
+          {"photo_ids", ids_of(beat)}};
 }
 
 std::string text_field(const Json& item, const char* key, std::size_t index) {
   auto it = item.find(key);
-  if (it == item.end() || !it->is_string()) throw HttpError(400, "'items[" + std::to_string(index) + "]." + key + "' must be a text");
+  if (it == item.end() || !it->is_string())
+    throw HttpError(400, "'items[" + std::to_string(index) + "]." + key + "' must be a text");
   return it->get<std::string>();
 }
 
@@ -81,7 +87,8 @@ bool is_entrance_role(const std::string& role) {
 }
 
 Json build_itinerary(std::vector<ItineraryPhoto> photos) {
-  std::stable_sort(photos.begin(), photos.end(), [](const auto& a, const auto& b) { return a.sequence < b.sequence; });
+  std::stable_sort(photos.begin(), photos.end(),
+                   [](const auto& a, const auto& b) { return a.sequence < b.sequence; });
   std::vector<Photos> moments;
   for (std::size_t i = 0; i < photos.size(); ++i) {
     if (i == 0 || photos[i].moment_key != photos[i - 1].moment_key) moments.emplace_back();
@@ -104,14 +111,17 @@ Json build_itinerary(std::vector<ItineraryPhoto> photos) {
       for (std::size_t b = 0; b < beats.size(); ++b) items.push_back(entrance(beats[b], b, beats.size()));
     } else {
       const std::string at = clock_time(moments[m]);
-      items.push_back({{"kind", "program"}, {"title", at.empty() ? "Program" : "Program · " + at}, {"photo_ids", ids_of(moments[m])}});
+      items.push_back({{"kind", "program"},
+                       {"title", at.empty() ? "Program" : "Program · " + at},
+                       {"photo_ids", ids_of(moments[m])}});
     }
   }
   return {{"items", items}, {"source", "built"}};
 }
 
 Json checked_items(const Json& items, const std::vector<std::string>& known) {
-  if (!items.is_array() || items.size() > kMaxItems) throw HttpError(400, "'items' must be a list of at most 200 items");
+  if (!items.is_array() || items.size() > kMaxItems)
+    throw HttpError(400, "'items' must be a list of at most 200 items");
   const std::set<std::string> album_photos(known.begin(), known.end());
   Json out = Json::array();
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -119,7 +129,8 @@ Json checked_items(const Json& items, const std::vector<std::string>& known) {
     const std::string at = "'items[" + std::to_string(i) + "]";
     if (!item.is_object()) throw HttpError(400, at + "' must be an object");
     const std::string kind = text_field(item, "kind", i);
-    if (kind != "opening" && kind != "entrance" && kind != "program") throw HttpError(400, at + ".kind' must be opening, entrance or program");
+    if (kind != "opening" && kind != "entrance" && kind != "program")
+      throw HttpError(400, at + ".kind' must be opening, entrance or program");
     const std::string title = text_field(item, "title", i);
     std::size_t chars = 0;
     for (unsigned char c : title) chars += (c & 0xC0) != 0x80;
@@ -132,13 +143,16 @@ Json checked_items(const Json& items, const std::vector<std::string>& known) {
       clean["role"] = *r;
     }
     if (auto c = item.find("role_confidence"); c != item.end() && !c->is_null()) {
-      if (!c->is_number() || c->get<double>() < 0 || c->get<double>() > 1) throw HttpError(400, at + ".role_confidence' must be from 0 to 1");
+      if (!c->is_number() || c->get<double>() < 0 || c->get<double>() > 1)
+        throw HttpError(400, at + ".role_confidence' must be from 0 to 1");
       clean["role_confidence"] = *c;
     }
     auto ids = item.find("photo_ids");
-    if (ids == item.end() || !ids->is_array()) throw HttpError(400, at + ".photo_ids' must be a list of photo ids");
+    if (ids == item.end() || !ids->is_array())
+      throw HttpError(400, at + ".photo_ids' must be a list of photo ids");
     for (const Json& id : *ids) {
-      if (!id.is_string() || !album_photos.count(id.get<std::string>())) throw HttpError(400, at + ".photo_ids' names a photo that is not in this album");
+      if (!id.is_string() || !album_photos.count(id.get<std::string>()))
+        throw HttpError(400, at + ".photo_ids' names a photo that is not in this album");
       clean["photo_ids"].push_back(id);
     }
     out.push_back(std::move(clean));

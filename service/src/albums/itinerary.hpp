@@ -24,7 +24,7 @@ inline constexpr int kCrowdFaces = 6;
 
 struct ItineraryPhoto {
   std::string id;
-  int sequence = 0;                   // capture order
+  int sequence = 0;  // capture order
   std::string moment_key;
   std::optional<long long> taken_at;  // seconds; undated photos have no beats
   int face_count = 0;

@@ -18,9 +18,11 @@ void build(AlbumWork& work, Call& call) {
   const Json body = call.json();
   const auto ids = optional_string_list(body, "selected_photo_ids").value_or(std::vector<std::string>{});
   if (ids.empty() || ids.size() > static_cast<std::size_t>(kMaxAlbumPhotos))
-    throw HttpError(400, "'selected_photo_ids' must name 1 to " + std::to_string(kMaxAlbumPhotos) + " photos");
+    throw HttpError(400,
+                    "'selected_photo_ids' must name 1 to " + std::to_string(kMaxAlbumPhotos) + " photos");
   const bool refresh = fields::optional_bool(body, "refresh").value_or(false);
-  reply_json(call.res, 200, {{"itinerary", itinerary_answer(album_itinerary(work, access, album, ids, refresh))}});
+  reply_json(call.res, 200,
+             {{"itinerary", itinerary_answer(album_itinerary(work, access, album, ids, refresh))}});
 }
 
 void edit(AlbumWork& work, Call& call) {

@@ -13,8 +13,10 @@ std::optional<std::string> exif_time_to_iso(const std::string& exif) {
   if (exif.size() < 19) return std::nullopt;
   for (int i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
     if (!std::isdigit(static_cast<unsigned char>(exif[i]))) return std::nullopt;
-  if (exif[4] != ':' || exif[7] != ':' || exif[10] != ' ' || exif[13] != ':' || exif[16] != ':') return std::nullopt;
-  if (exif.compare(0, 4, "0000") == 0) return std::nullopt;  // cameras write zeros when the clock was never set
+  if (exif[4] != ':' || exif[7] != ':' || exif[10] != ' ' || exif[13] != ':' || exif[16] != ':')
+    return std::nullopt;
+  if (exif.compare(0, 4, "0000") == 0)
+    return std::nullopt;  // cameras write zeros when the clock was never set
   std::string iso = exif.substr(0, 19);
   iso[4] = '-';
   iso[7] = '-';

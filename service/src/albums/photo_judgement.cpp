@@ -28,7 +28,8 @@ std::string shot_type_of(const PhotoSignals& s) {
 std::optional<long long> iso_seconds(const std::string& iso) {
   std::tm tm{};
   int y, mo, d, h, mi, sec;
-  if (std::sscanf(iso.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &y, &mo, &d, &h, &mi, &sec) != 6) return std::nullopt;
+  if (std::sscanf(iso.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d", &y, &mo, &d, &h, &mi, &sec) != 6)
+    return std::nullopt;
   tm.tm_year = y - 1900;
   tm.tm_mon = mo - 1;
   tm.tm_mday = d;
@@ -48,9 +49,12 @@ Verdict judge_photo(const PhotoSignals& s) {
   const bool featureless = s.contrast < 0.02 && s.edge_density < 0.002;
   const bool overexposed = s.brightness > 0.88 || s.clipped_highlights > 0.3;
   const bool underexposed = s.brightness < 0.1 || s.crushed_shadows > 0.5;
-  if (featureless) v.cull_reason = "no_subject_low_emotion";
-  else if (overexposed || underexposed) v.cull_reason = "bad_exposure";
-  else if (s.sharpness < kBlurThreshold) v.cull_reason = "blurry";
+  if (featureless)
+    v.cull_reason = "no_subject_low_emotion";
+  else if (overexposed || underexposed)
+    v.cull_reason = "bad_exposure";
+  else if (s.sharpness < kBlurThreshold)
+    v.cull_reason = "blurry";
   v.album_worthy = v.cull_reason.empty();
 
   // Emotion: people first (how many, how close), then warmth and a lively, well-lit frame.
@@ -77,7 +81,9 @@ void judge_album(std::vector<JudgedPhoto>& photos) {
   // Capture order: dated photos by time, undated ones after them in list order.
   std::vector<std::size_t> order(photos.size());
   std::iota(order.begin(), order.end(), 0);
-  auto time_of = [&](std::size_t i) { return photos[i].signals.captured_at ? iso_seconds(*photos[i].signals.captured_at) : std::nullopt; };
+  auto time_of = [&](std::size_t i) {
+    return photos[i].signals.captured_at ? iso_seconds(*photos[i].signals.captured_at) : std::nullopt;
+  };
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
     const auto ta = time_of(a), tb = time_of(b);
     if (ta.has_value() != tb.has_value()) return ta.has_value();
@@ -93,8 +99,9 @@ void judge_album(std::vector<JudgedPhoto>& photos) {
     JudgedPhoto& p = photos[order[k]];
     p.sequence = static_cast<int>(k + 1);
     const auto t = time_of(order[k]);
-    const bool split = first || (t && last_time ? *t - *last_time > kMomentGapSeconds
-                                                : t.has_value() != last_time.has_value() || (!t && p.group != last_group));
+    const bool split =
+        first || (t && last_time ? *t - *last_time > kMomentGapSeconds
+                                 : t.has_value() != last_time.has_value() || (!t && p.group != last_group));
     if (split) ++moment;
     p.moment_key = "moment-" + std::to_string(moment);
     last_time = t;
@@ -112,8 +119,10 @@ void judge_album(std::vector<JudgedPhoto>& photos) {
     auto home = std::find_if(leaders.begin(), leaders.end(), [&](const std::vector<std::size_t>& c) {
       return hamming_distance(photos[c.front()].signals.phash, photos[i].signals.phash) <= kDuplicateDistance;
     });
-    if (home == leaders.end()) leaders.push_back({i});
-    else home->push_back(i);
+    if (home == leaders.end())
+      leaders.push_back({i});
+    else
+      home->push_back(i);
   }
   int cluster_number = 0;
   for (const auto& members : leaders) {
@@ -141,14 +150,18 @@ void judge_album(std::vector<JudgedPhoto>& photos) {
     const auto& p = photos[i];
     if (!p.verdict.album_worthy) continue;
     auto it = best_of_moment.find(p.moment_key);
-    if (it == best_of_moment.end() || p.verdict.story_rank > photos[it->second].verdict.story_rank) best_of_moment[p.moment_key] = i;
+    if (it == best_of_moment.end() || p.verdict.story_rank > photos[it->second].verdict.story_rank)
+      best_of_moment[p.moment_key] = i;
   }
   for (const auto& [moment_key, i] : best_of_moment)
     if (photos[i].verdict.story_rank >= 60) photos[i].hero = true;
 
   for (auto& p : photos) {
     const auto& v = p.verdict;
-    p.recommended_usage = !v.album_worthy ? "skip" : p.hero ? "full_page" : v.story_rank >= 55 ? "feature" : "grid";
+    p.recommended_usage = !v.album_worthy      ? "skip"
+                          : p.hero             ? "full_page"
+                          : v.story_rank >= 55 ? "feature"
+                                               : "grid";
     std::string text = v.shot_type;
     if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     const std::size_t faces = p.signals.faces.size();

@@ -19,24 +19,24 @@ inline constexpr long long kMomentGapSeconds = 20 * 60;
 
 struct Verdict {
   bool album_worthy = true;
-  std::string cull_reason;  // empty when worthy
-  std::string shot_type;    // "closeup", "portrait", "group", "wide", "detail"
-  std::string scene;        // "people", "group", "details", "scenery"
+  std::string cull_reason;    // empty when worthy
+  std::string shot_type;      // "closeup", "portrait", "group", "wide", "detail"
+  std::string scene;          // "people", "group", "details", "scenery"
   std::string subject_focus;  // "people", "detail", "scene"
-  int emotion_score = 0;    // 0..100
-  int story_rank = 0;       // 0..100
+  int emotion_score = 0;      // 0..100
+  int story_rank = 0;         // 0..100
 };
 
 Verdict judge_photo(const PhotoSignals& s);
 
 struct JudgedPhoto {
   std::string id;
-  std::string group;          // the photo's collection: undated photos form moments per collection
-  int position = 0;           // order within the album's photo list
+  std::string group;  // the photo's collection: undated photos form moments per collection
+  int position = 0;   // order within the album's photo list
   PhotoSignals signals;
   Verdict verdict;
   // Set by judge_album:
-  int sequence = 0;           // 1-based capture order
+  int sequence = 0;  // 1-based capture order
   std::string moment_key;
   std::string duplicate_cluster_id;
   bool hero = false;

@@ -23,7 +23,8 @@ std::vector<std::string> comma_list(const std::string& text) {
 }
 
 // The photos named in `ids` among `files`; 400 with the ids that are not there.
-std::vector<GalleryFileRecord> named_files(const std::vector<GalleryFileRecord>& files, const std::vector<std::string>& ids) {
+std::vector<GalleryFileRecord> named_files(const std::vector<GalleryFileRecord>& files,
+                                           const std::vector<std::string>& ids) {
   std::set<std::string> wanted(ids.begin(), ids.end());
   std::vector<GalleryFileRecord> out;
   for (const auto& f : files)
@@ -47,21 +48,27 @@ void analysis_status(AlbumWork& work, Call& call) {
   auto [access, album] = reach_album(work, call, kReadAlbums);
   const FileKind kind = file_kind_of(call.query("file_type").value_or("selection"));
   const auto selected = comma_list(call.query("selected_photo_ids").value_or(""));
-  const AlbumPhotoSet set =
-      album_photo_set(work.ctx.galleries, work.analysis, access, album, {kind}, selected.empty() ? nullptr : &selected);
+  const AlbumPhotoSet set = album_photo_set(work.ctx.galleries, work.analysis, access, album, {kind},
+                                            selected.empty() ? nullptr : &selected);
   const int total = set.counts.total;
   const int ready = total - set.counts.pending - set.counts.failed;
   // Failed photos are settled too: waiting longer would not change them.
-  reply_json(call.res, 200, {{"total", total}, {"ready", ready}, {"failed", set.counts.failed}, {"complete", set.counts.pending == 0}});
+  reply_json(call.res, 200,
+             {{"total", total},
+              {"ready", ready},
+              {"failed", set.counts.failed},
+              {"complete", set.counts.pending == 0}});
 }
 
 void analyze(AlbumWork& work, Call& call) {
   auto [access, album] = reach_album(work, call, kChangeAlbums);
   const Json body = call.json();
   const auto ids = optional_string_list(body, "selected_photo_ids");
-  const bool again = body.contains("reanalyze") && body["reanalyze"].is_boolean() && body["reanalyze"].get<bool>();
+  const bool again =
+      body.contains("reanalyze") && body["reanalyze"].is_boolean() && body["reanalyze"].get<bool>();
   const auto files = album_files(work.ctx.galleries, access, album);
-  const int queued = work.analyse(album.booking_id, ids && !ids->empty() ? named_files(files, *ids) : files, again);
+  const int queued =
+      work.analyse(album.booking_id, ids && !ids->empty() ? named_files(files, *ids) : files, again);
   reply_json(call.res, 202, {{"queued", queued}});
 }
 
@@ -72,9 +79,11 @@ void cancel(AlbumWork& work, Call& call) {
   const auto job_id = body.contains("generate_job_id") && body["generate_job_id"].is_string()
                           ? std::optional(body["generate_job_id"].get<std::string>())
                           : std::nullopt;
-  if (job_id && !work.jobs.cancel(album.booking_id, album.id, *job_id)) throw HttpError(404, "Generation job not found");
+  if (job_id && !work.jobs.cancel(album.booking_id, album.id, *job_id))
+    throw HttpError(404, "Generation job not found");
   std::vector<std::string> photo_ids;
-  if (ids && !ids->empty()) photo_ids = *ids;
+  if (ids && !ids->empty())
+    photo_ids = *ids;
   else
     for (const auto& f : album_files(work.ctx.galleries, access, album)) photo_ids.push_back(f.id);
   const int cancelled = work.analysis.cancel(album.booking_id, photo_ids);
@@ -92,10 +101,11 @@ void auto_select_photos(AlbumWork& work, Call& call) {
   if (!type && set.photos.empty())
     set = album_photo_set(work.ctx.galleries, work.analysis, access, album, {FileKind::Proof});
   const Selection s = auto_select(set.judged, set.counts, max_pages, photo_count);
-  reply_json(call.res, 200, {{"photo_ids", s.photo_ids},
-                             {"warnings", s.warnings},
-                             {"selection_count", s.photo_ids.size()},
-                             {"scene_breakdown", Json(s.scene_breakdown)}});
+  reply_json(call.res, 200,
+             {{"photo_ids", s.photo_ids},
+              {"warnings", s.warnings},
+              {"selection_count", s.photo_ids.size()},
+              {"scene_breakdown", Json(s.scene_breakdown)}});
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ PhotoSignals signals_from_json(const Json& j) {
   PhotoSignals s;
   s.width = j.value("width", 0);
   s.height = j.value("height", 0);
-  if (auto it = j.find("captured_at"); it != j.end() && it->is_string()) s.captured_at = it->get<std::string>();
+  if (auto it = j.find("captured_at"); it != j.end() && it->is_string())
+    s.captured_at = it->get<std::string>();
   s.brightness = j.value("brightness", 0.0);
   s.contrast = j.value("contrast", 0.0);
   s.colourfulness = j.value("colourfulness", 0.0);
@@ -47,7 +48,8 @@ PhotoSignals signals_from_json(const Json& j) {
   s.phash = std::stoull(j.value("phash", "0"), nullptr, 16);
   if (auto it = j.find("faces"); it != j.end() && it->is_array())
     for (const Json& f : *it)
-      if (f.is_array() && f.size() == 4) s.faces.push_back({f[0].get<double>(), f[1].get<double>(), f[2].get<double>(), f[3].get<double>()});
+      if (f.is_array() && f.size() == 4)
+        s.faces.push_back({f[0].get<double>(), f[1].get<double>(), f[2].get<double>(), f[3].get<double>()});
   s.faces_direction = j.value("faces_direction", "");
   return s;
 }

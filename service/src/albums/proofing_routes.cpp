@@ -27,7 +27,10 @@ void get_proofing(AlbumWork& work, Call& call) {
   }
   const Approval approval = album.published ? work.proofing.approval(album.id, album.revision) : Approval{};
   reply_json(call.res, 200,
-             {{"published", album.published}, {"revision", album.revision}, {"approval", approval_json(approval)}, {"comments", comments}});
+             {{"published", album.published},
+              {"revision", album.revision},
+              {"approval", approval_json(approval)},
+              {"comments", comments}});
 }
 
 void set_comment_status(AlbumWork& work, Call& call) {

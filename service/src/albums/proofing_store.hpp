@@ -20,7 +20,7 @@ struct ProofingComment {
   int spread_index = -1;  // -1 is the cover
   std::string spread_key;
   std::string spread_label;  // as the client saw it: "Cover", "Pages 4–5"
-  std::string photo_id;  // empty: the comment is about the whole spread
+  std::string photo_id;      // empty: the comment is about the whole spread
   std::string text;
   std::string author_name;
   std::string status = "open";  // "open" or "resolved"
@@ -40,7 +40,8 @@ class ProofingStore {
 
   ProofingComment add_comment(const std::string& album_id, ProofingComment c);
   std::vector<ProofingComment> comments(const std::string& album_id) const;  // oldest first
-  std::optional<ProofingComment> set_status(const std::string& album_id, const std::string& comment_id, const std::string& status);
+  std::optional<ProofingComment> set_status(const std::string& album_id, const std::string& comment_id,
+                                            const std::string& status);
 
   void decide(const std::string& album_id, std::int64_t revision, Approval a);
   // The decision on `revision`, "pending" when there is none.

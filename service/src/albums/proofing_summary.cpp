@@ -12,7 +12,8 @@ constexpr std::size_t kQuoteChars = 120;
 std::string shortened(const std::string& text, std::size_t max) {
   std::size_t chars = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && chars++ == max) return text.substr(0, i) + "…";
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && chars++ == max)
+      return text.substr(0, i) + "…";
   }
   return text;
 }
@@ -23,7 +24,8 @@ std::string plural(std::size_t n, const std::string& word) {
 
 }  // namespace
 
-nlohmann::json summarize_comments(const std::vector<ProofingComment>& comments, const std::map<std::string, std::string>& file_names) {
+nlohmann::json summarize_comments(const std::vector<ProofingComment>& comments,
+                                  const std::map<std::string, std::string>& file_names) {
   struct Group {
     int index;
     std::string label;
@@ -37,7 +39,8 @@ nlohmann::json summarize_comments(const std::vector<ProofingComment>& comments, 
     if (fresh) groups.push_back({c.spread_index, c.spread_label, {}});
     groups[it->second].comments.push_back(&c);
   }
-  std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.index < b.index; });
+  std::stable_sort(groups.begin(), groups.end(),
+                   [](const Group& a, const Group& b) { return a.index < b.index; });
 
   nlohmann::json tasks = nlohmann::json::array();
   std::size_t open = 0, spreads = 0;
@@ -55,8 +58,10 @@ nlohmann::json summarize_comments(const std::vector<ProofingComment>& comments, 
     }
     tasks.push_back({{"task", task}, {"comment_ids", ids}, {"spread_label", g.label}});
     open += g.comments.size();
-    if (g.index < 0) cover = true;
-    else ++spreads;
+    if (g.index < 0)
+      cover = true;
+    else
+      ++spreads;
   }
   std::string summary;
   if (open == 0) {
@@ -64,7 +69,8 @@ nlohmann::json summarize_comments(const std::vector<ProofingComment>& comments, 
   } else {
     std::string where = cover ? "the cover" : "";
     if (spreads) where += (cover ? " and " : "") + plural(spreads, "spread");
-    summary = plural(open, "open comment") + " on " + where + " — " + plural(tasks.size(), "task") + " below, one for each place.";
+    summary = plural(open, "open comment") + " on " + where + " — " + plural(tasks.size(), "task") +
+              " below, one for each place.";
   }
   return {{"summary", summary}, {"tasks", tasks}, {"source", "grouped"}};
 }

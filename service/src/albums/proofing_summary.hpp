@@ -13,6 +13,7 @@
 namespace pelgo::service::albums {
 
 // `file_names` by photo id name the photo a comment is about. Answers {summary, tasks, source}.
-nlohmann::json summarize_comments(const std::vector<ProofingComment>& comments, const std::map<std::string, std::string>& file_names);
+nlohmann::json summarize_comments(const std::vector<ProofingComment>& comments,
+                                  const std::map<std::string, std::string>& file_names);
 
 }  // namespace pelgo::service::albums

@@ -36,7 +36,8 @@ std::vector<std::string> layout_problems(const Json& album, const TemplateCatalo
   for (const auto& [id, n] : uses)
     if (n > 1) problems.push_back("photo " + id + " is placed " + std::to_string(n) + " times");
   const Json budget = album.value("page_budget", Json::object());
-  if (budget.is_object() && budget.value("max_pages", 0) > 0 && static_cast<int>(2 * spreads.size()) > budget.value("max_pages", 0))
+  if (budget.is_object() && budget.value("max_pages", 0) > 0 &&
+      static_cast<int>(2 * spreads.size()) > budget.value("max_pages", 0))
     problems.push_back("the album is over its page budget");
   return problems;
 }

@@ -20,7 +20,8 @@ std::optional<int> optional_int_in(const Json& body, const char* key, int lo, in
   auto it = body.find(key);
   if (it == body.end() || it->is_null()) return std::nullopt;
   if (!it->is_number_integer() || it->get<long long>() < lo || it->get<long long>() > hi)
-    throw HttpError(400, std::string("'") + key + "' must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+    throw HttpError(400, std::string("'") + key + "' must be a whole number from " + std::to_string(lo) +
+                             " to " + std::to_string(hi));
   return static_cast<int>(it->get<long long>());
 }
 
@@ -30,7 +31,8 @@ std::optional<int> query_int_in(const Call& call, const char* key, int lo, int h
   int v = 0;
   auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), v);
   if (ec != std::errc() || end != text->data() + text->size() || v < lo || v > hi)
-    throw HttpError(400, std::string("'") + key + "' must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi));
+    throw HttpError(400, std::string("'") + key + "' must be a whole number from " + std::to_string(lo) +
+                             " to " + std::to_string(hi));
   return v;
 }
 

@@ -18,12 +18,15 @@ void register_album_routes(Router& router, Context& ctx) {
   register_album_music_routes(router, work);
   register_album_share_page(router, work);
   if (ctx.options.test_control)
-    router.post("/__test/album-work", [work](Call& call) {
-      const Json body = call.json();
-      if (!body.contains("paused") || !body["paused"].is_boolean()) throw HttpError(400, "'paused' must be true or false");
-      work->set_paused(body["paused"].get<bool>());
-      reply_json(call.res, 200, {{"paused", body["paused"]}});
-    }, {.access = Access::Public});
+    router.post("/__test/album-work",
+                [work](Call& call) {
+                  const Json body = call.json();
+                  if (!body.contains("paused") || !body["paused"].is_boolean())
+                    throw HttpError(400, "'paused' must be true or false");
+                  work->set_paused(body["paused"].get<bool>());
+                  reply_json(call.res, 200, {{"paused", body["paused"]}});
+                },
+                {.access = Access::Public});
 }
 
 }  // namespace pelgo::service::albums

@@ -30,7 +30,8 @@ struct FrameRules {
   int count = 0;
 };
 
-std::string page_html(const AlbumWork& work, const Json& page, const std::map<std::string, PhotoFile>& files, FrameRules& rules) {
+std::string page_html(const AlbumWork& work, const Json& page, const std::map<std::string, PhotoFile>& files,
+                      FrameRules& rules) {
   const std::string layout = page.value("layout", "");
   const Gap gap = Gap::uniform(work.catalogue.default_gap());
   std::string html = "<div class=\"page\">";
@@ -41,30 +42,38 @@ std::string page_html(const AlbumWork& work, const Json& page, const std::map<st
     if (file == files.end()) continue;
     const Rect r = work.catalogue.page_slot_rect(layout, slot.value("slot", ""), gap);
     const std::string name = "f" + std::to_string(++rules.count);
-    rules.css += "." + name + "{left:" + percent(r.x) + ";top:" + percent(r.y) + ";width:" + percent(r.w) + ";height:" + percent(r.h) + "}";
-    html += "<button type=\"button\" class=\"frame " + name + std::string(t && t->fit == Fit::fit ? " fit" : "") + "\" data-photo=\"" +
-            escape_html(id) + "\" aria-label=\"Comment on " + escape_html(file->second.file_name.empty() ? "this photo" : file->second.file_name) +
-            "\"><img alt=\"\" loading=\"lazy\" src=\"" + escape_html(image_address(file->second.storage_key)) + "\"></button>";
+    rules.css += "." + name + "{left:" + percent(r.x) + ";top:" + percent(r.y) + ";width:" + percent(r.w) +
+                 ";height:" + percent(r.h) + "}";
+    html += "<button type=\"button\" class=\"frame " + name +
+            std::string(t && t->fit == Fit::fit ? " fit" : "") + "\" data-photo=\"" + escape_html(id) +
+            "\" aria-label=\"Comment on " +
+            escape_html(file->second.file_name.empty() ? "this photo" : file->second.file_name) +
+            "\"><img alt=\"\" loading=\"lazy\" src=\"" +
+            escape_html(image_address(file->second.storage_key)) + "\"></button>";
   }
   return html + "</div>";
 }
 
-std::string notes_html(const std::vector<ProofingComment>& comments, int index, const std::map<std::string, PhotoFile>& files) {
+std::string notes_html(const std::vector<ProofingComment>& comments, int index,
+                       const std::map<std::string, PhotoFile>& files) {
   std::string html;
   for (const auto& c : comments) {
     if (c.spread_index != index) continue;
     auto file = files.find(c.photo_id);
     html += "<li><b>" + escape_html(c.author_name) + "</b>" +
-            (file != files.end() && !file->second.file_name.empty() ? "<span class=\"about\">" + escape_html(file->second.file_name) + "</span>" : "") +
+            (file != files.end() && !file->second.file_name.empty()
+                 ? "<span class=\"about\">" + escape_html(file->second.file_name) + "</span>"
+                 : "") +
             escape_html(c.text) + "</li>";
   }
   return html.empty() ? html : "<ul class=\"notes\">" + html + "</ul>";
 }
 
 std::string item_html(const SpreadRef& spread, const std::string& sheet, const std::string& notes) {
-  return "<section class=\"item\" data-index=\"" + std::to_string(spread.index) + "\" data-spread=\"" + escape_html(spread.key) +
-         "\" data-label=\"" + escape_html(spread.label) + "\">" + sheet + "<div class=\"under\"><span class=\"label\">" +
-         escape_html(spread.label) + "</span><button type=\"button\" data-comment>Comment</button></div>" + notes + "</section>";
+  return "<section class=\"item\" data-index=\"" + std::to_string(spread.index) + "\" data-spread=\"" +
+         escape_html(spread.key) + "\" data-label=\"" + escape_html(spread.label) + "\">" + sheet +
+         "<div class=\"under\"><span class=\"label\">" + escape_html(spread.label) +
+         "</span><button type=\"button\" data-comment>Comment</button></div>" + notes + "</section>";
 }
 
 constexpr const char* kDialogs =
@@ -82,14 +91,16 @@ constexpr const char* kDialogs =
 
 void show(AlbumWork& work, Call& call) {
   const std::string nonce = crypto::hex(crypto::random_bytes(16));
-  const std::string csp = "default-src 'none'; img-src 'self'; connect-src 'self'; style-src 'nonce-" + nonce +
-                          "'; script-src 'nonce-" + nonce + "'; form-action 'none'; frame-ancestors 'none'; base-uri 'none'";
+  const std::string csp = "default-src 'none'; img-src 'self'; connect-src 'self'; style-src 'nonce-" +
+                          nonce + "'; script-src 'nonce-" + nonce +
+                          "'; form-action 'none'; frame-ancestors 'none'; base-uri 'none'";
   auto shared = shared_album(work, call.param("code"), call.param("albumId"));
   if (!shared) {
-    reply_page(call.res, 404,
-               "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Album not found</title></head><body>"
-               "<p>This album is not shared. Check the link the studio sent you.</p></body></html>",
-               csp);
+    reply_page(
+        call.res, 404,
+        "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>Album not found</title></head><body>"
+        "<p>This album is not shared. Check the link the studio sent you.</p></body></html>",
+        csp);
     return;
   }
   const AlbumRow& album = shared->album;
@@ -99,7 +110,9 @@ void show(AlbumWork& work, Call& call) {
   for (auto& c : work.proofing.comments(album.id))
     if (c.revision == album.revision) comments.push_back(std::move(c));
   const Json size = a.value("album_size", Json::object());
-  const double ratio = size.is_object() && size.value("height_in", 0.0) > 0 ? size.value("width_in", 1.0) / size.value("height_in", 1.0) : 1.0;
+  const double ratio = size.is_object() && size.value("height_in", 0.0) > 0
+                           ? size.value("width_in", 1.0) / size.value("height_in", 1.0)
+                           : 1.0;
 
   const std::string title = a.value("title", "").empty() ? "Photobook" : a.value("title", "");
   FrameRules rules;
@@ -110,7 +123,8 @@ void show(AlbumWork& work, Call& call) {
     std::string sheet;
     if (spread.index == kCoverIndex) {
       if (spread.photo_ids.empty()) continue;
-      Json page = {{"layout", "single_full_bleed"}, {"slots", {{{"slot", "main"}, {"photo_id", spread.photo_ids.front()}}}}};
+      Json page = {{"layout", "single_full_bleed"},
+                   {"slots", {{{"slot", "main"}, {"photo_id", spread.photo_ids.front()}}}}};
       sheet = "<div class=\"sheet cover\">" + page_html(work, page, files, rules) + "</div>";
     } else {
       const Json& s = spreads[static_cast<std::size_t>(spread.index)];
@@ -120,38 +134,49 @@ void show(AlbumWork& work, Call& call) {
     html += item_html(spread, sheet, notes_html(comments, spread.index, files));
   }
   const Approval approval = work.proofing.approval(album.id, album.revision);
-  const std::string subtitle = shared->booking.title != title ? "<p>" + escape_html(shared->booking.title) + "</p>" : "";
-  const std::string actions = "/b/" + encode_path(shared->booking.booking_code) + "/albums/" + encode_path(album.id);
-  reply_page(call.res, 200,
-             "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
-             "content=\"width=device-width,initial-scale=1\"><title>" +
-                 escape_html(title) + "</title><style nonce=\"" + nonce + "\">" + std::string(share_page_css()) + rules.css +
-                 "</style></head><body data-actions=\"" + escape_html(actions) + "\" data-revision=\"" +
-                 std::to_string(album.revision) + "\"><header><div><h1>" + escape_html(title) + "</h1>" + subtitle +
-                 "</div><span class=\"spacer\"></span><div class=\"proof\"><span id=\"approval\" data-status=\"" +
-                 escape_html(approval.status) + "\"></span><button type=\"button\" data-decide=\"changes_requested\">Request "
-                 "changes</button><button type=\"button\" class=\"primary\" data-decide=\"approved\">Approve album</button></div>"
-                 "</header><main class=\"book\">" +
-                 html + "</main>" + kDialogs + "<script nonce=\"" + nonce + "\">" +
-                 std::string(share_page_script()) + "</script></body></html>",
-             csp);
+  const std::string subtitle =
+      shared->booking.title != title ? "<p>" + escape_html(shared->booking.title) + "</p>" : "";
+  const std::string actions =
+      "/b/" + encode_path(shared->booking.booking_code) + "/albums/" + encode_path(album.id);
+  reply_page(
+      call.res, 200,
+      "<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+      "content=\"width=device-width,initial-scale=1\"><title>" +
+          escape_html(title) + "</title><style nonce=\"" + nonce + "\">" + std::string(share_page_css()) +
+          rules.css + "</style></head><body data-actions=\"" + escape_html(actions) + "\" data-revision=\"" +
+          std::to_string(album.revision) + "\"><header><div><h1>" + escape_html(title) + "</h1>" + subtitle +
+          "</div><span class=\"spacer\"></span><div class=\"proof\"><span id=\"approval\" data-status=\"" +
+          escape_html(approval.status) +
+          "\"></span><button type=\"button\" data-decide=\"changes_requested\">Request "
+          "changes</button><button type=\"button\" class=\"primary\" data-decide=\"approved\">Approve album</button></div>"
+          "</header><main class=\"book\">" +
+          html + "</main>" + kDialogs + "<script nonce=\"" + nonce + "\">" +
+          std::string(share_page_script()) + "</script></body></html>",
+      csp);
 }
 
 }  // namespace
 
 void register_album_share_page(Router& router, const std::shared_ptr<AlbumWork>& work) {
   const RouteOptions open{.access = Access::Public, .max_body = 16 * 1024};
-  router.get("/b/{code}/albums/{albumId}", [work](Call& call) { show(*work, call); }, {.access = Access::Public});
-  router.post("/b/{code}/albums/{albumId}/comments", [work](Call& call) {
-    Json out = add_client_comment(*work, call.param("code"), call.param("albumId"), call.json());
-    call.res.set_header("Cache-Control", "no-store");
-    reply_json(call.res, 201, out);
-  }, open);
-  router.post("/b/{code}/albums/{albumId}/approval", [work](Call& call) {
-    Json out = decide_client_approval(*work, call.param("code"), call.param("albumId"), call.json());
-    call.res.set_header("Cache-Control", "no-store");
-    reply_json(call.res, 200, out);
-  }, open);
+  router.get("/b/{code}/albums/{albumId}", [work](Call& call) { show(*work, call); },
+             {.access = Access::Public});
+  router.post(
+      "/b/{code}/albums/{albumId}/comments",
+      [work](Call& call) {
+        Json out = add_client_comment(*work, call.param("code"), call.param("albumId"), call.json());
+        call.res.set_header("Cache-Control", "no-store");
+        reply_json(call.res, 201, out);
+      },
+      open);
+  router.post(
+      "/b/{code}/albums/{albumId}/approval",
+      [work](Call& call) {
+        Json out = decide_client_approval(*work, call.param("code"), call.param("albumId"), call.json());
+        call.res.set_header("Cache-Control", "no-store");
+        reply_json(call.res, 200, out);
+      },
+      open);
 }
 
 }  // namespace pelgo::service::albums

@@ -23,7 +23,8 @@ bool is_action_type(const Json& v) {
 }
 
 void style(AlbumWork& work, Call& call) {
-  const BookingAccess access = reach_booking(work.ctx.db, call.principal().user_id, call.param("id"), kReadAlbums);
+  const BookingAccess access =
+      reach_booking(work.ctx.db, call.principal().user_id, call.param("id"), kReadAlbums);
   reply_json(call.res, 200, work.style.profile(access.owner_id));
 }
 
@@ -32,12 +33,14 @@ void editor_actions(AlbumWork& work, Call& call) {
   const Json body = call.json();
   const Json actions = body.value("actions", Json());
   if (!actions.is_array() || actions.empty() || actions.size() > kMaxActionsPerPost)
-    throw HttpError(400, "'actions' must be a list of 1 to " + std::to_string(kMaxActionsPerPost) + " actions");
+    throw HttpError(400,
+                    "'actions' must be a list of 1 to " + std::to_string(kMaxActionsPerPost) + " actions");
   for (std::size_t i = 0; i < actions.size(); ++i) {
     const Json& a = actions[i];
     if (!a.is_object() || !is_action_type(a.value("action_type", Json())) || !a.contains("spread_index") ||
         !a["spread_index"].is_number_integer())
-      throw HttpError(400, "'actions[" + std::to_string(i) + "]' needs an 'action_type' (lower-case words) and a whole 'spread_index'");
+      throw HttpError(400, "'actions[" + std::to_string(i) +
+                               "]' needs an 'action_type' (lower-case words) and a whole 'spread_index'");
   }
   work.style.add_actions(access.owner_id, album.id, actions);
   call.res.status = 204;
@@ -45,7 +48,8 @@ void editor_actions(AlbumWork& work, Call& call) {
 
 void outcome(AlbumWork& work, Call& call) {
   auto [access, album] = reach_album(work, call, kChangeAlbums);
-  if (fields::optional_string(call.json(), "trigger") != "export") throw HttpError(400, "'trigger' must be export");
+  if (fields::optional_string(call.json(), "trigger") != "export")
+    throw HttpError(400, "'trigger' must be export");
   work.style.add_outcome(album.id, "export");
   call.res.status = 204;
 }

@@ -47,8 +47,8 @@ LayoutNode read_node(const json& v, const std::string& where) {
     if (o.contains("rect")) {
       const json& r = list(o["rect"], where + ".rect");
       if (r.size() != 4) fail(where + ".rect", "expected x, y, w, h");
-      node.rect = Rect{number(r[0], where + ".rect"), number(r[1], where + ".rect"), number(r[2], where + ".rect"),
-                       number(r[3], where + ".rect")};
+      node.rect = Rect{number(r[0], where + ".rect"), number(r[1], where + ".rect"),
+                       number(r[2], where + ".rect"), number(r[3], where + ".rect")};
     }
     return node;
   }
@@ -62,7 +62,8 @@ LayoutNode read_node(const json& v, const std::string& where) {
     node.parts.push_back(read_node(parts[i], where + "." + axis + "[" + std::to_string(i) + "]"));
   }
   if (o.contains("weights")) {
-    for (const json& w : list(o["weights"], where + ".weights")) node.weights.push_back(number(w, where + ".weights"));
+    for (const json& w : list(o["weights"], where + ".weights"))
+      node.weights.push_back(number(w, where + ".weights"));
     if (node.weights.size() != node.parts.size() ||
         std::any_of(node.weights.begin(), node.weights.end(), [](double w) { return w <= 0; })) {
       fail(where + ".weights", "needs one positive weight per part");
@@ -94,7 +95,8 @@ void place(const LayoutNode& node, const Rect& box, double gx, double gy, SlotRe
   const double start = along_x ? box.x : box.y;
   const double extent = along_x ? box.w : box.h;
   const std::size_t n = node.parts.size();
-  const double total = node.weights.empty() ? double(n) : std::accumulate(node.weights.begin(), node.weights.end(), 0.0);
+  const double total =
+      node.weights.empty() ? double(n) : std::accumulate(node.weights.begin(), node.weights.end(), 0.0);
   const double avail = extent - double(n - 1) * gap;
   double pos = start;
   for (std::size_t i = 0; i < n; ++i) {
@@ -123,7 +125,8 @@ PageTemplate read_template(const json& v, const std::string& where) {
   }
   t.layout = read_node(field(o, "layout"), t.id + ".layout");
   collect_slots(t.layout, t.slots);
-  if (std::set<std::string>(t.slots.begin(), t.slots.end()).size() != t.slots.size()) fail(t.id, "repeats a slot name");
+  if (std::set<std::string>(t.slots.begin(), t.slots.end()).size() != t.slots.size())
+    fail(t.id, "repeats a slot name");
   if (field(o, "whole_spread") == true) t.kind = PageTemplate::Kind::whole_spread;
   return t;
 }
@@ -139,7 +142,8 @@ std::vector<PageTemplate> read_spanning(const json& v) {
     const std::string where = "spanning_heroes.families[" + std::to_string(i) + "]";
     const json& f = object(families[i], where);
     SpanFamily family{text(field(f, "key"), where + ".key"), int(number(field(f, "left"), where + ".left")),
-                      int(number(field(f, "right"), where + ".right")), number(field(f, "hero_from"), where + ".hero_from"),
+                      int(number(field(f, "right"), where + ".right")),
+                      number(field(f, "hero_from"), where + ".hero_from"),
                       number(field(f, "hero_to"), where + ".hero_to")};
     // The hero belongs to the page that holds its centre.
     const Side hero_side = (family.hero_from + family.hero_to) / 2 < 0.5 ? Side::left : Side::right;
@@ -153,7 +157,8 @@ std::vector<PageTemplate> read_spanning(const json& v) {
       t.side = side;
       if (side == hero_side) t.slots.push_back("hero");
       const int count = side == Side::left ? family.left : family.right;
-      for (int k = 1; k <= count; ++k) t.slots.push_back((side == Side::left ? "l" : "r") + std::to_string(k));
+      for (int k = 1; k <= count; ++k)
+        t.slots.push_back((side == Side::left ? "l" : "r") + std::to_string(k));
       out.push_back(std::move(t));
     }
   }
@@ -168,7 +173,8 @@ TemplateCatalogue TemplateCatalogue::parse(std::string_view text_in) {
   const json& o = object(file, "catalogue");
   TemplateCatalogue c;
   c.default_gap_ = number(field(o, "default_gap"), "default_gap");
-  for (const json& s : list(field(o, "hero_slots"), "hero_slots")) c.hero_slots_.push_back(text(s, "hero_slots"));
+  for (const json& s : list(field(o, "hero_slots"), "hero_slots"))
+    c.hero_slots_.push_back(text(s, "hero_slots"));
   const json& pages = list(field(o, "page_templates"), "page_templates");
   for (std::size_t i = 0; i < pages.size(); ++i) {
     c.pages_.push_back(read_template(pages[i], "page_templates[" + std::to_string(i) + "]"));
@@ -177,7 +183,8 @@ TemplateCatalogue TemplateCatalogue::parse(std::string_view text_in) {
   // Cover templates share the id space of the album record's layouts.
   std::set<std::string> ids;
   const json& covers = list(field(o, "cover_templates"), "cover_templates");
-  for (std::size_t i = 0; i < covers.size(); ++i) ids.insert(read_template(covers[i], "cover_templates[" + std::to_string(i) + "]").id);
+  for (std::size_t i = 0; i < covers.size(); ++i)
+    ids.insert(read_template(covers[i], "cover_templates[" + std::to_string(i) + "]").id);
   for (const PageTemplate& t : c.pages_) {
     if (!ids.insert(t.id).second) fail(t.id, "defined twice");
   }
@@ -203,7 +210,8 @@ SlotRects spanning_spread_rects(const SpanFamily& family, const Gap& gap) {
     const double h = (1 - (rows - 1) * gap.y) / rows;
     for (int i = 0; i < count; ++i) {
       const int row = i / columns;
-      out.emplace_back(prefix + std::to_string(i + 1), Rect{from + (i % columns) * (w + l), row * (h + gap.y), w, h});
+      out.emplace_back(prefix + std::to_string(i + 1),
+                       Rect{from + (i % columns) * (w + l), row * (h + gap.y), w, h});
     }
   };
   grid("l", family.left, 0, family.hero_from - l);
@@ -228,14 +236,16 @@ SlotRects TemplateCatalogue::page_slot_rects(std::string_view template_id, const
   return out;
 }
 
-Rect TemplateCatalogue::page_slot_rect(std::string_view template_id, std::string_view slot, const Gap& gap) const {
+Rect TemplateCatalogue::page_slot_rect(std::string_view template_id, std::string_view slot,
+                                       const Gap& gap) const {
   for (auto& [name, r] : page_slot_rects(template_id, gap)) {
     if (name == slot) return r;
   }
   return Rect{};
 }
 
-Rect TemplateCatalogue::slot_to_spread(std::string_view template_id, std::string_view slot, Side side, const Gap& gap) const {
+Rect TemplateCatalogue::slot_to_spread(std::string_view template_id, std::string_view slot, Side side,
+                                       const Gap& gap) const {
   const PageTemplate* t = page(template_id);
   if (t && t->kind == PageTemplate::Kind::whole_spread && slot == "main") return Rect{};
   Rect r = page_slot_rect(template_id, slot, gap);

@@ -51,8 +51,8 @@ struct PageTemplate {
   std::string best_for;
   std::vector<std::string> slots;
   Fit fit = Fit::fill;
-  LayoutNode layout;   // page and whole-spread templates
-  SpanFamily family;   // spanning heroes
+  LayoutNode layout;  // page and whole-spread templates
+  SpanFamily family;  // spanning heroes
   Side side = Side::left;
 };
 

@@ -39,8 +39,10 @@ cv::CascadeClassifier* thread_face_model() {
     tried = true;
     const std::string path = face_model_path();
     auto m = std::make_unique<cv::CascadeClassifier>();
-    if (!path.empty() && m->load(path)) model = std::move(m);
-    else std::fprintf(stderr, "[albums] no face model found; photos are analysed without faces\n");
+    if (!path.empty() && m->load(path))
+      model = std::move(m);
+    else
+      std::fprintf(stderr, "[albums] no face model found; photos are analysed without faces\n");
   }
   return model.get();
 }
@@ -97,8 +99,8 @@ std::vector<Box> frontal_faces(const cv::Mat& grey) {
   std::vector<Box> boxes;
   boxes.reserve(found.size());
   for (const auto& r : found)
-    boxes.push_back({round3(double(r.x) / grey.cols), round3(double(r.y) / grey.rows), round3(double(r.width) / grey.cols),
-                     round3(double(r.height) / grey.rows)});
+    boxes.push_back({round3(double(r.x) / grey.cols), round3(double(r.y) / grey.rows),
+                     round3(double(r.width) / grey.cols), round3(double(r.height) / grey.rows)});
   return boxes;
 }
 
@@ -142,7 +144,10 @@ PhotoSignals measure_pixels(const media::Image& rgb) {
     const cv::Mat warm_hue = (hue < 50) | (hue >= 215);
     const cv::Mat cool_hue = (hue >= 85) & (hue < 185);
     const double warm = cv::countNonZero(warm_hue & coloured), cool = cv::countNonZero(cool_hue & coloured);
-    s.dominant_tone = coloured_share < 0.05 ? "neutral" : warm > 1.5 * cool ? "warm" : cool > 1.5 * warm ? "cool" : "neutral";
+    s.dominant_tone = coloured_share < 0.05 ? "neutral"
+                      : warm > 1.5 * cool   ? "warm"
+                      : cool > 1.5 * warm   ? "cool"
+                                            : "neutral";
   }
 
   s.sharpness = std::round(sharpest_tile_laplacian(grey) * 10.0) / 10.0;
@@ -160,8 +165,8 @@ PhotoSignals measure_pixels(const media::Image& rgb) {
 
 extern "C" {
 
-__attribute__((visibility("default"))) void pelgo_vision_measure_pixels(const pelgo::media::Image* rgb,
-                                                                        pelgo::service::albums::PhotoSignals* out) {
+__attribute__((visibility("default"))) void pelgo_vision_measure_pixels(
+    const pelgo::media::Image* rgb, pelgo::service::albums::PhotoSignals* out) {
   *out = pelgo::service::albums::measure_pixels(*rgb);
 }
 
@@ -171,5 +176,4 @@ __attribute__((visibility("default"))) bool pelgo_vision_face_model_available() 
 
 static_assert(std::is_same_v<decltype(&pelgo_vision_measure_pixels), PelgoVisionMeasurePixels>);
 static_assert(std::is_same_v<decltype(&pelgo_vision_face_model_available), PelgoVisionFaceModelAvailable>);
-
 }

@@ -46,7 +46,8 @@ VisionModule load() {
     }
     VisionModule m;
     m.measure_pixels = reinterpret_cast<PelgoVisionMeasurePixels>(dlsym(handle, kPelgoVisionMeasurePixels));
-    m.face_model_available = reinterpret_cast<PelgoVisionFaceModelAvailable>(dlsym(handle, kPelgoVisionFaceModelAvailable));
+    m.face_model_available =
+        reinterpret_cast<PelgoVisionFaceModelAvailable>(dlsym(handle, kPelgoVisionFaceModelAvailable));
     if (m.measure_pixels && m.face_model_available) return m;
     errors += "\n  " + path.string() + ": not a photo analysis module";
   }

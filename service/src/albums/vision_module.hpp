@@ -9,9 +9,9 @@
 extern "C" {
 
 // Fills every signal except the size and capture time; OpenCV's errors are thrown through.
-using PelgoVisionMeasurePixels = void (*)(const pelgo::media::Image* rgb, pelgo::service::albums::PhotoSignals* out);
+using PelgoVisionMeasurePixels = void (*)(const pelgo::media::Image* rgb,
+                                          pelgo::service::albums::PhotoSignals* out);
 using PelgoVisionFaceModelAvailable = bool (*)();
-
 }
 
 // The exported names, for dlsym.

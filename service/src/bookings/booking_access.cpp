@@ -20,9 +20,12 @@ bool BookingAccess::sees_gallery(const std::string& gallery_id) const {
 
 bool BookingNeed::met_by(const BookingAccess& access) const {
   switch (who) {
-    case Who::Anyone: return true;
-    case Who::FlagHolder: return access.may(flag);
-    case Who::Owner: return access.owner;
+    case Who::Anyone:
+      return true;
+    case Who::FlagHolder:
+      return access.may(flag);
+    case Who::Owner:
+      return access.owner;
   }
   return false;
 }
@@ -55,7 +58,8 @@ BookingAccess let_in(Database& db, const std::string& user_id, const std::string
 
 }  // namespace
 
-BookingAccess reach_booking(Database& db, const std::string& user_id, const std::string& booking_id, BookingNeed need) {
+BookingAccess reach_booking(Database& db, const std::string& user_id, const std::string& booking_id,
+                            BookingNeed need) {
   BookingAccess a = let_in(db, user_id, booking_id);
   if (!need.met_by(a)) throw HttpError(403, "You don't have permission to do this on this booking");
   return a;

@@ -15,7 +15,7 @@ struct BookingAccess {
   std::string booking_id;
   std::string owner_id;
   bool owner = false;
-  Json permissions = Json::object();          // a member's flags ("canViewGallery", …)
+  Json permissions = Json::object();           // a member's flags ("canViewGallery", …)
   std::vector<std::string> allowed_event_ids;  // a member limited to some galleries; empty: all
 
   bool may(const char* flag) const;
@@ -37,6 +37,7 @@ constexpr BookingNeed holding(const char* flag) { return {BookingNeed::Who::Flag
 
 // 404 "Booking not found" unless the user owns the booking or is an active member added to
 // it; then 403 when the member does not meet `need`.
-BookingAccess reach_booking(Database& db, const std::string& user_id, const std::string& booking_id, BookingNeed need);
+BookingAccess reach_booking(Database& db, const std::string& user_id, const std::string& booking_id,
+                            BookingNeed need);
 
 }  // namespace pelgo::service

@@ -9,8 +9,9 @@
 namespace pelgo::service {
 namespace {
 
-constexpr const char* kFlags[] = {"canUploadSelection", "canUploadEdited", "canViewSelections", "canViewGallery",
-                                  "canManageEvents",    "canCreateBookings", "canCreateExpenses", "canManageCalendar"};
+constexpr const char* kFlags[] = {"canUploadSelection", "canUploadEdited",  "canViewSelections",
+                                  "canViewGallery",     "canManageEvents",  "canCreateBookings",
+                                  "canCreateExpenses",  "canManageCalendar"};
 
 // Every flag, off unless sent as true; anything but true or false is refused.
 Json read_permissions(const Json& body) {
@@ -32,7 +33,8 @@ Json read_allowed(Context& ctx, const Json& body, const std::string& booking_id)
   if (!it->is_array()) throw HttpError(400, "'allowed_event_ids' must be a list of gallery ids");
   for (const auto& id : *it) {
     if (!id.is_string() || !is_record_id(id.get<std::string>()) ||
-        !ctx.db.query_one("SELECT 1 FROM galleries WHERE id = ? AND booking_id = ?", {id.get<std::string>(), booking_id}))
+        !ctx.db.query_one("SELECT 1 FROM galleries WHERE id = ? AND booking_id = ?",
+                          {id.get<std::string>(), booking_id}))
       throw HttpError(400, "'allowed_event_ids' names a gallery that is not in this booking");
     ids.push_back(id);
   }
@@ -55,7 +57,8 @@ constexpr const char* kMemberSelect =
 
 std::string owned_member(Context& ctx, const Call& call, const std::string& booking_id) {
   const std::string& id = call.param("memberId");
-  if (!is_record_id(id) || !ctx.db.query_one("SELECT 1 FROM booking_members WHERE id = ? AND booking_id = ?", {id, booking_id}))
+  if (!is_record_id(id) ||
+      !ctx.db.query_one("SELECT 1 FROM booking_members WHERE id = ? AND booking_id = ?", {id, booking_id}))
     throw HttpError(404, "Member not found");
   return id;
 }
@@ -66,7 +69,8 @@ void register_booking_member_routes(Router& router, Context& ctx) {
   router.get("/bookings/{id}/members", [&ctx](Call& call) {
     BookingAccess a = reach_booking(ctx.db, call.principal().user_id, call.param("id"), kOwnerOnly);
     Json list = Json::array();
-    for (const Row& r : ctx.db.query(std::string(kMemberSelect) + "WHERE m.booking_id = ? ORDER BY m.created_at", {a.booking_id}))
+    for (const Row& r : ctx.db.query(
+             std::string(kMemberSelect) + "WHERE m.booking_id = ? ORDER BY m.created_at", {a.booking_id}))
       list.push_back(member_json(r));
     reply_json(call.res, 200, {{"members", list}});
   });
@@ -77,20 +81,25 @@ void register_booking_member_routes(Router& router, Context& ctx) {
     std::string member = fields::required_string(body, "team_member_id");
     // Only someone the studio itself invited to its team.
     if (!is_record_id(member) ||
-        !ctx.db.query_one("SELECT 1 FROM team_invites WHERE id = ? AND owner_id = ? AND status IN ('pending', 'active')",
-                          {member, a.owner_id}))
+        !ctx.db.query_one(
+            "SELECT 1 FROM team_invites WHERE id = ? AND owner_id = ? AND status IN ('pending', 'active')",
+            {member, a.owner_id}))
       throw HttpError(404, "Team member not found");
     Json permissions = read_permissions(body);
     Json allowed = read_allowed(ctx, body, a.booking_id);
     std::string id = new_id();
     ctx.db.transaction([&] {
-      if (ctx.db.query_one("SELECT 1 FROM booking_members WHERE booking_id = ? AND team_member_id = ?", {a.booking_id, member}))
+      if (ctx.db.query_one("SELECT 1 FROM booking_members WHERE booking_id = ? AND team_member_id = ?",
+                           {a.booking_id, member}))
         throw HttpError(409, "This team member is already on the booking");
-      ctx.db.exec("INSERT INTO booking_members (id, booking_id, team_member_id, permissions, allowed_event_ids, created_at) "
-                  "VALUES (?, ?, ?, ?, ?, ?)",
-                  {id, a.booking_id, member, permissions.dump(), allowed.dump(), ctx.clock.now_ms()});
+      ctx.db.exec(
+          "INSERT INTO booking_members (id, booking_id, team_member_id, permissions, allowed_event_ids, created_at) "
+          "VALUES (?, ?, ?, ?, ?, ?)",
+          {id, a.booking_id, member, permissions.dump(), allowed.dump(), ctx.clock.now_ms()});
     });
-    reply_json(call.res, 201, {{"member", member_json(*ctx.db.query_one(std::string(kMemberSelect) + "WHERE m.id = ?", {id}))}});
+    reply_json(
+        call.res, 201,
+        {{"member", member_json(*ctx.db.query_one(std::string(kMemberSelect) + "WHERE m.id = ?", {id}))}});
   });
 
   router.patch("/bookings/{id}/members/{memberId}", [&ctx](Call& call) {
@@ -99,7 +108,9 @@ void register_booking_member_routes(Router& router, Context& ctx) {
     Json body = call.json();
     ctx.db.exec("UPDATE booking_members SET permissions = ?, allowed_event_ids = ? WHERE id = ?",
                 {read_permissions(body).dump(), read_allowed(ctx, body, a.booking_id).dump(), id});
-    reply_json(call.res, 200, {{"member", member_json(*ctx.db.query_one(std::string(kMemberSelect) + "WHERE m.id = ?", {id}))}});
+    reply_json(
+        call.res, 200,
+        {{"member", member_json(*ctx.db.query_one(std::string(kMemberSelect) + "WHERE m.id = ?", {id}))}});
   });
 
   router.del("/bookings/{id}/members/{memberId}", [&ctx](Call& call) {

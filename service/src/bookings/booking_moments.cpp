@@ -19,13 +19,15 @@ Json ids(const std::string& text) {
 }
 
 Json moments_json(Context& ctx, const std::string& booking_id) {
-  auto r = ctx.db.query_one("SELECT status, photo_limit, photo_ids, event_ids, title, invited_at, submitted_at FROM booking_moments"
-                            " WHERE booking_id = ?",
-                            {booking_id});
+  auto r = ctx.db.query_one(
+      "SELECT status, photo_limit, photo_ids, event_ids, title, invited_at, submitted_at FROM booking_moments"
+      " WHERE booking_id = ?",
+      {booking_id});
   if (!r) return {{"moments", nullptr}};
   const auto booking = ctx.galleries.booking(booking_id);
   std::int64_t delivered = 0;
-  for (const auto& g : ctx.galleries.galleries_of_booking(booking_id)) delivered += g.status == "edited" || g.status == "delivered";
+  for (const auto& g : ctx.galleries.galleries_of_booking(booking_id))
+    delivered += g.status == "edited" || g.status == "delivered";
   const Json photo_ids = ids(r->text(2));
   auto time = [&](std::size_t i) { return r->is_null(i) ? Json(nullptr) : Json(iso8601_utc(r->integer(i))); };
   return {{"moments",
@@ -42,17 +44,21 @@ Json moments_json(Context& ctx, const std::string& booking_id) {
 }
 
 void get_moments(Context& ctx, Call& call) {
-  const BookingAccess access = reach_booking(ctx.db, call.principal().user_id, call.param("id"), holding("canViewGallery"));
+  const BookingAccess access =
+      reach_booking(ctx.db, call.principal().user_id, call.param("id"), holding("canViewGallery"));
   reply_json(call.res, 200, moments_json(ctx, access.booking_id));
 }
 
 void set_moments(Context& ctx, Call& call) {
-  const BookingAccess access = reach_booking(ctx.db, call.principal().user_id, call.param("id"), holding("canManageEvents"));
+  const BookingAccess access =
+      reach_booking(ctx.db, call.principal().user_id, call.param("id"), holding("canManageEvents"));
   const Json body = call.json();
-  const bool on = ctx.db.query_one("SELECT 1 FROM booking_moments WHERE booking_id = ?", {access.booking_id}).has_value();
+  const bool on =
+      ctx.db.query_one("SELECT 1 FROM booking_moments WHERE booking_id = ?", {access.booking_id}).has_value();
   if (fields::optional_bool(body, "reopen").value_or(false)) {
     if (!on) throw HttpError(409, "Photobook picks are not on for this booking", "moments_off");
-    ctx.db.exec("UPDATE booking_moments SET status = 'open', submitted_at = NULL WHERE booking_id = ?", {access.booking_id});
+    ctx.db.exec("UPDATE booking_moments SET status = 'open', submitted_at = NULL WHERE booking_id = ?",
+                {access.booking_id});
     return reply_json(call.res, 200, moments_json(ctx, access.booking_id));
   }
   const auto limit = fields::optional_integer(body, "photo_limit");
@@ -60,19 +66,24 @@ void set_moments(Context& ctx, Call& call) {
     throw HttpError(400, "'photo_limit' must be a whole number from 4 to 30, or send 'reopen': true");
   ctx.db.transaction([&] {
     if (!on) {
-      ctx.db.exec("INSERT INTO booking_moments (booking_id, photo_limit) VALUES (?, ?)", {access.booking_id, *limit});
+      ctx.db.exec("INSERT INTO booking_moments (booking_id, photo_limit) VALUES (?, ?)",
+                  {access.booking_id, *limit});
       return;
     }
     // A lower limit keeps the first picks.
-    auto picks = ids(ctx.db.query_one("SELECT photo_ids FROM booking_moments WHERE booking_id = ?", {access.booking_id})->text(0));
+    auto picks = ids(
+        ctx.db.query_one("SELECT photo_ids FROM booking_moments WHERE booking_id = ?", {access.booking_id})
+            ->text(0));
     if (static_cast<std::int64_t>(picks.size()) > *limit) picks.erase(picks.begin() + *limit, picks.end());
-    ctx.db.exec("UPDATE booking_moments SET photo_limit = ?, photo_ids = ? WHERE booking_id = ?", {*limit, picks.dump(), access.booking_id});
+    ctx.db.exec("UPDATE booking_moments SET photo_limit = ?, photo_ids = ? WHERE booking_id = ?",
+                {*limit, picks.dump(), access.booking_id});
   });
   reply_json(call.res, on ? 200 : 201, moments_json(ctx, access.booking_id));
 }
 
 void clear_moments(Context& ctx, Call& call) {
-  const BookingAccess access = reach_booking(ctx.db, call.principal().user_id, call.param("id"), holding("canManageEvents"));
+  const BookingAccess access =
+      reach_booking(ctx.db, call.principal().user_id, call.param("id"), holding("canManageEvents"));
   ctx.db.exec("DELETE FROM booking_moments WHERE booking_id = ?", {access.booking_id});
   reply_json(call.res, 200, {{"moments", nullptr}});
 }

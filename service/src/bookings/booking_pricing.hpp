@@ -37,8 +37,8 @@ struct PricingChange {
   std::optional<std::vector<SoldLine>> packages, add_ons;
   std::optional<std::vector<QuoteLineIn>> quote_lines;
   std::optional<std::vector<InstallmentIn>> schedule;  // empty: no plan
-  std::optional<double> location_fee, discount_amount, discount_percent, vat_rate, deposit_percent, deposit_amount,
-      client_total;
+  std::optional<double> location_fee, discount_amount, discount_percent, vat_rate, deposit_percent,
+      deposit_amount, client_total;
   std::optional<std::optional<std::string>> tax_label;
 
   bool changes_price() const;

@@ -22,7 +22,8 @@ std::string status_of(Context& ctx, const Call& call) {
 std::string status_for_group(Context& ctx, const std::string& id, const std::string& group) {
   if (group == "in_progress") return "in_selection";
   if (group == "delivered") return "delivered";
-  auto owed = ctx.db.query_one("SELECT total_amount > 0 AND amount_paid <= 0 FROM bookings WHERE id = ?", {id});
+  auto owed =
+      ctx.db.query_one("SELECT total_amount > 0 AND amount_paid <= 0 FROM bookings WHERE id = ?", {id});
   return owed && owed->integer(0) ? "pending" : "active";
 }
 
@@ -50,7 +51,8 @@ void register_booking_status_routes(Router& router, Context& ctx) {
 
   router.post("/bookings/{id}/cancel", [&ctx](Call& call) {
     const std::string current = status_of(ctx, call);
-    if (current == "cancelled" || current == "declined") throw HttpError(409, "This booking is already cancelled");
+    if (current == "cancelled" || current == "declined")
+      throw HttpError(409, "This booking is already cancelled");
     booking_store::cancel(ctx.db, call.param("id"), current, ctx.clock.now_ms());
     reply_json(call.res, 200, answer(ctx, call));
   });

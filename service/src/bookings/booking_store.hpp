@@ -52,14 +52,14 @@ struct PaymentRow {
 void add_payment(Database& db, const PaymentRow& payment, std::int64_t now_ms);
 
 // Extra-deliverable invoices ------------------------------------------------------------------
-void insert_extra_invoice(Database& db, const std::string& id, const std::string& booking_id, const std::string& label,
-                          double price, std::int64_t now_ms);
+void insert_extra_invoice(Database& db, const std::string& id, const std::string& booking_id,
+                          const std::string& label, double price, std::int64_t now_ms);
 void set_extra_invoice_price(Database& db, const std::string& invoice_id, double price);
 void set_extra_invoice_label(Database& db, const std::string& invoice_id, const std::string& label);
 void remove_extra_invoice(Database& db, const std::string& invoice_id);
 // Marks an unpaid invoice paid; false when it was paid (or free) already, so two payments
 // arriving at once settle it only once.
-bool mark_extra_invoice_paid(Database& db, std::int64_t now_ms, const std::string& invoice_id, const std::string& method,
-                             const std::optional<std::string>& note);
+bool mark_extra_invoice_paid(Database& db, std::int64_t now_ms, const std::string& invoice_id,
+                             const std::string& method, const std::optional<std::string>& note);
 
 }  // namespace pelgo::service::booking_store

@@ -22,62 +22,64 @@ namespace pelgo::service {
 namespace {
 
 void migrate(Database& db) {
-  db.migrate({"bookings",
-              {"CREATE TABLE bookings (id TEXT PRIMARY KEY, owner_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE, "
-               "booking_code TEXT NOT NULL UNIQUE, client_id TEXT REFERENCES clients(id), lead_id TEXT, "
-               "title TEXT NOT NULL DEFAULT '', event_title TEXT NOT NULL DEFAULT '', status TEXT NOT NULL DEFAULT 'active', "
-               "cancelled_from_status TEXT, booking_type TEXT NOT NULL DEFAULT 'shoot', "
-               "workflow_mode TEXT NOT NULL DEFAULT 'photo_selection', payment_mode TEXT NOT NULL DEFAULT 'pay_now', "
-               "is_standalone INTEGER NOT NULL DEFAULT 0, event_date TEXT, event_end_date TEXT, event_time TEXT, "
-               "event_end_time TEXT, event_hours REAL, is_all_day INTEGER NOT NULL DEFAULT 0, event_location TEXT, "
-               "headcount INTEGER, calendar_id TEXT, reminder_offsets_minutes TEXT, delivery_date TEXT, service_name TEXT, "
-               "base_price REAL NOT NULL DEFAULT 0, location_fee REAL NOT NULL DEFAULT 0, total_amount REAL NOT NULL DEFAULT 0, "
-               "deposit_percent REAL, deposit_amount REAL NOT NULL DEFAULT 0, discount_percent REAL, discount_amount REAL, "
-               "vat_rate REAL, vat_amount REAL, tax_label TEXT, amount_paid REAL NOT NULL DEFAULT 0, payment_due_date TEXT, "
-               "invoice_number INTEGER, invoice_shared_at INTEGER, custom_note TEXT, created_at INTEGER NOT NULL, "
-               "updated_at INTEGER NOT NULL)",
-               "CREATE INDEX bookings_owner ON bookings(owner_id, event_date)",
-               "CREATE INDEX bookings_client ON bookings(client_id)",
-               // What was sold, each line with the name and price it had when sold.
-               "CREATE TABLE booking_services (booking_id TEXT NOT NULL REFERENCES bookings(id) ON DELETE CASCADE, "
-               "position INTEGER NOT NULL, service_id TEXT NOT NULL, name TEXT NOT NULL DEFAULT '', "
-               "base_price REAL NOT NULL DEFAULT 0, quantity REAL NOT NULL DEFAULT 1, PRIMARY KEY (booking_id, position))",
-               "CREATE TABLE booking_add_ons (booking_id TEXT NOT NULL REFERENCES bookings(id) ON DELETE CASCADE, "
-               "position INTEGER NOT NULL, add_on_id TEXT NOT NULL, name TEXT NOT NULL DEFAULT '', "
-               "price REAL NOT NULL DEFAULT 0, quantity REAL NOT NULL DEFAULT 1, PRIMARY KEY (booking_id, position))",
-               "CREATE TABLE booking_quote_lines (booking_id TEXT NOT NULL REFERENCES bookings(id) ON DELETE CASCADE, "
-               "position INTEGER NOT NULL, rule_type TEXT NOT NULL, label TEXT NOT NULL, quantity REAL NOT NULL, "
-               "unit_amount REAL NOT NULL, amount REAL NOT NULL, rule_text TEXT, PRIMARY KEY (booking_id, position))",
-               "CREATE TABLE booking_installments (id TEXT PRIMARY KEY, "
-               "booking_id TEXT NOT NULL REFERENCES bookings(id) ON DELETE CASCADE, position INTEGER NOT NULL, "
-               "label TEXT NOT NULL, percent REAL NOT NULL, due_on TEXT NOT NULL, due_date TEXT)",
-               "CREATE TABLE booking_payments (id TEXT PRIMARY KEY, booking_id TEXT NOT NULL REFERENCES bookings(id) "
-               "ON DELETE CASCADE, type TEXT NOT NULL, amount REAL NOT NULL, method TEXT NOT NULL, note TEXT, "
-               "recorded_at INTEGER NOT NULL)",
-               "CREATE TABLE booking_extra_invoices (id TEXT PRIMARY KEY, booking_id TEXT NOT NULL REFERENCES bookings(id) "
-               "ON DELETE CASCADE, label TEXT NOT NULL DEFAULT 'Extra deliverables', price REAL NOT NULL DEFAULT 0, "
-               "paid INTEGER NOT NULL DEFAULT 0, paid_at INTEGER, method TEXT, note TEXT, created_at INTEGER NOT NULL)",
-               // Team members working a booking of the studio that invited them.
-               "CREATE TABLE booking_members (id TEXT PRIMARY KEY, booking_id TEXT NOT NULL REFERENCES bookings(id) "
-               "ON DELETE CASCADE, team_member_id TEXT NOT NULL REFERENCES team_invites(id) ON DELETE CASCADE, "
-               "permissions TEXT NOT NULL, allowed_event_ids TEXT NOT NULL DEFAULT '[]', created_at INTEGER NOT NULL, "
-               "UNIQUE (booking_id, team_member_id))",
-               "CREATE INDEX booking_members_member ON booking_members(team_member_id)",
-               // Photobook picks of the client.
-               "CREATE TABLE booking_moments (booking_id TEXT PRIMARY KEY REFERENCES bookings(id) ON DELETE CASCADE, "
-               "status TEXT NOT NULL DEFAULT 'open', photo_limit INTEGER NOT NULL, photo_ids TEXT NOT NULL DEFAULT '[]', "
-               "event_ids TEXT NOT NULL DEFAULT '[]', title TEXT, invited_at INTEGER, submitted_at INTEGER)"}});
+  db.migrate(
+      {"bookings",
+       {"CREATE TABLE bookings (id TEXT PRIMARY KEY, owner_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE, "
+        "booking_code TEXT NOT NULL UNIQUE, client_id TEXT REFERENCES clients(id), lead_id TEXT, "
+        "title TEXT NOT NULL DEFAULT '', event_title TEXT NOT NULL DEFAULT '', status TEXT NOT NULL DEFAULT 'active', "
+        "cancelled_from_status TEXT, booking_type TEXT NOT NULL DEFAULT 'shoot', "
+        "workflow_mode TEXT NOT NULL DEFAULT 'photo_selection', payment_mode TEXT NOT NULL DEFAULT 'pay_now', "
+        "is_standalone INTEGER NOT NULL DEFAULT 0, event_date TEXT, event_end_date TEXT, event_time TEXT, "
+        "event_end_time TEXT, event_hours REAL, is_all_day INTEGER NOT NULL DEFAULT 0, event_location TEXT, "
+        "headcount INTEGER, calendar_id TEXT, reminder_offsets_minutes TEXT, delivery_date TEXT, service_name TEXT, "
+        "base_price REAL NOT NULL DEFAULT 0, location_fee REAL NOT NULL DEFAULT 0, total_amount REAL NOT NULL DEFAULT 0, "
+        "deposit_percent REAL, deposit_amount REAL NOT NULL DEFAULT 0, discount_percent REAL, discount_amount REAL, "
+        "vat_rate REAL, vat_amount REAL, tax_label TEXT, amount_paid REAL NOT NULL DEFAULT 0, payment_due_date TEXT, "
+        "invoice_number INTEGER, invoice_shared_at INTEGER, custom_note TEXT, created_at INTEGER NOT NULL, "
+        "updated_at INTEGER NOT NULL)",
+        "CREATE INDEX bookings_owner ON bookings(owner_id, event_date)",
+        "CREATE INDEX bookings_client ON bookings(client_id)",
+        // What was sold, each line with the name and price it had when sold.
+        "CREATE TABLE booking_services (booking_id TEXT NOT NULL REFERENCES bookings(id) ON DELETE CASCADE, "
+        "position INTEGER NOT NULL, service_id TEXT NOT NULL, name TEXT NOT NULL DEFAULT '', "
+        "base_price REAL NOT NULL DEFAULT 0, quantity REAL NOT NULL DEFAULT 1, PRIMARY KEY (booking_id, position))",
+        "CREATE TABLE booking_add_ons (booking_id TEXT NOT NULL REFERENCES bookings(id) ON DELETE CASCADE, "
+        "position INTEGER NOT NULL, add_on_id TEXT NOT NULL, name TEXT NOT NULL DEFAULT '', "
+        "price REAL NOT NULL DEFAULT 0, quantity REAL NOT NULL DEFAULT 1, PRIMARY KEY (booking_id, position))",
+        "CREATE TABLE booking_quote_lines (booking_id TEXT NOT NULL REFERENCES bookings(id) ON DELETE CASCADE, "
+        "position INTEGER NOT NULL, rule_type TEXT NOT NULL, label TEXT NOT NULL, quantity REAL NOT NULL, "
+        "unit_amount REAL NOT NULL, amount REAL NOT NULL, rule_text TEXT, PRIMARY KEY (booking_id, position))",
+        "CREATE TABLE booking_installments (id TEXT PRIMARY KEY, "
+        "booking_id TEXT NOT NULL REFERENCES bookings(id) ON DELETE CASCADE, position INTEGER NOT NULL, "
+        "label TEXT NOT NULL, percent REAL NOT NULL, due_on TEXT NOT NULL, due_date TEXT)",
+        "CREATE TABLE booking_payments (id TEXT PRIMARY KEY, booking_id TEXT NOT NULL REFERENCES bookings(id) "
+        "ON DELETE CASCADE, type TEXT NOT NULL, amount REAL NOT NULL, method TEXT NOT NULL, note TEXT, "
+        "recorded_at INTEGER NOT NULL)",
+        "CREATE TABLE booking_extra_invoices (id TEXT PRIMARY KEY, booking_id TEXT NOT NULL REFERENCES bookings(id) "
+        "ON DELETE CASCADE, label TEXT NOT NULL DEFAULT 'Extra deliverables', price REAL NOT NULL DEFAULT 0, "
+        "paid INTEGER NOT NULL DEFAULT 0, paid_at INTEGER, method TEXT, note TEXT, created_at INTEGER NOT NULL)",
+        // Team members working a booking of the studio that invited them.
+        "CREATE TABLE booking_members (id TEXT PRIMARY KEY, booking_id TEXT NOT NULL REFERENCES bookings(id) "
+        "ON DELETE CASCADE, team_member_id TEXT NOT NULL REFERENCES team_invites(id) ON DELETE CASCADE, "
+        "permissions TEXT NOT NULL, allowed_event_ids TEXT NOT NULL DEFAULT '[]', created_at INTEGER NOT NULL, "
+        "UNIQUE (booking_id, team_member_id))",
+        "CREATE INDEX booking_members_member ON booking_members(team_member_id)",
+        // Photobook picks of the client.
+        "CREATE TABLE booking_moments (booking_id TEXT PRIMARY KEY REFERENCES bookings(id) ON DELETE CASCADE, "
+        "status TEXT NOT NULL DEFAULT 'open', photo_limit INTEGER NOT NULL, photo_ids TEXT NOT NULL DEFAULT '[]', "
+        "event_ids TEXT NOT NULL DEFAULT '[]', title TEXT, invited_at INTEGER, submitted_at INTEGER)"}});
 }
-
 
 // Status → pipeline group; unknown statuses belong to no group.
 const char* group_of(const std::string& status) {
   static const std::pair<const char*, const char*> kGroups[] = {
-      {"pending", "upcoming"},        {"pending_studio_approval", "upcoming"}, {"awaiting_payment", "upcoming"},
-      {"awaiting_confirmation", "upcoming"}, {"active", "upcoming"},          {"overdue", "upcoming"},
-      {"in_selection", "in_progress"}, {"ready_to_edit", "in_progress"},      {"edited", "in_progress"},
-      {"shoot_done", "in_progress"},   {"delivered", "delivered"},            {"completed", "delivered"},
-      {"cancelled", "cancelled"},      {"declined", "cancelled"}};
+      {"pending", "upcoming"},          {"pending_studio_approval", "upcoming"},
+      {"awaiting_payment", "upcoming"}, {"awaiting_confirmation", "upcoming"},
+      {"active", "upcoming"},           {"overdue", "upcoming"},
+      {"in_selection", "in_progress"},  {"ready_to_edit", "in_progress"},
+      {"edited", "in_progress"},        {"shoot_done", "in_progress"},
+      {"delivered", "delivered"},       {"completed", "delivered"},
+      {"cancelled", "cancelled"},       {"declined", "cancelled"}};
   for (const auto& [s, g] : kGroups)
     if (status == s) return g;
   return "";
@@ -100,7 +102,8 @@ std::string new_booking_code() {
 
 std::optional<std::string> bounded_text(const Json& body, const char* key, std::size_t max) {
   auto v = fields::optional_string(body, key);
-  if (v && v->size() > max) throw HttpError(400, std::string("'") + key + "' is longer than " + std::to_string(max) + " characters");
+  if (v && v->size() > max)
+    throw HttpError(400, std::string("'") + key + "' is longer than " + std::to_string(max) + " characters");
   if (v && v->empty()) return std::nullopt;
   return v;
 }
@@ -140,7 +143,8 @@ BookingDraft read_draft(Context& ctx, const std::string& owner_id, const Json& b
   d.headcount = fields::optional_integer(body, "headcount");
   if (d.headcount && *d.headcount < 0) throw HttpError(400, "'headcount' must be a number of at least 0");
   if (auto type = fields::optional_string(body, "bookingType")) {
-    if (*type != "shoot" && *type != "event") throw HttpError(400, "'bookingType' must be \"shoot\" or \"event\"");
+    if (*type != "shoot" && *type != "event")
+      throw HttpError(400, "'bookingType' must be \"shoot\" or \"event\"");
     d.booking_type = *type;
   }
   if (auto mode = bounded_text(body, "workflowMode", 40)) d.workflow_mode = *mode;
@@ -166,7 +170,8 @@ struct ListFilter {
 };
 
 Json list_bookings(Context& ctx, const ListFilter& f, const PageRequest& page) {
-  std::string where = std::string("FROM bookings b LEFT JOIN clients c ON c.id = b.client_id WHERE ") + kVisible;
+  std::string where =
+      std::string("FROM bookings b LEFT JOIN clients c ON c.id = b.client_id WHERE ") + kVisible;
   std::vector<Value> args{f.viewer};
   if (f.owned_only) where += " AND b.owner_id = ?1";
   if (f.shared_only) where += " AND b.owner_id <> ?1";
@@ -187,9 +192,9 @@ Json list_bookings(Context& ctx, const ListFilter& f, const PageRequest& page) {
   if (f.group) {
     where += " AND b.status IN (";
     bool first = true;
-    for (const char* s : {"pending", "pending_studio_approval", "awaiting_payment", "awaiting_confirmation", "active",
-                          "overdue", "in_selection", "ready_to_edit", "edited", "shoot_done", "delivered", "completed",
-                          "cancelled", "declined"}) {
+    for (const char* s : {"pending", "pending_studio_approval", "awaiting_payment", "awaiting_confirmation",
+                          "active", "overdue", "in_selection", "ready_to_edit", "edited", "shoot_done",
+                          "delivered", "completed", "cancelled", "declined"}) {
       if (*f.group != group_of(s)) continue;
       where += std::string(first ? "" : ", ") + "?" + std::to_string(args.size() + 1);
       args.push_back(std::string(s));
@@ -207,12 +212,15 @@ Json list_bookings(Context& ctx, const ListFilter& f, const PageRequest& page) {
   args.push_back(page.limit);
   args.push_back(page.skip);
   Json list = Json::array();
-  for (const Row& r : ctx.db.query("SELECT b.id " + where +
-                                       " ORDER BY COALESCE(b.event_date, '') DESC, b.created_at DESC, b.id LIMIT ?" + n +
-                                       " OFFSET ?" + std::to_string(args.size()),
-                                   args))
+  for (const Row& r :
+       ctx.db.query("SELECT b.id " + where +
+                        " ORDER BY COALESCE(b.event_date, '') DESC, b.created_at DESC, b.id LIMIT ?" + n +
+                        " OFFSET ?" + std::to_string(args.size()),
+                    args))
     list.push_back(booking_json(ctx, r.text(0), f.viewer));
-  return {{"bookings", list}, {"total", total}, {"has_more", page.skip + static_cast<std::int64_t>(list.size()) < total}};
+  return {{"bookings", list},
+          {"total", total},
+          {"has_more", page.skip + static_cast<std::int64_t>(list.size()) < total}};
 }
 
 std::optional<std::string> search_text(const Call& call) {
@@ -250,8 +258,10 @@ std::vector<std::pair<std::string, Value>> edited_columns(const Json& body) {
       cols.emplace_back("event_title", cols.back().second);
       break;
     }
-  for (auto [key, col] : {std::pair{"eventDate", "event_date"}, {"eventEndDate", "event_end_date"},
-                          {"paymentDueDate", "payment_due_date"}, {"deliveryDate", "delivery_date"}})
+  for (auto [key, col] : {std::pair{"eventDate", "event_date"},
+                          {"eventEndDate", "event_end_date"},
+                          {"paymentDueDate", "payment_due_date"},
+                          {"deliveryDate", "delivery_date"}})
     if (body.contains(key)) {
       auto d = fields::optional_date(body, key);
       cols.emplace_back(col, d ? Value(*d) : Value(nullptr));
@@ -270,7 +280,8 @@ std::vector<std::pair<std::string, Value>> edited_columns(const Json& body) {
   }
   if (body.contains("eventHours")) {
     const Json& h = body["eventHours"];
-    if (!h.is_null() && (!h.is_number() || !std::isfinite(h.get<double>()) || h.get<double>() <= 0 || h.get<double>() > 24 * 31))
+    if (!h.is_null() && (!h.is_number() || !std::isfinite(h.get<double>()) || h.get<double>() <= 0 ||
+                         h.get<double>() > 24 * 31))
       throw HttpError(400, "'eventHours' must be a number above 0");
     cols.emplace_back("event_hours", h.is_null() ? Value(nullptr) : Value(h.get<double>()));
   }
@@ -284,11 +295,15 @@ std::vector<std::pair<std::string, Value>> edited_columns(const Json& body) {
 
 // The booking's time slot after an edit, as a conflict check reads it.
 Json edited_slot(Database& db, const std::string& id, const Json& body) {
-  auto r = db.query_one("SELECT calendar_id, event_date, event_end_date, is_all_day, event_time, event_end_time "
-                        "FROM bookings WHERE id = ?", {id});
-  Json slot = {{"calendarId", opt_text(*r, 0)}, {"eventDate", opt_text(*r, 1)}, {"eventEndDate", opt_text(*r, 2)},
-               {"isAllDay", r->integer(3) != 0}, {"eventTime", opt_text(*r, 4)}, {"eventEndTime", opt_text(*r, 5)}};
-  for (const char* key : {"calendarId", "eventDate", "eventEndDate", "isAllDay", "eventTime", "eventEndTime", "allowConflict"})
+  auto r = db.query_one(
+      "SELECT calendar_id, event_date, event_end_date, is_all_day, event_time, event_end_time "
+      "FROM bookings WHERE id = ?",
+      {id});
+  Json slot = {{"calendarId", opt_text(*r, 0)},   {"eventDate", opt_text(*r, 1)},
+               {"eventEndDate", opt_text(*r, 2)}, {"isAllDay", r->integer(3) != 0},
+               {"eventTime", opt_text(*r, 4)},    {"eventEndTime", opt_text(*r, 5)}};
+  for (const char* key :
+       {"calendarId", "eventDate", "eventEndDate", "isAllDay", "eventTime", "eventEndTime", "allowConflict"})
     if (body.contains(key)) slot[key] = body[key];
   return slot;
 }
@@ -329,13 +344,19 @@ Json booking_json(Context& ctx, const std::string& booking_id, const std::string
   }
   const std::string client_name = client.is_object() ? client["name"].get<std::string>() : "";
   Json events = Json::array();
-  for (const Row& g : ctx.db.query("SELECT id, title, event_date, event_time, sort_order, status, "
-                                   "(SELECT COUNT(*) FROM gallery_files f WHERE f.gallery_id = galleries.id AND f.kind = 'proof') "
-                                   "FROM galleries WHERE booking_id = ? ORDER BY sort_order, created_at, id",
-                                   {booking_id})) {
+  for (const Row& g : ctx.db.query(
+           "SELECT id, title, event_date, event_time, sort_order, status, "
+           "(SELECT COUNT(*) FROM gallery_files f WHERE f.gallery_id = galleries.id AND f.kind = 'proof') "
+           "FROM galleries WHERE booking_id = ? ORDER BY sort_order, created_at, id",
+           {booking_id})) {
     if (!access.sees_gallery(g.text(0))) continue;
-    events.push_back({{"_id", g.text(0)}, {"id", g.text(0)}, {"title", g.text(1)}, {"eventDate", opt_text(g, 2)},
-                      {"eventTime", opt_text(g, 3)}, {"sortOrder", g.integer(4)}, {"status", g.text(5)},
+    events.push_back({{"_id", g.text(0)},
+                      {"id", g.text(0)},
+                      {"title", g.text(1)},
+                      {"eventDate", opt_text(g, 2)},
+                      {"eventTime", opt_text(g, 3)},
+                      {"sortOrder", g.integer(4)},
+                      {"status", g.text(5)},
                       {"total_photos", g.integer(6)}});
   }
   Json b = {{"_id", r->text(0)},
@@ -436,9 +457,11 @@ void register_booking_routes(Router& router, Context& ctx) {
     ctx.db.transaction([&] {
       PricingChange pricing = read_pricing(ctx.db, me, body);
       auto cols = edited_columns(body);
-      auto state = ctx.db.query_one("SELECT invoice_shared_at IS NOT NULL OR amount_paid > 0 FROM bookings WHERE id = ?", {id});
+      auto state = ctx.db.query_one(
+          "SELECT invoice_shared_at IS NOT NULL OR amount_paid > 0 FROM bookings WHERE id = ?", {id});
       if (pricing.changes_price() && state->integer(0) != 0)
-        throw HttpError(409, "Pricing is locked once the invoice is shared or a payment is recorded", "pricing_locked");
+        throw HttpError(409, "Pricing is locked once the invoice is shared or a payment is recorded",
+                        "pricing_locked");
       const bool moves = std::any_of(cols.begin(), cols.end(), [](const auto& c) {
         return c.first == "event_date" || c.first == "event_end_date" || c.first == "event_time" ||
                c.first == "event_end_time" || c.first == "is_all_day" || c.first == "calendar_id";
@@ -472,9 +495,10 @@ void register_booking_routes(Router& router, Context& ctx) {
     ListFilter f;
     f.viewer = call.principal().user_id;
     auto studio = is_record_id(call.param("id"))
-                      ? ctx.db.query_one("SELECT owner_id FROM team_invites WHERE id = ? AND member_user_id = ? AND "
-                                         "status = 'active'",
-                                         {call.param("id"), f.viewer})
+                      ? ctx.db.query_one(
+                            "SELECT owner_id FROM team_invites WHERE id = ? AND member_user_id = ? AND "
+                            "status = 'active'",
+                            {call.param("id"), f.viewer})
                       : std::nullopt;
     if (!studio) throw HttpError(404, "Membership not found");
     f.studio_id = studio->text(0);

@@ -17,8 +17,8 @@ class Database;
 struct BookingDraft {
   std::string title = "Project";
   std::optional<std::string> client_id;  // checked to belong to the owner
-  std::optional<std::string> event_date, event_end_date, event_time, event_end_time, event_location, custom_note,
-      payment_due_date, calendar_id;
+  std::optional<std::string> event_date, event_end_date, event_time, event_end_time, event_location,
+      custom_note, payment_due_date, calendar_id;
   std::optional<std::int64_t> headcount;
   std::optional<double> deposit_percent;
   bool is_all_day = false;

@@ -12,34 +12,38 @@ namespace pelgo::service {
 namespace {
 
 void migrate(Database& db) {
-  db.migrate({"catalogue",
-              {"CREATE TABLE services (id TEXT PRIMARY KEY, owner_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE, "
-               "name TEXT NOT NULL, description TEXT, base_price REAL NOT NULL DEFAULT 0, duration_minutes INTEGER, "
-               "is_all_day INTEGER NOT NULL DEFAULT 0, includes TEXT NOT NULL DEFAULT '[]', kind TEXT, "
-               "resource_name TEXT, resource_kind TEXT, tier_label TEXT, included_headcount INTEGER, "
-               "max_headcount INTEGER, is_active INTEGER NOT NULL DEFAULT 1, created_at INTEGER NOT NULL)",
-               "CREATE INDEX services_owner ON services(owner_id, created_at)",
-               "CREATE TABLE add_ons (id TEXT PRIMARY KEY, owner_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE, "
-               "name TEXT NOT NULL, price REAL NOT NULL DEFAULT 0, description TEXT, created_at INTEGER NOT NULL)",
-               "CREATE INDEX add_ons_owner ON add_ons(owner_id, created_at)"}});
+  db.migrate(
+      {"catalogue",
+       {"CREATE TABLE services (id TEXT PRIMARY KEY, owner_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE, "
+        "name TEXT NOT NULL, description TEXT, base_price REAL NOT NULL DEFAULT 0, duration_minutes INTEGER, "
+        "is_all_day INTEGER NOT NULL DEFAULT 0, includes TEXT NOT NULL DEFAULT '[]', kind TEXT, "
+        "resource_name TEXT, resource_kind TEXT, tier_label TEXT, included_headcount INTEGER, "
+        "max_headcount INTEGER, is_active INTEGER NOT NULL DEFAULT 1, created_at INTEGER NOT NULL)",
+        "CREATE INDEX services_owner ON services(owner_id, created_at)",
+        "CREATE TABLE add_ons (id TEXT PRIMARY KEY, owner_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE, "
+        "name TEXT NOT NULL, price REAL NOT NULL DEFAULT 0, description TEXT, created_at INTEGER NOT NULL)",
+        "CREATE INDEX add_ons_owner ON add_ons(owner_id, created_at)"}});
 }
 
 std::optional<std::string> text_field(const Json& body, const char* key, std::size_t max) {
   auto v = fields::optional_string(body, key);
-  if (v && v->size() > max) throw HttpError(400, std::string("'") + key + "' is longer than " + std::to_string(max) + " characters");
+  if (v && v->size() > max)
+    throw HttpError(400, std::string("'") + key + "' is longer than " + std::to_string(max) + " characters");
   return v;
 }
 
 std::string required_name(const Json& body) {
   auto name = text_field(body, "name", 200);
-  if (!name || name->find_first_not_of(" \t\r\n") == std::string::npos) throw HttpError(400, "'name' is required");
+  if (!name || name->find_first_not_of(" \t\r\n") == std::string::npos)
+    throw HttpError(400, "'name' is required");
   return *name;
 }
 
 std::optional<double> price_field(const Json& body, const char* key) {
   auto it = body.find(key);
   if (it == body.end() || it->is_null()) return std::nullopt;
-  if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0 || it->get<double>() > 1e12)
+  if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0 ||
+      it->get<double>() > 1e12)
     throw HttpError(400, std::string("'") + key + "' must be a number of at least 0");
   return it->get<double>();
 }
@@ -60,18 +64,29 @@ constexpr const char* kServiceColumns =
     "tier_label, included_headcount, max_headcount, is_active";
 
 Json service_json(const Row& r) {
-  return {{"_id", r.text(0)},          {"id", r.text(0)},
-          {"name", r.text(1)},         {"description", opt_text(r, 2)},
-          {"basePrice", r.number(3)},  {"durationMinutes", opt_int(r, 4)},
-          {"isAllDay", r.integer(5) != 0}, {"includes", Json::parse(r.text(6), nullptr, false)},
-          {"kind", opt_text(r, 7)},    {"resourceName", opt_text(r, 8)},
-          {"resourceKind", opt_text(r, 9)}, {"tierLabel", opt_text(r, 10)},
-          {"includedHeadcount", opt_int(r, 11)}, {"maxHeadcount", opt_int(r, 12)},
+  return {{"_id", r.text(0)},
+          {"id", r.text(0)},
+          {"name", r.text(1)},
+          {"description", opt_text(r, 2)},
+          {"basePrice", r.number(3)},
+          {"durationMinutes", opt_int(r, 4)},
+          {"isAllDay", r.integer(5) != 0},
+          {"includes", Json::parse(r.text(6), nullptr, false)},
+          {"kind", opt_text(r, 7)},
+          {"resourceName", opt_text(r, 8)},
+          {"resourceKind", opt_text(r, 9)},
+          {"tierLabel", opt_text(r, 10)},
+          {"includedHeadcount", opt_int(r, 11)},
+          {"maxHeadcount", opt_int(r, 12)},
           {"isActive", r.integer(13) != 0}};
 }
 
 Json add_on_json(const Row& r) {
-  return {{"_id", r.text(0)}, {"id", r.text(0)}, {"name", r.text(1)}, {"price", r.number(2)}, {"description", opt_text(r, 3)}};
+  return {{"_id", r.text(0)},
+          {"id", r.text(0)},
+          {"name", r.text(1)},
+          {"price", r.number(2)},
+          {"description", opt_text(r, 3)}};
 }
 
 std::string includes_of(const Json& body) {
@@ -79,7 +94,8 @@ std::string includes_of(const Json& body) {
   if (it == body.end() || it->is_null()) return "[]";
   if (!it->is_array() || it->size() > 50) throw HttpError(400, "'includes' must be a list of up to 50 texts");
   for (const auto& v : *it)
-    if (!v.is_string() || v.get<std::string>().size() > 200) throw HttpError(400, "'includes' must be a list of up to 50 texts");
+    if (!v.is_string() || v.get<std::string>().size() > 200)
+      throw HttpError(400, "'includes' must be a list of up to 50 texts");
   return it->dump();
 }
 
@@ -88,15 +104,20 @@ std::string includes_of(const Json& body) {
 std::vector<std::pair<std::string, Value>> service_columns(const Json& body, bool creating) {
   std::vector<std::pair<std::string, Value>> cols;
   if (creating || body.contains("name")) cols.emplace_back("name", required_name(body));
-  if (body.contains("description")) cols.emplace_back("description", opt(text_field(body, "description", 2000)));
+  if (body.contains("description"))
+    cols.emplace_back("description", opt(text_field(body, "description", 2000)));
   if (auto p = price_field(body, "basePrice")) cols.emplace_back("base_price", *p);
-  if (body.contains("durationMinutes")) cols.emplace_back("duration_minutes", opt(count_field(body, "durationMinutes")));
+  if (body.contains("durationMinutes"))
+    cols.emplace_back("duration_minutes", opt(count_field(body, "durationMinutes")));
   if (auto v = fields::optional_bool(body, "isAllDay")) cols.emplace_back("is_all_day", std::int64_t{*v});
   if (body.contains("includes")) cols.emplace_back("includes", includes_of(body));
-  for (auto [key, col] : {std::pair{"kind", "kind"}, {"resourceName", "resource_name"}, {"resourceKind", "resource_kind"},
+  for (auto [key, col] : {std::pair{"kind", "kind"},
+                          {"resourceName", "resource_name"},
+                          {"resourceKind", "resource_kind"},
                           {"tierLabel", "tier_label"}})
     if (body.contains(key)) cols.emplace_back(col, opt(text_field(body, key, 200)));
-  for (auto [key, col] : {std::pair{"includedHeadcount", "included_headcount"}, {"maxHeadcount", "max_headcount"}})
+  for (auto [key, col] :
+       {std::pair{"includedHeadcount", "included_headcount"}, {"maxHeadcount", "max_headcount"}})
     if (body.contains(key)) cols.emplace_back(col, opt(count_field(body, key)));
   if (auto v = fields::optional_bool(body, "isActive")) cols.emplace_back("is_active", std::int64_t{*v});
   return cols;
@@ -106,7 +127,8 @@ std::vector<std::pair<std::string, Value>> add_on_columns(const Json& body, bool
   std::vector<std::pair<std::string, Value>> cols;
   if (creating || body.contains("name")) cols.emplace_back("name", required_name(body));
   if (auto p = price_field(body, "price")) cols.emplace_back("price", *p);
-  if (body.contains("description")) cols.emplace_back("description", opt(text_field(body, "description", 2000)));
+  if (body.contains("description"))
+    cols.emplace_back("description", opt(text_field(body, "description", 2000)));
   return cols;
 }
 
@@ -119,11 +141,13 @@ struct Table {
 };
 
 const Table kServices{"services", kServiceColumns, "Package not found", service_json, service_columns};
-const Table kAddOns{"add_ons", "id, name, price, description", "Add-on not found", add_on_json, add_on_columns};
+const Table kAddOns{"add_ons", "id, name, price, description", "Add-on not found", add_on_json,
+                    add_on_columns};
 
 Json item_of(Database& db, const Table& t, const std::string& owner, const std::string& id) {
   if (!is_record_id(id)) throw HttpError(404, t.not_found);
-  auto r = db.query_one(std::string("SELECT ") + t.columns + " FROM " + t.name + " WHERE id = ? AND owner_id = ?", {id, owner});
+  auto r = db.query_one(
+      std::string("SELECT ") + t.columns + " FROM " + t.name + " WHERE id = ? AND owner_id = ?", {id, owner});
   if (!r) throw HttpError(404, t.not_found);
   return t.to_json(*r);
 }
@@ -156,15 +180,16 @@ void update(Context& ctx, const Table& t, const std::string& owner, const std::s
   ctx.db.exec(std::string("UPDATE ") + t.name + " SET " + set + " WHERE id = ?", args);
 }
 
-std::optional<CatalogueItem> find(Database& db, const char* sql, const std::string& owner, const std::string& id) {
+std::optional<CatalogueItem> find(Database& db, const char* sql, const std::string& owner,
+                                  const std::string& id) {
   if (!is_record_id(id)) return std::nullopt;
   auto r = db.query_one(sql, {id, owner});
   if (!r) return std::nullopt;
   return CatalogueItem{r->text(0), r->text(1), r->number(2)};
 }
 
-void register_table(Router& router, Context& ctx, const Table& t, const std::string& path, const char* list_key,
-                    const char* item_key) {
+void register_table(Router& router, Context& ctx, const Table& t, const std::string& path,
+                    const char* list_key, const char* item_key) {
   router.get(path, [&ctx, &t, list_key](Call& call) {
     PageRequest page = read_page(call, 100, 500);
     Json list = Json::array();

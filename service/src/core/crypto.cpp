@@ -28,8 +28,8 @@ std::string hmac_sha256(std::string_view key, std::string_view message) {
 std::string sha256(std::string_view data) {
   ensure_sodium();
   std::string out(crypto_hash_sha256_BYTES, '\0');
-  crypto_hash_sha256(reinterpret_cast<unsigned char*>(out.data()), reinterpret_cast<const unsigned char*>(data.data()),
-                     data.size());
+  crypto_hash_sha256(reinterpret_cast<unsigned char*>(out.data()),
+                     reinterpret_cast<const unsigned char*>(data.data()), data.size());
   return out;
 }
 
@@ -44,7 +44,8 @@ std::string base64url(std::string_view bytes) {
   ensure_sodium();
   constexpr int variant = sodium_base64_VARIANT_URLSAFE_NO_PADDING;
   std::string out(sodium_base64_encoded_len(bytes.size(), variant), '\0');
-  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), variant);
+  sodium_bin2base64(out.data(), out.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                    bytes.size(), variant);
   out.resize(out.find('\0'));
   return out;
 }
@@ -54,8 +55,8 @@ std::string base64url_decode(std::string_view text) {
   std::string out(text.size(), '\0');
   std::size_t len = 0;
   const char* end = nullptr;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(), nullptr,
-                        &len, &end, sodium_base64_VARIANT_URLSAFE_NO_PADDING) != 0 ||
+  if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), text.data(), text.size(),
+                        nullptr, &len, &end, sodium_base64_VARIANT_URLSAFE_NO_PADDING) != 0 ||
       end != text.data() + text.size())
     throw std::invalid_argument("malformed base64url");
   out.resize(len);
@@ -86,8 +87,9 @@ std::string seal(std::string_view key, std::string_view plaintext) {
   std::string out = random_bytes(crypto_secretbox_NONCEBYTES);
   out.resize(out.size() + crypto_secretbox_MACBYTES + plaintext.size());
   auto* u = reinterpret_cast<unsigned char*>(out.data());
-  crypto_secretbox_easy(u + crypto_secretbox_NONCEBYTES, reinterpret_cast<const unsigned char*>(plaintext.data()),
-                        plaintext.size(), u, reinterpret_cast<const unsigned char*>(k.data()));
+  crypto_secretbox_easy(u + crypto_secretbox_NONCEBYTES,
+                        reinterpret_cast<const unsigned char*>(plaintext.data()), plaintext.size(), u,
+                        reinterpret_cast<const unsigned char*>(k.data()));
   return out;
 }
 
@@ -97,9 +99,9 @@ std::optional<std::string> open_sealed(std::string_view key, std::string_view se
   const std::string k = sha256(key);
   const auto* u = reinterpret_cast<const unsigned char*>(sealed.data());
   std::string out(sealed.size() - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
-  if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(out.data()), u + crypto_secretbox_NONCEBYTES,
-                                 sealed.size() - crypto_secretbox_NONCEBYTES, u,
-                                 reinterpret_cast<const unsigned char*>(k.data())) != 0)
+  if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(out.data()),
+                                 u + crypto_secretbox_NONCEBYTES, sealed.size() - crypto_secretbox_NONCEBYTES,
+                                 u, reinterpret_cast<const unsigned char*>(k.data())) != 0)
     return std::nullopt;
   return out;
 }

@@ -17,7 +17,8 @@ std::string read_or_create_master(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (in) {
     std::string key((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (key.size() != kMasterKeySize) throw std::runtime_error("the key file " + file.string() + " is damaged");
+    if (key.size() != kMasterKeySize)
+      throw std::runtime_error("the key file " + file.string() + " is damaged");
     return key;
   }
   std::string key = crypto::random_bytes(kMasterKeySize);
@@ -36,8 +37,9 @@ std::string read_or_create_master(const std::filesystem::path& file) {
 
 Secrets Secrets::load_or_create(const std::filesystem::path& data_dir) {
   std::string master = read_or_create_master(data_dir / "service.key");
-  return Secrets{crypto::hmac_sha256(master, "access-tokens"), crypto::hmac_sha256(master, "storage-addresses"),
-                 crypto::hmac_sha256(master, "refresh-handover"), crypto::hmac_sha256(master, "gallery-pins")};
+  return Secrets{
+      crypto::hmac_sha256(master, "access-tokens"), crypto::hmac_sha256(master, "storage-addresses"),
+      crypto::hmac_sha256(master, "refresh-handover"), crypto::hmac_sha256(master, "gallery-pins")};
 }
 
 }  // namespace pelgo::service

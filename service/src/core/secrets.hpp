@@ -8,9 +8,9 @@
 namespace pelgo::service {
 
 struct Secrets {
-  std::string token_key;    // signs access tokens
-  std::string storage_key;  // signs presigned storage addresses
-  std::string handover_key;  // seals the pair a just-rotated refresh token hands over again
+  std::string token_key;        // signs access tokens
+  std::string storage_key;      // signs presigned storage addresses
+  std::string handover_key;     // seals the pair a just-rotated refresh token hands over again
   std::string gallery_pin_key;  // seals the download PINs of bookings
 
   static Secrets load_or_create(const std::filesystem::path& data_dir);

@@ -24,10 +24,12 @@ Json UpdateFeed::feed() const {
 }
 
 void register_update_feed_routes(Router& router, Context& ctx) {
-  router.get("/updater/latest.json", [&ctx](Call& call) {
-    call.res.set_header("Cache-Control", "no-store");
-    reply_json(call.res, 200, ctx.update_feed.feed());
-  }, {.access = Access::Public});
+  router.get("/updater/latest.json",
+             [&ctx](Call& call) {
+               call.res.set_header("Cache-Control", "no-store");
+               reply_json(call.res, 200, ctx.update_feed.feed());
+             },
+             {.access = Access::Public});
 }
 
 }  // namespace pelgo::service

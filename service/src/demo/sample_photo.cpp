@@ -28,7 +28,8 @@ std::string sample_photo_jpeg(int width, int height, std::uint32_t seed) {
     double fy = static_cast<double>(y) / height;
     for (int x = 0; x < width; ++x) {
       double fx = static_cast<double>(x) / width;
-      double horizon = 0.62 + 0.06 * std::sin(fx * 6.0 + hill_phase) + 0.03 * std::sin(fx * 17.0 + hill_phase * 2);
+      double horizon =
+          0.62 + 0.06 * std::sin(fx * 6.0 + hill_phase) + 0.03 * std::sin(fx * 17.0 + hill_phase * 2);
       double r, g, b;
       if (fy < horizon) {
         double t = fy / horizon;
@@ -56,7 +57,8 @@ std::string sample_photo_jpeg(int width, int height, std::uint32_t seed) {
   if (!tj) throw std::runtime_error("cannot start the JPEG encoder");
   unsigned char* out = nullptr;
   unsigned long size = 0;
-  if (tjCompress2(tj.get(), rgb.data(), width, 0, height, TJPF_RGB, &out, &size, TJSAMP_420, 85, TJFLAG_FASTDCT) != 0)
+  if (tjCompress2(tj.get(), rgb.data(), width, 0, height, TJPF_RGB, &out, &size, TJSAMP_420, 85,
+                  TJFLAG_FASTDCT) != 0)
     throw std::runtime_error(std::string("cannot encode a sample photo: ") + tjGetErrorStr2(tj.get()));
   std::unique_ptr<unsigned char, TjBufferDeleter> owned(out);
   return std::string(reinterpret_cast<const char*>(out), size);

@@ -30,11 +30,12 @@ struct DemoGallery {
 };
 
 constexpr DemoGallery kGalleries[] = {
-    {"adaeze-tunde-wedding", "Adaeze & Tunde — Wedding", "Adaeze Okonkwo", "adaeze@example.com", "2026-11-14", 8,
-     Stage::Picked},
-    {"kemi-graduation", "Kemi's Graduation", "Kemi Balogun", "kemi@example.com", "2026-11-28", 5, Stage::Delivered},
-    {"harbour-cafe-brand", "Harbour Café — Brand Shoot", "Harbour Café Ltd", "hello@harbourcafe.example", "2026-12-05", 6,
-     Stage::Untouched},
+    {"adaeze-tunde-wedding", "Adaeze & Tunde — Wedding", "Adaeze Okonkwo", "adaeze@example.com", "2026-11-14",
+     8, Stage::Picked},
+    {"kemi-graduation", "Kemi's Graduation", "Kemi Balogun", "kemi@example.com", "2026-11-28", 5,
+     Stage::Delivered},
+    {"harbour-cafe-brand", "Harbour Café — Brand Shoot", "Harbour Café Ltd", "hello@harbourcafe.example",
+     "2026-12-05", 6, Stage::Untouched},
 };
 
 constexpr int kPhotoWidth = 1200, kPhotoHeight = 800;
@@ -49,9 +50,12 @@ void seed_gallery(Context& ctx, const Account& owner, const DemoGallery& g, std:
   booking.title = g.title;
   booking.client_id = create_client(ctx, owner.id, client);
   booking.event_date = g.date;
-  booking.status = g.stage == Stage::Delivered ? "delivered" : g.stage == Stage::Picked ? "in_selection" : "active";
+  booking.status = g.stage == Stage::Delivered ? "delivered"
+                   : g.stage == Stage::Picked  ? "in_selection"
+                                               : "active";
   const std::string booking_id = create_booking(ctx, owner.id, booking);
-  const std::string gallery_id = ctx.galleries.create_gallery(booking_id, "Highlights", std::nullopt, std::nullopt);
+  const std::string gallery_id =
+      ctx.galleries.create_gallery(booking_id, "Highlights", std::nullopt, std::nullopt);
 
   std::string prefix = account_key(owner.id, std::string("galleries/") + g.slug + "/");
   std::vector<std::string> file_ids, final_ids;
@@ -68,13 +72,15 @@ void seed_gallery(Context& ctx, const Account& owner, const DemoGallery& g, std:
       if (kind == FileKind::Edited && g.stage != Stage::Delivered) break;
       file.kind = kind;
       file.storage_key = prefix + (kind == FileKind::Edited ? "finals/" : "") + name;
-      file.size = static_cast<std::int64_t>(ctx.objects.put(file.storage_key, jpeg, "image/jpeg", owner.id).size);
+      file.size =
+          static_cast<std::int64_t>(ctx.objects.put(file.storage_key, jpeg, "image/jpeg", owner.id).size);
       std::string id = ctx.galleries.put_file(file);
       (kind == FileKind::Proof ? file_ids : final_ids).push_back(id);
     }
   }
   if (g.stage == Stage::Untouched) return;
-  for (std::size_t i = 0; i < 3 && i < file_ids.size(); ++i) ctx.galleries.set_pick(gallery_id, file_ids[i], g.email, true);
+  for (std::size_t i = 0; i < 3 && i < file_ids.size(); ++i)
+    ctx.galleries.set_pick(gallery_id, file_ids[i], g.email, true);
   ctx.galleries.set_like(gallery_id, file_ids[0], g.email, true);
   ctx.galleries.add_comment(gallery_id, file_ids[0], g.email, "Can we brighten this one a little?");
   ctx.galleries.submit_selection(gallery_id, g.email);

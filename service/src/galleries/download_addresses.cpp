@@ -22,7 +22,8 @@ constexpr std::int64_t kDownloadSeconds = 15 * 60;
 constexpr std::size_t kMaxAlbumKeys = 100;
 
 // Who fetches is part of what is signed, so the address records the e-mail it was made for.
-std::string download_resource(const std::string& gallery_id, const std::string& file_id, const std::string& email) {
+std::string download_resource(const std::string& gallery_id, const std::string& file_id,
+                              const std::string& email) {
   return "download:" + gallery_id + ":" + file_id + ":" + email;
 }
 
@@ -48,14 +49,16 @@ void extra_deliverable_urls(Call& call, Context& ctx) {
   const std::string& invoice_id = call.param("invoiceId");
   reach_booking(ctx.db, call.principal().user_id, booking_id, kOwnerOnly);  // the studio's own bookings only
   if (!is_record_id(invoice_id) ||
-      !ctx.db.query_one("SELECT 1 FROM booking_extra_invoices WHERE id = ? AND booking_id = ?", {invoice_id, booking_id}))
+      !ctx.db.query_one("SELECT 1 FROM booking_extra_invoices WHERE id = ? AND booking_id = ?",
+                        {invoice_id, booking_id}))
     throw HttpError(404, "Invoice not found");
   const std::string& email = call.principal().email;
   Json files = Json::array();
   for (const auto& g : ctx.galleries.galleries_of_booking(booking_id)) {
     for (const auto& f : ctx.galleries.files(g.id, FileKind::Extra)) {
       const std::string path = "/downloads/" + g.id + "/" + f.id;
-      std::string url = capability_address(ctx, path, "GET", download_resource(g.id, f.id, email), kDownloadSeconds);
+      std::string url =
+          capability_address(ctx, path, "GET", download_resource(g.id, f.id, email), kDownloadSeconds);
       url += "&who=" + url_encoded(email);
       files.push_back({{"url", url}, {"file_name", f.file_name}});
     }
@@ -81,12 +84,14 @@ void recorded_download(Call& call, Context& ctx) {
 void album_urls(Call& call, Context& ctx) {
   const std::string& booking_id = call.param("id");
   const std::string& album_id = call.param("albumId");
-  const BookingAccess access = reach_booking(ctx.db, call.principal().user_id, booking_id, holding("canViewGallery"));
+  const BookingAccess access =
+      reach_booking(ctx.db, call.principal().user_id, booking_id, holding("canViewGallery"));
   if (album_id.empty() || album_id.size() > 64) throw HttpError(404, "Album not found");
   const Json body = call.json();
   auto keys = body.find("storage_keys");
   if (keys == body.end() || !keys->is_array() || keys->empty() || keys->size() > kMaxAlbumKeys)
-    throw HttpError(400, "'storage_keys' must be a list of 1 to 100 storage keys", "", {{"max", kMaxAlbumKeys}});
+    throw HttpError(400, "'storage_keys' must be a list of 1 to 100 storage keys", "",
+                    {{"max", kMaxAlbumKeys}});
   std::set<std::string> own;
   for (const auto& g : ctx.galleries.galleries_of_booking(booking_id)) {
     if (!access.sees_gallery(g.id)) continue;
@@ -103,7 +108,8 @@ void album_urls(Call& call, Context& ctx) {
       rejected.push_back(key);
       continue;
     }
-    urls.push_back({{"storage_key", key}, {"presigned_url", ctx.base_url() + ctx.presigned.sign("GET", key, kDownloadSeconds)}});
+    urls.push_back({{"storage_key", key},
+                    {"presigned_url", ctx.base_url() + ctx.presigned.sign("GET", key, kDownloadSeconds)}});
   }
   reply_json(call.res, 200, {{"urls", urls}, {"rejected_keys", rejected}});
 }

@@ -43,7 +43,8 @@ std::optional<std::string> query_text(const Call& call, const char* name, std::s
   if (!v) return std::nullopt;
   std::string t = trimmed(*v);
   if (t.empty()) return std::nullopt;
-  if (t.size() > max) throw HttpError(400, std::string("'") + name + "' is longer than " + std::to_string(max) + " characters");
+  if (t.size() > max)
+    throw HttpError(400, std::string("'") + name + "' is longer than " + std::to_string(max) + " characters");
   return t;
 }
 
@@ -55,8 +56,8 @@ GalleryListQuery list_query(const Call& call) {
   q.skip = page.skip;
   q.q = query_text(call, "q", 200);
   q.status = query_text(call, "status", 20);
-  if (q.status && *q.status != "new" && *q.status != "pending" && *q.status != "ready" && *q.status != "edited" &&
-      *q.status != "delivered")
+  if (q.status && *q.status != "new" && *q.status != "pending" && *q.status != "ready" &&
+      *q.status != "edited" && *q.status != "delivered")
     throw HttpError(400, "'status' must be new, pending, ready, edited or delivered");
   return q;
 }
@@ -85,9 +86,11 @@ bool is_hex_colour(const Json& v) {
 std::optional<double> bounded_number(const Json& body, const char* key, double min, double max) {
   auto it = body.find(key);
   if (it == body.end() || it->is_null()) return std::nullopt;
-  if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < min || it->get<double>() > max)
-    throw HttpError(400, std::string("'") + key + "' must be a number from " + std::to_string(static_cast<int>(min)) +
-                             " to " + std::to_string(static_cast<int>(max)));
+  if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < min ||
+      it->get<double>() > max)
+    throw HttpError(400, std::string("'") + key + "' must be a number from " +
+                             std::to_string(static_cast<int>(min)) + " to " +
+                             std::to_string(static_cast<int>(max)));
   return it->get<double>();
 }
 
@@ -110,8 +113,8 @@ void update_design(Context& ctx, const GalleryRecord& g, const std::string& owne
   }
   if (body.contains("custom_colors") && !body["custom_colors"].is_null()) {
     const Json& c = body["custom_colors"];
-    if (!c.is_object() || !is_hex_colour(c.value("background", Json())) || !is_hex_colour(c.value("text", Json())) ||
-        !is_hex_colour(c.value("accent", Json())))
+    if (!c.is_object() || !is_hex_colour(c.value("background", Json())) ||
+        !is_hex_colour(c.value("text", Json())) || !is_hex_colour(c.value("accent", Json())))
       throw HttpError(400, "'custom_colors' needs background, text and accent as #RRGGBB");
     sets.emplace_back("custom_background", c["background"].get<std::string>());
     sets.emplace_back("custom_text", c["text"].get<std::string>());
@@ -167,7 +170,8 @@ void delete_gallery(Context& ctx, const ReachedGallery& r) {
   ctx.db.transaction([&] {
     ctx.galleries.remove_gallery(r.gallery.id);
     // A booking made only to hold this gallery goes with it.
-    if (r.booking.is_standalone && !ctx.db.query_one("SELECT 1 FROM galleries WHERE booking_id = ?", {r.booking.id}))
+    if (r.booking.is_standalone &&
+        !ctx.db.query_one("SELECT 1 FROM galleries WHERE booking_id = ?", {r.booking.id}))
       booking_store::remove(ctx.db, r.booking.id);
   });
   for (const auto& f : files) delete_objects(ctx, f, r.booking.owner_id);
@@ -185,13 +189,15 @@ Json gallery_settings_json(Context& ctx, const std::string& booking_id) {
 }  // namespace
 
 void register_gallery_routes(Router& router, Context& ctx) {
-  router.get("/selections", [&ctx](Call& call) { reply_json(call.res, 200, gallery_list_json(ctx, list_query(call))); });
+  router.get("/selections",
+             [&ctx](Call& call) { reply_json(call.res, 200, gallery_list_json(ctx, list_query(call))); });
 
   router.get("/team-members/memberships/{id}/events", [&ctx](Call& call) {
     const std::string& id = call.param("id");
     if (!is_record_id(id) ||
-        !ctx.db.query_one("SELECT 1 FROM team_invites WHERE id = ? AND member_user_id = ? AND status = 'active'",
-                          {id, call.principal().user_id}))
+        !ctx.db.query_one(
+            "SELECT 1 FROM team_invites WHERE id = ? AND member_user_id = ? AND status = 'active'",
+            {id, call.principal().user_id}))
       throw HttpError(404, "Membership not found");
     GalleryListQuery q = list_query(call);
     q.membership_id = id;
@@ -199,9 +205,10 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.get("/selections/gallery-defaults", [&ctx](Call& call) {
-    auto row = ctx.db.query_one("SELECT selection_disclaimer, selection_disclaimer_enabled FROM gallery_defaults "
-                                "WHERE owner_id = ?",
-                                {call.principal().user_id});
+    auto row = ctx.db.query_one(
+        "SELECT selection_disclaimer, selection_disclaimer_enabled FROM gallery_defaults "
+        "WHERE owner_id = ?",
+        {call.principal().user_id});
     reply_json(call.res, 200,
                {{"selection_disclaimer", row && !row->is_null(0) ? Json(row->text(0)) : Json(nullptr)},
                 {"selection_disclaimer_enabled", row ? row->integer(1) != 0 : true}});
@@ -213,15 +220,18 @@ void register_gallery_routes(Router& router, Context& ctx) {
     auto enabled = fields::optional_bool(body, "selection_disclaimer_enabled");
     const bool has_text = body.contains("selection_disclaimer");
     auto text = fields::optional_string(body, "selection_disclaimer");
-    if (text && text->size() > 500) throw HttpError(400, "'selection_disclaimer' is longer than 500 characters");
-    if (!enabled && !has_text) throw HttpError(400, "Send selection_disclaimer or selection_disclaimer_enabled");
+    if (text && text->size() > 500)
+      throw HttpError(400, "'selection_disclaimer' is longer than 500 characters");
+    if (!enabled && !has_text)
+      throw HttpError(400, "Send selection_disclaimer or selection_disclaimer_enabled");
     if (text && trimmed(*text).empty()) text.reset();
     std::optional<std::optional<std::string>> disclaimer;
     if (has_text) disclaimer = text;
     ctx.galleries.set_gallery_defaults(me, disclaimer, enabled);
-    auto row = ctx.db.query_one("SELECT selection_disclaimer, selection_disclaimer_enabled FROM gallery_defaults "
-                                "WHERE owner_id = ?",
-                                {me});
+    auto row = ctx.db.query_one(
+        "SELECT selection_disclaimer, selection_disclaimer_enabled FROM gallery_defaults "
+        "WHERE owner_id = ?",
+        {me});
     reply_json(call.res, 200,
                {{"selection_disclaimer", row->is_null(0) ? Json(nullptr) : Json(row->text(0))},
                 {"selection_disclaimer_enabled", row->integer(1) != 0}});
@@ -234,11 +244,12 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.patch("/selections/{id}/settings", [&ctx](Call& call) {
-    ReachedGallery r =
-        reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("id"), holding("canManageEvents"));
+    ReachedGallery r = reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("id"),
+                                     holding("canManageEvents"));
     Json body = call.json();
     int given = 0;
-    for (const char* key : {"selection_limit", "locked", "intended_for_album"}) given += body.contains(key) ? 1 : 0;
+    for (const char* key : {"selection_limit", "locked", "intended_for_album"})
+      given += body.contains(key) ? 1 : 0;
     if (given != 1) throw HttpError(400, "Send one of selection_limit, locked or intended_for_album");
     if (body.contains("selection_limit")) {
       auto limit = fields::optional_integer(body, "selection_limit");
@@ -249,8 +260,10 @@ void register_gallery_routes(Router& router, Context& ctx) {
       const char* key = body.contains("locked") ? "locked" : "intended_for_album";
       auto on = fields::optional_bool(body, key);
       if (!on) throw HttpError(400, std::string("'") + key + "' must be true or false");
-      if (body.contains("locked")) ctx.galleries.set_selection_locked(r.gallery.id, *on);
-      else ctx.galleries.set_intended_for_album(r.gallery.id, *on);
+      if (body.contains("locked"))
+        ctx.galleries.set_selection_locked(r.gallery.id, *on);
+      else
+        ctx.galleries.set_intended_for_album(r.gallery.id, *on);
     }
     ctx.galleries.touch(r.gallery.id);
     auto g = *ctx.galleries.gallery(r.gallery.id);
@@ -262,8 +275,8 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.patch("/selections/{id}/design", [&ctx](Call& call) {
-    ReachedGallery r =
-        reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("id"), holding("canManageEvents"));
+    ReachedGallery r = reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("id"),
+                                     holding("canManageEvents"));
     update_design(ctx, r.gallery, r.booking.owner_id, call.json());
     Json j = design_json(ctx, *ctx.galleries.gallery(r.gallery.id));
     j["_id"] = r.gallery.id;
@@ -271,8 +284,8 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.patch("/selections/{id}/cover", [&ctx](Call& call) {
-    ReachedGallery r =
-        reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("id"), holding("canManageEvents"));
+    ReachedGallery r = reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("id"),
+                                     holding("canManageEvents"));
     Json body = call.json();
     auto key = fields::optional_string(body, "storage_key");
     auto uid = fields::optional_string(body, "stream_uid");
@@ -288,15 +301,17 @@ void register_gallery_routes(Router& router, Context& ctx) {
     ctx.galleries.set_cover(r.gallery.id, {key, uid, bounded_number(body, "focal_x", 0, 1).value_or(0.5),
                                            bounded_number(body, "focal_y", 0, 1).value_or(0.5),
                                            bounded_number(body, "start_seconds", 0, 86400).value_or(0)});
-    reply_json(call.res, 200, {{"album_cover", cover_json(ctx.galleries.gallery(r.gallery.id)->design.cover)}});
+    reply_json(call.res, 200,
+               {{"album_cover", cover_json(ctx.galleries.gallery(r.gallery.id)->design.cover)}});
   });
 
   router.patch("/selections/{id}/files/order", [&ctx](Call& call) {
-    ReachedGallery r =
-        reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("id"), holding("canManageEvents"));
+    ReachedGallery r = reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("id"),
+                                     holding("canManageEvents"));
     Json body = call.json();
     auto it = body.find("file_names");
-    if (it == body.end() || !it->is_array()) throw HttpError(400, "'file_names' must be a list of file names");
+    if (it == body.end() || !it->is_array())
+      throw HttpError(400, "'file_names' must be a list of file names");
     std::vector<std::string> names;
     std::set<std::string> seen;
     for (const auto& n : *it) {
@@ -305,7 +320,8 @@ void register_gallery_routes(Router& router, Context& ctx) {
       names.push_back(n.get<std::string>());
     }
     for (const auto& n : names)
-      if (!ctx.db.query_one("SELECT 1 FROM gallery_files WHERE gallery_id = ? AND file_name = ?", {r.gallery.id, n}))
+      if (!ctx.db.query_one("SELECT 1 FROM gallery_files WHERE gallery_id = ? AND file_name = ?",
+                            {r.gallery.id, n}))
         throw HttpError(400, "'" + n + "' is not a file of this gallery");
     ctx.db.transaction([&] {
       for (FileKind kind : {FileKind::Proof, FileKind::Edited, FileKind::Extra}) {
@@ -336,7 +352,8 @@ void register_gallery_routes(Router& router, Context& ctx) {
     if (to->id != r.booking.id) {
       ctx.db.transaction([&] {
         ctx.galleries.move_gallery(r.gallery.id, to->id);
-        if (r.booking.is_standalone && !ctx.db.query_one("SELECT 1 FROM galleries WHERE booking_id = ?", {r.booking.id}))
+        if (r.booking.is_standalone &&
+            !ctx.db.query_one("SELECT 1 FROM galleries WHERE booking_id = ?", {r.booking.id}))
           booking_store::remove(ctx.db, r.booking.id);
       });
     }
@@ -344,7 +361,8 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.get("/bookings/{id}/events", [&ctx](Call& call) {
-    BookingAccess access = reach_booking(ctx.db, call.principal().user_id, call.param("id"), holding("canViewGallery"));
+    BookingAccess access =
+        reach_booking(ctx.db, call.principal().user_id, call.param("id"), holding("canViewGallery"));
     auto booking = *ctx.galleries.booking(access.booking_id);
     Json events = Json::array();
     for (const auto& g : ctx.galleries.galleries_of_booking(access.booking_id))
@@ -353,20 +371,21 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.post("/bookings/{id}/events", [&ctx](Call& call) {
-    BookingAccess access = reach_booking(ctx.db, call.principal().user_id, call.param("id"), holding("canManageEvents"));
+    BookingAccess access =
+        reach_booking(ctx.db, call.principal().user_id, call.param("id"), holding("canManageEvents"));
     Json body = call.json();
     std::string title = collection_title(body);
     auto date = fields::optional_date(body, "eventDate");
     auto time = fields::optional_time(body, "eventTime");
     std::string id = ctx.galleries.create_gallery(access.booking_id, title, date, time);
     reply_json(call.res, 201,
-               {{"event", collection_json(ctx, *ctx.galleries.gallery(id), *ctx.galleries.booking(access.booking_id))}});
+               {{"event", collection_json(ctx, *ctx.galleries.gallery(id),
+                                          *ctx.galleries.booking(access.booking_id))}});
   });
 
   router.patch("/bookings/{id}/events/{galleryId}", [&ctx](Call& call) {
-    ReachedGallery r =
-        reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("galleryId"),
-                      holding("canManageEvents"), call.param("id"));
+    ReachedGallery r = reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("galleryId"),
+                                     holding("canManageEvents"), call.param("id"));
     Json body = call.json();
     if (body.contains("title")) {
       ctx.galleries.set_title(r.gallery.id, collection_title(body));
@@ -384,17 +403,15 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.del("/bookings/{id}/events/{galleryId}", [&ctx](Call& call) {
-    ReachedGallery r =
-        reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("galleryId"),
-                      holding("canManageEvents"), call.param("id"));
+    ReachedGallery r = reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("galleryId"),
+                                     holding("canManageEvents"), call.param("id"));
     delete_gallery(ctx, r);
     call.res.status = 204;
   });
 
   router.del("/bookings/{id}/events/{galleryId}/files/{fileId}", [&ctx](Call& call) {
-    ReachedGallery r =
-        reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("galleryId"),
-                      holding("canManageEvents"), call.param("id"));
+    ReachedGallery r = reach_gallery(ctx.db, ctx.galleries, call.principal().user_id, call.param("galleryId"),
+                                     holding("canManageEvents"), call.param("id"));
     auto f = ctx.galleries.file_in_gallery(r.gallery.id, call.param("fileId"));
     if (!f) throw HttpError(404, "File not found");
     // A client's pick stays until the finals are in: it is the brief for the edit.
@@ -419,7 +436,8 @@ void register_gallery_routes(Router& router, Context& ctx) {
       booking_id = create_booking(ctx, me, draft);
       gallery_id = ctx.galleries.create_gallery(booking_id, draft.title, std::nullopt, std::nullopt);
     });
-    reply_json(call.res, 201, {{"eventId", gallery_id}, {"bookingId", booking_id}, {"eventTitle", draft.title}});
+    reply_json(call.res, 201,
+               {{"eventId", gallery_id}, {"bookingId", booking_id}, {"eventTitle", draft.title}});
   });
 
   // The PIN is the studio's own: members never see or change it.
@@ -437,13 +455,15 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.post("/bookings/{id}/publish", [&ctx](Call& call) {
-    BookingAccess access = reach_booking(ctx.db, call.principal().user_id, call.param("id"), holding("canManageEvents"));
+    BookingAccess access =
+        reach_booking(ctx.db, call.principal().user_id, call.param("id"), holding("canManageEvents"));
     auto booking = *ctx.galleries.booking(access.booking_id);
     if (booking.status == "cancelled" || booking.status == "declined")
       throw HttpError(400, "This booking is cancelled: restore it before publishing its gallery");
-    if (!ctx.db.query_one("SELECT 1 FROM gallery_files f JOIN galleries g ON g.id = f.gallery_id WHERE g.booking_id = ? "
-                          "LIMIT 1",
-                          {booking.id}))
+    if (!ctx.db.query_one(
+            "SELECT 1 FROM gallery_files f JOIN galleries g ON g.id = f.gallery_id WHERE g.booking_id = ? "
+            "LIMIT 1",
+            {booking.id}))
       throw HttpError(400, "Add photos to a collection of this booking before publishing");
     ctx.galleries.set_published(booking.id, true);
     reply_json(call.res, 200,
@@ -455,7 +475,8 @@ void register_gallery_routes(Router& router, Context& ctx) {
   });
 
   router.post("/bookings/{id}/unpublish", [&ctx](Call& call) {
-    BookingAccess access = reach_booking(ctx.db, call.principal().user_id, call.param("id"), holding("canManageEvents"));
+    BookingAccess access =
+        reach_booking(ctx.db, call.principal().user_id, call.param("id"), holding("canManageEvents"));
     ctx.galleries.set_published(access.booking_id, false);
     reply_json(call.res, 200, {{"ok", true}, {"published", false}});
   });

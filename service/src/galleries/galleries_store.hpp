@@ -63,7 +63,7 @@ struct GalleryRecord {
   std::string title;
   std::optional<std::string> event_date, event_time;
   std::int64_t sort_order = 0;
-  std::string status = "new";  // "new", "pending", "ready", "edited", "delivered"
+  std::string status = "new";        // "new", "pending", "ready", "edited", "delivered"
   std::int64_t selection_limit = 0;  // 0: no limit (per client e-mail)
   bool selection_locked = false;
   bool intended_for_album = false;
@@ -136,22 +136,26 @@ class GalleryStore {
   // The booking's galleries in their order, without files.
   std::vector<GalleryRecord> galleries_of_booking(const std::string& booking_id) const;
   // A gallery only when it belongs to `booking_id`.
-  std::optional<GalleryRecord> gallery_in_booking(const std::string& booking_id, const std::string& gallery_id) const;
+  std::optional<GalleryRecord> gallery_in_booking(const std::string& booking_id,
+                                                  const std::string& gallery_id) const;
   std::optional<GalleryRecord> gallery(const std::string& gallery_id) const;
   // One kind of file of a gallery, in the gallery's order.
   std::vector<GalleryFileRecord> files(const std::string& gallery_id, FileKind kind) const;
   // A file only when it belongs to `gallery_id`.
-  std::optional<GalleryFileRecord> file_in_gallery(const std::string& gallery_id, const std::string& file_id) const;
+  std::optional<GalleryFileRecord> file_in_gallery(const std::string& gallery_id,
+                                                   const std::string& file_id) const;
   // The file record stored under `storage_key` (any of its keys), for the image host.
   std::optional<GalleryFileRecord> file_by_storage_key(const std::string& storage_key) const;
 
   // Client actions (emails are lower-cased and trimmed by the caller) -------------------
   // Picking and unpicking honour the lock; picking honours the limit. Unpicking what was
   // not picked (or picking twice) is Done without change.
-  PickResult set_pick(const std::string& gallery_id, const std::string& file_id, const std::string& email, bool picked);
+  PickResult set_pick(const std::string& gallery_id, const std::string& file_id, const std::string& email,
+                      bool picked);
   std::vector<std::string> picked_file_ids(const std::string& gallery_id, const std::string& email) const;
   // false when the file is not in the gallery.
-  bool set_like(const std::string& gallery_id, const std::string& file_id, const std::string& email, bool liked);
+  bool set_like(const std::string& gallery_id, const std::string& file_id, const std::string& email,
+                bool liked);
   std::vector<std::string> liked_file_ids(const std::string& gallery_id, const std::string& email) const;
   // Nothing when the file is not in the gallery. Text is 1 to 2000 characters (checked by the caller).
   std::optional<GalleryComment> add_comment(const std::string& gallery_id, const std::string& file_id,
@@ -169,7 +173,8 @@ class GalleryStore {
 
   // Studio side ---------------------------------------------------------------------------
   std::string create_gallery(const std::string& booking_id, const std::string& title,
-                             const std::optional<std::string>& event_date, const std::optional<std::string>& event_time);
+                             const std::optional<std::string>& event_date,
+                             const std::optional<std::string>& event_time);
   // Adds or replaces (same gallery, kind and file name) a file record; answers its id.
   std::string put_file(const GalleryFileRecord& file);
   bool remove_file(const std::string& gallery_id, const std::string& file_id);
@@ -198,7 +203,8 @@ class GalleryStore {
   // Publishing marks galleries with finals "delivered" and galleries with only proofs "pending".
   void set_published(const std::string& booking_id, bool published);
   // The studio's defaults for new galleries; each part only when given.
-  void set_gallery_defaults(const std::string& owner_id, const std::optional<std::optional<std::string>>& disclaimer,
+  void set_gallery_defaults(const std::string& owner_id,
+                            const std::optional<std::optional<std::string>>& disclaimer,
                             const std::optional<bool>& disclaimer_enabled);
 
   Database& db() const { return db_; }

@@ -17,7 +17,9 @@ Json or_null(const std::optional<T>& v) {
   return v ? Json(*v) : Json(nullptr);
 }
 
-Json time_or_null(const std::optional<std::int64_t>& ms) { return ms ? Json(iso8601_utc(*ms)) : Json(nullptr); }
+Json time_or_null(const std::optional<std::int64_t>& ms) {
+  return ms ? Json(iso8601_utc(*ms)) : Json(nullptr);
+}
 
 // Galleries the viewer may see: those of their own bookings, and those of bookings they
 // were added to as a team member with gallery access (within their allowed galleries).
@@ -104,10 +106,12 @@ Json design_json(Context& ctx, const GalleryRecord& g) {
 
 Json collection_json(Context& ctx, const GalleryRecord& g, const BookingRef& b) {
   const double outstanding = std::max(0.0, b.total_amount - b.amount_paid);
-  const bool active = b.status != "cancelled" && b.status != "declined" && b.status != "pending_studio_approval";
+  const bool active =
+      b.status != "cancelled" && b.status != "declined" && b.status != "pending_studio_approval";
   const bool eligible = outstanding > 0 && active;
   const std::int64_t photos =
-      ctx.db.query_one("SELECT COUNT(*) FROM gallery_files WHERE gallery_id = ? AND kind = 'proof'", {g.id})->integer(0);
+      ctx.db.query_one("SELECT COUNT(*) FROM gallery_files WHERE gallery_id = ? AND kind = 'proof'", {g.id})
+          ->integer(0);
   return {{"_id", g.id},
           {"id", g.id},
           {"title", g.title},
@@ -155,8 +159,10 @@ Json gallery_detail_json(Context& ctx, const GalleryRecord& g, const BookingRef&
     notes.erase(s.email);
   }
   for (auto& [email, list] : notes)  // notes from people who have not submitted yet
-    selection_by_email.push_back(
-        {{"email", email}, {"selected_file_names", Json::array()}, {"file_notes", list}, {"submitted_at", nullptr}});
+    selection_by_email.push_back({{"email", email},
+                                  {"selected_file_names", Json::array()},
+                                  {"file_notes", list},
+                                  {"submitted_at", nullptr}});
 
   // Per person, each like with its time; people with the latest like first.
   struct PersonLikes {
@@ -166,7 +172,8 @@ Json gallery_detail_json(Context& ctx, const GalleryRecord& g, const BookingRef&
   std::map<std::string, PersonLikes> likes_of;
   std::set<std::string> liked;
   for (const Row& r : ctx.db.query(
-           "SELECT email, file_id, liked_at FROM gallery_likes WHERE gallery_id = ? ORDER BY liked_at, rowid", {g.id})) {
+           "SELECT email, file_id, liked_at FROM gallery_likes WHERE gallery_id = ? ORDER BY liked_at, rowid",
+           {g.id})) {
     PersonLikes& p = likes_of[r.text(0)];
     p.likes.emplace_back(r.text(1), r.integer(2));
     p.latest = std::max(p.latest, r.integer(2));
@@ -185,8 +192,10 @@ Json gallery_detail_json(Context& ctx, const GalleryRecord& g, const BookingRef&
       file_names.push_back(names[id]);
       likes.push_back({{"file_name", names[id]}, {"liked_at", iso8601_utc(at)}});
     }
-    liked_by_email.push_back(
-        {{"email", email}, {"liked_file_names", file_names}, {"liked_at", iso8601_utc(p->latest)}, {"likes", likes}});
+    liked_by_email.push_back({{"email", email},
+                              {"liked_file_names", file_names},
+                              {"liked_at", iso8601_utc(p->latest)},
+                              {"likes", likes}});
   }
 
   // Per person, one entry in `file_names` for each file of each download.
@@ -195,17 +204,20 @@ Json gallery_detail_json(Context& ctx, const GalleryRecord& g, const BookingRef&
   for (const auto& d : store.downloads(g.id)) {
     if (!person_at.count(d.email)) {
       person_at[d.email] = download_activity.size();
-      download_activity.push_back({{"email", d.email}, {"file_names", Json::array()}, {"downloads", Json::array()}});
+      download_activity.push_back(
+          {{"email", d.email}, {"file_names", Json::array()}, {"downloads", Json::array()}});
     }
     Json& person = download_activity[person_at[d.email]];
     Json files = names_of(d.file_ids);
     for (const auto& n : files) person["file_names"].push_back(n);
-    person["downloads"].push_back({{"kind", d.kind}, {"file_names", files}, {"created_at", iso8601_utc(d.created_at)}});
+    person["downloads"].push_back(
+        {{"kind", d.kind}, {"file_names", files}, {"created_at", iso8601_utc(d.created_at)}});
   }
 
   auto files_json = [&](const std::vector<GalleryFileRecord>& list) {
     Json out = Json::array();
-    for (const auto& f : list) out.push_back(file_json(ctx, f, picked.count(f.id) > 0, liked.count(f.id) > 0));
+    for (const auto& f : list)
+      out.push_back(file_json(ctx, f, picked.count(f.id) > 0, liked.count(f.id) > 0));
     return out;
   };
   auto total_size = [](const std::vector<GalleryFileRecord>& list) {
@@ -214,8 +226,8 @@ Json gallery_detail_json(Context& ctx, const GalleryRecord& g, const BookingRef&
     return n;
   };
   const std::int64_t total = static_cast<std::int64_t>(proofs.size());
-  const std::int64_t selected =
-      std::count_if(proofs.begin(), proofs.end(), [&](const GalleryFileRecord& f) { return picked.count(f.id) > 0; });
+  const std::int64_t selected = std::count_if(
+      proofs.begin(), proofs.end(), [&](const GalleryFileRecord& f) { return picked.count(f.id) > 0; });
 
   Json j = {{"_id", g.id},
             {"id", g.id},
@@ -292,7 +304,8 @@ Json gallery_list_json(Context& ctx, const GalleryListQuery& q) {
       "LIMIT 1) " +
       where +
       " ORDER BY (SELECT MAX(g2.updated_at) FROM galleries g2 WHERE g2.booking_id = b.id) DESC, b.id, g.updated_at DESC, "
-      "g.title, g.id LIMIT ?" + n + " OFFSET ?" + m;
+      "g.title, g.id LIMIT ?" +
+      n + " OFFSET ?" + m;
   std::vector<BookingSummary> groups;
   std::map<std::string, std::size_t> index;
   std::map<std::string, std::string> owner_names;
@@ -338,7 +351,8 @@ Json gallery_list_json(Context& ctx, const GalleryListQuery& q) {
          {"selected_count", r.integer(21)},
          // The image a card shows: the album cover, else the gallery's first file.
          {"cover_storage_key", cover.storage_key ? Json(*cover.storage_key)
-                                                 : r.is_null(22) ? Json(nullptr) : Json(r.text(22))}});
+                               : r.is_null(22)   ? Json(nullptr)
+                                                 : Json(r.text(22))}});
   }
   Json items = Json::array();
   std::int64_t listed = 0;

@@ -23,7 +23,8 @@ struct GalleryListQuery {
 
 // {items: [{booking, events}], total, has_more}; paged by gallery, grouped by booking.
 Json gallery_list_json(Context& ctx, const GalleryListQuery& query);
-Json gallery_detail_json(Context& ctx, const GalleryRecord& gallery, const BookingRef& booking, bool viewer_is_owner);
+Json gallery_detail_json(Context& ctx, const GalleryRecord& gallery, const BookingRef& booking,
+                         bool viewer_is_owner);
 Json collection_json(Context& ctx, const GalleryRecord& gallery, const BookingRef& booking);
 // The design fields, with the details of the music the gallery plays now.
 Json design_json(Context& ctx, const GalleryRecord& gallery);

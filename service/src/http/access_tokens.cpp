@@ -14,8 +14,8 @@ bool string_or_absent(const Json& object, const char* key) {
 
 std::string AccessTokens::issue(const AccessClaims& claims) const {
   std::int64_t now = clock_.now_seconds();
-  Json payload{{"sub", claims.user_id}, {"iat", now},          {"exp", now + ttl_},
-               {"name", claims.name},   {"studio", claims.studio}, {"email", claims.email}};
+  Json payload{{"sub", claims.user_id},   {"iat", now},           {"exp", now + ttl_}, {"name", claims.name},
+               {"studio", claims.studio}, {"email", claims.email}};
   std::string signing_input = kHeader + "." + crypto::base64url(payload.dump());
   return signing_input + "." + crypto::base64url(crypto::hmac_sha256(key_, signing_input));
 }
@@ -43,7 +43,8 @@ Principal AccessTokens::verify(std::string_view token) const {
   // Even a correctly signed token is refused unless every claim read below has its type.
   if (!header.is_object() || header.value("alg", Json()) != "HS256" || !payload.is_object() ||
       !payload.contains("exp") || !payload["exp"].is_number_integer() || !payload.contains("sub") ||
-      !payload["sub"].is_string() || !string_or_absent(payload, "email") || !string_or_absent(payload, "name"))
+      !payload["sub"].is_string() || !string_or_absent(payload, "email") ||
+      !string_or_absent(payload, "name"))
     throw invalid;
   // The leeway is taken from now: adding it to a client's `exp` could overflow.
   if (payload["exp"].get<std::int64_t>() <= clock_.now_seconds() - kLeewaySeconds)

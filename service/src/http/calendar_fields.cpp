@@ -15,8 +15,8 @@ int digits(std::string_view s, std::size_t from, std::size_t n) {
   return v;
 }
 
-std::optional<std::string> checked(const nlohmann::json& body, const char* key, bool (*valid)(std::string_view),
-                                   const char* form) {
+std::optional<std::string> checked(const nlohmann::json& body, const char* key,
+                                   bool (*valid)(std::string_view), const char* form) {
   auto v = optional_string(body, key);
   if (!v || v->empty()) return std::nullopt;
   if (!valid(*v)) throw HttpError(400, std::string("'") + key + "' must be " + form);

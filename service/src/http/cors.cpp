@@ -18,7 +18,8 @@ bool answer_preflight(const httplib::Request& req, httplib::Response& res) {
   if (allowed_origin(req)) {
     res.set_header("Access-Control-Allow-Origin", kInterfaceOrigin);
     res.set_header("Access-Control-Allow-Methods", "GET, POST, PUT, PATCH, DELETE");
-    res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type, Accept, X-App-Platform, X-App-Version");
+    res.set_header("Access-Control-Allow-Headers",
+                   "Authorization, Content-Type, Accept, X-App-Platform, X-App-Version");
     res.set_header("Access-Control-Max-Age", "600");
     res.set_header("Vary", "Origin");
   }

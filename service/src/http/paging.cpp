@@ -11,8 +11,8 @@ std::int64_t read_count(const Call& call, const char* name, std::int64_t fallbac
   std::int64_t value = 0;
   auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
   if (ec != std::errc() || end != text->data() + text->size() || value < min || value > max)
-    throw HttpError(400, std::string("'") + name + "' must be a whole number from " + std::to_string(min) + " to " +
-                             std::to_string(max));
+    throw HttpError(400, std::string("'") + name + "' must be a whole number from " + std::to_string(min) +
+                             " to " + std::to_string(max));
   return value;
 }
 }  // namespace

@@ -15,11 +15,14 @@ RequestPool::RequestPool(std::size_t workers) {
 
 RequestPool::~RequestPool() { shutdown(); }
 
-void RequestPool::spawn_locked() { threads_.emplace_back([this] { run(); }); }
+void RequestPool::spawn_locked() {
+  threads_.emplace_back([this] { run(); });
+}
 
 void RequestPool::join_finished_locked() {
   for (auto id : finished_) {
-    auto it = std::find_if(threads_.begin(), threads_.end(), [id](const std::thread& t) { return t.get_id() == id; });
+    auto it = std::find_if(threads_.begin(), threads_.end(),
+                           [id](const std::thread& t) { return t.get_id() == id; });
     if (it == threads_.end()) continue;
     it->join();  // it has only to return from run()
     threads_.erase(it);

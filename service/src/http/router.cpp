@@ -28,7 +28,8 @@ void close_after(httplib::Response& res) { res.set_header("Connection", "close")
 // which is usually still sending, gets to see the 413 instead of a reset connection.
 constexpr std::uint64_t kDrainLimit = 64ull << 20;
 
-void read_buffered(const httplib::Request& req, const httplib::ContentReader& reader, std::size_t limit, Call& call) {
+void read_buffered(const httplib::Request& req, const httplib::ContentReader& reader, std::size_t limit,
+                   Call& call) {
   std::uint64_t total = 0;
   auto take = [&](std::string& into, const char* data, std::size_t n) {
     total += n;
@@ -97,7 +98,8 @@ void reply_error(httplib::Response& res, const HttpError& error) {
   reply_json(res, error.status, body);
 }
 
-void Router::add(const std::string& method, const std::string& pattern, Handler handler, RouteOptions options) {
+void Router::add(const std::string& method, const std::string& pattern, Handler handler,
+                 RouteOptions options) {
   Route route{method, {}, std::move(handler), options};
   for (auto& part : split_path(pattern)) {
     if (part.size() > 2 && part.front() == '{' && part.back() == '}') {
@@ -174,7 +176,8 @@ void Router::dispatch(const Route& route, Call& call) {
   route.handler(call);
 }
 
-void Router::handle(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* reader) {
+void Router::handle(const httplib::Request& req, httplib::Response& res,
+                    const httplib::ContentReader* reader) {
   Call call(req, res);
   call.reader = reader;
   Interception interception;
@@ -204,9 +207,8 @@ void Router::handle(const httplib::Request& req, httplib::Response& res, const h
 
 void Router::install(httplib::Server& server) {
   auto plain = [this](const httplib::Request& req, httplib::Response& res) { handle(req, res, nullptr); };
-  auto with_body = [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
-    handle(req, res, &reader);
-  };
+  auto with_body = [this](const httplib::Request& req, httplib::Response& res,
+                          const httplib::ContentReader& reader) { handle(req, res, &reader); };
   server.Get(".*", plain);
   server.Options(".*", plain);
   server.Post(".*", plain);

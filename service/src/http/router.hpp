@@ -50,10 +50,10 @@ class Call {
 
   const httplib::Request& req;
   httplib::Response& res;
-  std::map<std::string, std::string> params;  // from the path pattern
-  std::string body;                           // buffered routes
-  std::vector<FormPart> form;                 // buffered multipart bodies
-  std::optional<Principal> user;              // bearer routes
+  std::map<std::string, std::string> params;       // from the path pattern
+  std::string body;                                // buffered routes
+  std::vector<FormPart> form;                      // buffered multipart bodies
+  std::optional<Principal> user;                   // bearer routes
   const httplib::ContentReader* reader = nullptr;  // streamed routes with a body
 
   const std::string& param(const std::string& name) const { return params.at(name); }
@@ -115,8 +115,8 @@ class Router {
   // unless parameters are asked for, since every request tries every route.
   static bool matches(const Route& route, const std::vector<std::string>& parts, bool& has_rest,
                       std::map<std::string, std::string>* params);
-  const Route* match(const std::string& method, const std::string& path, std::map<std::string, std::string>& params,
-                     bool& path_known) const;
+  const Route* match(const std::string& method, const std::string& path,
+                     std::map<std::string, std::string>& params, bool& path_known) const;
   void dispatch(const Route& route, Call& call);
 
   std::vector<Route> routes_;

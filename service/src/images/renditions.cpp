@@ -42,7 +42,8 @@ std::optional<ObjectInfo> RenditionMaker::rendition(const RenditionAddress& addr
   std::optional<ObjectInfo> asked;
   for (const auto& r : renditions) {
     const std::string_view bytes(reinterpret_cast<const char*>(r.jpeg.data()), r.jpeg.size());
-    ObjectInfo info = objects_.put(address.original_key + ".r-" + r.name + ".jpg", bytes, "image/jpeg", owner);
+    ObjectInfo info =
+        objects_.put(address.original_key + ".r-" + r.name + ".jpg", bytes, "image/jpeg", owner);
     if (r.name == address.name) asked = std::move(info);
   }
   return asked;

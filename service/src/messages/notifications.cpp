@@ -58,14 +58,16 @@ std::int64_t id_param(const Call& call) {
 
 }  // namespace
 
-Notifications::Notifications(Database& db, const Clock& clock, EventHub& hub) : db_(db), clock_(clock), hub_(hub) {
-  db_.migrate({"notifications",
-               {"CREATE TABLE notifications (id INTEGER PRIMARY KEY AUTOINCREMENT, user_id TEXT NOT NULL, "
-                "type TEXT NOT NULL, title TEXT NOT NULL, body TEXT NOT NULL DEFAULT '', created_at INTEGER NOT NULL, "
-                "read_at INTEGER, desktop_alert INTEGER NOT NULL DEFAULT 1, booking_id TEXT, event_id TEXT, "
-                "member_id TEXT, entity_type TEXT, entity_id TEXT, href TEXT, meta TEXT, actions TEXT)",
-                "CREATE INDEX notifications_user ON notifications(user_id, id)",
-                "CREATE TABLE notification_preferences (user_id TEXT PRIMARY KEY, prefs TEXT NOT NULL)"}});
+Notifications::Notifications(Database& db, const Clock& clock, EventHub& hub)
+    : db_(db), clock_(clock), hub_(hub) {
+  db_.migrate(
+      {"notifications",
+       {"CREATE TABLE notifications (id INTEGER PRIMARY KEY AUTOINCREMENT, user_id TEXT NOT NULL, "
+        "type TEXT NOT NULL, title TEXT NOT NULL, body TEXT NOT NULL DEFAULT '', created_at INTEGER NOT NULL, "
+        "read_at INTEGER, desktop_alert INTEGER NOT NULL DEFAULT 1, booking_id TEXT, event_id TEXT, "
+        "member_id TEXT, entity_type TEXT, entity_id TEXT, href TEXT, meta TEXT, actions TEXT)",
+        "CREATE INDEX notifications_user ON notifications(user_id, id)",
+        "CREATE TABLE notification_preferences (user_id TEXT PRIMARY KEY, prefs TEXT NOT NULL)"}});
 }
 
 Json Notifications::raise(const std::string& user_id, const Json& draft) {
@@ -82,17 +84,19 @@ Json Notifications::raise(const std::string& user_id, const Json& draft) {
       throw HttpError(400, std::string("'") + key + "' must be an object");
     return it->dump();
   };
-  auto id = db_.exec("INSERT INTO notifications (user_id, type, title, body, created_at, desktop_alert, booking_id, "
-                     "event_id, member_id, entity_type, entity_id, href, meta, actions) "
-                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                     {user_id, type, title, fields::optional_string(draft, "body").value_or(""), clock_.now_ms(),
-                      std::int64_t{*alert ? 1 : 0}, optional_value(fields::optional_string(draft, "bookingId")),
-                      optional_value(fields::optional_string(draft, "eventId")),
-                      optional_value(fields::optional_string(draft, "memberId")),
-                      optional_value(fields::optional_string(draft, "entityType")),
-                      optional_value(fields::optional_string(draft, "entityId")), object_text("href"),
-                      object_text("meta"), object_text("actions")})
-                .last_id;
+  auto id =
+      db_.exec(
+             "INSERT INTO notifications (user_id, type, title, body, created_at, desktop_alert, booking_id, "
+             "event_id, member_id, entity_type, entity_id, href, meta, actions) "
+             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+             {user_id, type, title, fields::optional_string(draft, "body").value_or(""), clock_.now_ms(),
+              std::int64_t{*alert ? 1 : 0}, optional_value(fields::optional_string(draft, "bookingId")),
+              optional_value(fields::optional_string(draft, "eventId")),
+              optional_value(fields::optional_string(draft, "memberId")),
+              optional_value(fields::optional_string(draft, "entityType")),
+              optional_value(fields::optional_string(draft, "entityId")), object_text("href"),
+              object_text("meta"), object_text("actions")})
+          .last_id;
   Json n = *find(user_id, id);
   hub_.publish(user_id, sse_frame("notification", n["id"].get<std::string>(), n.dump()));
   return n;
@@ -106,8 +110,9 @@ std::optional<Json> Notifications::find(const std::string& user_id, std::int64_t
 
 NotificationPage Notifications::list(const std::string& user_id, std::optional<std::int64_t> cursor,
                                      std::optional<std::int64_t> since, std::int64_t limit) const {
-  auto rows = db_.query(std::string(kSelect) + " WHERE user_id = ? AND id < ? AND id > ? ORDER BY id DESC LIMIT ?",
-                        {user_id, cursor.value_or(INT64_MAX), since.value_or(0), limit + 1});
+  auto rows =
+      db_.query(std::string(kSelect) + " WHERE user_id = ? AND id < ? AND id > ? ORDER BY id DESC LIMIT ?",
+                {user_id, cursor.value_or(INT64_MAX), since.value_or(0), limit + 1});
   NotificationPage page;
   for (std::size_t i = 0; i < rows.size() && static_cast<std::int64_t>(i) < limit; ++i)
     page.notifications.push_back(to_json(rows[i]));
@@ -127,8 +132,9 @@ std::optional<Json> Notifications::mark_read(const std::string& user_id, std::in
 }
 
 std::int64_t Notifications::mark_all_read(const std::string& user_id) {
-  return db_.exec("UPDATE notifications SET read_at = ? WHERE user_id = ? AND read_at IS NULL",
-                  {clock_.now_ms(), user_id})
+  return db_
+      .exec("UPDATE notifications SET read_at = ? WHERE user_id = ? AND read_at IS NULL",
+            {clock_.now_ms(), user_id})
       .changes;
 }
 
@@ -150,9 +156,10 @@ Json Notifications::update_preferences(const std::string& user_id, const Json& c
   }
   Json prefs = preferences(user_id);
   prefs.update(changes);
-  db_.exec("INSERT INTO notification_preferences (user_id, prefs) VALUES (?, ?) "
-           "ON CONFLICT(user_id) DO UPDATE SET prefs = excluded.prefs",
-           {user_id, prefs.dump()});
+  db_.exec(
+      "INSERT INTO notification_preferences (user_id, prefs) VALUES (?, ?) "
+      "ON CONFLICT(user_id) DO UPDATE SET prefs = excluded.prefs",
+      {user_id, prefs.dump()});
   return prefs;
 }
 
@@ -180,9 +187,8 @@ void register_notification_routes(Router& router, Context& ctx) {
     if (!n.remove(call.principal().user_id, id_param(call))) throw HttpError(404, "Notification not found");
     call.res.status = 204;
   });
-  router.get("/notifications/preferences", [&n](Call& call) {
-    reply_json(call.res, 200, n.preferences(call.principal().user_id));
-  });
+  router.get("/notifications/preferences",
+             [&n](Call& call) { reply_json(call.res, 200, n.preferences(call.principal().user_id)); });
   router.patch("/notifications/preferences", [&n](Call& call) {
     reply_json(call.res, 200, n.update_preferences(call.principal().user_id, call.json()));
   });

@@ -43,13 +43,15 @@ Json row_json(const Row& r) {
 
 }  // namespace
 
-Outbox::Outbox(Database& db, const Clock& clock, std::filesystem::path folder, std::optional<SmtpSettings> smtp)
+Outbox::Outbox(Database& db, const Clock& clock, std::filesystem::path folder,
+               std::optional<SmtpSettings> smtp)
     : db_(db), clock_(clock), folder_(std::move(folder)), smtp_(std::move(smtp)) {
-  db_.migrate({"outbox",
-               {"CREATE TABLE outbox_messages (id TEXT PRIMARY KEY, owner_id TEXT NOT NULL, channel TEXT NOT NULL, "
-                "recipients TEXT NOT NULL, subject TEXT NOT NULL, body TEXT NOT NULL, attachments TEXT NOT NULL, "
-                "status TEXT NOT NULL, error TEXT, created_at INTEGER NOT NULL)",
-                "CREATE INDEX outbox_messages_owner ON outbox_messages(owner_id, created_at)"}});
+  db_.migrate(
+      {"outbox",
+       {"CREATE TABLE outbox_messages (id TEXT PRIMARY KEY, owner_id TEXT NOT NULL, channel TEXT NOT NULL, "
+        "recipients TEXT NOT NULL, subject TEXT NOT NULL, body TEXT NOT NULL, attachments TEXT NOT NULL, "
+        "status TEXT NOT NULL, error TEXT, created_at INTEGER NOT NULL)",
+        "CREATE INDEX outbox_messages_owner ON outbox_messages(owner_id, created_at)"}});
 }
 
 Json Outbox::send(const OutgoingMessage& m) {
@@ -61,17 +63,26 @@ Json Outbox::send(const OutgoingMessage& m) {
     const auto& a = m.attachments[i];
     const std::string stored = safe_name(a.file_name, i);
     write_file(dir / stored, a.content);
-    attachments.push_back({{"file_name", a.file_name}, {"content_type", a.content_type},
-                           {"size", a.content.size()}, {"path", (dir / stored).string()}});
+    attachments.push_back({{"file_name", a.file_name},
+                           {"content_type", a.content_type},
+                           {"size", a.content.size()},
+                           {"path", (dir / stored).string()}});
   }
   const std::int64_t now = clock_.now_ms();
-  Json record = {{"id", id},           {"owner_id", m.owner_id}, {"channel", m.channel},
-                 {"recipients", m.recipients}, {"subject", m.subject}, {"body", m.body},
-                 {"attachments", attachments}, {"status", "recorded"}, {"created_at", iso8601_utc(now)}};
+  Json record = {{"id", id},
+                 {"owner_id", m.owner_id},
+                 {"channel", m.channel},
+                 {"recipients", m.recipients},
+                 {"subject", m.subject},
+                 {"body", m.body},
+                 {"attachments", attachments},
+                 {"status", "recorded"},
+                 {"created_at", iso8601_utc(now)}};
   write_file(dir / "message.json", record.dump(2));
-  db_.exec("INSERT INTO outbox_messages (id, owner_id, channel, recipients, subject, body, attachments, status, "
-           "created_at) VALUES (?, ?, ?, ?, ?, ?, ?, 'recorded', ?)",
-           {id, m.owner_id, m.channel, Json(m.recipients).dump(), m.subject, m.body, attachments.dump(), now});
+  db_.exec(
+      "INSERT INTO outbox_messages (id, owner_id, channel, recipients, subject, body, attachments, status, "
+      "created_at) VALUES (?, ?, ?, ?, ?, ?, ?, 'recorded', ?)",
+      {id, m.owner_id, m.channel, Json(m.recipients).dump(), m.subject, m.body, attachments.dump(), now});
 
   if (m.channel != "email" || !smtp_) return record;
   std::string error = deliver_mail(*smtp_, {m.recipients, m.subject, m.body, m.attachments});
@@ -85,9 +96,10 @@ Json Outbox::send(const OutgoingMessage& m) {
 
 Json Outbox::list(const std::string& owner_id) const {
   Json out = Json::array();
-  for (const Row& r : db_.query("SELECT id, owner_id, channel, recipients, subject, body, attachments, status, error, "
-                                "created_at FROM outbox_messages WHERE ? = '' OR owner_id = ? ORDER BY created_at, rowid",
-                                {owner_id, owner_id}))
+  for (const Row& r :
+       db_.query("SELECT id, owner_id, channel, recipients, subject, body, attachments, status, error, "
+                 "created_at FROM outbox_messages WHERE ? = '' OR owner_id = ? ORDER BY created_at, rowid",
+                 {owner_id, owner_id}))
     out.push_back(row_json(r));
   return out;
 }

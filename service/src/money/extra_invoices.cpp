@@ -17,8 +17,10 @@ constexpr const char* kColumns = "id, label, price, paid, paid_at, method, note,
 const char* const kMethods[] = {"bank_transfer", "cash", "card", "mobile_money", "other"};
 
 Json invoice_json(const Row& r) {
-  return {{"id", r.text(0)},     {"_id", r.text(0)},
-          {"label", r.text(1)},  {"price", r.number(2)},
+  return {{"id", r.text(0)},
+          {"_id", r.text(0)},
+          {"label", r.text(1)},
+          {"price", r.number(2)},
           {"paid", r.integer(3) != 0 || r.number(2) == 0},
           {"paidAt", r.is_null(4) ? Json(nullptr) : Json(iso8601_utc(r.integer(4)))},
           {"method", r.is_null(5) ? Json(nullptr) : Json(r.text(5))},
@@ -40,7 +42,8 @@ Json owned_invoice(Context& ctx, const Call& call) {
 std::string label_in(const Json& body, bool required) {
   auto label = fields::optional_string(body, "label");
   if (label && label->size() > 120) throw HttpError(400, "'label' is longer than 120 characters");
-  if (!label || label->find_first_not_of(" \t\r\n") == std::string::npos) return required ? "Extra deliverables" : "";
+  if (!label || label->find_first_not_of(" \t\r\n") == std::string::npos)
+    return required ? "Extra deliverables" : "";
   return *label;
 }
 
@@ -55,17 +58,20 @@ std::string client_contact(Database& db, const std::string& booking_id, const ch
 
 Json extra_invoices_json(Database& db, const std::string& booking_id) {
   Json list = Json::array();
-  for (const Row& r : db.query(std::string("SELECT ") + kColumns +
-                                   " FROM booking_extra_invoices WHERE booking_id = ? ORDER BY created_at, id",
-                               {booking_id}))
+  for (const Row& r :
+       db.query(std::string("SELECT ") + kColumns +
+                    " FROM booking_extra_invoices WHERE booking_id = ? ORDER BY created_at, id",
+                {booking_id}))
     list.push_back(invoice_json(r));
   return list;
 }
 
-std::optional<Json> extra_invoice_json(Database& db, const std::string& booking_id, const std::string& invoice_id) {
+std::optional<Json> extra_invoice_json(Database& db, const std::string& booking_id,
+                                       const std::string& invoice_id) {
   if (!is_record_id(invoice_id)) return std::nullopt;
-  auto r = db.query_one(std::string("SELECT ") + kColumns + " FROM booking_extra_invoices WHERE id = ? AND booking_id = ?",
-                        {invoice_id, booking_id});
+  auto r = db.query_one(
+      std::string("SELECT ") + kColumns + " FROM booking_extra_invoices WHERE id = ? AND booking_id = ?",
+      {invoice_id, booking_id});
   if (!r) return std::nullopt;
   return invoice_json(*r);
 }
@@ -79,8 +85,10 @@ void register_extra_invoice_routes(Router& router, Context& ctx, Outbox& outbox)
     Json body = call.json();
     const double price = money::check_amount(body.value("price", Json()), "'price'", {1e12, false});
     const std::string id = new_id();
-    booking_store::insert_extra_invoice(ctx.db, id, booking_id, label_in(body, true), price, ctx.clock.now_ms());
-    auto r = ctx.db.query_one(std::string("SELECT ") + kColumns + " FROM booking_extra_invoices WHERE id = ?", {id});
+    booking_store::insert_extra_invoice(ctx.db, id, booking_id, label_in(body, true), price,
+                                        ctx.clock.now_ms());
+    auto r = ctx.db.query_one(std::string("SELECT ") + kColumns + " FROM booking_extra_invoices WHERE id = ?",
+                              {id});
     reply_json(call.res, 201, {{"invoice", invoice_json(*r)}});
   });
 
@@ -88,7 +96,8 @@ void register_extra_invoice_routes(Router& router, Context& ctx, Outbox& outbox)
     Json invoice = owned_invoice(ctx, call);
     Json body = call.json();
     if (body.contains("price")) {
-      if (invoice["paid"] == true && invoice["price"] != 0) throw HttpError(409, "A paid invoice cannot change its price");
+      if (invoice["paid"] == true && invoice["price"] != 0)
+        throw HttpError(409, "A paid invoice cannot change its price");
       booking_store::set_extra_invoice_price(ctx.db, invoice["id"].get<std::string>(),
                                              money::check_amount(body["price"], "'price'", {1e12, false}));
     }
@@ -112,7 +121,8 @@ void register_extra_invoice_routes(Router& router, Context& ctx, Outbox& outbox)
       throw HttpError(400, "'method' must be bank_transfer, card, cash, mobile_money or other");
     auto note = fields::optional_string(body, "note");
     if (note && note->size() > 500) throw HttpError(400, "'note' is longer than 500 characters");
-    if (!booking_store::mark_extra_invoice_paid(ctx.db, ctx.clock.now_ms(), invoice["id"].get<std::string>(), method, note))
+    if (!booking_store::mark_extra_invoice_paid(ctx.db, ctx.clock.now_ms(), invoice["id"].get<std::string>(),
+                                                method, note))
       throw HttpError(409, "This invoice is already paid");
     reply_json(call.res, 200, {{"invoice", owned_invoice(ctx, call)}});
   });
@@ -125,9 +135,13 @@ void register_extra_invoice_routes(Router& router, Context& ctx, Outbox& outbox)
     if (!pdf || pdf->rfind("%PDF-", 0) != 0) throw HttpError(400, "'pdfBase64' must be a PDF in base64");
     const std::string email = client_contact(ctx.db, call.param("id"), "email");
     if (email.empty()) throw HttpError(400, "The client has no e-mail address");
-    Json record = outbox.send({call.principal().user_id, "email", {email}, "Invoice: " + invoice["label"].get<std::string>(),
-                               "Your invoice for " + invoice["label"].get<std::string>() + " is attached.",
-                               {{fields::optional_string(body, "pdfFileName").value_or("invoice.pdf"), "application/pdf", *pdf}}});
+    Json record = outbox.send(
+        {call.principal().user_id,
+         "email",
+         {email},
+         "Invoice: " + invoice["label"].get<std::string>(),
+         "Your invoice for " + invoice["label"].get<std::string>() + " is attached.",
+         {{fields::optional_string(body, "pdfFileName").value_or("invoice.pdf"), "application/pdf", *pdf}}});
     reply_json(call.res, 200, {{"ok", true}, {"message_id", record["id"]}, {"recipient_count", 1}});
   });
 
@@ -135,8 +149,12 @@ void register_extra_invoice_routes(Router& router, Context& ctx, Outbox& outbox)
     Json invoice = owned_invoice(ctx, call);
     const std::string phone = client_contact(ctx.db, call.param("id"), "phone");
     if (phone.empty()) throw HttpError(400, "The client has no phone number");
-    Json record = outbox.send({call.principal().user_id, "whatsapp", {phone}, "",
-                               "Here's an invoice for " + invoice["label"].get<std::string>() + ".", {}});
+    Json record = outbox.send({call.principal().user_id,
+                               "whatsapp",
+                               {phone},
+                               "",
+                               "Here's an invoice for " + invoice["label"].get<std::string>() + ".",
+                               {}});
     reply_json(call.res, 200, {{"ok", true}, {"message_id", record["id"]}});
   });
 }

@@ -16,7 +16,8 @@ class Outbox;
 // The booking's extra-deliverable invoices, oldest first.
 Json extra_invoices_json(Database& db, const std::string& booking_id);
 // One invoice of the booking, as the list shows it; nothing for an unknown id or another booking's.
-std::optional<Json> extra_invoice_json(Database& db, const std::string& booking_id, const std::string& invoice_id);
+std::optional<Json> extra_invoice_json(Database& db, const std::string& booking_id,
+                                       const std::string& invoice_id);
 
 void register_extra_invoice_routes(Router& router, Context& ctx, Outbox& outbox);
 

@@ -17,9 +17,10 @@ namespace {
 // refused.
 std::string employing_studio(Database& db, const std::string& user_id, const std::string& membership_id) {
   auto row = is_record_id(membership_id)
-                 ? db.query_one("SELECT owner_id, status, role, permissions FROM team_invites WHERE id = ? AND "
-                                "member_user_id = ?",
-                                {membership_id, user_id})
+                 ? db.query_one(
+                       "SELECT owner_id, status, role, permissions FROM team_invites WHERE id = ? AND "
+                       "member_user_id = ?",
+                       {membership_id, user_id})
                  : std::nullopt;
   if (!row) throw HttpError(404, "Membership not found");
   if (row->text(1) != "active") throw HttpError(403, "You are no longer on this studio's team");
@@ -29,7 +30,8 @@ std::string employing_studio(Database& db, const std::string& user_id, const std
 }
 
 // A member tags only a booking of this studio that they were added to.
-void check_member_booking(Database& db, const std::string& user_id, const std::string& studio, const ExpenseDraft& d) {
+void check_member_booking(Database& db, const std::string& user_id, const std::string& studio,
+                          const ExpenseDraft& d) {
   if (d.booking_id && reach_booking(db, user_id, *d.booking_id, kSharedWith).owner_id != studio)
     throw HttpError(404, "Booking not found");
 }
@@ -64,7 +66,8 @@ void register_member_expense_routes(Router& router, Context& ctx) {
     }
     Json out = Json::array();
     const auto n = static_cast<std::int64_t>(in_range.size());
-    for (std::int64_t i = n - 1 - page.skip; i >= 0 && static_cast<std::int64_t>(out.size()) < page.limit; --i)
+    for (std::int64_t i = n - 1 - page.skip; i >= 0 && static_cast<std::int64_t>(out.size()) < page.limit;
+         --i)
       out.push_back(in_range[static_cast<std::size_t>(i)]);
     reply_json(call.res, 200, {{"expenses", out}, {"total", money::round2(total)}, {"count", n}});
   });
@@ -81,7 +84,8 @@ void register_member_expense_routes(Router& router, Context& ctx) {
     const std::string& me = call.principal().user_id;
     const std::string studio = employing_studio(ctx.db, me, call.param("id"));
     const std::string id = call.param("expenseId");
-    ExpenseDraft d = read_expense_draft(call.json(), expense_draft_of(own_expense(ctx.db, studio, me, id)), true);
+    ExpenseDraft d =
+        read_expense_draft(call.json(), expense_draft_of(own_expense(ctx.db, studio, me, id)), true);
     check_member_booking(ctx.db, me, studio, d);
     reply_json(call.res, 200, {{"expense", update_expense(ctx, studio, id, d)}});
   });

@@ -91,7 +91,9 @@ std::string day_of(const nlohmann::json& value, const std::string& what) {
 }
 
 std::vector<std::string> months_between(const std::string& from, const std::string& to) {
-  auto index = [](const std::string& day) { return std::stoi(day.substr(0, 4)) * 12 + std::stoi(day.substr(5, 2)) - 1; };
+  auto index = [](const std::string& day) {
+    return std::stoi(day.substr(0, 4)) * 12 + std::stoi(day.substr(5, 2)) - 1;
+  };
   std::vector<std::string> months;
   for (int m = index(day_of(from, "The start")), end = index(day_of(to, "The end")); m <= end; ++m)
     months.push_back(month_text(m));

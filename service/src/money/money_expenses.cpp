@@ -13,9 +13,12 @@ namespace {
 Value opt(const std::optional<std::string>& v) { return v ? Value(*v) : Value(nullptr); }
 
 Json expense_json(const Row& r) {
-  Json j = {{"id", r.text(0)},         {"_id", r.text(0)},
-            {"title", r.text(1)},      {"amount", r.number(2)},
-            {"occurred_on", r.text(3)}, {"note", r.is_null(4) ? Json(nullptr) : Json(r.text(4))},
+  Json j = {{"id", r.text(0)},
+            {"_id", r.text(0)},
+            {"title", r.text(1)},
+            {"amount", r.number(2)},
+            {"occurred_on", r.text(3)},
+            {"note", r.is_null(4) ? Json(nullptr) : Json(r.text(4))},
             {"scope", r.is_null(5) ? "studio" : "booking"},
             {"booking_id", r.is_null(5) ? Json(nullptr) : Json(r.text(5))},
             {"category_id", r.is_null(7) ? Json(nullptr) : Json(r.text(7))},
@@ -39,7 +42,8 @@ Json one_expense(Database& db, const std::string& owner_id, const std::string& i
 }
 
 // An id of the owner's `table`, else 404 naming `what`.
-void require_owned(Database& db, const char* table, const std::string& owner_id, const std::string& id, const char* what) {
+void require_owned(Database& db, const char* table, const std::string& owner_id, const std::string& id,
+                   const char* what) {
   if (!is_record_id(id) ||
       !db.query_one(std::string("SELECT 1 FROM ") + table + " WHERE id = ? AND owner_id = ?", {id, owner_id}))
     throw HttpError(404, std::string(what) + " not found");
@@ -51,7 +55,8 @@ void check_links(Database& db, const std::string& owner_id, const ExpenseDraft& 
 }
 
 std::optional<std::string> nullable_id(const Json& body, const char* key) {
-  if (!body.contains(key) || body[key].is_null() || (body[key].is_string() && body[key].get<std::string>().empty()))
+  if (!body.contains(key) || body[key].is_null() ||
+      (body[key].is_string() && body[key].get<std::string>().empty()))
     return std::nullopt;
   return fields::required_string(body, key);
 }
@@ -70,26 +75,29 @@ std::string checked_category_name(const Json& body) {
 }  // namespace
 
 void migrate_expenses(Database& db) {
-  db.migrate({"money_expenses",
-              {"CREATE TABLE money_expense_categories (id TEXT PRIMARY KEY, owner_id TEXT NOT NULL REFERENCES users(id) "
-               "ON DELETE CASCADE, name TEXT NOT NULL, color TEXT, created_at INTEGER NOT NULL)",
-               "CREATE TABLE money_expenses (id TEXT PRIMARY KEY, owner_id TEXT NOT NULL REFERENCES users(id) ON DELETE "
-               "CASCADE, title TEXT NOT NULL, amount REAL NOT NULL, occurred_on TEXT NOT NULL, note TEXT, "
-               "booking_id TEXT, category_id TEXT, created_at INTEGER NOT NULL)",
-               "CREATE INDEX money_expenses_owner ON money_expenses(owner_id, occurred_on)",
-               // The team member who logged it; null for the owner's own.
-               "ALTER TABLE money_expenses ADD COLUMN logged_by TEXT REFERENCES users(id) ON DELETE SET NULL"}});
+  db.migrate(
+      {"money_expenses",
+       {"CREATE TABLE money_expense_categories (id TEXT PRIMARY KEY, owner_id TEXT NOT NULL REFERENCES users(id) "
+        "ON DELETE CASCADE, name TEXT NOT NULL, color TEXT, created_at INTEGER NOT NULL)",
+        "CREATE TABLE money_expenses (id TEXT PRIMARY KEY, owner_id TEXT NOT NULL REFERENCES users(id) ON DELETE "
+        "CASCADE, title TEXT NOT NULL, amount REAL NOT NULL, occurred_on TEXT NOT NULL, note TEXT, "
+        "booking_id TEXT, category_id TEXT, created_at INTEGER NOT NULL)",
+        "CREATE INDEX money_expenses_owner ON money_expenses(owner_id, occurred_on)",
+        // The team member who logged it; null for the owner's own.
+        "ALTER TABLE money_expenses ADD COLUMN logged_by TEXT REFERENCES users(id) ON DELETE SET NULL"}});
 }
 
 ExpenseDraft read_expense_draft(const Json& body, const ExpenseDraft& base, bool partial) {
   ExpenseDraft d = base;
   if (!partial || body.contains("title")) {
     d.title = fields::required_string(body, "title");
-    if (d.title.find_first_not_of(" \t\r\n") == std::string::npos) throw HttpError(400, "'title' must not be empty");
+    if (d.title.find_first_not_of(" \t\r\n") == std::string::npos)
+      throw HttpError(400, "'title' must not be empty");
   }
   if (!partial || body.contains("amount"))
     d.amount = money::check_amount(body.value("amount", Json()), "'amount'", {std::nullopt, true});
-  if (!partial || body.contains("occurred_on")) d.occurred_on = money::day_of(body.value("occurred_on", Json()), "'occurred_on'");
+  if (!partial || body.contains("occurred_on"))
+    d.occurred_on = money::day_of(body.value("occurred_on", Json()), "'occurred_on'");
   if (!partial || body.contains("note")) d.note = nullable_id(body, "note");
   if (!partial || body.contains("booking_id")) d.booking_id = nullable_id(body, "booking_id");
   if (!partial || body.contains("category_id")) d.category_id = nullable_id(body, "category_id");
@@ -97,7 +105,9 @@ ExpenseDraft read_expense_draft(const Json& body, const ExpenseDraft& base, bool
 }
 
 ExpenseDraft expense_draft_of(const Json& e) {
-  auto text = [&](const char* k) { return e[k].is_string() ? std::optional<std::string>(e[k]) : std::nullopt; };
+  auto text = [&](const char* k) {
+    return e[k].is_string() ? std::optional<std::string>(e[k]) : std::nullopt;
+  };
   return {e["title"], e["amount"], e["occurred_on"], text("note"), text("booking_id"), text("category_id")};
 }
 
@@ -105,18 +115,20 @@ Json insert_expense(Context& ctx, const std::string& owner_id, const ExpenseDraf
                     const std::optional<std::string>& logged_by) {
   check_links(ctx.db, owner_id, d);
   const std::string id = new_id();
-  ctx.db.exec("INSERT INTO money_expenses (id, owner_id, title, amount, occurred_on, note, booking_id, category_id, "
-              "created_at, logged_by) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-              {id, owner_id, d.title, d.amount, d.occurred_on, opt(d.note), opt(d.booking_id), opt(d.category_id),
-               ctx.clock.now_ms(), opt(logged_by)});
+  ctx.db.exec(
+      "INSERT INTO money_expenses (id, owner_id, title, amount, occurred_on, note, booking_id, category_id, "
+      "created_at, logged_by) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+      {id, owner_id, d.title, d.amount, d.occurred_on, opt(d.note), opt(d.booking_id), opt(d.category_id),
+       ctx.clock.now_ms(), opt(logged_by)});
   return one_expense(ctx.db, owner_id, id);
 }
 
 Json update_expense(Context& ctx, const std::string& owner_id, const std::string& id, const ExpenseDraft& d) {
   check_links(ctx.db, owner_id, d);
-  ctx.db.exec("UPDATE money_expenses SET title = ?, amount = ?, occurred_on = ?, note = ?, booking_id = ?, "
-              "category_id = ? WHERE id = ? AND owner_id = ?",
-              {d.title, d.amount, d.occurred_on, opt(d.note), opt(d.booking_id), opt(d.category_id), id, owner_id});
+  ctx.db.exec(
+      "UPDATE money_expenses SET title = ?, amount = ?, occurred_on = ?, note = ?, booking_id = ?, "
+      "category_id = ? WHERE id = ? AND owner_id = ?",
+      {d.title, d.amount, d.occurred_on, opt(d.note), opt(d.booking_id), opt(d.category_id), id, owner_id});
   return one_expense(ctx.db, owner_id, id);
 }
 
@@ -129,9 +141,10 @@ void remove_expense(Database& db, const std::string& owner_id, const std::string
 
 Json list_expenses(Database& db, const std::string& owner_id, const std::optional<std::string>& logged_by) {
   Json out = Json::array();
-  for (const Row& r : db.query(std::string(kSelect) + "WHERE e.owner_id = ? AND (? IS NULL OR e.logged_by = ?) "
-                               "ORDER BY e.occurred_on, e.created_at",
-                               {owner_id, opt(logged_by), opt(logged_by)}))
+  for (const Row& r :
+       db.query(std::string(kSelect) + "WHERE e.owner_id = ? AND (? IS NULL OR e.logged_by = ?) "
+                                       "ORDER BY e.occurred_on, e.created_at",
+                {owner_id, opt(logged_by), opt(logged_by)}))
     out.push_back(expense_json(r));
   return out;
 }
@@ -142,8 +155,11 @@ Json list_categories(Database& db, const std::string& owner_id) {
                                "e.category_id = c.id) FROM money_expense_categories c WHERE c.owner_id = ? "
                                "ORDER BY c.name COLLATE NOCASE",
                                {owner_id}))
-    out.push_back({{"id", r.text(0)}, {"_id", r.text(0)}, {"name", r.text(1)},
-                   {"color", r.is_null(2) ? Json(nullptr) : Json(r.text(2))}, {"usage_count", r.integer(3)}});
+    out.push_back({{"id", r.text(0)},
+                   {"_id", r.text(0)},
+                   {"name", r.text(1)},
+                   {"color", r.is_null(2) ? Json(nullptr) : Json(r.text(2))},
+                   {"usage_count", r.integer(3)}});
   return out;
 }
 
@@ -168,7 +184,9 @@ void register_money_expense_routes(Router& router, Context& ctx) {
   });
 
   router.post("/money/expenses", [&ctx](Call& call) {
-    reply_json(call.res, 201, {{"expense", insert_expense(ctx, call.principal().user_id, read_expense_draft(call.json(), {}, false))}});
+    reply_json(call.res, 201,
+               {{"expense",
+                 insert_expense(ctx, call.principal().user_id, read_expense_draft(call.json(), {}, false))}});
   });
 
   router.patch("/money/expenses/{id}", [&ctx](Call& call) {
@@ -193,8 +211,10 @@ void register_money_expense_routes(Router& router, Context& ctx) {
   router.post("/money/expense-categories", [&ctx](Call& call) {
     const std::string& me = call.principal().user_id;
     Json body = call.json();
-    ctx.db.exec("INSERT INTO money_expense_categories (id, owner_id, name, color, created_at) VALUES (?, ?, ?, ?, ?)",
-                {new_id(), me, checked_category_name(body), opt(fields::optional_string(body, "color")), ctx.clock.now_ms()});
+    ctx.db.exec(
+        "INSERT INTO money_expense_categories (id, owner_id, name, color, created_at) VALUES (?, ?, ?, ?, ?)",
+        {new_id(), me, checked_category_name(body), opt(fields::optional_string(body, "color")),
+         ctx.clock.now_ms()});
     reply_json(call.res, 201, categories_answer(ctx.db, me));
   });
 
@@ -203,7 +223,8 @@ void register_money_expense_routes(Router& router, Context& ctx) {
     require_owned(ctx.db, "money_expense_categories", me, call.param("id"), "Category");
     Json body = call.json();
     if (body.contains("name"))
-      ctx.db.exec("UPDATE money_expense_categories SET name = ? WHERE id = ?", {checked_category_name(body), call.param("id")});
+      ctx.db.exec("UPDATE money_expense_categories SET name = ? WHERE id = ?",
+                  {checked_category_name(body), call.param("id")});
     if (auto color = fields::optional_string(body, "color"))
       ctx.db.exec("UPDATE money_expense_categories SET color = ? WHERE id = ?", {*color, call.param("id")});
     reply_json(call.res, 200, categories_answer(ctx.db, me));
@@ -214,7 +235,8 @@ void register_money_expense_routes(Router& router, Context& ctx) {
     require_owned(ctx.db, "money_expense_categories", me, call.param("id"), "Category");
     // Expenses keep their amounts and lose the category.
     ctx.db.transaction([&] {
-      ctx.db.exec("UPDATE money_expenses SET category_id = NULL WHERE category_id = ? AND owner_id = ?", {call.param("id"), me});
+      ctx.db.exec("UPDATE money_expenses SET category_id = NULL WHERE category_id = ? AND owner_id = ?",
+                  {call.param("id"), me});
       ctx.db.exec("DELETE FROM money_expense_categories WHERE id = ?", {call.param("id")});
     });
     reply_json(call.res, 200, categories_answer(ctx.db, me));

@@ -29,13 +29,15 @@ ExpenseDraft expense_draft_of(const Json& expense);
 Json insert_expense(Context& ctx, const std::string& owner_id, const ExpenseDraft& draft,
                     const std::optional<std::string>& logged_by = std::nullopt);
 // Replaces the stored fields of the owner's expense `id` with `draft` (same checks as insert).
-Json update_expense(Context& ctx, const std::string& owner_id, const std::string& id, const ExpenseDraft& draft);
+Json update_expense(Context& ctx, const std::string& owner_id, const std::string& id,
+                    const ExpenseDraft& draft);
 // Deletes the owner's expense `id`; only one `logged_by` logged when given.
 void remove_expense(Database& db, const std::string& owner_id, const std::string& id,
                     const std::optional<std::string>& logged_by = std::nullopt);
 // The owner's expenses [{id, title, amount, occurred_on, note, scope, booking_id, booking_label,
 // category_id, logged_by, logged_by_name}], oldest first; only those `logged_by` logged when given.
-Json list_expenses(Database& db, const std::string& owner_id, const std::optional<std::string>& logged_by = std::nullopt);
+Json list_expenses(Database& db, const std::string& owner_id,
+                   const std::optional<std::string>& logged_by = std::nullopt);
 // [{id, name, color, usage_count}] by name.
 Json list_categories(Database& db, const std::string& owner_id);
 

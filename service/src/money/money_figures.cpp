@@ -43,8 +43,11 @@ std::vector<Receivable> receivables(const Ledger& ledger) {
 }
 
 Json receivable_json(const Receivable& r) {
-  Json j = {{"id", r.id}, {"bookingLabel", r.booking_label}, {"amountDue", r.amount_due},
-            {"isOverdue", r.is_overdue}, {"status", r.status.empty() ? "pending" : r.status}};
+  Json j = {{"id", r.id},
+            {"bookingLabel", r.booking_label},
+            {"amountDue", r.amount_due},
+            {"isOverdue", r.is_overdue},
+            {"status", r.status.empty() ? "pending" : r.status}};
   if (r.client_id) j["clientId"] = *r.client_id;
   if (r.client_name) j["clientName"] = *r.client_name;
   if (r.due_date) j["dueDate"] = *r.due_date;
@@ -76,8 +79,9 @@ Json by_client(const std::vector<Receivable>& owed) {
   std::vector<Json> list;
   for (const auto& key : order)
     if (groups[key]["totalDue"].get<double>() > 0) list.push_back(groups[key]);
-  std::stable_sort(list.begin(), list.end(),
-                   [](const Json& a, const Json& b) { return a["totalDue"].get<double>() > b["totalDue"].get<double>(); });
+  std::stable_sort(list.begin(), list.end(), [](const Json& a, const Json& b) {
+    return a["totalDue"].get<double>() > b["totalDue"].get<double>();
+  });
   return list;
 }
 
@@ -117,8 +121,9 @@ Json spend_by_category(const std::vector<LedgerExpense>& expenses, const Json& c
   std::vector<Json> list;
   list.reserve(order.size());
   for (const auto& key : order) list.push_back(by_id[key]);
-  std::stable_sort(list.begin(), list.end(),
-                   [](const Json& a, const Json& b) { return a["amount"].get<double>() > b["amount"].get<double>(); });
+  std::stable_sort(list.begin(), list.end(), [](const Json& a, const Json& b) {
+    return a["amount"].get<double>() > b["amount"].get<double>();
+  });
   return list;
 }
 
@@ -178,10 +183,12 @@ Json dashboard_figures(const Ledger& l, const DateRange& range) {
   }
   double collected = sum_of(payments, [](const LedgerPayment& p) { return p.amount; });
   double spent = sum_of(expenses, [](const LedgerExpense& e) { return e.amount; });
-  double studio = sum_of(expenses, [](const LedgerExpense& e) { return e.scope != "booking" ? e.amount : 0.0; });
+  double studio =
+      sum_of(expenses, [](const LedgerExpense& e) { return e.scope != "booking" ? e.amount : 0.0; });
   Json buckets = Json::array();
   for (const Json& b : l.buckets)
-    buckets.push_back({{"bucketId", b.value("id", "")}, {"bucketName", b.value("name", "Bucket")},
+    buckets.push_back({{"bucketId", b.value("id", "")},
+                       {"bucketName", b.value("name", "Bucket")},
                        {"bucketColor", b.value("color", "")},
                        {"balance", check_amount(b.value("balance", Json(0)), "A bucket's balance")}});
   auto owed = receivables(l);
@@ -250,9 +257,10 @@ Json report_sums(const Ledger& l, const DateRange& range, const ReportFilter& f)
     std::vector<Receivable> owed;
     for (const auto& r : receivables(l))
       if (!f.client_id || r.client_id == f.client_id) owed.push_back(r);
-    out["outstanding"] = {{"total", sum_of(owed, [](const Receivable& r) { return r.amount_due; })},
-                          {"count", owed.size()},
-                          {"overdue", sum_of(owed, [](const Receivable& r) { return r.is_overdue ? r.amount_due : 0.0; })}};
+    out["outstanding"] = {
+        {"total", sum_of(owed, [](const Receivable& r) { return r.amount_due; })},
+        {"count", owed.size()},
+        {"overdue", sum_of(owed, [](const Receivable& r) { return r.is_overdue ? r.amount_due : 0.0; })}};
   }
   if (includes(f, "buckets")) {
     double balance = 0, credited = 0, withdrawn = 0;
@@ -261,7 +269,8 @@ Json report_sums(const Ledger& l, const DateRange& range, const ReportFilter& f)
       if (!within(m.day, range)) continue;
       (m.type == "credit" ? credited : withdrawn) += m.amount;
     }
-    out["buckets"] = {{"balance", round2(balance)}, {"credited", round2(credited)}, {"withdrawn", round2(withdrawn)}};
+    out["buckets"] = {
+        {"balance", round2(balance)}, {"credited", round2(credited)}, {"withdrawn", round2(withdrawn)}};
   }
   return out;
 }

@@ -76,8 +76,10 @@ struct ReportFilter {
 // The payments and expenses a report lists under the filter, and the sums of its sections:
 // {income: {total, count, byMethod}, expenses: {total, count, byCategory},
 //  outstanding: {total, count, overdue}, buckets: {balance, credited, withdrawn}}.
-std::vector<LedgerPayment> report_payments(const Ledger& ledger, const DateRange& range, const ReportFilter& filter);
-std::vector<LedgerExpense> report_expenses(const Ledger& ledger, const DateRange& range, const ReportFilter& filter);
+std::vector<LedgerPayment> report_payments(const Ledger& ledger, const DateRange& range,
+                                           const ReportFilter& filter);
+std::vector<LedgerExpense> report_expenses(const Ledger& ledger, const DateRange& range,
+                                           const ReportFilter& filter);
 nlohmann::json report_sums(const Ledger& ledger, const DateRange& range, const ReportFilter& filter);
 
 }  // namespace pelgo::service::money

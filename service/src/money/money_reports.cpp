@@ -40,7 +40,8 @@ Json labels_of(const money::Ledger& l) {
     std::string label = b.value("title", "");
     if (label.empty()) label = b.value("eventTitle", "");
     labels["bookings"][b.value("_id", "")] = label.empty() ? "Project" : label;
-    if (b["clientId"].is_object()) labels["clients"][b["clientId"].value("_id", "")] = b["clientId"].value("name", "");
+    if (b["clientId"].is_object())
+      labels["clients"][b["clientId"].value("_id", "")] = b["clientId"].value("name", "");
   }
   for (const Json& c : l.categories) labels["categories"][c.value("id", "")] = c.value("name", "");
   return labels;
@@ -59,8 +60,9 @@ std::string studio_name(Context& ctx, const std::string& owner_id) {
 }
 
 Json report_settings(Context& ctx, const std::string& owner_id) {
-  auto r = ctx.db.query_one("SELECT enabled, recipients, last_sent_period FROM money_report_settings WHERE owner_id = ?",
-                            {owner_id});
+  auto r = ctx.db.query_one(
+      "SELECT enabled, recipients, last_sent_period FROM money_report_settings WHERE owner_id = ?",
+      {owner_id});
   auto account = ctx.accounts.find(owner_id);
   std::string last_month = today_of(ctx).substr(0, 7);
   // The month before this one.
@@ -86,7 +88,8 @@ Json checked_recipients(const Json& list, const std::string& owner_email) {
     e.erase(0, e.find_first_not_of(" \t"));
     e.erase(e.find_last_not_of(" \t") + 1);
     std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (!std::regex_match(e, kEmail)) throw HttpError(400, "That doesn't look like an email address", {}, {{"value", e}});
+    if (!std::regex_match(e, kEmail))
+      throw HttpError(400, "That doesn't look like an email address", {}, {{"value", e}});
     if (e == owner_email || std::find(out.begin(), out.end(), Json(e)) != out.end()) continue;
     out.push_back(e);
   }
@@ -99,28 +102,35 @@ Json checked_recipients(const Json& list, const std::string& owner_email) {
 money::Ledger load_ledger(Context& ctx, const std::string& owner_id, const std::string& today) {
   money::Ledger l;
   l.today = today;
-  for (const Row& r : ctx.db.query("SELECT p.amount, p.recorded_at, p.method, b.client_id, b.id FROM booking_payments p "
-                                   "JOIN bookings b ON b.id = p.booking_id WHERE b.owner_id = ? ORDER BY p.recorded_at",
-                                   {owner_id})) {
-    Json p = {{"amount", r.number(0)}, {"paidOn", iso8601_utc(r.integer(1))}, {"method", r.text(2)}, {"bookingId", r.text(4)}};
+  for (const Row& r :
+       ctx.db.query("SELECT p.amount, p.recorded_at, p.method, b.client_id, b.id FROM booking_payments p "
+                    "JOIN bookings b ON b.id = p.booking_id WHERE b.owner_id = ? ORDER BY p.recorded_at",
+                    {owner_id})) {
+    Json p = {{"amount", r.number(0)},
+              {"paidOn", iso8601_utc(r.integer(1))},
+              {"method", r.text(2)},
+              {"bookingId", r.text(4)}};
     if (!r.is_null(3)) p["clientId"] = r.text(3);
     l.payments.push_back(money::ledger_payment(p));
   }
   for (const Json& e : list_expenses(ctx.db, owner_id)) l.expenses.push_back(money::ledger_expense(e));
   l.categories = list_categories(ctx.db, owner_id);
   l.buckets = list_buckets(ctx.db, owner_id);
-  for (const Json& m : list_movements(ctx.db, owner_id, std::nullopt)) l.movements.push_back(money::ledger_movement(m));
-  for (const Row& r : ctx.db.query("SELECT id FROM bookings WHERE owner_id = ? AND is_standalone = 0 ORDER BY created_at",
-                                   {owner_id}))
+  for (const Json& m : list_movements(ctx.db, owner_id, std::nullopt))
+    l.movements.push_back(money::ledger_movement(m));
+  for (const Row& r :
+       ctx.db.query("SELECT id FROM bookings WHERE owner_id = ? AND is_standalone = 0 ORDER BY created_at",
+                    {owner_id}))
     l.bookings.push_back(booking_with_plan(ctx, r.text(0), owner_id));
   return l;
 }
 
 void register_money_report_routes(Router& router, Context& ctx, Outbox& outbox) {
-  ctx.db.migrate({"money_reports",
-                  {"CREATE TABLE money_report_settings (owner_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE "
-                   "CASCADE, enabled INTEGER NOT NULL DEFAULT 0, recipients TEXT NOT NULL DEFAULT '[]', "
-                   "last_sent_period TEXT)"}});
+  ctx.db.migrate(
+      {"money_reports",
+       {"CREATE TABLE money_report_settings (owner_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE "
+        "CASCADE, enabled INTEGER NOT NULL DEFAULT 0, recipients TEXT NOT NULL DEFAULT '[]', "
+        "last_sent_period TEXT)"}});
 
   // Cash basis over the range (default: the last 6 months to today).
   router.get("/money/dashboard", [&ctx](Call& call) {
@@ -158,7 +168,8 @@ void register_money_report_routes(Router& router, Context& ctx, Outbox& outbox) 
       throw HttpError(400, "'scope' must be all, studio or job");
     if (auto client = call.query("clientId"); client && !client->empty()) r.filter.client_id = client;
     const std::string format = call.query("format").value_or("both");
-    if (format != "both" && format != "pdf" && format != "csv") throw HttpError(400, "'format' must be both, pdf or csv");
+    if (format != "both" && format != "pdf" && format != "csv")
+      throw HttpError(400, "'format' must be both, pdf or csv");
     r.pdf = format != "csv";
     r.csv = format != "pdf";
     r.studio_name = studio_name(ctx, me);
@@ -179,10 +190,12 @@ void register_money_report_routes(Router& router, Context& ctx, Outbox& outbox) 
     Json body = call.json();
     Json s = report_settings(ctx, me);
     if (auto enabled = fields::optional_bool(body, "enabled")) s["enabled"] = *enabled;
-    if (body.contains("recipients")) s["recipients"] = checked_recipients(body["recipients"], s["owner_email"]);
-    ctx.db.exec("INSERT INTO money_report_settings (owner_id, enabled, recipients) VALUES (?, ?, ?) "
-                "ON CONFLICT(owner_id) DO UPDATE SET enabled = excluded.enabled, recipients = excluded.recipients",
-                {me, std::int64_t{s["enabled"].get<bool>()}, s["recipients"].dump()});
+    if (body.contains("recipients"))
+      s["recipients"] = checked_recipients(body["recipients"], s["owner_email"]);
+    ctx.db.exec(
+        "INSERT INTO money_report_settings (owner_id, enabled, recipients) VALUES (?, ?, ?) "
+        "ON CONFLICT(owner_id) DO UPDATE SET enabled = excluded.enabled, recipients = excluded.recipients",
+        {me, std::int64_t{s["enabled"].get<bool>()}, s["recipients"].dump()});
     reply_json(call.res, 200, report_settings(ctx, me));
   });
 
@@ -202,15 +215,20 @@ void register_money_report_routes(Router& router, Context& ctx, Outbox& outbox) 
     r.studio_name = studio_name(ctx, me);
     r.currency = studio_currency(ctx, me);
     money::Ledger ledger = load_ledger(ctx, me, today_of(ctx));
-    OutgoingMessage m{me, "email", recipients.get<std::vector<std::string>>(), "Money report " + period,
-                      "Your money report for " + period + " is attached (cash basis, " + r.currency + ").", {}};
+    OutgoingMessage m{me,
+                      "email",
+                      recipients.get<std::vector<std::string>>(),
+                      "Money report " + period,
+                      "Your money report for " + period + " is attached (cash basis, " + r.currency + ").",
+                      {}};
     for (auto& f : money_report_files(ledger, r, labels_of(ledger)))
       m.attachments.push_back({f.file_name, f.content_type, std::move(f.content)});
     Json record = outbox.send(m);
     if (record["status"] == "failed") throw HttpError(502, "Couldn't send the report", "DELIVERY_FAILED");
-    ctx.db.exec("INSERT INTO money_report_settings (owner_id, last_sent_period) VALUES (?, ?) "
-                "ON CONFLICT(owner_id) DO UPDATE SET last_sent_period = excluded.last_sent_period",
-                {me, period});
+    ctx.db.exec(
+        "INSERT INTO money_report_settings (owner_id, last_sent_period) VALUES (?, ?) "
+        "ON CONFLICT(owner_id) DO UPDATE SET last_sent_period = excluded.last_sent_period",
+        {me, period});
     reply_json(call.res, 200, {{"period", period}, {"recipients", recipients}});
   });
 }

@@ -33,14 +33,16 @@ std::string payout_region(const std::string& currency) {
 
 // An ISO 4217 code: three letters, stored upper-case.
 std::string checked_currency(std::string code) {
-  if (code.size() != 3 || !std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isalpha(c); }))
+  if (code.size() != 3 ||
+      !std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isalpha(c); }))
     throw HttpError(400, "'currencyCode' must be a three-letter currency code");
   std::transform(code.begin(), code.end(), code.begin(), [](unsigned char c) { return std::toupper(c); });
   return code;
 }
 
 bool collectable(const std::string& currency) {
-  return payout_region(currency) == "ROW" ? one_of(kStripeCurrencies, currency) : one_of(kCollectedAtHome, currency);
+  return payout_region(currency) == "ROW" ? one_of(kStripeCurrencies, currency)
+                                          : one_of(kCollectedAtHome, currency);
 }
 
 const Json kNigerianBanks = Json::array({{{"code", "044"}, {"name", "Access Bank"}},
@@ -59,7 +61,8 @@ struct Stored {
 
 Stored load(Database& db, const std::string& user_id) {
   Stored s;
-  if (auto r = db.query_one("SELECT currency_code FROM payment_settings WHERE user_id = ?", {user_id})) s.currency = r->text(0);
+  if (auto r = db.query_one("SELECT currency_code FROM payment_settings WHERE user_id = ?", {user_id}))
+    s.currency = r->text(0);
   if (auto r = db.query_one("SELECT details, bank_account_number, payout_bank_account_number, use_collect "
                             "FROM payment_details WHERE user_id = ?",
                             {user_id})) {
@@ -72,15 +75,17 @@ Stored load(Database& db, const std::string& user_id) {
 }
 
 void save(Database& db, Clock& clock, const std::string& user_id, const Stored& s) {
-  db.exec("INSERT INTO payment_settings (user_id, currency_code, updated_at) VALUES (?, ?, ?) "
-          "ON CONFLICT(user_id) DO UPDATE SET currency_code = excluded.currency_code, updated_at = excluded.updated_at",
-          {user_id, s.currency, clock.now_ms()});
-  db.exec("INSERT INTO payment_details (user_id, details, bank_account_number, payout_bank_account_number, use_collect) "
-          "VALUES (?, ?, ?, ?, ?) ON CONFLICT(user_id) DO UPDATE SET details = excluded.details, "
-          "bank_account_number = excluded.bank_account_number, "
-          "payout_bank_account_number = excluded.payout_bank_account_number, use_collect = excluded.use_collect",
-          {user_id, s.details.dump(), s.bank_number.empty() ? Value(nullptr) : Value(s.bank_number),
-           s.payout_number.empty() ? Value(nullptr) : Value(s.payout_number), std::int64_t{s.use_collect}});
+  db.exec(
+      "INSERT INTO payment_settings (user_id, currency_code, updated_at) VALUES (?, ?, ?) "
+      "ON CONFLICT(user_id) DO UPDATE SET currency_code = excluded.currency_code, updated_at = excluded.updated_at",
+      {user_id, s.currency, clock.now_ms()});
+  db.exec(
+      "INSERT INTO payment_details (user_id, details, bank_account_number, payout_bank_account_number, use_collect) "
+      "VALUES (?, ?, ?, ?, ?) ON CONFLICT(user_id) DO UPDATE SET details = excluded.details, "
+      "bank_account_number = excluded.bank_account_number, "
+      "payout_bank_account_number = excluded.payout_bank_account_number, use_collect = excluded.use_collect",
+      {user_id, s.details.dump(), s.bank_number.empty() ? Value(nullptr) : Value(s.bank_number),
+       s.payout_number.empty() ? Value(nullptr) : Value(s.payout_number), std::int64_t{s.use_collect}});
 }
 
 std::string detail(const Stored& s, const char* key) {
@@ -104,7 +109,8 @@ bool manual_complete(const Stored& s) {
 
 bool payout_complete(const Stored& s) {
   if (detail(s, "payoutMethod") == "mobile_money") return !detail(s, "payoutMobileMoneyNumber").empty();
-  return !detail(s, "payoutBankName").empty() && !detail(s, "payoutBankAccountName").empty() && !s.payout_number.empty();
+  return !detail(s, "payoutBankName").empty() && !detail(s, "payoutBankAccountName").empty() &&
+         !s.payout_number.empty();
 }
 
 Json settings_json(Database& db, const std::string& user_id) {
@@ -115,7 +121,11 @@ Json settings_json(Database& db, const std::string& user_id) {
   Json j = {{"configured", manual_complete(s) || s.use_collect},
             {"payoutRegion", region},
             {"currencyCode", s.currency},
-            {"regionLabel", row ? "Rest of world" : region == "NG" ? "Nigeria" : region == "KE" ? "Kenya" : region == "GH" ? "Ghana" : "South Africa"},
+            {"regionLabel", row              ? "Rest of world"
+                            : region == "NG" ? "Nigeria"
+                            : region == "KE" ? "Kenya"
+                            : region == "GH" ? "Ghana"
+                                             : "South Africa"},
             {"supportsStripeConnect", row},
             {"manualPaymentAvailable", manual_complete(s)},
             {"bankAccountNumberMasked", masked(s.bank_number)},
@@ -132,9 +142,10 @@ Json settings_json(Database& db, const std::string& user_id) {
             {"stripeConnect", stripe},
             {"stripeConnectCountry", stripe_country(db, user_id)},
             {"stripeConnectCountryOptions", row ? stripe_countries() : Json::array()}};
-  for (const char* key : {"paymentInstructions", "manualPaymentMethod", "bankName", "bankAccountName", "mobileMoneyType",
-                          "mobileMoneyNumber", "mobileMoneyAccount", "payoutMethod", "payoutBankName",
-                          "payoutBankAccountName", "payoutBankCode", "payoutMobileMoneyNumber"})
+  for (const char* key :
+       {"paymentInstructions", "manualPaymentMethod", "bankName", "bankAccountName", "mobileMoneyType",
+        "mobileMoneyNumber", "mobileMoneyAccount", "payoutMethod", "payoutBankName", "payoutBankAccountName",
+        "payoutBankCode", "payoutMobileMoneyNumber"})
     j[key] = s.details.contains(key) ? s.details[key] : Json(nullptr);
   return j;
 }
@@ -167,10 +178,13 @@ std::string account_number(const Json& body, const char* key) {
   if (!body[key].is_string()) throw HttpError(400, std::string("'") + key + "' must be text");
   std::string digits;
   for (char c : body[key].get<std::string>()) {
-    if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
-    else if (c != ' ' && c != '-') throw HttpError(400, std::string("'") + key + "' must be digits");
+    if (std::isdigit(static_cast<unsigned char>(c)))
+      digits += c;
+    else if (c != ' ' && c != '-')
+      throw HttpError(400, std::string("'") + key + "' must be digits");
   }
-  if (digits.size() < 6 || digits.size() > 20) throw HttpError(400, std::string("'") + key + "' must be 6 to 20 digits");
+  if (digits.size() < 6 || digits.size() > 20)
+    throw HttpError(400, std::string("'") + key + "' must be 6 to 20 digits");
   return digits;
 }
 
@@ -183,25 +197,32 @@ Stored apply(const Stored& before, const Json& body, bool& payout_changed) {
   if (auto code = fields::optional_string(body, "currencyCode")) s.currency = checked_currency(*code);
   for (const char* key : {"paymentInstructions"})
     if (auto v = text_field(body, key, 2000)) s.details[key] = *v;
-  for (const char* key : {"bankName", "bankAccountName", "mobileMoneyNumber", "mobileMoneyAccount", "payoutBankName",
-                          "payoutBankAccountName", "payoutMobileMoneyNumber"})
+  for (const char* key : {"bankName", "bankAccountName", "mobileMoneyNumber", "mobileMoneyAccount",
+                          "payoutBankName", "payoutBankAccountName", "payoutMobileMoneyNumber"})
     if (auto v = text_field(body, key, 120)) s.details[key] = *v;
-  if (body.contains("manualPaymentMethod")) s.details["manualPaymentMethod"] = one_of_field(body, "manualPaymentMethod", {"bank", "mobile_money"});
-  if (body.contains("payoutMethod")) s.details["payoutMethod"] = one_of_field(body, "payoutMethod", {"bank", "mobile_money"});
-  if (body.contains("mobileMoneyType")) s.details["mobileMoneyType"] = one_of_field(body, "mobileMoneyType", {"phone", "till", "paybill"});
+  if (body.contains("manualPaymentMethod"))
+    s.details["manualPaymentMethod"] = one_of_field(body, "manualPaymentMethod", {"bank", "mobile_money"});
+  if (body.contains("payoutMethod"))
+    s.details["payoutMethod"] = one_of_field(body, "payoutMethod", {"bank", "mobile_money"});
+  if (body.contains("mobileMoneyType"))
+    s.details["mobileMoneyType"] = one_of_field(body, "mobileMoneyType", {"phone", "till", "paybill"});
   if (body.contains("payoutBankCode") && !body["payoutBankCode"].is_null()) {
     const std::string code = fields::required_string(body, "payoutBankCode");
-    auto bank = std::find_if(kNigerianBanks.begin(), kNigerianBanks.end(), [&](const Json& b) { return b["code"] == code; });
+    auto bank = std::find_if(kNigerianBanks.begin(), kNigerianBanks.end(),
+                             [&](const Json& b) { return b["code"] == code; });
     if (bank == kNigerianBanks.end()) throw HttpError(400, "'payoutBankCode' is not a bank we pay out to");
     s.details["payoutBankCode"] = code;
     if (!body.contains("payoutBankName")) s.details["payoutBankName"] = (*bank)["name"];
   }
   if (body.contains("bankAccountNumber")) s.bank_number = account_number(body, "bankAccountNumber");
-  if (body.contains("payoutBankAccountNumber")) s.payout_number = account_number(body, "payoutBankAccountNumber");
+  if (body.contains("payoutBankAccountNumber"))
+    s.payout_number = account_number(body, "payoutBankAccountNumber");
   payout_changed = s.payout_number != before.payout_number ||
-                   std::any_of(kPayoutKeys.begin(), kPayoutKeys.end(), [&](const char* k) { return detail(s, k) != detail(before, k); });
+                   std::any_of(kPayoutKeys.begin(), kPayoutKeys.end(),
+                               [&](const char* k) { return detail(s, k) != detail(before, k); });
   if (auto on = fields::optional_bool(body, "usePelgoCollectPayments")) {
-    if (*on && !collectable(s.currency)) throw HttpError(400, "Not available for your money type yet.", "COLLECT_UNAVAILABLE");
+    if (*on && !collectable(s.currency))
+      throw HttpError(400, "Not available for your money type yet.", "COLLECT_UNAVAILABLE");
     if (*on && payout_region(s.currency) != "ROW" && !payout_complete(s))
       throw HttpError(400, "Add your payout details in Payouts first.", "PAYOUT_DETAILS_REQUIRED");
     s.use_collect = *on;
@@ -214,20 +235,28 @@ Stored apply(const Stored& before, const Json& body, bool& payout_changed) {
 }  // namespace
 
 void stop_card_collection(Database& db, const std::string& owner_id) {
-  db.exec("UPDATE payment_details SET use_collect = 0 WHERE user_id = ? AND "
-          "(SELECT currency_code FROM payment_settings WHERE user_id = ?) NOT IN ('NGN', 'KES', 'GHS', 'ZAR')",
-          {owner_id, owner_id});
+  db.exec(
+      "UPDATE payment_details SET use_collect = 0 WHERE user_id = ? AND "
+      "(SELECT currency_code FROM payment_settings WHERE user_id = ?) NOT IN ('NGN', 'KES', 'GHS', 'ZAR')",
+      {owner_id, owner_id});
 }
 
 Json manual_payment_details(Database& db, const std::string& owner_id) {
   const Stored s = load(db, owner_id);
-  Json out = {{"bank", nullptr}, {"mobileMoney", nullptr}, {"paymentInstructions", detail(s, "paymentInstructions")}};
+  Json out = {
+      {"bank", nullptr}, {"mobileMoney", nullptr}, {"paymentInstructions", detail(s, "paymentInstructions")}};
   if (!detail(s, "bankName").empty() && !s.bank_number.empty())
-    out["bank"] = {{"bankName", detail(s, "bankName")}, {"bankAccountName", detail(s, "bankAccountName")}, {"bankAccountNumber", s.bank_number}};
+    out["bank"] = {{"bankName", detail(s, "bankName")},
+                   {"bankAccountName", detail(s, "bankAccountName")},
+                   {"bankAccountNumber", s.bank_number}};
   if (!detail(s, "mobileMoneyNumber").empty()) {
     const std::string type = detail(s, "mobileMoneyType").empty() ? "phone" : detail(s, "mobileMoneyType");
-    out["mobileMoney"] = {{"label", type == "paybill" ? "M-Pesa Paybill" : type == "till" ? "M-Pesa Till" : "Mobile money"},
-                          {"type", type}, {"number", detail(s, "mobileMoneyNumber")}, {"account", detail(s, "mobileMoneyAccount")}};
+    out["mobileMoney"] = {{"label", type == "paybill" ? "M-Pesa Paybill"
+                                    : type == "till"  ? "M-Pesa Till"
+                                                      : "Mobile money"},
+                          {"type", type},
+                          {"number", detail(s, "mobileMoneyNumber")},
+                          {"account", detail(s, "mobileMoneyAccount")}};
   }
   return out;
 }
@@ -236,12 +265,14 @@ void register_payment_settings_routes(Router& router, Context& ctx, Outbox& outb
   ctx.db.migrate({"payment_settings",
                   {"CREATE TABLE payment_settings (user_id TEXT PRIMARY KEY REFERENCES users(id), "
                    "currency_code TEXT NOT NULL, updated_at INTEGER NOT NULL)"}});
-  ctx.db.migrate({"payment_details",
-                  {"CREATE TABLE payment_details (user_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE, "
-                   "details TEXT NOT NULL DEFAULT '{}', bank_account_number TEXT, payout_bank_account_number TEXT, "
-                   "use_collect INTEGER NOT NULL DEFAULT 0)"}});
+  ctx.db.migrate(
+      {"payment_details",
+       {"CREATE TABLE payment_details (user_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE, "
+        "details TEXT NOT NULL DEFAULT '{}', bank_account_number TEXT, payout_bank_account_number TEXT, "
+        "use_collect INTEGER NOT NULL DEFAULT 0)"}});
   register_payout_code_routes(router, ctx, outbox);
-  register_stripe_connect_routes(router, ctx, [&ctx](const std::string& user) { return settings_json(ctx.db, user); });
+  register_stripe_connect_routes(router, ctx,
+                                 [&ctx](const std::string& user) { return settings_json(ctx.db, user); });
 
   router.get("/money/payment-settings", [&ctx](Call& call) {
     reply_json(call.res, 200, settings_json(ctx.db, call.principal().user_id));

@@ -31,15 +31,17 @@ struct ClientContact {
 };
 
 ClientContact client_of(Database& db, const std::string& booking_id) {
-  auto r = db.query_one("SELECT COALESCE(c.name, ''), COALESCE(c.email, ''), COALESCE(c.phone, '') FROM bookings b "
-                        "LEFT JOIN clients c ON c.id = b.client_id WHERE b.id = ?",
-                        {booking_id});
+  auto r = db.query_one(
+      "SELECT COALESCE(c.name, ''), COALESCE(c.email, ''), COALESCE(c.phone, '') FROM bookings b "
+      "LEFT JOIN clients c ON c.id = b.client_id WHERE b.id = ?",
+      {booking_id});
   return r ? ClientContact{r->text(0), r->text(1), r->text(2)} : ClientContact{};
 }
 
 std::string label_of(const Json& booking) {
   for (const char* k : {"title", "eventTitle"})
-    if (booking.contains(k) && booking[k].is_string() && !booking[k].get<std::string>().empty()) return booking[k];
+    if (booking.contains(k) && booking[k].is_string() && !booking[k].get<std::string>().empty())
+      return booking[k];
   return "Project";
 }
 
@@ -53,9 +55,10 @@ std::string invoice_label(std::int64_t n) {
 
 // The receipt of the booking's latest payment; 404 when it has none.
 ReceiptFacts latest_receipt(Context& ctx, const std::string& booking_id, const std::string& owner_id) {
-  auto p = ctx.db.query_one("SELECT id, amount, method, recorded_at FROM booking_payments WHERE booking_id = ? "
-                            "ORDER BY recorded_at DESC, rowid DESC LIMIT 1",
-                            {booking_id});
+  auto p = ctx.db.query_one(
+      "SELECT id, amount, method, recorded_at FROM booking_payments WHERE booking_id = ? "
+      "ORDER BY recorded_at DESC, rowid DESC LIMIT 1",
+      {booking_id});
   if (!p) throw HttpError(404, "This booking has no payment yet");
   Json booking = booking_with_plan(ctx, booking_id, owner_id);
   money::InvoiceFigures f = money::invoice_figures(booking);
@@ -109,23 +112,25 @@ std::string record_payment(Context& ctx, const PaymentIn& p) {
     booking = booking_with_plan(ctx, id, p.owner_id);
     const double balance = money::invoice_figures(booking).balance;
     if (money::round2(p.amount) > money::round2(balance))
-      throw HttpError(400, "'amount' is more than the " + format_money(balance, studio_currency(ctx, p.owner_id)) +
-                               " still owed");
+      throw HttpError(400, "'amount' is more than the " +
+                               format_money(balance, studio_currency(ctx, p.owner_id)) + " still owed");
     const std::int64_t now = ctx.clock.now_ms();
     bool first = !ctx.db.query_one("SELECT 1 FROM booking_payments WHERE booking_id = ?", {id});
     booking_store::add_payment(ctx.db, {payment_id, id, p.type, p.amount, p.method, p.note}, now);
-    allocate_to_buckets(ctx.db, now,
-                        {p.owner_id, payment_id, id, label_of(booking), client_of(ctx.db, id).name, p.amount, first});
+    allocate_to_buckets(
+        ctx.db, now,
+        {p.owner_id, payment_id, id, label_of(booking), client_of(ctx.db, id).name, p.amount, first});
   });
   const std::string client = client_of(ctx.db, id).name;
-  ctx.notifications.raise(p.owner_id, {{"type", "payment.received"},
-                                       {"title", "Payment received"},
-                                       {"body", format_money(p.amount, studio_currency(ctx, p.owner_id)) + " from " +
-                                                    (client.empty() ? "a client" : client) + " for " + label_of(booking)},
-                                       {"bookingId", id},
-                                       {"entityType", "booking"},
-                                       {"entityId", id},
-                                       {"method", p.method}});
+  ctx.notifications.raise(p.owner_id,
+                          {{"type", "payment.received"},
+                           {"title", "Payment received"},
+                           {"body", format_money(p.amount, studio_currency(ctx, p.owner_id)) + " from " +
+                                        (client.empty() ? "a client" : client) + " for " + label_of(booking)},
+                           {"bookingId", id},
+                           {"entityType", "booking"},
+                           {"entityId", id},
+                           {"method", p.method}});
   return payment_id;
 }
 
@@ -137,7 +142,8 @@ void register_payment_routes(Router& router, Context& ctx, Outbox& outbox) {
     reach_booking(ctx.db, me, id, kOwnerOnly);
     Json body = call.json();
     const std::string type = fields::required_string(body, "type");
-    if (type != "deposit" && type != "balance") throw HttpError(400, "'type' must be \"deposit\" or \"balance\"");
+    if (type != "deposit" && type != "balance")
+      throw HttpError(400, "'type' must be \"deposit\" or \"balance\"");
     const double amount = money::check_amount(body.value("amount", Json()), "'amount'", {std::nullopt, true});
     const std::string method = fields::required_string(body, "method");
     if (std::find(std::begin(kMethods), std::end(kMethods), method) == std::end(kMethods))
@@ -152,7 +158,8 @@ void register_payment_routes(Router& router, Context& ctx, Outbox& outbox) {
     const std::string& me = call.principal().user_id;
     reach_booking(ctx.db, me, call.param("id"), kOwnerOnly);
     ReceiptFacts r = latest_receipt(ctx, call.param("id"), me);
-    reply_json(call.res, 200, {{"file_name", receipt_file_name(r)}, {"pdf_base64", base64_encode(receipt_pdf(r))}});
+    reply_json(call.res, 200,
+               {{"file_name", receipt_file_name(r)}, {"pdf_base64", base64_encode(receipt_pdf(r))}});
   });
 
   router.post("/bookings/{id}/email-receipt", [&ctx, &outbox](Call& call) {
@@ -162,7 +169,10 @@ void register_payment_routes(Router& router, Context& ctx, Outbox& outbox) {
     ClientContact client = client_of(ctx.db, id);
     if (client.email.empty()) throw HttpError(400, "The client has no e-mail address");
     ReceiptFacts r = latest_receipt(ctx, id, me);
-    Json record = outbox.send({me, "email", {client.email}, "Receipt from " + r.studio_name + " — " + r.booking_label,
+    Json record = outbox.send({me,
+                               "email",
+                               {client.email},
+                               "Receipt from " + r.studio_name + " — " + r.booking_label,
                                "Thank you for your payment of " + format_money(r.amount, r.currency) + ".",
                                {{receipt_file_name(r), "application/pdf", receipt_pdf(r)}}});
     reply_json(call.res, 200, sent_answer(record));
@@ -176,10 +186,14 @@ void register_payment_routes(Router& router, Context& ctx, Outbox& outbox) {
     if (client.phone.empty()) throw HttpError(400, "The client has no phone number");
     ReceiptFacts r = latest_receipt(ctx, id, me);
     Json booking = booking_with_plan(ctx, id, me);
-    Json record = outbox.send({me, "whatsapp", {client.phone}, "",
-                               "Thank you for your payment of " + format_money(r.amount, r.currency) + " for " +
-                                   r.booking_label + ". Your booking: " + booking_link(ctx, booking),
-                               {}});
+    Json record =
+        outbox.send({me,
+                     "whatsapp",
+                     {client.phone},
+                     "",
+                     "Thank you for your payment of " + format_money(r.amount, r.currency) + " for " +
+                         r.booking_label + ". Your booking: " + booking_link(ctx, booking),
+                     {}});
     reply_json(call.res, 200, sent_answer(record));
   });
 
@@ -191,9 +205,10 @@ void register_payment_routes(Router& router, Context& ctx, Outbox& outbox) {
     const std::int64_t now = ctx.clock.now_ms();
     booking_store::mark_invoice_shared(ctx.db, id, now);
     Json booking = booking_with_plan(ctx, id, me);
-    reply_json(call.res, 200, {{"booking_url", booking_link(ctx, booking)},
-                               {"invoice_shared_at", iso8601_utc(now)},
-                               {"invoice_number", invoice_label(n)}});
+    reply_json(call.res, 200,
+               {{"booking_url", booking_link(ctx, booking)},
+                {"invoice_shared_at", iso8601_utc(now)},
+                {"invoice_number", invoice_label(n)}});
   });
 
   // {pdfBase64, pdfFileName}: the invoice made on the desktop, sent to the client with the PDF attached.
@@ -209,10 +224,12 @@ void register_payment_routes(Router& router, Context& ctx, Outbox& outbox) {
     if (client.email.empty()) throw HttpError(400, "The client has no e-mail address");
     std::int64_t n = booking_store::invoice_number(ctx.db, me, id);
     Json booking = booking_with_plan(ctx, id, me);
-    Json record = outbox.send({me, "email", {client.email},
+    Json record = outbox.send({me,
+                               "email",
+                               {client.email},
                                "Invoice " + invoice_label(n) + " from " + studio_name_of(booking),
-                               "Your invoice for " + label_of(booking) + " is attached. View and pay: " +
-                                   booking_link(ctx, booking),
+                               "Your invoice for " + label_of(booking) +
+                                   " is attached. View and pay: " + booking_link(ctx, booking),
                                {{file_name, "application/pdf", *pdf}}});
     const std::int64_t now = ctx.clock.now_ms();
     booking_store::mark_invoice_shared(ctx.db, id, now);
@@ -229,8 +246,13 @@ void register_payment_routes(Router& router, Context& ctx, Outbox& outbox) {
     if (client.phone.empty()) throw HttpError(400, "The client has no phone number");
     std::int64_t n = booking_store::invoice_number(ctx.db, me, id);
     Json booking = booking_with_plan(ctx, id, me);
-    outbox.send({me, "whatsapp", {client.phone}, "",
-                 "Invoice " + invoice_label(n) + " for " + label_of(booking) + ": " + booking_link(ctx, booking), {}});
+    outbox.send(
+        {me,
+         "whatsapp",
+         {client.phone},
+         "",
+         "Invoice " + invoice_label(n) + " for " + label_of(booking) + ": " + booking_link(ctx, booking),
+         {}});
     const std::int64_t now = ctx.clock.now_ms();
     booking_store::mark_invoice_shared(ctx.db, id, now);
     reply_json(call.res, 200, {{"invoice_shared_at", iso8601_utc(now)}});

@@ -21,8 +21,9 @@ std::vector<Json> objects_in(const Json& list) {
 }
 
 std::string text_of(const Json& record, const char* field) {
-  return record.is_object() && record.contains(field) && record[field].is_string() ? record[field].get<std::string>()
-                                                                                    : std::string();
+  return record.is_object() && record.contains(field) && record[field].is_string()
+             ? record[field].get<std::string>()
+             : std::string();
 }
 
 // Quantity of a sold item from its quantities list; a missing, zero or negative one sells it once.
@@ -37,7 +38,8 @@ double quantity_of(const Json& list, const char* id_key, const std::string& id, 
 }
 
 // Sum of the sold items that carry a name (bare ids name nothing to price).
-double items_sum(const Json& items, const Json& quantities, const char* id_key, const char* price_key, bool whole) {
+double items_sum(const Json& items, const Json& quantities, const char* id_key, const char* price_key,
+                 bool whole) {
   double sum = 0;
   for (const Json& item : objects_in(items)) {
     if (text_of(item, "name").empty()) continue;
@@ -66,8 +68,8 @@ InvoiceFigures invoice_figures(const Json& b) {
   bool has_packages = false;
   for (const Json& p : objects_in(b.value("serviceIds", Json())))
     if (!text_of(p, "name").empty()) has_packages = true;
-  double packages = items_sum(b.value("serviceIds", Json()), b.value("serviceQuantities", Json()), "serviceId",
-                              "basePrice", true);
+  double packages = items_sum(b.value("serviceIds", Json()), b.value("serviceQuantities", Json()),
+                              "serviceId", "basePrice", true);
   if (!has_packages) {
     double price = record_number(b, "basePrice").value_or(num(b, "totalAmount"));
     packages = price > 0 ? price : 0;
@@ -84,7 +86,7 @@ InvoiceFigures invoice_figures(const Json& b) {
   double gross = packages + add_ons + quotes + fee;
 
   double stored_discount = num(b, "discountAmount"), discount_percent = num(b, "discountPercent");
-  double discount = stored_discount > 0 ? stored_discount
+  double discount = stored_discount > 0    ? stored_discount
                     : discount_percent > 0 ? round_units(gross * discount_percent / 100)
                                            : 0;
   // A stored total above the discounted sum was saved before the discount: the sum wins.
@@ -114,9 +116,12 @@ std::vector<ScheduleRow> schedule_rows(const Json& b, double total, double depos
       bool blank = label.find_first_not_of(" \t\n") == std::string::npos;
       row.label = blank ? "Installment " + std::to_string(i + 1) : label;
       row.amount = round_units(total * share / 100);
-      if (due_on == "event_date") row.due_date = due_date_of(b.value("eventDate", Json()));
-      else if (due_on == "delivery_date") row.due_date = due_date_of(b.value("deliveryDate", Json()));
-      else if (due_on != "immediately") row.due_date = due_date_of(p.value("dueDate", Json()));
+      if (due_on == "event_date")
+        row.due_date = due_date_of(b.value("eventDate", Json()));
+      else if (due_on == "delivery_date")
+        row.due_date = due_date_of(b.value("deliveryDate", Json()));
+      else if (due_on != "immediately")
+        row.due_date = due_date_of(p.value("dueDate", Json()));
       rows.push_back(std::move(row));
     }
     double before = 0;
@@ -157,7 +162,8 @@ ScheduleWalk booking_schedule(const Json& booking, const std::string& today) {
 
 bool is_active_booking(const Json& b) {
   const std::string status = text_of(b, "status");
-  return !status.empty() && status != "cancelled" && status != "pending_studio_approval" && status != "declined";
+  return !status.empty() && status != "cancelled" && status != "pending_studio_approval" &&
+         status != "declined";
 }
 
 std::optional<Receivable> receivable_of(const Json& b, const std::string& today) {
@@ -170,7 +176,8 @@ std::optional<Receivable> receivable_of(const Json& b, const std::string& today)
   const Json client = b.value("clientId", Json());
   if (client.is_object()) {
     if (client.contains("_id") && client["_id"].is_string()) r.client_id = client["_id"].get<std::string>();
-    if (client.contains("name") && client["name"].is_string()) r.client_name = client["name"].get<std::string>();
+    if (client.contains("name") && client["name"].is_string())
+      r.client_name = client["name"].get<std::string>();
   } else if (client.is_string()) {
     r.client_id = client.get<std::string>();
   }

@@ -40,7 +40,8 @@ const char* kSimulated =
 
 // The studio a page link belongs to, by its unguessable token.
 std::optional<std::string> owner_of(Database& db, const std::string& token) {
-  auto r = db.query_one("SELECT owner_id FROM stripe_connections WHERE link_token = ?", {crypto::hex(crypto::sha256(token))});
+  auto r = db.query_one("SELECT owner_id FROM stripe_connections WHERE link_token = ?",
+                        {crypto::hex(crypto::sha256(token))});
   if (!r) return std::nullopt;
   return r->text(0);
 }
@@ -50,8 +51,11 @@ std::optional<std::string> owner_of(Database& db, const std::string& token) {
 Json stripe_connection(Database& db, const std::string& owner_id) {
   const std::string status = status_of(db, owner_id);
   const bool ready = status == "ready";
-  return {{"connected", status != "none"}, {"chargesEnabled", ready}, {"payoutsEnabled", ready},
-          {"detailsSubmitted", ready}, {"status", status}};
+  return {{"connected", status != "none"},
+          {"chargesEnabled", ready},
+          {"payoutsEnabled", ready},
+          {"detailsSubmitted", ready},
+          {"status", status}};
 }
 
 Json stripe_country(Database& db, const std::string& owner_id) {
@@ -69,15 +73,18 @@ void check_stripe_country(const std::string& code) {
 
 void set_stripe_country(Database& db, const std::string& owner_id, const std::string& code) {
   if (!code.empty()) check_stripe_country(code);
-  db.exec("INSERT INTO stripe_connections (owner_id, country) VALUES (?, ?) "
-          "ON CONFLICT(owner_id) DO UPDATE SET country = excluded.country",
-          {owner_id, code.empty() ? Value(nullptr) : Value(code)});
+  db.exec(
+      "INSERT INTO stripe_connections (owner_id, country) VALUES (?, ?) "
+      "ON CONFLICT(owner_id) DO UPDATE SET country = excluded.country",
+      {owner_id, code.empty() ? Value(nullptr) : Value(code)});
 }
 
-void register_stripe_connect_routes(Router& router, Context& ctx, const std::function<Json(const std::string&)>& settings) {
-  ctx.db.migrate({"stripe_connections",
-                  {"CREATE TABLE stripe_connections (owner_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE, "
-                   "country TEXT, status TEXT, link_token TEXT UNIQUE)"}});
+void register_stripe_connect_routes(Router& router, Context& ctx,
+                                    const std::function<Json(const std::string&)>& settings) {
+  ctx.db.migrate(
+      {"stripe_connections",
+       {"CREATE TABLE stripe_connections (owner_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE, "
+        "country TEXT, status TEXT, link_token TEXT UNIQUE)"}});
 
   // A fresh link each time; only its hash is kept.
   auto link = [&ctx](Call& call, const char* page) {
@@ -90,10 +97,13 @@ void register_stripe_connect_routes(Router& router, Context& ctx, const std::fun
     const std::string token = crypto::random_token();
     const bool connecting = std::string(page) == "onboarding";
     if (!connecting && status_of(ctx.db, me) == "none") throw HttpError(409, "Connect Stripe first");
-    ctx.db.exec("UPDATE stripe_connections SET link_token = ?, status = CASE WHEN status = 'ready' THEN status "
-                "ELSE 'pending' END WHERE owner_id = ?",
-                {crypto::hex(crypto::sha256(token)), me});
-    reply_json(call.res, 200, {{"url", ctx.base_url() + "/stripe/" + page + "/" + token}, {"stripeConnect", stripe_connection(ctx.db, me)}});
+    ctx.db.exec(
+        "UPDATE stripe_connections SET link_token = ?, status = CASE WHEN status = 'ready' THEN status "
+        "ELSE 'pending' END WHERE owner_id = ?",
+        {crypto::hex(crypto::sha256(token)), me});
+    reply_json(call.res, 200,
+               {{"url", ctx.base_url() + "/stripe/" + page + "/" + token},
+                {"stripeConnect", stripe_connection(ctx.db, me)}});
   };
   router.post("/money/stripe/connect", [link](Call& call) { link(call, "onboarding"); });
   router.post("/money/stripe/manage", [link](Call& call) { link(call, "dashboard"); });
@@ -106,23 +116,37 @@ void register_stripe_connect_routes(Router& router, Context& ctx, const std::fun
   });
 
   for (const std::string page : {"onboarding", "dashboard"}) {
-    router.get("/stripe/" + page + "/{token}", [&ctx, page](Call& call) {
-      auto owner = owner_of(ctx.db, call.param("token"));
-      if (!owner) return reply_html(call.res, 404, "Link expired", "<h1>This link has expired</h1><p>Open Stripe again from Pelgo.</p>");
-      const bool ready = status_of(ctx.db, *owner) == "ready";
-      reply_html(call.res, 200, page == "onboarding" ? "Set up card payments" : "Your Stripe account",
-                 std::string("<h1>") + (page == "onboarding" ? "Set up card payments" : "Your Stripe account") + "</h1>" +
-                     kSimulated + "<p id=\"status\">" + (ready ? "Connected: card payments are on." : "Not finished yet.") +
-                     "</p><form method=\"post\"><button id=\"complete\" type=\"submit\">" +
-                     (ready ? "Done" : "Complete setup") + "</button></form>");
-    }, {.access = Access::Public});
-    router.post("/stripe/" + page + "/{token}", [&ctx](Call& call) {
-      auto owner = owner_of(ctx.db, call.param("token"));
-      if (!owner) return reply_html(call.res, 404, "Link expired", "<h1>This link has expired</h1><p>Open Stripe again from Pelgo.</p>");
-      ctx.db.exec("UPDATE stripe_connections SET status = 'ready', link_token = NULL WHERE owner_id = ?", {*owner});
-      reply_html(call.res, 200, "Stripe connected",
-                 std::string("<h1>Stripe connected</h1>") + kSimulated + "<p>Return to Pelgo to continue.</p>");
-    }, {.access = Access::Public, .max_body = 4 * 1024});
+    router.get("/stripe/" + page + "/{token}",
+               [&ctx, page](Call& call) {
+                 auto owner = owner_of(ctx.db, call.param("token"));
+                 if (!owner)
+                   return reply_html(call.res, 404, "Link expired",
+                                     "<h1>This link has expired</h1><p>Open Stripe again from Pelgo.</p>");
+                 const bool ready = status_of(ctx.db, *owner) == "ready";
+                 reply_html(call.res, 200,
+                            page == "onboarding" ? "Set up card payments" : "Your Stripe account",
+                            std::string("<h1>") +
+                                (page == "onboarding" ? "Set up card payments" : "Your Stripe account") +
+                                "</h1>" + kSimulated + "<p id=\"status\">" +
+                                (ready ? "Connected: card payments are on." : "Not finished yet.") +
+                                "</p><form method=\"post\"><button id=\"complete\" type=\"submit\">" +
+                                (ready ? "Done" : "Complete setup") + "</button></form>");
+               },
+               {.access = Access::Public});
+    router.post(
+        "/stripe/" + page + "/{token}",
+        [&ctx](Call& call) {
+          auto owner = owner_of(ctx.db, call.param("token"));
+          if (!owner)
+            return reply_html(call.res, 404, "Link expired",
+                              "<h1>This link has expired</h1><p>Open Stripe again from Pelgo.</p>");
+          ctx.db.exec("UPDATE stripe_connections SET status = 'ready', link_token = NULL WHERE owner_id = ?",
+                      {*owner});
+          reply_html(
+              call.res, 200, "Stripe connected",
+              std::string("<h1>Stripe connected</h1>") + kSimulated + "<p>Return to Pelgo to continue.</p>");
+        },
+        {.access = Access::Public, .max_body = 4 * 1024});
   }
 }
 

@@ -21,6 +21,7 @@ void check_stripe_country(const std::string& code);
 void set_stripe_country(Database& db, const std::string& owner_id, const std::string& code);
 
 // `settings` answers the studio's payment settings after a disconnect.
-void register_stripe_connect_routes(Router& router, Context& ctx, const std::function<Json(const std::string&)>& settings);
+void register_stripe_connect_routes(Router& router, Context& ctx,
+                                    const std::function<Json(const std::string&)>& settings);
 
 }  // namespace pelgo::service

@@ -11,25 +11,43 @@ namespace {
 
 // Extension → type for keys stored without a declared type; every type here is allowed.
 constexpr std::array<std::pair<std::string_view, std::string_view>, 24> kByExtension{{
-    {"jpg", "image/jpeg"},       {"jpeg", "image/jpeg"},     {"png", "image/png"},
-    {"webp", "image/webp"},      {"gif", "image/gif"},       {"tif", "image/tiff"},
-    {"tiff", "image/tiff"},      {"heic", "image/heic"},     {"heif", "image/heif"},
-    {"avif", "image/avif"},      {"mp4", "video/mp4"},       {"m4v", "video/mp4"},
-    {"mov", "video/quicktime"},  {"webm", "video/webm"},     {"mp3", "audio/mpeg"},
-    {"ogg", "audio/ogg"},        {"oga", "audio/ogg"},       {"wav", "audio/wav"},
-    {"aac", "audio/aac"},        {"m4a", "audio/mp4"},       {"pdf", "application/pdf"},
-    {"zip", "application/zip"},  {"mpeg", "video/mpeg"},     {"mpg", "video/mpeg"},
+    {"jpg", "image/jpeg"},      {"jpeg", "image/jpeg"},     {"png", "image/png"},   {"webp", "image/webp"},
+    {"gif", "image/gif"},       {"tif", "image/tiff"},      {"tiff", "image/tiff"}, {"heic", "image/heic"},
+    {"heif", "image/heif"},     {"avif", "image/avif"},     {"mp4", "video/mp4"},   {"m4v", "video/mp4"},
+    {"mov", "video/quicktime"}, {"webm", "video/webm"},     {"mp3", "audio/mpeg"},  {"ogg", "audio/ogg"},
+    {"oga", "audio/ogg"},       {"wav", "audio/wav"},       {"aac", "audio/aac"},   {"m4a", "audio/mp4"},
+    {"pdf", "application/pdf"}, {"zip", "application/zip"}, {"mpeg", "video/mpeg"}, {"mpg", "video/mpeg"},
 }};
 
 // Types kept as declared. Camera RAW files have no registered types and travel as
 // application/octet-stream, which is kept too.
-constexpr std::array<std::string_view, 27> kAllowed{
-    "image/jpeg",      "image/png",        "image/webp",         "image/gif",       "image/tiff",
-    "image/heic",      "image/heif",       "image/avif",         "video/mp4",       "video/quicktime",
-    "video/webm",      "video/mpeg",       "audio/mpeg",         "audio/mp3",       "audio/ogg",
-    "audio/wav",       "audio/x-wav",      "audio/wave",         "audio/aac",       "audio/mp4",
-    "audio/x-m4a",     "audio/webm",       "application/pdf",    "application/zip", "application/x-zip-compressed",
-    "application/octet-stream", "video/ogg"};
+constexpr std::array<std::string_view, 27> kAllowed{"image/jpeg",
+                                                    "image/png",
+                                                    "image/webp",
+                                                    "image/gif",
+                                                    "image/tiff",
+                                                    "image/heic",
+                                                    "image/heif",
+                                                    "image/avif",
+                                                    "video/mp4",
+                                                    "video/quicktime",
+                                                    "video/webm",
+                                                    "video/mpeg",
+                                                    "audio/mpeg",
+                                                    "audio/mp3",
+                                                    "audio/ogg",
+                                                    "audio/wav",
+                                                    "audio/x-wav",
+                                                    "audio/wave",
+                                                    "audio/aac",
+                                                    "audio/mp4",
+                                                    "audio/x-m4a",
+                                                    "audio/webm",
+                                                    "application/pdf",
+                                                    "application/zip",
+                                                    "application/x-zip-compressed",
+                                                    "application/octet-stream",
+                                                    "video/ogg"};
 
 std::string lower(std::string_view s) {
   std::string out(s);
@@ -55,7 +73,9 @@ std::string type_for_extension(const std::string& key) {
   return kOpaqueType;
 }
 
-bool allowed(const std::string& type) { return std::find(kAllowed.begin(), kAllowed.end(), type) != kAllowed.end(); }
+bool allowed(const std::string& type) {
+  return std::find(kAllowed.begin(), kAllowed.end(), type) != kAllowed.end();
+}
 
 }  // namespace
 

@@ -31,10 +31,12 @@ std::string unquoted(std::string etag) {
 int part_number_of(const std::string& text) {
   int n = 0;
   for (char c : text) {
-    if (c < '0' || c > '9' || n > kMaxPartNumber) throw StorageError(400, "InvalidArgument", "Part number must be 1 to 10000");
+    if (c < '0' || c > '9' || n > kMaxPartNumber)
+      throw StorageError(400, "InvalidArgument", "Part number must be 1 to 10000");
     n = n * 10 + (c - '0');
   }
-  if (n < 1 || n > kMaxPartNumber) throw StorageError(400, "InvalidArgument", "Part number must be 1 to 10000");
+  if (n < 1 || n > kMaxPartNumber)
+    throw StorageError(400, "InvalidArgument", "Part number must be 1 to 10000");
   return n;
 }
 
@@ -72,7 +74,8 @@ struct PartWriter {
 
 }  // namespace
 
-MultipartUploads::MultipartUploads(Context& ctx, std::filesystem::path folder) : ctx_(ctx), folder_(std::move(folder)) {
+MultipartUploads::MultipartUploads(Context& ctx, std::filesystem::path folder)
+    : ctx_(ctx), folder_(std::move(folder)) {
   ctx_.db.migrate({"multipart",
                    {"CREATE TABLE multipart_uploads (id TEXT PRIMARY KEY, object_key TEXT NOT NULL, "
                     "content_type TEXT NOT NULL, created_ms INTEGER NOT NULL)",
@@ -89,24 +92,27 @@ MultipartUploads::Started MultipartUploads::initiate(const std::string& owner_id
                                                      const std::string& content_type) {
   remove_stale();
   const std::string key = account_key(owner_id, name);
-  if (!is_valid_key(name) || !is_valid_key(key)) throw StorageError(400, "InvalidArgument", "The storage key is not valid");
+  if (!is_valid_key(name) || !is_valid_key(key))
+    throw StorageError(400, "InvalidArgument", "The storage key is not valid");
   std::string id = new_id();
   const std::int64_t now = ctx_.clock.now_ms();
-  ctx_.db.exec("INSERT INTO multipart_uploads (id, object_key, content_type, created_ms, owner_id, touched_ms) "
-               "VALUES (?, ?, ?, ?, ?, ?)",
-               {id, key, content_type, now, owner_id, now});
+  ctx_.db.exec(
+      "INSERT INTO multipart_uploads (id, object_key, content_type, created_ms, owner_id, touched_ms) "
+      "VALUES (?, ?, ?, ?, ?, ?)",
+      {id, key, content_type, now, owner_id, now});
   std::filesystem::create_directories(folder_ / id);
   return {id, key};
 }
 
 MultipartUploads::Session MultipartUploads::session(const std::string& upload_id) {
-  auto row = ctx_.db.query_one("SELECT object_key, content_type, owner_id FROM multipart_uploads WHERE id = ?",
-                               {upload_id});
+  auto row = ctx_.db.query_one(
+      "SELECT object_key, content_type, owner_id FROM multipart_uploads WHERE id = ?", {upload_id});
   if (!row) throw StorageError(404, "NoSuchUpload", "The specified multipart upload does not exist");
   return {row->text(0), row->text(1), row->text(2)};
 }
 
-MultipartUploads::Session MultipartUploads::owned_session(const std::string& upload_id, const std::string& owner_id) {
+MultipartUploads::Session MultipartUploads::owned_session(const std::string& upload_id,
+                                                          const std::string& owner_id) {
   Session s = session(upload_id);
   // Told apart from an unknown session by nothing, so ids of others' uploads cannot be probed.
   if (s.owner_id.empty() || s.owner_id != owner_id)
@@ -126,7 +132,8 @@ std::string MultipartUploads::part_address(const std::string& upload_id, const s
 }
 
 std::string MultipartUploads::receive_part(const std::string& upload_id, int part_number,
-                                           const httplib::Request& req, const httplib::ContentReader* reader) {
+                                           const httplib::Request& req,
+                                           const httplib::ContentReader* reader) {
   session(upload_id);
   const std::uint64_t max = ctx_.options.max_part_bytes;
   admit_body(ctx_.options, req, max);
@@ -151,9 +158,11 @@ std::string MultipartUploads::receive_part(const std::string& upload_id, int par
   std::string etag = md5.hex_digest();
   writer.keep();
   ctx_.db.transaction([&] {
-    ctx_.db.exec("INSERT OR REPLACE INTO multipart_parts (upload_id, part_number, size, etag) VALUES (?, ?, ?, ?)",
-                 {upload_id, static_cast<std::int64_t>(part_number), static_cast<std::int64_t>(size), etag});
-    ctx_.db.exec("UPDATE multipart_uploads SET touched_ms = ? WHERE id = ?", {ctx_.clock.now_ms(), upload_id});
+    ctx_.db.exec(
+        "INSERT OR REPLACE INTO multipart_parts (upload_id, part_number, size, etag) VALUES (?, ?, ?, ?)",
+        {upload_id, static_cast<std::int64_t>(part_number), static_cast<std::int64_t>(size), etag});
+    ctx_.db.exec("UPDATE multipart_uploads SET touched_ms = ? WHERE id = ?",
+                 {ctx_.clock.now_ms(), upload_id});
   });
   return etag;
 }
@@ -166,8 +175,9 @@ ObjectInfo MultipartUploads::complete(const std::string& upload_id, const std::s
   for (std::size_t i = 0; i < parts.size(); ++i) {
     if (i > 0 && parts[i].part_number <= parts[i - 1].part_number)
       throw StorageError(400, "InvalidPartOrder", "The list of parts was not in ascending order");
-    auto row = ctx_.db.query_one("SELECT etag, size FROM multipart_parts WHERE upload_id = ? AND part_number = ?",
-                                 {upload_id, static_cast<std::int64_t>(parts[i].part_number)});
+    auto row =
+        ctx_.db.query_one("SELECT etag, size FROM multipart_parts WHERE upload_id = ? AND part_number = ?",
+                          {upload_id, static_cast<std::int64_t>(parts[i].part_number)});
     if (!row || row->text(0) != unquoted(parts[i].etag))
       throw StorageError(400, "InvalidPart",
                          "Part " + std::to_string(parts[i].part_number) +
@@ -187,7 +197,8 @@ ObjectInfo MultipartUploads::complete(const std::string& upload_id, const std::s
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) throw std::runtime_error("cannot read a stored part");
       if (n == 0) break;
-      if (!upload->write(buf.data(), static_cast<std::size_t>(n))) throw std::runtime_error("cannot write the object");
+      if (!upload->write(buf.data(), static_cast<std::size_t>(n)))
+        throw std::runtime_error("cannot write the object");
     }
   }
   ObjectInfo info = upload->commit(s.content_type);
@@ -222,7 +233,8 @@ std::shared_ptr<MultipartUploads> register_multipart_routes(Router& router, Cont
     Json body = call.json();
     std::string key = required_string(body, "key");
     auto started = storage_errors_as_json([&] {
-      return uploads->initiate(call.principal().user_id, key, optional_string(body, "contentType").value_or(""));
+      return uploads->initiate(call.principal().user_id, key,
+                               optional_string(body, "contentType").value_or(""));
     });
     reply_json(call.res, 201, {{"upload_id", started.upload_id}, {"key", started.key}});
   });
@@ -245,7 +257,8 @@ std::shared_ptr<MultipartUploads> register_multipart_routes(Router& router, Cont
       if (!n) throw HttpError(400, "every part needs 'partNumber' and 'etag'");
       parts.push_back({static_cast<int>(*n), required_string(p, "etag")});
     }
-    ObjectInfo info = storage_errors_as_json([&] { return uploads->complete(call.param("id"), call.principal().user_id, parts); });
+    ObjectInfo info = storage_errors_as_json(
+        [&] { return uploads->complete(call.param("id"), call.principal().user_id, parts); });
     reply_json(call.res, 200, {{"key", info.key}, {"size", info.size}, {"etag", info.etag}});
   });
   router.post("/multipart/{id}/abort", [uploads](Call& call) {
@@ -255,21 +268,23 @@ std::shared_ptr<MultipartUploads> register_multipart_routes(Router& router, Cont
     });
     reply_json(call.res, 200, {{"aborted", true}});
   });
-  router.put("/multipart-parts/{id}/{part}", [uploads, &ctx](Call& call) {
-    const std::string& id = call.param("id");
-    const std::string& part = call.param("part");
-    if (!authorise_presigned(call, ctx, kPartMethod, id + "/" + part)) return;
-    try {
-      std::string etag = uploads->receive_part(id, part_number_of(part), call.req, call.reader);
-      call.reader = nullptr;
-      call.res.status = 200;
-      call.res.set_header("ETag", "\"" + etag + "\"");
-    } catch (const StorageError& e) {
-      call.reader = nullptr;
-      call.res.set_header("Connection", "close");
-      reply_storage_error(call.res, e);
-    }
-  }, {.access = Access::Public, .body = Body::Streamed});
+  router.put("/multipart-parts/{id}/{part}",
+             [uploads, &ctx](Call& call) {
+               const std::string& id = call.param("id");
+               const std::string& part = call.param("part");
+               if (!authorise_presigned(call, ctx, kPartMethod, id + "/" + part)) return;
+               try {
+                 std::string etag = uploads->receive_part(id, part_number_of(part), call.req, call.reader);
+                 call.reader = nullptr;
+                 call.res.status = 200;
+                 call.res.set_header("ETag", "\"" + etag + "\"");
+               } catch (const StorageError& e) {
+                 call.reader = nullptr;
+                 call.res.set_header("Connection", "close");
+                 reply_storage_error(call.res, e);
+               }
+             },
+             {.access = Access::Public, .body = Body::Streamed});
   return uploads;
 }
 

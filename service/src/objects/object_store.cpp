@@ -26,7 +26,8 @@ bool is_valid_key(std::string_view key) {
     std::string_view seg = key.substr(start, end - start);
     if (seg.empty() || seg == "." || seg == ".." || seg.front() == ' ' || seg.back() == ' ') return false;
     for (unsigned char c : seg)
-      if (!std::isalnum(c) && std::string_view("._-+=@ ").find(static_cast<char>(c)) == std::string_view::npos)
+      if (!std::isalnum(c) &&
+          std::string_view("._-+=@ ").find(static_cast<char>(c)) == std::string_view::npos)
         return false;
     start = end + 1;
   }
@@ -127,23 +128,26 @@ ObjectInfo ObjectStore::Upload::commit(const std::string& declared_type) {
     throw std::runtime_error("cannot finish the object file");
   }
   fd_ = -1;
-  ObjectInfo info{key_, size_, md5_.hex_digest(), stored_content_type(declared_type, key_), store_.path_for(key_)};
+  ObjectInfo info{key_, size_, md5_.hex_digest(), stored_content_type(declared_type, key_),
+                  store_.path_for(key_)};
   store_.db_.transaction([&] {
     // Checked again: another account may have stored this key while the body arrived.
     store_.require_writable_by(key_, owner_id_);
     std::filesystem::create_directories(info.file.parent_path());
     std::filesystem::rename(temp_, info.file);
     temp_.clear();
-    store_.db_.exec("INSERT INTO objects (key, size, etag, content_type, updated_at, owner_id) "
-                    "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(key) DO UPDATE SET size = excluded.size, "
-                    "etag = excluded.etag, content_type = excluded.content_type, updated_at = excluded.updated_at",
-                    {info.key, static_cast<std::int64_t>(info.size), info.etag, info.content_type,
-                     store_.clock_.now_ms(), owner_id_});
+    store_.db_.exec(
+        "INSERT INTO objects (key, size, etag, content_type, updated_at, owner_id) "
+        "VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT(key) DO UPDATE SET size = excluded.size, "
+        "etag = excluded.etag, content_type = excluded.content_type, updated_at = excluded.updated_at",
+        {info.key, static_cast<std::int64_t>(info.size), info.etag, info.content_type, store_.clock_.now_ms(),
+         owner_id_});
   });
   return info;
 }
 
-std::unique_ptr<ObjectStore::Upload> ObjectStore::begin_upload(const std::string& key, const std::string& owner_id) {
+std::unique_ptr<ObjectStore::Upload> ObjectStore::begin_upload(const std::string& key,
+                                                               const std::string& owner_id) {
   if (!is_valid_key(key)) throw std::invalid_argument("invalid storage key");
   require_writable_by(key, owner_id);
   return std::make_unique<Upload>(Upload::Token{}, *this, key, owner_id);
@@ -153,7 +157,8 @@ std::optional<ObjectInfo> ObjectStore::stat(const std::string& key) const {
   if (!is_valid_key(key)) return std::nullopt;
   auto row = db_.query_one("SELECT size, etag, content_type FROM objects WHERE key = ?", {key});
   if (!row) return std::nullopt;
-  return ObjectInfo{key, static_cast<std::uint64_t>(row->integer(0)), row->text(1), row->text(2), path_for(key)};
+  return ObjectInfo{key, static_cast<std::uint64_t>(row->integer(0)), row->text(1), row->text(2),
+                    path_for(key)};
 }
 
 ObjectInfo ObjectStore::put(const std::string& key, std::string_view bytes, const std::string& content_type,

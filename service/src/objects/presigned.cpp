@@ -22,7 +22,8 @@ std::string PresignedAddresses::signature(const std::string& method, const std::
   return crypto::hex(crypto::hmac_sha256(key_, method + "\n" + key + "\n" + expires));
 }
 
-std::string PresignedAddresses::sign(const std::string& method, const std::string& key, std::int64_t ttl_seconds) const {
+std::string PresignedAddresses::sign(const std::string& method, const std::string& key,
+                                     std::int64_t ttl_seconds) const {
   std::string expires = std::to_string(clock_.now_seconds() + ttl_seconds);
   std::string path = "/storage/";
   // Each segment is encoded; the slashes between them stay.
@@ -37,8 +38,8 @@ std::string PresignedAddresses::sign(const std::string& method, const std::strin
   return path + "?X-Pelgo-Expires=" + expires + "&X-Pelgo-Signature=" + signature(method, key, expires);
 }
 
-PresignCheck PresignedAddresses::check(const std::string& method, const std::string& key, const std::string& expires,
-                                       const std::string& given) const {
+PresignCheck PresignedAddresses::check(const std::string& method, const std::string& key,
+                                       const std::string& expires, const std::string& given) const {
   if (!crypto::equal_constant_time(given, signature(method, key, expires))) return PresignCheck::BadSignature;
   std::int64_t at = 0;
   auto [end, ec] = std::from_chars(expires.data(), expires.data() + expires.size(), at);

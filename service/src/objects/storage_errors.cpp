@@ -10,10 +10,14 @@ namespace {
 std::string escape_xml(const std::string& s) {
   std::string out;
   for (char c : s) {
-    if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&') out += "&amp;";
-    else out += c;
+    if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else if (c == '&')
+      out += "&amp;";
+    else
+      out += c;
   }
   return out;
 }
@@ -22,8 +26,8 @@ std::string escape_xml(const std::string& s) {
 
 void reply_storage_error(httplib::Response& res, const StorageError& error, const std::string& details) {
   res.status = error.status;
-  res.set_content("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Error><Code>" + error.code + "</Code><Message>" +
-                      escape_xml(error.what()) + "</Message>" + details + "</Error>",
+  res.set_content("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Error><Code>" + error.code +
+                      "</Code><Message>" + escape_xml(error.what()) + "</Message>" + details + "</Error>",
                   "application/xml");
 }
 
@@ -34,16 +38,19 @@ bool authorise_presigned(Call& call, Context& ctx, const std::string& method, co
     return false;
   }
   switch (ctx.presigned.check(method, key, *expires, *signature)) {
-    case PresignCheck::Valid: return true;
+    case PresignCheck::Valid:
+      return true;
     case PresignCheck::Expired:
       reply_storage_error(call.res, {403, "AccessDenied", "Request has expired"},
                           "<X-Pelgo-Expires>" + escape_xml(*expires) + "</X-Pelgo-Expires><ServerTime>" +
                               iso8601_utc(ctx.clock.now_ms()) + "</ServerTime>");
       return false;
-    case PresignCheck::BadSignature: break;
+    case PresignCheck::BadSignature:
+      break;
   }
-  reply_storage_error(call.res, {403, "SignatureDoesNotMatch",
-                                 "The request signature we calculated does not match the signature you provided"});
+  reply_storage_error(call.res,
+                      {403, "SignatureDoesNotMatch",
+                       "The request signature we calculated does not match the signature you provided"});
   return false;
 }
 

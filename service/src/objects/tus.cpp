@@ -80,8 +80,9 @@ void patch(Call& call, VideoUploads& videos) {
     ~Unlock() { v.unlock(uid); }
   } unlock{videos, uid};
   v = existing(videos, uid);  // read again under the lock
-  if (*offset != v.received) throw HttpError(409, "Upload-Offset " + std::to_string(*offset) + " does not match " +
-                                                      std::to_string(v.received));
+  if (*offset != v.received)
+    throw HttpError(
+        409, "Upload-Offset " + std::to_string(*offset) + " does not match " + std::to_string(v.received));
   const auto length = header_number(call.req, "Content-Length");
   if (length && *offset + *length > *v.size) throw HttpError(413, "The chunk goes past Upload-Length");
   storage_errors_as_json([&] {
@@ -128,13 +129,16 @@ void patch(Call& call, VideoUploads& videos) {
 }  // namespace
 
 void register_tus_routes(Router& router, const std::shared_ptr<VideoUploads>& videos) {
-  router.add("OPTIONS", "/video/tus", [videos](Call& call) {
-    tus_headers(call.res);
-    call.res.set_header("Tus-Version", kVersion);
-    call.res.set_header("Tus-Extension", "creation");
-    call.res.set_header("Tus-Max-Size", std::to_string(videos->context().options.max_object_bytes));
-    call.res.status = 204;
-  }, {.access = Access::Public});
+  router.add("OPTIONS", "/video/tus",
+             [videos](Call& call) {
+               tus_headers(call.res);
+               call.res.set_header("Tus-Version", kVersion);
+               call.res.set_header("Tus-Extension", "creation");
+               call.res.set_header("Tus-Max-Size",
+                                   std::to_string(videos->context().options.max_object_bytes));
+               call.res.status = 204;
+             },
+             {.access = Access::Public});
   router.post("/video/tus", [videos](Call& call) { create(call, *videos); });
   router.get("/video/tus/{uid}", [videos](Call& call) { head(call, *videos); }, {.access = Access::Public});
   router.patch("/video/tus/{uid}", [videos](Call& call) { patch(call, *videos); },

@@ -20,8 +20,9 @@ std::optional<std::uint64_t> declared_length(const httplib::Request& req) {
 
 void require_within(std::uint64_t size, std::uint64_t max) {
   if (size > max)
-    throw StorageError(413, "EntityTooLarge",
-                       "Your proposed upload exceeds the maximum allowed size of " + std::to_string(max) + " bytes");
+    throw StorageError(
+        413, "EntityTooLarge",
+        "Your proposed upload exceeds the maximum allowed size of " + std::to_string(max) + " bytes");
 }
 
 void require_free_space(const Options& options, std::uint64_t bytes) {

@@ -25,7 +25,8 @@ constexpr const char* kFormMethod = "VIDEO-FORM";
 
 }  // namespace
 
-VideoUploads::VideoUploads(Context& ctx, std::filesystem::path folder) : ctx_(ctx), folder_(std::move(folder)) {
+VideoUploads::VideoUploads(Context& ctx, std::filesystem::path folder)
+    : ctx_(ctx), folder_(std::move(folder)) {
   ctx_.db.migrate({"videos",
                    {"CREATE TABLE videos (uid TEXT PRIMARY KEY, owner_id TEXT NOT NULL, size INTEGER, "
                     "received INTEGER NOT NULL DEFAULT 0, status TEXT NOT NULL, created_ms INTEGER NOT NULL)",
@@ -44,9 +45,10 @@ std::string VideoUploads::create(const std::string& owner_id, std::optional<std:
   const std::int64_t now = ctx_.clock.now_ms();
   std::vector<Value> args{uid, owner_id, nullptr, now, now};
   if (size) args[2] = static_cast<std::int64_t>(*size);
-  ctx_.db.exec("INSERT INTO videos (uid, owner_id, size, status, created_ms, touched_ms) "
-               "VALUES (?, ?, ?, 'pendingupload', ?, ?)",
-               args);
+  ctx_.db.exec(
+      "INSERT INTO videos (uid, owner_id, size, status, created_ms, touched_ms) "
+      "VALUES (?, ?, ?, 'pendingupload', ?, ?)",
+      args);
   return uid;
 }
 
@@ -88,9 +90,10 @@ std::optional<Video> VideoUploads::find(const std::string& uid) {
 }
 
 void VideoUploads::record_received(const std::string& uid, std::uint64_t received) {
-  ctx_.db.exec("UPDATE videos SET received = ?, touched_ms = ?, "
-               "status = CASE WHEN size = ? THEN 'ready' ELSE status END WHERE uid = ?",
-               {static_cast<std::int64_t>(received), ctx_.clock.now_ms(), static_cast<std::int64_t>(received), uid});
+  ctx_.db.exec(
+      "UPDATE videos SET received = ?, touched_ms = ?, "
+      "status = CASE WHEN size = ? THEN 'ready' ELSE status END WHERE uid = ?",
+      {static_cast<std::int64_t>(received), ctx_.clock.now_ms(), static_cast<std::int64_t>(received), uid});
 }
 
 void VideoUploads::record_complete(const std::string& uid, std::uint64_t size) {
@@ -133,7 +136,8 @@ void receive_simple_upload(Call& call, VideoUploads& videos) {
   auto video = videos.find(uid);
   if (!video) throw HttpError(404, "Video not found");
   if (video->ready) throw HttpError(409, "Video already uploaded");
-  if (!call.reader || !call.req.is_multipart_form_data()) throw HttpError(400, "Expected a multipart form with a 'file' part");
+  if (!call.reader || !call.req.is_multipart_form_data())
+    throw HttpError(400, "Expected a multipart form with a 'file' part");
   if (!videos.try_lock(uid)) throw HttpError(423, "Another upload of this video is running");
   struct Unlock {
     VideoUploads& v;
@@ -213,26 +217,32 @@ std::shared_ptr<VideoUploads> register_video_routes(Router& router, Context& ctx
     auto size = optional_integer(body, "size");
     if (size && *size < 0) throw HttpError(400, "'size' must be at least 0");
     std::string uid = storage_errors_as_json([&] {
-      return videos->create(call.principal().user_id,
-                            size ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(*size)) : std::nullopt);
+      return videos->create(
+          call.principal().user_id,
+          size ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(*size)) : std::nullopt);
     });
-    reply_json(call.res, 201, {{"uid", uid},
-                               {"tus_url", size ? Json(videos->tus_address(uid)) : Json(nullptr)},
-                               {"upload_url", videos->form_address(uid)}});
+    reply_json(call.res, 201,
+               {{"uid", uid},
+                {"tus_url", size ? Json(videos->tus_address(uid)) : Json(nullptr)},
+                {"upload_url", videos->form_address(uid)}});
   });
   router.post("/video/direct/{uid}", [videos](Call& call) { receive_simple_upload(call, *videos); },
               {.access = Access::Public, .body = Body::Streamed});
-  router.get("/video/{uid}", [videos](Call& call) {
-    auto v = videos->find(call.param("uid"));
-    if (!v) throw HttpError(404, "Video not found");
-    reply_json(call.res, 200, video_json(*videos, *v));
-  }, {.access = Access::Public});
-  router.get("/video/{uid}/downloads/default.mp4", [videos](Call& call) {
-    auto v = videos->find(call.param("uid"));
-    if (!v || !v->ready) throw HttpError(404, "Video not found");
-    ObjectInfo info{v->uid, *v->size, v->uid, "video/mp4", videos->file(v->uid)};
-    stream_object(call.req, call.res, info);
-  }, {.access = Access::Public});
+  router.get("/video/{uid}",
+             [videos](Call& call) {
+               auto v = videos->find(call.param("uid"));
+               if (!v) throw HttpError(404, "Video not found");
+               reply_json(call.res, 200, video_json(*videos, *v));
+             },
+             {.access = Access::Public});
+  router.get("/video/{uid}/downloads/default.mp4",
+             [videos](Call& call) {
+               auto v = videos->find(call.param("uid"));
+               if (!v || !v->ready) throw HttpError(404, "Video not found");
+               ObjectInfo info{v->uid, *v->size, v->uid, "video/mp4", videos->file(v->uid)};
+               stream_object(call.req, call.res, info);
+             },
+             {.access = Access::Public});
   register_tus_routes(router, videos);
   return videos;
 }

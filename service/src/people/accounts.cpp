@@ -18,7 +18,8 @@ Account to_account(const Row& r) {
 
 bool is_plausible_email(const std::string& email) {
   if (email.size() < 3 || email.size() > 254) return false;
-  if (std::any_of(email.begin(), email.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; })) return false;
+  if (std::any_of(email.begin(), email.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; }))
+    return false;
   auto at = email.find('@');
   if (at == std::string::npos || at == 0 || email.find('@', at + 1) != std::string::npos) return false;
   auto dot = email.find('.', at + 2);
@@ -26,24 +27,26 @@ bool is_plausible_email(const std::string& email) {
 }
 
 Accounts::Accounts(Database& db, const Clock& clock) : db_(db), clock_(clock) {
-  db_.migrate({"accounts",
-               {"CREATE TABLE users (id TEXT PRIMARY KEY, email TEXT NOT NULL UNIQUE COLLATE NOCASE, "
-                "name TEXT NOT NULL, studio_name TEXT NOT NULL DEFAULT '', studio_location TEXT NOT NULL DEFAULT '', "
-                "logo_url TEXT, avatar_url TEXT, onboarding_completed INTEGER NOT NULL DEFAULT 0, "
-                "can_create_own_bookings INTEGER NOT NULL DEFAULT 1, created_at INTEGER NOT NULL)",
-                "ALTER TABLE users ADD COLUMN password_hash TEXT"}});
+  db_.migrate(
+      {"accounts",
+       {"CREATE TABLE users (id TEXT PRIMARY KEY, email TEXT NOT NULL UNIQUE COLLATE NOCASE, "
+        "name TEXT NOT NULL, studio_name TEXT NOT NULL DEFAULT '', studio_location TEXT NOT NULL DEFAULT '', "
+        "logo_url TEXT, avatar_url TEXT, onboarding_completed INTEGER NOT NULL DEFAULT 0, "
+        "can_create_own_bookings INTEGER NOT NULL DEFAULT 1, created_at INTEGER NOT NULL)",
+        "ALTER TABLE users ADD COLUMN password_hash TEXT"}});
 }
 
 Account Accounts::find_or_create(const std::string& name, const std::string& email) {
   if (!is_plausible_email(email)) throw HttpError(400, "Enter a valid e-mail address");
   if (name.empty() || name.size() > 200) throw HttpError(400, "Enter a name of up to 200 characters");
-  db_.exec("INSERT INTO users (id, email, name, created_at) VALUES (?, ?, ?, ?) ON CONFLICT(email) DO NOTHING",
-           {new_id(), email, name, clock_.now_ms()});
+  db_.exec(
+      "INSERT INTO users (id, email, name, created_at) VALUES (?, ?, ?, ?) ON CONFLICT(email) DO NOTHING",
+      {new_id(), email, name, clock_.now_ms()});
   return *find_by_email(email);
 }
 
 Account Accounts::sign_in_with_password(const std::string& name, const std::string& email,
-                                       const std::string& password) {
+                                        const std::string& password) {
   const HttpError refused(401, "Wrong e-mail or password");
   auto stored = [&] { return db_.query_one("SELECT password_hash FROM users WHERE email = ?", {email}); };
   if (auto row = stored(); row && !row->is_null(0)) {
@@ -52,7 +55,8 @@ Account Accounts::sign_in_with_password(const std::string& name, const std::stri
   }
   // First sign-in of this e-mail: the password given now becomes the account's.
   if (password.size() < passwords::kMinLength || password.size() > passwords::kMaxLength)
-    throw HttpError(400, "Choose a password of at least " + std::to_string(passwords::kMinLength) + " characters");
+    throw HttpError(400,
+                    "Choose a password of at least " + std::to_string(passwords::kMinLength) + " characters");
   Account account = find_or_create(name, email);
   std::string hash = passwords::hash(password);
   db_.exec("UPDATE users SET password_hash = ? WHERE id = ? AND password_hash IS NULL", {hash, account.id});
@@ -74,14 +78,16 @@ std::optional<Account> Accounts::find_by_email(const std::string& email) const {
   return to_account(*row);
 }
 
-void Accounts::complete_onboarding(const std::string& id, const std::string& studio_name, const std::string& location) {
+void Accounts::complete_onboarding(const std::string& id, const std::string& studio_name,
+                                   const std::string& location) {
   db_.exec("UPDATE users SET studio_name = ?, studio_location = ?, onboarding_completed = 1 WHERE id = ?",
            {studio_name, location, id});
 }
 
 Json Accounts::profile(const Account& account) const {
-  auto row = db_.query_one("SELECT logo_url, avatar_url, can_create_own_bookings, created_at FROM users WHERE id = ?",
-                           {account.id});
+  auto row = db_.query_one(
+      "SELECT logo_url, avatar_url, can_create_own_bookings, created_at FROM users WHERE id = ?",
+      {account.id});
   if (!row) throw HttpError(401, "Account no longer exists");
   auto optional = [](const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); };
   Json p{{"_id", account.id},

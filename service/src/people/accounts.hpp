@@ -28,10 +28,12 @@ class Accounts {
   Account find_or_create(const std::string& name, const std::string& email);
   // Signs in with a password. The first sign-in of an e-mail (a new account, or one that has
   // none yet) sets it; later ones must match. 401 otherwise.
-  Account sign_in_with_password(const std::string& name, const std::string& email, const std::string& password);
+  Account sign_in_with_password(const std::string& name, const std::string& email,
+                                const std::string& password);
   std::optional<Account> find(const std::string& id) const;
   std::optional<Account> find_by_email(const std::string& email) const;
-  void complete_onboarding(const std::string& id, const std::string& studio_name, const std::string& location);
+  void complete_onboarding(const std::string& id, const std::string& studio_name,
+                           const std::string& location);
 
   // Other areas add their fields to the profile (counts, flags) through this.
   using ProfileField = std::function<void(const Account&, Json&)>;

@@ -11,11 +11,12 @@ namespace pelgo::service {
 namespace {
 
 void migrate(Database& db) {
-  db.migrate({"clients",
-              {"CREATE TABLE clients (id TEXT PRIMARY KEY, owner_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE, "
-               "name TEXT NOT NULL, email TEXT, phone TEXT, instagram_handle TEXT, avatar_url TEXT, channel TEXT, "
-               "handle TEXT, lead_id TEXT, created_at INTEGER NOT NULL, updated_at INTEGER NOT NULL)",
-               "CREATE INDEX clients_owner_name ON clients(owner_id, name COLLATE NOCASE)"}});
+  db.migrate(
+      {"clients",
+       {"CREATE TABLE clients (id TEXT PRIMARY KEY, owner_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE, "
+        "name TEXT NOT NULL, email TEXT, phone TEXT, instagram_handle TEXT, avatar_url TEXT, channel TEXT, "
+        "handle TEXT, lead_id TEXT, created_at INTEGER NOT NULL, updated_at INTEGER NOT NULL)",
+        "CREATE INDEX clients_owner_name ON clients(owner_id, name COLLATE NOCASE)"}});
 }
 
 std::string trimmed(const std::string& s) {
@@ -30,7 +31,8 @@ std::optional<std::string> contact(const Json& body, const char* key, std::size_
   if (!v) return std::nullopt;
   std::string t = trimmed(*v);
   if (t.empty()) return std::nullopt;
-  if (t.size() > max) throw HttpError(400, std::string("'") + key + "' is longer than " + std::to_string(max) + " characters");
+  if (t.size() > max)
+    throw HttpError(400, std::string("'") + key + "' is longer than " + std::to_string(max) + " characters");
   return t;
 }
 
@@ -59,8 +61,8 @@ Json read_client(const Row& r) {
 
 std::string owned_client_id(Context& ctx, const Call& call) {
   const std::string& id = call.param("id");
-  if (!is_record_id(id) ||
-      !ctx.db.query_one("SELECT 1 FROM clients WHERE id = ? AND owner_id = ?", {id, call.principal().user_id}))
+  if (!is_record_id(id) || !ctx.db.query_one("SELECT 1 FROM clients WHERE id = ? AND owner_id = ?",
+                                             {id, call.principal().user_id}))
     throw HttpError(404, "Client not found");
   return id;
 }
@@ -84,15 +86,17 @@ std::string create_client(Context& ctx, const std::string& owner_id, const Clien
   std::string id = new_id();
   const std::int64_t now = ctx.clock.now_ms();
   auto opt = [](const std::optional<std::string>& v) { return v ? Value(*v) : Value(nullptr); };
-  ctx.db.exec("INSERT INTO clients (id, owner_id, name, email, phone, instagram_handle, created_at, updated_at) "
-              "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-              {id, owner_id, d.name, opt(d.email), opt(d.phone), opt(d.instagram_handle), now, now});
+  ctx.db.exec(
+      "INSERT INTO clients (id, owner_id, name, email, phone, instagram_handle, created_at, updated_at) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+      {id, owner_id, d.name, opt(d.email), opt(d.phone), opt(d.instagram_handle), now, now});
   return id;
 }
 
 std::optional<Json> client_json(Database& db, const std::string& owner_id, const std::string& client_id) {
-  auto row = db.query_one(std::string("SELECT ") + kClientColumns + "FROM clients c WHERE c.id = ? AND c.owner_id = ?",
-                          {client_id, owner_id});
+  auto row = db.query_one(
+      std::string("SELECT ") + kClientColumns + "FROM clients c WHERE c.id = ? AND c.owner_id = ?",
+      {client_id, owner_id});
   if (!row) return std::nullopt;
   return read_client(*row);
 }
@@ -112,10 +116,14 @@ void register_client_routes(Router& router, Context& ctx) {
     std::int64_t total = ctx.db.query_one("SELECT COUNT(*) " + where, args)->integer(0);
     args.insert(args.end(), {Value(page.limit), Value(page.skip)});
     Json list = Json::array();
-    for (const Row& r :
-         ctx.db.query(std::string("SELECT ") + kClientColumns + where + "ORDER BY c.name COLLATE NOCASE, c.id LIMIT ? OFFSET ?", args))
+    for (const Row& r : ctx.db.query(std::string("SELECT ") + kClientColumns + where +
+                                         "ORDER BY c.name COLLATE NOCASE, c.id LIMIT ? OFFSET ?",
+                                     args))
       list.push_back(read_client(r));
-    reply_json(call.res, 200, {{"clients", list}, {"total", total}, {"has_more", page.skip + static_cast<std::int64_t>(list.size()) < total}});
+    reply_json(call.res, 200,
+               {{"clients", list},
+                {"total", total},
+                {"has_more", page.skip + static_cast<std::int64_t>(list.size()) < total}});
   });
 
   router.post("/clients", [&ctx](Call& call) {
@@ -137,8 +145,9 @@ void register_client_routes(Router& router, Context& ctx) {
       if (body.contains(key)) merged[key] = body[key];
     ClientDraft d = read_client_draft(merged);
     auto opt = [](const std::optional<std::string>& v) { return v ? Value(*v) : Value(nullptr); };
-    ctx.db.exec("UPDATE clients SET name = ?, email = ?, phone = ?, instagram_handle = ?, updated_at = ? WHERE id = ?",
-                {d.name, opt(d.email), opt(d.phone), opt(d.instagram_handle), ctx.clock.now_ms(), id});
+    ctx.db.exec(
+        "UPDATE clients SET name = ?, email = ?, phone = ?, instagram_handle = ?, updated_at = ? WHERE id = ?",
+        {d.name, opt(d.email), opt(d.phone), opt(d.instagram_handle), ctx.clock.now_ms(), id});
     reply_json(call.res, 200, {{"client", *client_json(ctx.db, call.principal().user_id, id)}});
   });
 

@@ -22,17 +22,18 @@ Sessions::Sessions(Database& db, const Clock& clock, const AccessTokens& tokens,
                    SessionLimits limits)
     : db_(db), clock_(clock), tokens_(tokens), handover_key_(std::move(handover_key)), limits_(limits) {
   // Codes and refresh tokens are stored only as digests.
-  db_.migrate({"sessions",
-               {"CREATE TABLE auth_codes (code_hash TEXT PRIMARY KEY, user_id TEXT NOT NULL REFERENCES users(id), "
-                "expires_at INTEGER NOT NULL, used INTEGER NOT NULL DEFAULT 0)",
-                "CREATE TABLE refresh_tokens (token_hash TEXT PRIMARY KEY, user_id TEXT NOT NULL REFERENCES users(id), "
-                "family TEXT NOT NULL, expires_at INTEGER NOT NULL, used INTEGER NOT NULL DEFAULT 0, "
-                "revoked INTEGER NOT NULL DEFAULT 0)",
-                "CREATE INDEX refresh_tokens_family ON refresh_tokens(family)",
-                // When a token was spent, and the pair it was spent for, sealed under a key
-                // that only the spent token itself unlocks.
-                "ALTER TABLE refresh_tokens ADD COLUMN used_at_ms INTEGER",
-                "ALTER TABLE refresh_tokens ADD COLUMN successor TEXT"}});
+  db_.migrate(
+      {"sessions",
+       {"CREATE TABLE auth_codes (code_hash TEXT PRIMARY KEY, user_id TEXT NOT NULL REFERENCES users(id), "
+        "expires_at INTEGER NOT NULL, used INTEGER NOT NULL DEFAULT 0)",
+        "CREATE TABLE refresh_tokens (token_hash TEXT PRIMARY KEY, user_id TEXT NOT NULL REFERENCES users(id), "
+        "family TEXT NOT NULL, expires_at INTEGER NOT NULL, used INTEGER NOT NULL DEFAULT 0, "
+        "revoked INTEGER NOT NULL DEFAULT 0)",
+        "CREATE INDEX refresh_tokens_family ON refresh_tokens(family)",
+        // When a token was spent, and the pair it was spent for, sealed under a key
+        // that only the spent token itself unlocks.
+        "ALTER TABLE refresh_tokens ADD COLUMN used_at_ms INTEGER",
+        "ALTER TABLE refresh_tokens ADD COLUMN successor TEXT"}});
 }
 
 TokenPair Sessions::issue_pair(const Account& account, const std::string& family) {
@@ -54,8 +55,9 @@ std::string Sessions::issue_code(const Account& account) {
 TokenPair Sessions::exchange(const std::string& code, const Accounts& accounts) {
   std::optional<Account> account;
   db_.transaction([&] {
-    auto row = db_.query_one("SELECT user_id FROM auth_codes WHERE code_hash = ? AND used = 0 AND expires_at > ?",
-                             {digest(code), clock_.now_seconds()});
+    auto row =
+        db_.query_one("SELECT user_id FROM auth_codes WHERE code_hash = ? AND used = 0 AND expires_at > ?",
+                      {digest(code), clock_.now_seconds()});
     if (!row) return;
     db_.exec("UPDATE auth_codes SET used = 1 WHERE code_hash = ?", {digest(code)});
     account = accounts.find(row->text(0));
@@ -68,7 +70,8 @@ std::string Sessions::sealing_key(const std::string& refresh_token) const {
   return crypto::hmac_sha256(handover_key_, refresh_token);
 }
 
-std::optional<TokenPair> Sessions::handed_over(const std::string& refresh_token, const std::string& sealed) const {
+std::optional<TokenPair> Sessions::handed_over(const std::string& refresh_token,
+                                               const std::string& sealed) const {
   std::optional<std::string> plain;
   try {
     plain = crypto::open_sealed(sealing_key(refresh_token), crypto::base64url_decode(sealed));
@@ -77,7 +80,8 @@ std::optional<TokenPair> Sessions::handed_over(const std::string& refresh_token,
   }
   if (!plain) return std::nullopt;
   Json pair = Json::parse(*plain, nullptr, false);
-  if (!pair.is_object() || !pair["token"].is_string() || !pair["refresh_token"].is_string()) return std::nullopt;
+  if (!pair.is_object() || !pair["token"].is_string() || !pair["refresh_token"].is_string())
+    return std::nullopt;
   return TokenPair{pair["token"], pair["refresh_token"]};
 }
 
@@ -91,7 +95,8 @@ TokenPair Sessions::refresh(const std::string& refresh_token, const Accounts& ac
     db_.exec("UPDATE refresh_tokens SET successor = NULL WHERE successor IS NOT NULL AND used_at_ms <= ?",
              {now_ms - limits_.reuse_interval_ms});
     auto row = db_.query_one(
-        "SELECT user_id, family, expires_at, used, revoked, successor FROM refresh_tokens WHERE token_hash = ?", {hash});
+        "SELECT user_id, family, expires_at, used, revoked, successor FROM refresh_tokens WHERE token_hash = ?",
+        {hash});
     if (!row || row->integer(4) != 0 || row->integer(2) <= clock_.now_seconds()) return;
     if (row->integer(3) != 0) {
       // Two windows refreshing at once both present the same token: the later one gets
@@ -117,21 +122,26 @@ TokenPair Sessions::refresh(const std::string& refresh_token, const Accounts& ac
 }
 
 void register_session_routes(Router& router, Context& ctx) {
-  router.post("/auth/exchange", [&ctx](Call& call) {
-    Json body = call.json();
-    auto code = fields::required_string(body, "code");
-    // A code that reached someone else (another local user, a web page) is useless to
-    // them without the key of the program that started the sign-in.
-    const auto key = body.find("launch_key");
-    if (!launch_key_accepted(ctx.options, key != body.end() && key->is_string() ? key->get<std::string>() : ""))
-      throw HttpError(403, "This sign-in was not started by this program");
-    reply_json(call.res, 200, ctx.sessions.exchange(code, ctx.accounts).to_json());
-  }, {.access = Access::Public});
+  router.post("/auth/exchange",
+              [&ctx](Call& call) {
+                Json body = call.json();
+                auto code = fields::required_string(body, "code");
+                // A code that reached someone else (another local user, a web page) is useless to
+                // them without the key of the program that started the sign-in.
+                const auto key = body.find("launch_key");
+                if (!launch_key_accepted(
+                        ctx.options, key != body.end() && key->is_string() ? key->get<std::string>() : ""))
+                  throw HttpError(403, "This sign-in was not started by this program");
+                reply_json(call.res, 200, ctx.sessions.exchange(code, ctx.accounts).to_json());
+              },
+              {.access = Access::Public});
 
-  router.post("/auth/refresh", [&ctx](Call& call) {
-    auto token = fields::required_string(call.json(), "refresh_token");
-    reply_json(call.res, 200, ctx.sessions.refresh(token, ctx.accounts).to_json());
-  }, {.access = Access::Public});
+  router.post("/auth/refresh",
+              [&ctx](Call& call) {
+                auto token = fields::required_string(call.json(), "refresh_token");
+                reply_json(call.res, 200, ctx.sessions.refresh(token, ctx.accounts).to_json());
+              },
+              {.access = Access::Public});
 
   router.get("/me", [&ctx](Call& call) {
     auto account = ctx.accounts.find(call.principal().user_id);

@@ -12,16 +12,16 @@ std::string digest(const std::string& token) { return crypto::hex(crypto::sha256
 
 TeamInvites::TeamInvites(Database& db, const Clock& clock, Accounts& accounts, Notifications& notifications)
     : db_(db), clock_(clock), accounts_(accounts), notifications_(notifications) {
-  db_.migrate({"team_invites",
-               {"CREATE TABLE team_invites (id TEXT PRIMARY KEY, owner_id TEXT NOT NULL REFERENCES users(id), "
-                "email TEXT NOT NULL COLLATE NOCASE, role TEXT NOT NULL, status TEXT NOT NULL DEFAULT 'pending', "
-                "token_hash TEXT NOT NULL UNIQUE, member_user_id TEXT, created_at INTEGER NOT NULL, accepted_at INTEGER)",
-                "CREATE INDEX team_invites_email ON team_invites(email, status)",
-                // Flags set for this member over the role's defaults (JSON object); null: none.
-                "ALTER TABLE team_invites ADD COLUMN permissions TEXT"}});
-  accounts_.add_profile_field([this](const Account& a, Json& profile) {
-    profile["pending_invite_count"] = pending_for(a.email);
-  });
+  db_.migrate(
+      {"team_invites",
+       {"CREATE TABLE team_invites (id TEXT PRIMARY KEY, owner_id TEXT NOT NULL REFERENCES users(id), "
+        "email TEXT NOT NULL COLLATE NOCASE, role TEXT NOT NULL, status TEXT NOT NULL DEFAULT 'pending', "
+        "token_hash TEXT NOT NULL UNIQUE, member_user_id TEXT, created_at INTEGER NOT NULL, accepted_at INTEGER)",
+        "CREATE INDEX team_invites_email ON team_invites(email, status)",
+        // Flags set for this member over the role's defaults (JSON object); null: none.
+        "ALTER TABLE team_invites ADD COLUMN permissions TEXT"}});
+  accounts_.add_profile_field(
+      [this](const Account& a, Json& profile) { profile["pending_invite_count"] = pending_for(a.email); });
 }
 
 Json member_permissions(const std::string& role, const std::optional<std::string>& stored) {
@@ -42,10 +42,11 @@ Invitation TeamInvites::invite(const Account& owner, const std::string& email, c
   if (!permissions.is_object()) throw HttpError(400, "'permissions' must be an object");
   Invitation inv{new_id(), crypto::random_token(), {}};
   inv.link = "pelgo://invite?token=" + inv.token;
-  db_.exec("INSERT INTO team_invites (id, owner_id, email, role, token_hash, created_at, permissions) "
-           "VALUES (?, ?, ?, ?, ?, ?, ?)",
-           {inv.id, owner.id, email, role, digest(inv.token), clock_.now_ms(),
-            permissions.empty() ? Value(nullptr) : Value(permissions.dump())});
+  db_.exec(
+      "INSERT INTO team_invites (id, owner_id, email, role, token_hash, created_at, permissions) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?)",
+      {inv.id, owner.id, email, role, digest(inv.token), clock_.now_ms(),
+       permissions.empty() ? Value(nullptr) : Value(permissions.dump())});
   if (auto invited = accounts_.find_by_email(email)) {
     std::string studio = owner.studio_name.empty() ? owner.name : owner.studio_name;
     notifications_.raise(invited->id, {{"type", "collab.invited"},
@@ -73,7 +74,8 @@ Json TeamInvites::accept(const Account& member, const std::string& token) {
   Json result;
   std::string owner_id;
   db_.transaction([&] {
-    auto row = db_.query_one("SELECT id, owner_id, status FROM team_invites WHERE token_hash = ?", {digest(token)});
+    auto row =
+        db_.query_one("SELECT id, owner_id, status FROM team_invites WHERE token_hash = ?", {digest(token)});
     if (!row) throw HttpError(404, "Invite not found");
     if (row->text(2) == "active") throw HttpError(409, "Invite already accepted");
     if (row->text(2) != "pending") throw HttpError(410, "This invite is no longer available");
@@ -109,10 +111,12 @@ void register_team_invite_routes(Router& router, Context& ctx) {
   // The member loses the studio's bookings, galleries and expense paths at once.
   router.del("/team-members/{id}", [&ctx](Call& call) {
     const std::string& id = call.param("id");
-    auto row = is_record_id(id) ? ctx.db.query_one("SELECT status FROM team_invites WHERE id = ? AND owner_id = ?",
-                                                   {id, call.principal().user_id})
-                                : std::nullopt;
-    if (!row || (row->text(0) != "active" && row->text(0) != "pending")) throw HttpError(404, "Team member not found");
+    auto row = is_record_id(id)
+                   ? ctx.db.query_one("SELECT status FROM team_invites WHERE id = ? AND owner_id = ?",
+                                      {id, call.principal().user_id})
+                   : std::nullopt;
+    if (!row || (row->text(0) != "active" && row->text(0) != "pending"))
+      throw HttpError(404, "Team member not found");
     ctx.invites.set_status(id, row->text(0) == "active" ? "removed" : "revoked");
     call.res.status = 204;
   });

@@ -8,14 +8,16 @@ std::vector<std::string> EventHub::Subscription::wait(std::chrono::milliseconds 
   std::unique_lock lock(mutex_);
   cv_.wait_for(lock, timeout, [this] { return closed_ || !frames_.empty(); });
   closed = closed_;
-  std::vector<std::string> out(std::make_move_iterator(frames_.begin()), std::make_move_iterator(frames_.end()));
+  std::vector<std::string> out(std::make_move_iterator(frames_.begin()),
+                               std::make_move_iterator(frames_.end()));
   frames_.clear();
   return out;
 }
 
 std::shared_ptr<EventHub::Subscription> EventHub::subscribe(const std::string& user_id) {
   std::lock_guard lock(mutex_);
-  auto held = std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.user_id == user_id; });
+  auto held =
+      std::count_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.user_id == user_id; });
   if (static_cast<std::size_t>(held) >= per_user_limit_) return nullptr;
   auto sub = std::make_shared<Subscription>();
   sub->closed_ = shut_down_;

@@ -4,7 +4,8 @@
 
 namespace pelgo::service {
 
-void open_event_stream(Call& call, EventHub& hub, const std::string& user_id, std::chrono::milliseconds keepalive) {
+void open_event_stream(Call& call, EventHub& hub, const std::string& user_id,
+                       std::chrono::milliseconds keepalive) {
   auto sub = hub.subscribe(user_id);
   if (!sub) throw HttpError(429, "Too many open notification streams");
   // The stream holds this thread for as long as it is open.

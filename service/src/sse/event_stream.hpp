@@ -11,6 +11,7 @@
 
 namespace pelgo::service {
 
-void open_event_stream(Call& call, EventHub& hub, const std::string& user_id, std::chrono::milliseconds keepalive);
+void open_event_stream(Call& call, EventHub& hub, const std::string& user_id,
+                       std::chrono::milliseconds keepalive);
 
 }  // namespace pelgo::service

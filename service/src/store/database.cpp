@@ -21,9 +21,12 @@ void bind(sqlite3* db, sqlite3_stmt* stmt, const std::vector<Value>& args) {
     int idx = static_cast<int>(i + 1);
     const Value& v = args[i];
     int rc = SQLITE_OK;
-    if (std::holds_alternative<std::nullptr_t>(v)) rc = sqlite3_bind_null(stmt, idx);
-    else if (auto* n = std::get_if<std::int64_t>(&v)) rc = sqlite3_bind_int64(stmt, idx, *n);
-    else if (auto* d = std::get_if<double>(&v)) rc = sqlite3_bind_double(stmt, idx, *d);
+    if (std::holds_alternative<std::nullptr_t>(v))
+      rc = sqlite3_bind_null(stmt, idx);
+    else if (auto* n = std::get_if<std::int64_t>(&v))
+      rc = sqlite3_bind_int64(stmt, idx, *n);
+    else if (auto* d = std::get_if<double>(&v))
+      rc = sqlite3_bind_double(stmt, idx, *d);
     else {
       const auto& s = std::get<std::string>(v);
       rc = sqlite3_bind_text(stmt, idx, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
@@ -43,9 +46,12 @@ struct ResetOnExit {
 
 Value column(sqlite3_stmt* s, int i) {
   switch (sqlite3_column_type(s, i)) {
-    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(s, i));
-    case SQLITE_FLOAT: return sqlite3_column_double(s, i);
-    case SQLITE_NULL: return nullptr;
+    case SQLITE_INTEGER:
+      return static_cast<std::int64_t>(sqlite3_column_int64(s, i));
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(s, i);
+    case SQLITE_NULL:
+      return nullptr;
     default: {
       const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
       return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, i)));
@@ -92,10 +98,12 @@ namespace {
 // mode of the database file. Making that file owner-only first keeps all three private.
 void create_private(const std::filesystem::path& file) {
   int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) throw std::runtime_error("cannot create the database " + file.string() + ": " + std::strerror(errno));
+  if (fd < 0)
+    throw std::runtime_error("cannot create the database " + file.string() + ": " + std::strerror(errno));
   int rc = ::fchmod(fd, 0600);
   ::close(fd);
-  if (rc != 0) throw std::runtime_error("cannot restrict the database " + file.string() + ": " + std::strerror(errno));
+  if (rc != 0)
+    throw std::runtime_error("cannot restrict the database " + file.string() + ": " + std::strerror(errno));
 }
 
 }  // namespace
@@ -113,8 +121,9 @@ Database::Database(const std::filesystem::path& file) {
   // With WAL this cannot corrupt the database; only the last moments before a power cut may be lost.
   exec("PRAGMA synchronous=NORMAL");
   exec("PRAGMA foreign_keys=ON");
-  exec("CREATE TABLE IF NOT EXISTS schema_migrations (module TEXT NOT NULL, step INTEGER NOT NULL, "
-       "PRIMARY KEY (module, step))");
+  exec(
+      "CREATE TABLE IF NOT EXISTS schema_migrations (module TEXT NOT NULL, step INTEGER NOT NULL, "
+      "PRIMARY KEY (module, step))");
 }
 
 Database::~Database() {
@@ -204,7 +213,8 @@ void Database::transaction(const std::function<void()>& body) {
 
 void Database::migrate(const Migration& m) {
   transaction([&] {
-    auto done = query_one("SELECT COALESCE(MAX(step), 0) FROM schema_migrations WHERE module = ?", {m.module});
+    auto done =
+        query_one("SELECT COALESCE(MAX(step), 0) FROM schema_migrations WHERE module = ?", {m.module});
     for (std::size_t step = static_cast<std::size_t>(done->integer(0)); step < m.steps.size(); ++step) {
       if (sqlite3_exec(db_, m.steps[step].c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
         fail(db_, "migration " + m.module + " step " + std::to_string(step + 1) + " failed");

@@ -24,7 +24,8 @@ void truncate_body(httplib::Response& res, std::uint64_t limit) {
     res.content_length_ = body->size();
   }
   auto sent = std::make_shared<std::uint64_t>(0);
-  res.content_provider_ = [inner, sent, limit](std::size_t offset, std::size_t length, httplib::DataSink& outer) {
+  res.content_provider_ = [inner, sent, limit](std::size_t offset, std::size_t length,
+                                               httplib::DataSink& outer) {
     if (*sent >= limit) return false;
     httplib::DataSink proxy;
     bool cut = false;
@@ -52,7 +53,8 @@ void drop_mid_request(const httplib::ContentReader& reader, httplib::Response& r
   });
   res.status = 503;
   res.set_header("Connection", "close");
-  res.set_content_provider(1, "text/plain", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+  res.set_content_provider(1, "text/plain",
+                           [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
 }
 
 }  // namespace
@@ -80,13 +82,15 @@ std::optional<std::size_t> FaultControl::release(const std::string& name) {
 }
 
 std::optional<FaultRule> FaultControl::take(const httplib::Request& req) {
-  if (req.path.rfind("/__test/", 0) == 0) return std::nullopt;  // the control interface itself is never faulted
+  if (req.path.rfind("/__test/", 0) == 0)
+    return std::nullopt;  // the control interface itself is never faulted
   std::lock_guard lock(mutex_);
   for (auto it = rules_.begin(); it != rules_.end(); ++it) {
     if ((!it->method.empty() && it->method != req.method) || req.path.rfind(it->path, 0) != 0) continue;
     if (++it->seen <= it->skip) continue;
     const std::uint64_t n = it->seen - it->skip;
-    if (std::floor(static_cast<double>(n) * it->rate) == std::floor(static_cast<double>(n - 1) * it->rate)) continue;
+    if (std::floor(static_cast<double>(n) * it->rate) == std::floor(static_cast<double>(n - 1) * it->rate))
+      continue;
     FaultRule rule = *it;
     if (it->times > 0 && --it->times == 0) rules_.erase(it);
     return rule;
@@ -111,7 +115,9 @@ Interception FaultControl::intercept(const httplib::Request& req, httplib::Respo
   }
   if (rule->drop_request_after_bytes) {
     const std::uint64_t limit = *rule->drop_request_after_bytes;
-    out.consume_body = [limit](const httplib::ContentReader& reader, httplib::Response& r) { drop_mid_request(reader, r, limit); };
+    out.consume_body = [limit](const httplib::ContentReader& reader, httplib::Response& r) {
+      drop_mid_request(reader, r, limit);
+    };
   }
   if (rule->drop_after_bytes) {
     std::uint64_t limit = *rule->drop_after_bytes;

@@ -22,10 +22,10 @@ struct FaultRule {
   std::optional<std::uint64_t> drop_after_bytes;
   std::optional<std::uint64_t> drop_request_after_bytes;
   std::optional<std::int64_t> stall_ms;
-  std::string hold;     // the gate's name; empty: none
+  std::string hold;  // the gate's name; empty: none
   std::uint64_t skip = 0;
-  int times = 1;        // hits before the rule goes; 0: until cleared
-  double rate = 1.0;    // share of matching requests hit, 0 < rate <= 1
+  int times = 1;      // hits before the rule goes; 0: until cleared
+  double rate = 1.0;  // share of matching requests hit, 0 < rate <= 1
   std::uint64_t seen = 0;
 };
 

@@ -23,20 +23,22 @@ std::optional<std::int64_t> positive(const Json& body, const char* key, std::int
 }  // namespace
 
 void register_upload_control_routes(Router& router, UploadSettings& settings) {
-  router.post("/__test/upload-settings", [&settings](Call& call) {
-    Json body = call.json();
-    constexpr std::int64_t kBytes = std::int64_t{1} << 50;
-    // All values are checked before any is set.
-    auto seconds = positive(body, "addressSeconds", kMaxPresignSeconds);
-    auto threshold = positive(body, "multipartThresholdBytes", kBytes);
-    auto part = positive(body, "partSizeBytes", std::int64_t{5} << 30);
-    auto tus = positive(body, "tusThresholdBytes", kBytes);
-    if (seconds) settings.address_seconds = *seconds;
-    if (threshold) settings.multipart_threshold_bytes = static_cast<std::uint64_t>(*threshold);
-    if (part) settings.part_size_bytes = static_cast<std::uint64_t>(*part);
-    if (tus) settings.tus_threshold_bytes = static_cast<std::uint64_t>(*tus);
-    reply_json(call.res, 200, settings_json(settings));
-  }, {.access = Access::Public});
+  router.post("/__test/upload-settings",
+              [&settings](Call& call) {
+                Json body = call.json();
+                constexpr std::int64_t kBytes = std::int64_t{1} << 50;
+                // All values are checked before any is set.
+                auto seconds = positive(body, "addressSeconds", kMaxPresignSeconds);
+                auto threshold = positive(body, "multipartThresholdBytes", kBytes);
+                auto part = positive(body, "partSizeBytes", std::int64_t{5} << 30);
+                auto tus = positive(body, "tusThresholdBytes", kBytes);
+                if (seconds) settings.address_seconds = *seconds;
+                if (threshold) settings.multipart_threshold_bytes = static_cast<std::uint64_t>(*threshold);
+                if (part) settings.part_size_bytes = static_cast<std::uint64_t>(*part);
+                if (tus) settings.tus_threshold_bytes = static_cast<std::uint64_t>(*tus);
+                reply_json(call.res, 200, settings_json(settings));
+              },
+              {.access = Access::Public});
 }
 
 }  // namespace pelgo::service

@@ -19,9 +19,11 @@ std::optional<T> metadata_value(const Json& m, const char* key) {
   if (!m.is_object() || !m.contains(key)) return std::nullopt;
   const Json& v = m[key];
   if constexpr (std::is_same_v<T, std::string>) {
-    if (v.is_string() && !v.get<std::string>().empty() && v.get<std::string>().size() <= 1024) return v.get<std::string>();
+    if (v.is_string() && !v.get<std::string>().empty() && v.get<std::string>().size() <= 1024)
+      return v.get<std::string>();
   } else {
-    if (v.is_number_integer() && v.get<std::int64_t>() > 0 && v.get<std::int64_t>() <= 1'000'000) return v.get<std::int64_t>();
+    if (v.is_number_integer() && v.get<std::int64_t>() > 0 && v.get<std::int64_t>() <= 1'000'000)
+      return v.get<std::int64_t>();
   }
   return std::nullopt;
 }
@@ -48,7 +50,8 @@ GalleryFileRecord record_of(UploadServices& up, const UploadSession& s, const Fi
   if (auto w = metadata_value<std::int64_t>(ff.metadata, "width")) r.width = w;
   if (auto h = metadata_value<std::int64_t>(ff.metadata, "height")) r.height = h;
   if (auto at = metadata_value<std::string>(ff.metadata, "captured_at")) r.captured_at = at;
-  if (auto proof = metadata_value<std::string>(ff.metadata, "proof_storage_key"); proof && up.sessions.file(s, *proof))
+  if (auto proof = metadata_value<std::string>(ff.metadata, "proof_storage_key");
+      proof && up.sessions.file(s, *proof))
     r.proof_storage_key = proof;
   return r;
 }
@@ -90,8 +93,12 @@ void complete(Call& call, UploadServices& up) {
   }
   const int added = record_in_gallery(up, s, finished);
   reply_json(call.res, 200,
-             {{"upload_id", s.id}, {"event_id", s.gallery_id}, {"recorded", finished.size()}, {"added", added},
-              {"unknown_files", unknown}, {"missing_files", missing}});
+             {{"upload_id", s.id},
+              {"event_id", s.gallery_id},
+              {"recorded", finished.size()},
+              {"added", added},
+              {"unknown_files", unknown},
+              {"missing_files", missing}});
 }
 
 }  // namespace
@@ -113,13 +120,14 @@ int record_in_gallery(UploadServices& up, const UploadSession& s, const std::vec
     auto gallery = up.ctx.galleries.gallery(s.gallery_id);
     const std::string title = gallery ? gallery->title : "your gallery";
     up.ctx.notifications.raise(
-        s.owner_id, {{"type", "upload_complete"},
-                     {"title", std::to_string(added) + (added == 1 ? " file" : " files") + " added to " + title},
-                     {"bookingId", s.booking_id},
-                     {"eventId", s.gallery_id},
-                     {"entityType", "event"},
-                     {"entityId", s.gallery_id},
-                     {"meta", {{"upload_type", upload_type_name(s.type)}, {"count", added}}}});
+        s.owner_id,
+        {{"type", "upload_complete"},
+         {"title", std::to_string(added) + (added == 1 ? " file" : " files") + " added to " + title},
+         {"bookingId", s.booking_id},
+         {"eventId", s.gallery_id},
+         {"entityType", "event"},
+         {"entityId", s.gallery_id},
+         {"meta", {{"upload_type", upload_type_name(s.type)}, {"count", added}}}});
   }
   return added;
 }

@@ -7,12 +7,11 @@
 namespace pelgo::service {
 namespace {
 
-constexpr std::array<std::string_view, 29> kRaw = {"cr2", "cr3", "crw", "nef", "nrw", "arw", "srf", "sr2",
-                                                   "raf", "orf", "raw", "rw2", "rwl", "pef", "ptx", "srw",
-                                                   "dng", "3fr", "fff", "iiq", "dcr", "kdc", "mrw", "x3f",
-                                                   "erf", "mef", "mos", "bay", "rwz"};
-constexpr std::array<std::string_view, 12> kImage = {"jpg", "jpeg", "png",  "gif", "webp", "avif",
-                                                     "heic", "heif", "tif", "tiff", "psd", "bmp"};
+constexpr std::array<std::string_view, 29> kRaw = {
+    "cr2", "cr3", "crw", "nef", "nrw", "arw", "srf", "sr2", "raf", "orf", "raw", "rw2", "rwl", "pef", "ptx",
+    "srw", "dng", "3fr", "fff", "iiq", "dcr", "kdc", "mrw", "x3f", "erf", "mef", "mos", "bay", "rwz"};
+constexpr std::array<std::string_view, 12> kImage = {"jpg",  "jpeg", "png", "gif",  "webp", "avif",
+                                                     "heic", "heif", "tif", "tiff", "psd",  "bmp"};
 constexpr std::array<std::string_view, 5> kVideo = {"mp4", "mov", "webm", "avi", "mkv"};
 
 template <std::size_t N>

@@ -22,11 +22,13 @@ std::string lowered(std::string s) {
 // The gallery's files of the session's type by lower-cased name.
 std::map<std::string, GalleryFileRecord> held_files(UploadServices& up, const UploadSession& s) {
   std::map<std::string, GalleryFileRecord> out;
-  for (auto& f : up.ctx.galleries.files(s.gallery_id, file_kind_of(s.type))) out.emplace(lowered(f.file_name), f);
+  for (auto& f : up.ctx.galleries.files(s.gallery_id, file_kind_of(s.type)))
+    out.emplace(lowered(f.file_name), f);
   return out;
 }
 
-const GalleryFileRecord* already_held(const std::map<std::string, GalleryFileRecord>& held, const FileSpec& f) {
+const GalleryFileRecord* already_held(const std::map<std::string, GalleryFileRecord>& held,
+                                      const FileSpec& f) {
   auto it = held.find(lowered(f.name));
   return it != held.end() && static_cast<std::uint64_t>(it->second.size) == f.size ? &it->second : nullptr;
 }
@@ -44,8 +46,9 @@ Json handed_out(UploadServices& up, const UploadSession& s, const FileSpec& f) {
   const std::string key = up.sessions.storage_key(s, f.name);
   up.sessions.remember({key, s.id, f.name, f.size, f.mime_type, false});
   auto address = up.put_address(key);
-  return {{"name", f.name},          {"presigned_url", address.url}, {"storage_key", key},
-          {"expires_at", address.expires_at}, {"mime_type", f.mime_type}, {"upload_id", s.id},
+  return {{"name", f.name},           {"presigned_url", address.url},
+          {"storage_key", key},       {"expires_at", address.expires_at},
+          {"mime_type", f.mime_type}, {"upload_id", s.id},
           {"already_uploaded", false}};
 }
 
@@ -83,7 +86,8 @@ void refresh(Call& call, UploadServices& up) {
     auto known = up.sessions.file(s, *key);
     if (!known || known->video) throw HttpError(404, "File not found in upload session");
     f = {known->name, known->size, known->mime_type};
-    if (auto size = optional_integer(body, "size"); size && *size >= 0) f.size = static_cast<std::uint64_t>(*size);
+    if (auto size = optional_integer(body, "size"); size && *size >= 0)
+      f.size = static_cast<std::uint64_t>(*size);
   } else {
     f = read_file_spec(body);
   }

@@ -15,7 +15,8 @@ std::vector<GalleryFileRecord> photos_named(Call& call, UploadServices& up) {
   Json body = call.json();
   if (!body.contains("storage_keys") || !body["storage_keys"].is_array() || body["storage_keys"].empty() ||
       body["storage_keys"].size() > kRenditionBatch)
-    throw HttpError(400, "'storage_keys' must be a list of 1 to " + std::to_string(kRenditionBatch) + " keys");
+    throw HttpError(400,
+                    "'storage_keys' must be a list of 1 to " + std::to_string(kRenditionBatch) + " keys");
   std::vector<GalleryFileRecord> out;
   for (const Json& k : body["storage_keys"]) {
     if (!k.is_string()) throw HttpError(400, "'storage_keys' must be a list of storage keys");
@@ -42,7 +43,8 @@ void presign(Call& call, UploadServices& up) {
     Json renditions = Json::array();
     for (const auto& row : media::kRenditions) {
       auto address = up.put_address(photo.storage_key + ".r-" + row.name + ".jpg");
-      renditions.push_back({{"name", row.name}, {"presigned_url", address.url}, {"expires_at", address.expires_at}});
+      renditions.push_back(
+          {{"name", row.name}, {"presigned_url", address.url}, {"expires_at", address.expires_at}});
     }
     files.push_back({{"storage_key", photo.storage_key}, {"renditions", renditions}});
   }

@@ -49,18 +49,24 @@ UploadSession session_of(const Row& r) {
 
 const char* upload_type_name(UploadType type) {
   switch (type) {
-    case UploadType::Selection: return "selection";
-    case UploadType::Edited: return "edited";
-    case UploadType::Extra: return "extra";
+    case UploadType::Selection:
+      return "selection";
+    case UploadType::Edited:
+      return "edited";
+    case UploadType::Extra:
+      return "extra";
   }
   return "selection";
 }
 
 FileKind file_kind_of(UploadType type) {
   switch (type) {
-    case UploadType::Selection: return FileKind::Proof;
-    case UploadType::Edited: return FileKind::Edited;
-    case UploadType::Extra: return FileKind::Extra;
+    case UploadType::Selection:
+      return FileKind::Proof;
+    case UploadType::Edited:
+      return FileKind::Edited;
+    case UploadType::Extra:
+      return FileKind::Extra;
   }
   return FileKind::Proof;
 }
@@ -74,14 +80,15 @@ std::string base_file_name(const std::string& name) {
 }
 
 UploadSessions::UploadSessions(Context& ctx) : ctx_(ctx) {
-  ctx_.db.migrate({"uploads",
-                   {"CREATE TABLE upload_sessions (id TEXT PRIMARY KEY, uploader_id TEXT NOT NULL, "
-                    "owner_id TEXT NOT NULL, booking_id TEXT NOT NULL, gallery_id TEXT NOT NULL, "
-                    "upload_type TEXT NOT NULL, created_ms INTEGER NOT NULL)",
-                    "CREATE TABLE upload_files (key TEXT PRIMARY KEY, session_id TEXT NOT NULL, name TEXT NOT NULL, "
-                    "size INTEGER NOT NULL, mime_type TEXT NOT NULL, video INTEGER NOT NULL)",
-                    "CREATE TABLE upload_multipart (id TEXT PRIMARY KEY, session_id TEXT NOT NULL, "
-                    "storage_key TEXT NOT NULL, completed INTEGER NOT NULL DEFAULT 0)"}});
+  ctx_.db.migrate(
+      {"uploads",
+       {"CREATE TABLE upload_sessions (id TEXT PRIMARY KEY, uploader_id TEXT NOT NULL, "
+        "owner_id TEXT NOT NULL, booking_id TEXT NOT NULL, gallery_id TEXT NOT NULL, "
+        "upload_type TEXT NOT NULL, created_ms INTEGER NOT NULL)",
+        "CREATE TABLE upload_files (key TEXT PRIMARY KEY, session_id TEXT NOT NULL, name TEXT NOT NULL, "
+        "size INTEGER NOT NULL, mime_type TEXT NOT NULL, video INTEGER NOT NULL)",
+        "CREATE TABLE upload_multipart (id TEXT PRIMARY KEY, session_id TEXT NOT NULL, "
+        "storage_key TEXT NOT NULL, completed INTEGER NOT NULL DEFAULT 0)"}});
 }
 
 UploadSession UploadSessions::create(const std::string& user_id, const Json& body) {
@@ -101,27 +108,33 @@ UploadSession UploadSessions::create(const std::string& user_id, const Json& bod
     access = reach_booking(ctx_.db, user_id, *booking_id, kSharedWith);
   }
   const char* flag = type == UploadType::Selection ? "canUploadSelection" : "canUploadEdited";
-  if (type == UploadType::Extra && !access.owner) throw HttpError(403, "Only the studio uploads extra deliverables");
+  if (type == UploadType::Extra && !access.owner)
+    throw HttpError(403, "Only the studio uploads extra deliverables");
   if (!access.may(flag)) throw HttpError(403, "You don't have permission to upload here");
 
   if (!gallery) {
     auto name = present(body, "event_name");
     if (!name) throw HttpError(400, "'event_id', or 'booking_id' with 'event_name', is required");
     if (name->size() > 200) throw HttpError(400, "'event_name' is longer than 200 characters");
-    if (!access.may("canManageEvents")) throw HttpError(403, "You don't have permission to add a gallery here");
+    if (!access.may("canManageEvents"))
+      throw HttpError(403, "You don't have permission to add a gallery here");
     for (const auto& g : ctx_.galleries.galleries_of_booking(access.booking_id))
       if (g.title == *name) gallery = g;
-    if (!gallery) gallery = ctx_.galleries.gallery(ctx_.galleries.create_gallery(access.booking_id, *name, {}, {}));
+    if (!gallery)
+      gallery = ctx_.galleries.gallery(ctx_.galleries.create_gallery(access.booking_id, *name, {}, {}));
   }
   UploadSession s{new_id(), user_id, access.owner_id, access.booking_id, gallery->id, type};
-  ctx_.db.exec("INSERT INTO upload_sessions (id, uploader_id, owner_id, booking_id, gallery_id, upload_type, created_ms) "
-               "VALUES (?, ?, ?, ?, ?, ?, ?)",
-               {s.id, s.uploader_id, s.owner_id, s.booking_id, s.gallery_id, std::string(upload_type_name(type)),
-                ctx_.clock.now_ms()});
+  ctx_.db.exec(
+      "INSERT INTO upload_sessions (id, uploader_id, owner_id, booking_id, gallery_id, upload_type, created_ms) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?)",
+      {s.id, s.uploader_id, s.owner_id, s.booking_id, s.gallery_id, std::string(upload_type_name(type)),
+       ctx_.clock.now_ms()});
   return s;
 }
 
-UploadSession UploadSessions::start(const std::string& user_id, const Json& body) { return create(user_id, body); }
+UploadSession UploadSessions::start(const std::string& user_id, const Json& body) {
+  return create(user_id, body);
+}
 
 UploadSession UploadSessions::open(const std::string& user_id, const Json& body) {
   auto id = present(body, "upload_id");
@@ -135,9 +148,10 @@ UploadSession UploadSessions::open(const std::string& user_id, const Json& body)
 }
 
 UploadSession UploadSessions::find(const std::string& user_id, const std::string& upload_id) {
-  auto row = ctx_.db.query_one("SELECT id, uploader_id, owner_id, booking_id, gallery_id, upload_type "
-                               "FROM upload_sessions WHERE id = ? AND uploader_id = ?",
-                               {upload_id, user_id});
+  auto row = ctx_.db.query_one(
+      "SELECT id, uploader_id, owner_id, booking_id, gallery_id, upload_type "
+      "FROM upload_sessions WHERE id = ? AND uploader_id = ?",
+      {upload_id, user_id});
   if (!row) throw HttpError(404, "Upload session not found");
   return session_of(*row);
 }
@@ -148,10 +162,11 @@ std::string UploadSessions::storage_key(const UploadSession& s, const std::strin
 }
 
 void UploadSessions::remember(const UploadedFile& f) {
-  ctx_.db.exec("INSERT OR REPLACE INTO upload_files (key, session_id, name, size, mime_type, video) "
-               "VALUES (?, ?, ?, ?, ?, ?)",
-               {f.key, f.session_id, f.name, static_cast<std::int64_t>(f.size), f.mime_type,
-                static_cast<std::int64_t>(f.video ? 1 : 0)});
+  ctx_.db.exec(
+      "INSERT OR REPLACE INTO upload_files (key, session_id, name, size, mime_type, video) "
+      "VALUES (?, ?, ?, ?, ?, ?)",
+      {f.key, f.session_id, f.name, static_cast<std::int64_t>(f.size), f.mime_type,
+       static_cast<std::int64_t>(f.video ? 1 : 0)});
 }
 
 std::optional<UploadedFile> UploadSessions::file(const UploadSession& s, const std::string& key) {
@@ -161,7 +176,8 @@ std::optional<UploadedFile> UploadSessions::file(const UploadSession& s, const s
       "WHERE f.key = ? AND s.uploader_id = ? AND s.gallery_id = ? AND s.upload_type = ?",
       {key, s.uploader_id, s.gallery_id, std::string(upload_type_name(s.type))});
   if (!row) return std::nullopt;
-  return UploadedFile{row->text(0), row->text(1), row->text(2), static_cast<std::uint64_t>(row->integer(3)),
+  return UploadedFile{row->text(0), row->text(1),
+                      row->text(2), static_cast<std::uint64_t>(row->integer(3)),
                       row->text(4), row->integer(5) != 0};
 }
 
@@ -171,10 +187,12 @@ void UploadSessions::remember_multipart(const std::string& multipart_id, const U
                {multipart_id, s.id, key});
 }
 
-UploadSessions::Multipart UploadSessions::multipart(const std::string& user_id, const std::string& multipart_id) {
-  auto row = ctx_.db.query_one("SELECT m.session_id, m.storage_key, m.completed FROM upload_multipart m "
-                               "JOIN upload_sessions s ON s.id = m.session_id WHERE m.id = ? AND s.uploader_id = ?",
-                               {multipart_id, user_id});
+UploadSessions::Multipart UploadSessions::multipart(const std::string& user_id,
+                                                    const std::string& multipart_id) {
+  auto row = ctx_.db.query_one(
+      "SELECT m.session_id, m.storage_key, m.completed FROM upload_multipart m "
+      "JOIN upload_sessions s ON s.id = m.session_id WHERE m.id = ? AND s.uploader_id = ?",
+      {multipart_id, user_id});
   if (!row) throw HttpError(404, "The specified multipart upload does not exist", "NoSuchUpload");
   return {find(user_id, row->text(0)), row->text(1), row->integer(2) != 0};
 }

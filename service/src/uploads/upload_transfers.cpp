@@ -60,7 +60,8 @@ void part_url(Call& call, UploadServices& up) {
   std::string url = storage_errors_as_json(
       [&] { return up.multipart->part_address(id, m.session.owner_id, static_cast<int>(*n), ttl); });
   reply_json(call.res, 200,
-             {{"presigned_url", url}, {"part_number", *n},
+             {{"presigned_url", url},
+              {"part_number", *n},
               {"expires_at", iso8601_utc((up.ctx.clock.now_seconds() + ttl) * 1000)}});
 }
 

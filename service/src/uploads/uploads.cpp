@@ -10,7 +10,8 @@
 namespace pelgo::service {
 using namespace fields;
 
-UploadServices::UploadServices(Context& c, std::shared_ptr<MultipartUploads> m, std::shared_ptr<VideoUploads> v)
+UploadServices::UploadServices(Context& c, std::shared_ptr<MultipartUploads> m,
+                               std::shared_ptr<VideoUploads> v)
     : ctx(c), sessions(c), settings(c.options), multipart(std::move(m)), videos(std::move(v)) {}
 
 UploadServices::Address UploadServices::put_address(const std::string& key) const {

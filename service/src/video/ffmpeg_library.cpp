@@ -25,8 +25,8 @@ FFmpeg load() {
   void* avformat = open_library(PELGO_SONAME(avformat, LIBAVFORMAT_VERSION_MAJOR));
   void* swscale = open_library(PELGO_SONAME(swscale, LIBSWSCALE_VERSION_MAJOR));
   FFmpeg f;
-#define PELGO_FFMPEG_LOAD(library, name)                                                     \
-  f.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));                        \
+#define PELGO_FFMPEG_LOAD(library, name)                               \
+  f.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name)); \
   if (!f.name) throw VideoError("FFmpeg's " #library " has no " #name);
   PELGO_FFMPEG_FUNCTIONS(PELGO_FFMPEG_LOAD)
 #undef PELGO_FFMPEG_LOAD

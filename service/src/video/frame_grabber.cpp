@@ -64,10 +64,9 @@ void check_size(std::int64_t w, std::int64_t h, const FrameLimits& limits) {
 media::Image to_rgb(const AVFrame& frame, const FrameLimits& limits) {
   const media::ImageSize out = media::long_edge_fit_size(
       {static_cast<std::uint32_t>(frame.width), static_cast<std::uint32_t>(frame.height)}, limits.long_edge);
-  std::unique_ptr<SwsContext, ScalerFreer> scaler(
-      ffmpeg().sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
-                              static_cast<int>(out.width), static_cast<int>(out.height), AV_PIX_FMT_RGB24, SWS_AREA,
-                              nullptr, nullptr, nullptr));
+  std::unique_ptr<SwsContext, ScalerFreer> scaler(ffmpeg().sws_getContext(
+      frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), static_cast<int>(out.width),
+      static_cast<int>(out.height), AV_PIX_FMT_RGB24, SWS_AREA, nullptr, nullptr, nullptr));
   if (!scaler) throw VideoError("the video's pixel format cannot be converted");
   media::Image img = media::Image::uninitialised(out.width, out.height, 3);
   std::uint8_t* dst[1] = {img.pixels.data()};
@@ -146,7 +145,8 @@ media::Image grab_frame(const std::filesystem::path& file, double seconds, const
 
   bool done = false;
   for (int packets = 0; !done; ++packets) {
-    if (packets > limits.max_packets) throw VideoError("the video frame was not found within the decoding limit");
+    if (packets > limits.max_packets)
+      throw VideoError("the video frame was not found within the decoding limit");
     if (Deadline::expired(&deadline)) throw VideoError("decoding the video took too long");
     int err = ffmpeg().av_read_frame(format.get(), packet.get());
     if (err == AVERROR_EOF) break;

@@ -14,6 +14,7 @@ namespace pelgo::service {
 struct Context;
 class VideoUploads;
 
-void register_video_delivery_routes(Router& router, Context& ctx, const std::shared_ptr<VideoUploads>& videos);
+void register_video_delivery_routes(Router& router, Context& ctx,
+                                    const std::shared_ptr<VideoUploads>& videos);
 
 }  // namespace pelgo::service

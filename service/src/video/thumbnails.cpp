@@ -40,9 +40,10 @@ std::optional<std::int64_t> parse_thumbnail_time(const std::string& text) {
   std::string number = text;
   if (!number.empty() && number.back() == 's') number.pop_back();
   double seconds = 0;
-  auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), seconds, std::chars_format::fixed);
-  if (number.empty() || ec != std::errc() || end != number.data() + number.size() || !std::isfinite(seconds) ||
-      seconds < 0)
+  auto [end, ec] =
+      std::from_chars(number.data(), number.data() + number.size(), seconds, std::chars_format::fixed);
+  if (number.empty() || ec != std::errc() || end != number.data() + number.size() ||
+      !std::isfinite(seconds) || seconds < 0)
     return std::nullopt;
   const auto ms = static_cast<std::int64_t>(std::llround(seconds * 1000));
   if (ms > kMaxTimeMs) return std::nullopt;

@@ -20,7 +20,8 @@ class VideoThumbnails {
 
   // The JPEG of `video`'s frame at `time_ms`, made on first use. Throws VideoError when
   // the video cannot be decoded.
-  std::filesystem::path frame_at(const std::string& uid, const std::filesystem::path& video, std::int64_t time_ms);
+  std::filesystem::path frame_at(const std::string& uid, const std::filesystem::path& video,
+                                 std::int64_t time_ms);
 
  private:
   std::filesystem::path folder_;

@@ -24,7 +24,8 @@ std::vector<ItineraryPhoto> day(const std::vector<std::tuple<std::string, long l
 Json summary(const Json& itinerary) {
   Json out = Json::array();
   for (const Json& i : itinerary["items"])
-    out.push_back({i["kind"], i["title"], i.value("role", ""), i.value("role_confidence", -1.0), i["photo_ids"].size()});
+    out.push_back({i["kind"], i["title"], i.value("role", ""), i.value("role_confidence", -1.0),
+                   i["photo_ids"].size()});
   return out;
 }
 
@@ -36,11 +37,15 @@ TEST(Itinerary, MomentsBeatsAndRoles) {
   };
   const Case cases[] = {
       {"opening, four entrances ending with the couple, then dinner",
-       {{"m1", 0, 1}, {"m1", 30, 1},
-        {"m2", 3600, 3}, {"m2", 3610, 4},     // a group: cannot tell who
-        {"m2", 3700, 8}, {"m2", 3705, 9},     // a crowd
-        {"m2", 3800, 2},                      // a pair, but early
-        {"m2", 3900, 2}, {"m2", 3905, 2},     // a pair, last
+       {{"m1", 0, 1},
+        {"m1", 30, 1},
+        {"m2", 3600, 3},
+        {"m2", 3610, 4},  // a group: cannot tell who
+        {"m2", 3700, 8},
+        {"m2", 3705, 9},  // a crowd
+        {"m2", 3800, 2},  // a pair, but early
+        {"m2", 3900, 2},
+        {"m2", 3905, 2},  // a pair, last
         {"m3", 8100, 5}},
        Json::parse(R"([["opening","Opening","",-1,2],
                        ["entrance","Entrance 1","other",0.25,2],
@@ -56,7 +61,8 @@ TEST(Itinerary, MomentsBeatsAndRoles) {
                        ["entrance","Entrance 3","other",0.1,1]])")},
       {"no moment with two beats of people: no entrances",
        {{"m1", 0, 2}, {"m2", 3600, 2}, {"m2", 3610, 2}, {"m3", 7200, 0}, {"m3", 7300, 0}},
-       Json::parse(R"([["opening","Opening","",-1,1],["program","Program · 19:00","",-1,2],["program","Program · 20:00","",-1,2]])")},
+       Json::parse(
+           R"([["opening","Opening","",-1,1],["program","Program · 19:00","",-1,2],["program","Program · 20:00","",-1,2]])")},
       {"nothing selected", {}, Json::array()},
   };
   for (const auto& c : cases) {
@@ -65,13 +71,19 @@ TEST(Itinerary, MomentsBeatsAndRoles) {
     EXPECT_EQ(summary(built), c.expected) << c.what << ": " << built.dump();
   }
   // Undated photos have no beats: one program per moment after the opening.
-  std::vector<ItineraryPhoto> undated = {{"a", 1, "g1", std::nullopt, 2}, {"b", 2, "g2", std::nullopt, 2}, {"c", 3, "g2", std::nullopt, 2}};
-  EXPECT_EQ(summary(build_itinerary(undated)), Json::parse(R"([["opening","Opening","",-1,1],["program","Program","",-1,2]])"));
+  std::vector<ItineraryPhoto> undated = {
+      {"a", 1, "g1", std::nullopt, 2}, {"b", 2, "g2", std::nullopt, 2}, {"c", 3, "g2", std::nullopt, 2}};
+  EXPECT_EQ(summary(build_itinerary(undated)),
+            Json::parse(R"([["opening","Opening","",-1,1],["program","Program","",-1,2]])"));
 }
 
 TEST(Itinerary, EditedItemsAreChecked) {
   const std::vector<std::string> known = {"a", "b"};
-  const Json good = {{"kind", "entrance"}, {"title", "Bride's parents"}, {"role", "parents_of_bride"}, {"role_confidence", 1}, {"photo_ids", {"a"}}};
+  const Json good = {{"kind", "entrance"},
+                     {"title", "Bride's parents"},
+                     {"role", "parents_of_bride"},
+                     {"role_confidence", 1},
+                     {"photo_ids", {"a"}}};
   EXPECT_EQ(checked_items(Json::array({good}), known), Json::array({good}));
   const std::pair<const char*, Json> refused[] = {
       {"kind", {{"kind", "dance"}}},
@@ -92,7 +104,8 @@ TEST(Itinerary, EditedItemsAreChecked) {
   EXPECT_THROW(checked_items(Json::array({program_role}), known), HttpError);
   EXPECT_THROW(checked_items(Json::object(), known), HttpError);
   EXPECT_THROW(checked_items(Json::array({1}), known), HttpError);
-  EXPECT_EQ(entrance_groups({{"items", Json::array({good, program_role})}}), (std::vector<std::vector<std::string>>{{"a"}}));
+  EXPECT_EQ(entrance_groups({{"items", Json::array({good, program_role})}}),
+            (std::vector<std::vector<std::string>>{{"a"}}));
 }
 
 }  // namespace

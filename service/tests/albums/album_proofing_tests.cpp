@@ -15,8 +15,12 @@ class AlbumProofingTest : public ::testing::Test {
     EXPECT_EQ(r.status, status) << r.body;
     return r.json();
   }
-  std::string album_path(const std::string& suffix = "") { return "/bookings/" + booking + "/albums/" + album + suffix; }
-  Json publish() { return ok(svc.json_request("POST", album_path("/publish"), Json::object(), studio.token)); }
+  std::string album_path(const std::string& suffix = "") {
+    return "/bookings/" + booking + "/albums/" + album + suffix;
+  }
+  Json publish() {
+    return ok(svc.json_request("POST", album_path("/publish"), Json::object(), studio.token));
+  }
   // What the page's script posts.
   Reply client(const std::string& action, const Json& body, const std::string& path = {}) {
     return svc.json_request("POST", (path.empty() ? site : path) + "/" + action, body);
@@ -34,28 +38,39 @@ class AlbumProofingTest : public ::testing::Test {
     return out;
   }
 
-  static Json full(const std::string& id) { return {{"layout", "single_full_bleed"}, {"slots", {{{"slot", "main"}, {"photo_id", id}}}}}; }
+  static Json full(const std::string& id) {
+    return {{"layout", "single_full_bleed"}, {"slots", {{{"slot", "main"}, {"photo_id", id}}}}};
+  }
 
   TestService svc;
   Session studio = svc.account("Ada", "ada@example.com");
   Session other = svc.account("Bo", "bo@example.com");
-  Json made = ok(svc.json_request("POST", "/bookings/standalone-collection", {{"title", "Wedding"}}, studio.token), 201);
+  Json made = ok(
+      svc.json_request("POST", "/bookings/standalone-collection", {{"title", "Wedding"}}, studio.token), 201);
   std::string booking = made["bookingId"];
-  std::string album = ok(svc.json_request("POST", "/bookings/" + booking + "/albums", {{"sourceEventIds", {made["eventId"]}}}, studio.token),
+  std::string album = ok(svc.json_request("POST", "/bookings/" + booking + "/albums",
+                                          {{"sourceEventIds", {made["eventId"]}}}, studio.token),
                          201)["album_id"];
-  Json draft = {{"album",
-                 {{"title", "Ada & Bo"},
-                  {"cover", {{"layout", "cover_full_bleed"}, {"photo_id", "p1"}}},
-                  {"spreads",
-                   {{{"key", "s-one"}, {"page_numbers", {2, 3}}, {"left", full("p2")},
-                     {"right", {{"layout", "collage_2_vertical"}, {"slots", {{{"slot", "top"}, {"photo_id", "p3"}}, {{"slot", "bottom"}, {"photo_id", "p4"}}}}}}},
-                    {{"key", "s-two"}, {"left", full("p5")}, {"right", full("p6")}}}}}},
-                {"photos", Json::array()}};
+  Json draft = {
+      {"album",
+       {{"title", "Ada & Bo"},
+        {"cover", {{"layout", "cover_full_bleed"}, {"photo_id", "p1"}}},
+        {"spreads",
+         {{{"key", "s-one"},
+           {"page_numbers", {2, 3}},
+           {"left", full("p2")},
+           {"right",
+            {{"layout", "collage_2_vertical"},
+             {"slots", {{{"slot", "top"}, {"photo_id", "p3"}}, {{"slot", "bottom"}, {"photo_id", "p4"}}}}}}},
+          {{"key", "s-two"}, {"left", full("p5")}, {"right", full("p6")}}}}}},
+      {"photos", Json::array()}};
   std::string site;
 
   void SetUp() override {
     for (int i = 1; i <= 6; ++i)
-      draft["photos"].push_back({{"id", "p" + std::to_string(i)}, {"storage_key", "k" + std::to_string(i)}, {"file_name", "IMG_" + std::to_string(i) + ".jpg"}});
+      draft["photos"].push_back({{"id", "p" + std::to_string(i)},
+                                 {"storage_key", "k" + std::to_string(i)},
+                                 {"file_name", "IMG_" + std::to_string(i) + ".jpg"}});
     ok(svc.json_request("PUT", album_path(), draft, studio.token));
     const std::string share = publish()["share_url"];
     site = share.substr(svc.url().size());
@@ -92,12 +107,18 @@ TEST_F(AlbumProofingTest, ClientCommentsAndApprovalReachTheStudioForTheRevisionS
 
   // The studio resolves and reopens.
   const std::string id = on_photo["id"];
-  EXPECT_EQ(ok(svc.json_request("PATCH", album_path("/comments/" + id), {{"status", "resolved"}}, studio.token))["comment"]["status"], "resolved");
+  EXPECT_EQ(ok(svc.json_request("PATCH", album_path("/comments/" + id), {{"status", "resolved"}},
+                                studio.token))["comment"]["status"],
+            "resolved");
   EXPECT_EQ(proofing()["comments"][0]["status"], "resolved");
-  EXPECT_EQ(ok(svc.json_request("PATCH", album_path("/comments/" + id), {{"status", "open"}}, studio.token))["comment"]["status"], "open");
+  EXPECT_EQ(ok(svc.json_request("PATCH", album_path("/comments/" + id), {{"status", "open"}},
+                                studio.token))["comment"]["status"],
+            "open");
 
   // Asking for changes, then approving, each notifies the studio.
-  const Json changes = ok(client("approval", {{"name", "Grace"}, {"revision", 1}, {"status", "changes_requested"}, {"note", "See comments"}}));
+  const Json changes = ok(client(
+      "approval",
+      {{"name", "Grace"}, {"revision", 1}, {"status", "changes_requested"}, {"note", "See comments"}}));
   EXPECT_EQ(changes["approval"]["status"], "changes_requested");
   EXPECT_EQ(proofing()["approval"]["note"], "See comments");
   ok(client("approval", {{"name", "Grace"}, {"revision", 1}, {"status", "approved"}}));
@@ -122,7 +143,8 @@ TEST_F(AlbumProofingTest, ClientCommentsAndApprovalReachTheStudioForTheRevisionS
   ok(svc.json_request("PUT", album_path(), draft, studio.token));
   EXPECT_EQ(publish()["revision"], 2);
   EXPECT_EQ(proofing()["approval"]["status"], "pending");
-  const Reply stale = client("comments", {{"name", "Grace"}, {"revision", 1}, {"spread_index", 0}, {"text", "Hi"}});
+  const Reply stale =
+      client("comments", {{"name", "Grace"}, {"revision", 1}, {"spread_index", 0}, {"text", "Hi"}});
   EXPECT_EQ(stale.status, 409);
   EXPECT_EQ(stale.json()["code"], "album_changed");
   EXPECT_EQ(client("approval", {{"name", "Grace"}, {"revision", 1}, {"status", "approved"}}).status, 409);
@@ -133,7 +155,9 @@ TEST_F(AlbumProofingTest, ClientCommentsAndApprovalReachTheStudioForTheRevisionS
   ok(svc.request("DELETE", album_path("/publish"), {}, studio.token));
   EXPECT_EQ(proofing()["published"], false);
   EXPECT_EQ(proofing()["comments"].size(), 4u);
-  EXPECT_EQ(client("comments", {{"name", "Grace"}, {"revision", 2}, {"spread_index", 0}, {"text", "Hi"}}).status, 404);
+  EXPECT_EQ(
+      client("comments", {{"name", "Grace"}, {"revision", 2}, {"spread_index", 0}, {"text", "Hi"}}).status,
+      404);
 }
 
 TEST_F(AlbumProofingTest, RefusedClientFeedback) {
@@ -159,26 +183,41 @@ TEST_F(AlbumProofingTest, RefusedClientFeedback) {
   for (const auto& c : cases) {
     Json body = good;
     for (const auto& [k, v] : c.change.items()) {
-      if (v.is_null()) body.erase(k);
-      else body[k] = v;
+      if (v.is_null())
+        body.erase(k);
+      else
+        body[k] = v;
     }
     EXPECT_EQ(client("comments", body).status, c.status) << c.what;
   }
   const Json approve = {{"name", "Grace"}, {"revision", 1}, {"status", "approved"}};
   EXPECT_EQ(client("approval", {{"name", "Grace"}, {"revision", 1}, {"status", "maybe"}}).status, 400);
   EXPECT_EQ(client("approval", {{"revision", 1}, {"status", "approved"}}).status, 400);
-  EXPECT_EQ(client("approval", {{"name", "Grace"}, {"revision", 1}, {"status", "changes_requested"}, {"note", std::string(2001, 'n')}}).status, 400);
+  EXPECT_EQ(client("approval", {{"name", "Grace"},
+                                {"revision", 1},
+                                {"status", "changes_requested"},
+                                {"note", std::string(2001, 'n')}})
+                .status,
+            400);
   // A form post from another site is not JSON.
-  EXPECT_EQ(svc.request("POST", site + "/comments", "name=Grace&revision=1&spread_index=0&text=x", {}, "application/x-www-form-urlencoded").status, 415);
-  EXPECT_EQ(svc.request("POST", site + "/approval", "name=Grace&revision=1&status=approved", {}, "text/plain").status, 415);
+  EXPECT_EQ(svc.request("POST", site + "/comments", "name=Grace&revision=1&spread_index=0&text=x", {},
+                        "application/x-www-form-urlencoded")
+                .status,
+            415);
+  EXPECT_EQ(svc.request("POST", site + "/approval", "name=Grace&revision=1&status=approved", {}, "text/plain")
+                .status,
+            415);
   // Unknown or malformed codes, another booking's code, an unknown album.
   const std::string code_part = site.substr(3, site.find("/albums/") - 3);
   EXPECT_EQ(client("comments", good, "/b/zzzzzzzzzzzz/albums/" + album).status, 404);
   EXPECT_EQ(client("comments", good, "/b/<x>/albums/" + album).status, 404);
   EXPECT_EQ(client("approval", approve, "/b/" + code_part + "/albums/000000000000000000000000").status, 404);
-  const Json foreign = ok(svc.json_request("POST", "/bookings/standalone-collection", {{"title", "Other"}}, other.token), 201);
+  const Json foreign =
+      ok(svc.json_request("POST", "/bookings/standalone-collection", {{"title", "Other"}}, other.token), 201);
   const std::string foreign_album =
-      ok(svc.json_request("POST", "/bookings/" + foreign["bookingId"].get<std::string>() + "/albums", Json::object(), other.token), 201)["album_id"];
+      ok(svc.json_request("POST", "/bookings/" + foreign["bookingId"].get<std::string>() + "/albums",
+                          Json::object(), other.token),
+         201)["album_id"];
   EXPECT_EQ(client("comments", good, "/b/" + code_part + "/albums/" + foreign_album).status, 404);
   EXPECT_EQ(svc.get("/b/" + code_part + "/albums/" + foreign_album).status, 404);
   EXPECT_EQ(proofing()["comments"], Json::array());
@@ -186,11 +225,18 @@ TEST_F(AlbumProofingTest, RefusedClientFeedback) {
 
   // The studio's rows: bad status, unknown comment, another studio.
   const std::string id = comment(0, "Keep")["id"];
-  EXPECT_EQ(svc.json_request("PATCH", album_path("/comments/" + id), {{"status", "done"}}, studio.token).status, 400);
-  EXPECT_EQ(svc.json_request("PATCH", album_path("/comments/nope"), {{"status", "resolved"}}, studio.token).status, 404);
+  EXPECT_EQ(
+      svc.json_request("PATCH", album_path("/comments/" + id), {{"status", "done"}}, studio.token).status,
+      400);
+  EXPECT_EQ(
+      svc.json_request("PATCH", album_path("/comments/nope"), {{"status", "resolved"}}, studio.token).status,
+      404);
   EXPECT_EQ(svc.get(album_path("/proofing"), other.token).status, 404);
-  EXPECT_EQ(svc.json_request("PATCH", album_path("/comments/" + id), {{"status", "resolved"}}, other.token).status, 404);
-  EXPECT_EQ(svc.json_request("POST", album_path("/proofing/summary"), Json::object(), other.token).status, 404);
+  EXPECT_EQ(
+      svc.json_request("PATCH", album_path("/comments/" + id), {{"status", "resolved"}}, other.token).status,
+      404);
+  EXPECT_EQ(svc.json_request("POST", album_path("/proofing/summary"), Json::object(), other.token).status,
+            404);
   EXPECT_EQ(svc.get(album_path("/proofing")).status, 401);
   EXPECT_EQ(proofing()["comments"][0]["status"], "open");
 }
@@ -208,7 +254,8 @@ TEST_F(AlbumProofingTest, OpenCommentsAreGroupedIntoOneTaskPerSpread) {
   const Json s = ok(svc.json_request("POST", album_path("/proofing/summary"), Json::object(), studio.token));
   EXPECT_EQ(s["source"], "grouped");
   ASSERT_EQ(s["tasks"].size(), 3u);
-  EXPECT_EQ(s["tasks"][0], Json({{"task", "Cover: “Different cover?”"}, {"comment_ids", {c}}, {"spread_label", "Cover"}}));
+  EXPECT_EQ(s["tasks"][0],
+            Json({{"task", "Cover: “Different cover?”"}, {"comment_ids", {c}}, {"spread_label", "Cover"}}));
   EXPECT_EQ(s["tasks"][1]["spread_label"], "Pages 2–3");
   EXPECT_EQ(s["tasks"][1]["comment_ids"], Json({b, d}));
   EXPECT_EQ(s["tasks"][1]["task"], "Pages 2–3: (IMG_3.jpg) “Brighter”; “And crop tighter”");
@@ -218,12 +265,16 @@ TEST_F(AlbumProofingTest, OpenCommentsAreGroupedIntoOneTaskPerSpread) {
 
 TEST_F(AlbumProofingTest, TheSharePageShowsHostileFeedbackAsText) {
   comment(0, "<script>alert(1)</script> & \"quotes\"");
-  ok(client("comments", {{"name", "<img src=x onerror=alert(2)>"}, {"revision", 1}, {"spread_index", -1}, {"text", "ok"}}), 201);
+  ok(client(
+         "comments",
+         {{"name", "<img src=x onerror=alert(2)>"}, {"revision", 1}, {"spread_index", -1}, {"text", "ok"}}),
+     201);
   const Reply page = svc.get(site);
   ASSERT_EQ(page.status, 200);
   EXPECT_EQ(page.body.find("<script>alert"), std::string::npos);
   EXPECT_EQ(page.body.find("<img src=x"), std::string::npos);
-  EXPECT_NE(page.body.find("&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;quotes&quot;"), std::string::npos);
+  EXPECT_NE(page.body.find("&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;quotes&quot;"),
+            std::string::npos);
   EXPECT_NE(page.body.find("&lt;img src=x onerror=alert(2)&gt;"), std::string::npos);
   EXPECT_NE(page.body.find("data-revision=\"1\""), std::string::npos);
   // Script and style run only under the page's nonce.

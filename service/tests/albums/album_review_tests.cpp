@@ -25,7 +25,9 @@ Json full(const std::string& id, Json crop = nullptr) {
 }
 
 Json album_of(Json spreads) {
-  return {{"album_size", {{"width_in", 10}, {"height_in", 10}}}, {"cover", {{"photo_id", "cover"}}}, {"spreads", spreads}};
+  return {{"album_size", {{"width_in", 10}, {"height_in", 10}}},
+          {"cover", {{"photo_id", "cover"}}},
+          {"spreads", spreads}};
 }
 
 std::multiset<std::string> kinds(const Json& review) {
@@ -38,7 +40,10 @@ TEST(AlbumReview, RulesOnKnownGeometry) {
   // 3000 px on a 10″ page is exactly 300 DPI; a face well inside the left page is safe.
   const ReviewPhoto big{3000, 3000, {{0.3, 0.3, 0.2, 0.2}}, "big.jpg"};
   std::map<std::string, ReviewPhoto> photos = {
-      {"cover", big}, {"a", big}, {"b", big}, {"small", {2999, 3000, {}, "small.jpg"}},
+      {"cover", big},
+      {"a", big},
+      {"b", big},
+      {"small", {2999, 3000, {}, "small.jpg"}},
       // A face at the right edge of the photo: at the fold on a left page, at the trim on a right one.
       {"edge", {3000, 3000, {{0.9, 0.4, 0.08, 0.1}}, "edge.jpg"}},
       // A face at the photo's top edge, cropped away by a crop that shows the lower half.
@@ -52,17 +57,25 @@ TEST(AlbumReview, RulesOnKnownGeometry) {
   const Case cases[] = {
       {"clean", {{{"left", full("a")}, {"right", full("b")}}}, {}},
       {"one pixel short", {{{"left", full("a")}, {"right", full("small")}}}, {"low_resolution"}},
-      {"a crop zooms past 300 DPI", {{{"left", full("a", lower_half)}, {"right", full("b")}}}, {"low_resolution"}},
+      {"a crop zooms past 300 DPI",
+       {{{"left", full("a", lower_half)}, {"right", full("b")}}},
+       {"low_resolution"}},
       {"face at the fold", {{{"left", full("edge")}, {"right", full("b")}}}, {"face_in_gutter"}},
       {"face at the trim", {{{"left", full("a")}, {"right", full("edge")}}}, {"face_at_trim"}},
       {"face cropped away", {{{"left", full("hidden", lower_half)}, {"right", full("b")}}}, {}},
       {"used twice", {{{"left", full("a")}, {"right", full("a")}}}, {"duplicate_photo"}},
       {"the cover's photo again", {{{"left", full("cover")}, {"right", full("b")}}}, {"duplicate_photo"}},
-      {"an empty frame", {{{"left", full("a")}, {"right", {{"layout", "collage_2_vertical"}, {"slots", {{{"slot", "top"}, {"photo_id", "b"}}}}}}}},
+      {"an empty frame",
+       {{{"left", full("a")},
+         {"right", {{"layout", "collage_2_vertical"}, {"slots", {{{"slot", "top"}, {"photo_id", "b"}}}}}}}},
        {"empty_frames"}},
-      {"an empty spread", {{{"left", {{"layout", "single_full_bleed"}, {"slots", Json::array()}}}, {"right", {{"layout", "single_full_bleed"}}}}},
+      {"an empty spread",
+       {{{"left", {{"layout", "single_full_bleed"}, {"slots", Json::array()}}},
+         {"right", {{"layout", "single_full_bleed"}}}}},
        {"empty_spread"}},
-      {"an unknown layout", {{{"left", {{"layout", "nine_up"}, {"slots", {{{"slot", "x"}, {"photo_id", "a"}}}}}}, {"right", full("b")}}},
+      {"an unknown layout",
+       {{{"left", {{"layout", "nine_up"}, {"slots", {{{"slot", "x"}, {"photo_id", "a"}}}}}},
+         {"right", full("b")}}},
        {"unknown_layout"}},
   };
   for (const auto& c : cases) {
@@ -77,7 +90,8 @@ TEST(AlbumReview, RulesOnKnownGeometry) {
   EXPECT_EQ(twice["issues"][0]["issue"], "big.jpg appears twice: on Pages 2–3 and Pages 2–3");
   EXPECT_EQ(twice["overall"], "1 thing to fix before printing: 1 repeated photo.");
   const Json small = review_album(album_of(cases[1].spreads), photos, catalogue());
-  EXPECT_EQ(small["issues"][0]["issue"], "small.jpg on Pages 2–3 prints at 300 DPI, below 300");  // 299.9 rounds up
+  EXPECT_EQ(small["issues"][0]["issue"],
+            "small.jpg on Pages 2–3 prints at 300 DPI, below 300");  // 299.9 rounds up
 }
 
 TEST(AlbumReview, APanoramaIsOneFrameAcrossTheFold) {

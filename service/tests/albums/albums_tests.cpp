@@ -30,13 +30,15 @@ cv::Mat picture(const std::string& name) {
   std::ifstream in(kPictures / name, std::ios::binary);
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   media::Image img = media::decode_png(bytes, 3);
-  cv::Mat rgb(static_cast<int>(img.height), static_cast<int>(img.width), CV_8UC3, img.pixels.data(), img.stride());
+  cv::Mat rgb(static_cast<int>(img.height), static_cast<int>(img.width), CV_8UC3, img.pixels.data(),
+              img.stride());
   return rgb.clone();
 }
 
 std::string jpeg(const cv::Mat& rgb) {
   cv::Mat m = rgb.isContinuous() ? rgb : rgb.clone();
-  media::Image img = media::Image::uninitialised(static_cast<std::uint32_t>(m.cols), static_cast<std::uint32_t>(m.rows), 3);
+  media::Image img =
+      media::Image::uninitialised(static_cast<std::uint32_t>(m.cols), static_cast<std::uint32_t>(m.rows), 3);
   std::copy(m.data, m.data + img.pixels.size(), img.pixels.begin());
   const auto bytes = media::encode_jpeg(img, 92);
   return std::string(bytes.begin(), bytes.end());
@@ -75,29 +77,39 @@ class AlbumsTest : public ::testing::Test {
     EXPECT_EQ(r.status, status) << r.body;
     return r.json();
   }
-  std::string album_path(const std::string& suffix = "") { return "/bookings/" + booking + "/albums/" + album + suffix; }
+  std::string album_path(const std::string& suffix = "") {
+    return "/bookings/" + booking + "/albums/" + album + suffix;
+  }
 
   // A file of the gallery with these bytes, as an upload leaves it.
-  std::string upload(const std::string& name, const std::string& bytes, const std::string& media_type = "image") {
-    const std::string key = "studios/" + studio.user["_id"].get<std::string>() + "/galleries/" + gallery + "/edited/" + name;
+  std::string upload(const std::string& name, const std::string& bytes,
+                     const std::string& media_type = "image") {
+    const std::string key =
+        "studios/" + studio.user["_id"].get<std::string>() + "/galleries/" + gallery + "/edited/" + name;
     EXPECT_EQ(svc.request("PUT", svc.presign("PUT", key), bytes, {}, "image/jpeg").status, 200);
     const Json file = {{"file_name", name}, {"storage_key", key}, {"media_type", media_type}};
-    return ok(svc.json_request("POST", "/__test/gallery-files", {{"galleryId", gallery}, {"kind", "edited"}, {"files", {file}}}),
+    return ok(svc.json_request("POST", "/__test/gallery-files",
+                               {{"galleryId", gallery}, {"kind", "edited"}, {"files", {file}}}),
               201)["files"][0]["id"];
   }
   std::vector<std::string> generated_photos(int n) {
     std::vector<std::string> ids;
-    const Json made_files = ok(svc.json_request("POST", "/__test/gallery-files", {{"galleryId", gallery}, {"kind", "edited"}, {"photos", n}}), 201);
+    const Json made_files = ok(svc.json_request("POST", "/__test/gallery-files",
+                                                {{"galleryId", gallery}, {"kind", "edited"}, {"photos", n}}),
+                               201);
     for (const Json& f : made_files["files"]) ids.push_back(f["id"]);
     return ids;
   }
   void pause(bool paused) { ok(svc.json_request("POST", "/__test/album-work", {{"paused", paused}})); }
 
-  Json status(const std::string& query = "file_type=edited") { return ok(svc.get(album_path("/analysis-status?" + query), studio.token)); }
+  Json status(const std::string& query = "file_type=edited") {
+    return ok(svc.get(album_path("/analysis-status?" + query), studio.token));
+  }
   // Asks for the analysis of every photo and waits until none is pending.
   void analyse_all() {
     ok(svc.json_request("POST", album_path("/analyze"), {{"reanalyze", false}}, studio.token), 202);
-    for (int i = 0; i < 1200 && !status()["complete"].get<bool>(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 1200 && !status()["complete"].get<bool>(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(status()["complete"].get<bool>()) << status().dump();
   }
   std::map<std::string, Json> photos_by_id() {
@@ -116,26 +128,29 @@ class AlbumsTest : public ::testing::Test {
     return job;
   }
   Json generate(const std::vector<std::string>& ids, int max_pages, int expect = 202) {
-    const Json body = {{"selected_photo_ids", ids},
-                       {"max_pages", max_pages},
-                       {"album_size", {{"preset", "10x10"}, {"width_in", 10}, {"height_in", 10}, {"orientation", "square"}}},
-                       {"options", {{"prefer_spreads", true}, {"include_cover", true}, {"style", "classic"}}},
-                       {"wait_for_analysis", false},
-                       {"async", true}};
+    const Json body = {
+        {"selected_photo_ids", ids},
+        {"max_pages", max_pages},
+        {"album_size", {{"preset", "10x10"}, {"width_in", 10}, {"height_in", 10}, {"orientation", "square"}}},
+        {"options", {{"prefer_spreads", true}, {"include_cover", true}, {"style", "classic"}}},
+        {"wait_for_analysis", false},
+        {"async", true}};
     return ok(svc.json_request("POST", album_path("/generate"), body, studio.token), expect);
   }
 
   TestService svc;
   Session studio = svc.account("Ada", "ada@example.com");
   Session other = svc.account("Bo", "bo@example.com");
-  Json made = ok(svc.json_request("POST", "/bookings/standalone-collection", {{"title", "Wedding"}}, studio.token), 201);
+  Json made = ok(
+      svc.json_request("POST", "/bookings/standalone-collection", {{"title", "Wedding"}}, studio.token), 201);
   std::string booking = made["bookingId"], gallery = made["eventId"];
-  std::string album = ok(svc.json_request("POST", "/bookings/" + booking + "/albums",
-                                          {{"sourceEventIds", {gallery}},
-                                           {"albumSize", {{"preset", "10x10"}, {"width_in", 10}, {"height_in", 10}}},
-                                           {"maxPages", 20}},
-                                          studio.token),
-                         201)["album_id"];
+  std::string album =
+      ok(svc.json_request("POST", "/bookings/" + booking + "/albums",
+                          {{"sourceEventIds", {gallery}},
+                           {"albumSize", {{"preset", "10x10"}, {"width_in", 10}, {"height_in", 10}}},
+                           {"maxPages", 20}},
+                          studio.token),
+         201)["album_id"];
 };
 
 TEST_F(AlbumsTest, AnalysisReadsWhatIsInEachPhoto) {
@@ -149,9 +164,11 @@ TEST_F(AlbumsTest, AnalysisReadsWhatIsInEachPhoto) {
   const std::string grey = upload("grey.jpg", jpeg(cv::Mat(400, 600, CV_8UC3, cv::Scalar(128, 128, 128))));
   const std::string sharp = upload("sharp.jpg", with_capture_time(jpeg(astronaut), "2024:06:01 14:00:00"));
   const std::string soft = upload("soft.jpg", with_capture_time(jpeg(blurred), "2024:06:01 14:01:00"));
-  const std::string mono = upload("mono.jpg", with_capture_time(jpeg(picture("camera.png")), "2024:06:01 14:05:00"));
+  const std::string mono =
+      upload("mono.jpg", with_capture_time(jpeg(picture("camera.png")), "2024:06:01 14:05:00"));
   const std::string near1 = upload("coffee1.jpg", with_capture_time(jpeg(coffee), "2024:06:01 16:00:00"));
-  const std::string near2 = upload("coffee2.jpg", with_capture_time(jpeg(coffee_copy), "2024:06:01 16:00:05"));
+  const std::string near2 =
+      upload("coffee2.jpg", with_capture_time(jpeg(coffee_copy), "2024:06:01 16:00:05"));
   const std::string broken = upload("broken.jpg", "not a picture at all");
   const std::string clip = upload("clip.mp4", "a video", "video");
 
@@ -241,8 +258,12 @@ TEST_F(AlbumsTest, AnalysisReadsWhatIsInEachPhoto) {
   EXPECT_NE(asked["warnings"].dump().find("Only 3 album-worthy photos"), std::string::npos) << asked.dump();
 
   // Analysing again on request re-reads every photo; without it, analysed photos stay as they are.
-  EXPECT_EQ(ok(svc.json_request("POST", album_path("/analyze"), {{"selected_photo_ids", {sharp, broken}}}, studio.token), 202)["queued"], 1);
-  EXPECT_EQ(ok(svc.json_request("POST", album_path("/analyze"), {{"selected_photo_ids", {sharp}}, {"reanalyze", true}}, studio.token),
+  EXPECT_EQ(ok(svc.json_request("POST", album_path("/analyze"), {{"selected_photo_ids", {sharp, broken}}},
+                                studio.token),
+               202)["queued"],
+            1);
+  EXPECT_EQ(ok(svc.json_request("POST", album_path("/analyze"),
+                                {{"selected_photo_ids", {sharp}}, {"reanalyze", true}}, studio.token),
                202)["queued"],
             1);
 }
@@ -262,7 +283,8 @@ TEST_F(AlbumsTest, AnalysisReadsExposureToneOrientationAndFaceSizes) {
   const std::string too_bright = upload("bright.jpg", with_capture_time(jpeg(bright), "2024:06:01 10:05:00"));
   const std::string cool = upload("cool.jpg", with_capture_time(jpeg(swapped), "2024:06:01 10:10:00"));
   const std::string upright = upload("upright.jpg", with_capture_time(jpeg(lying), "2024:06:01 10:30:00", 6));
-  const std::string closeup = upload("closeup.jpg", with_capture_time(jpeg(astronaut(cv::Rect(130, 20, 200, 200))), "2024:06:01 10:50:01"));
+  const std::string closeup = upload(
+      "closeup.jpg", with_capture_time(jpeg(astronaut(cv::Rect(130, 20, 200, 200))), "2024:06:01 10:50:01"));
   const std::string three = upload("three.jpg", with_capture_time(jpeg(group), "2024:06:01 10:51:00"));
   analyse_all();
   auto p = photos_by_id();
@@ -302,7 +324,9 @@ TEST_F(AlbumsTest, AnalysisReadsExposureToneOrientationAndFaceSizes) {
 TEST_F(AlbumsTest, AnalysisProgressAndCancellation) {
   const auto ids = generated_photos(6);
   pause(true);
-  ok(svc.json_request("POST", album_path("/analyze"), {{"selected_photo_ids", ids}, {"reanalyze", false}}, studio.token), 202);
+  ok(svc.json_request("POST", album_path("/analyze"), {{"selected_photo_ids", ids}, {"reanalyze", false}},
+                      studio.token),
+     202);
   EXPECT_EQ(status(), Json({{"total", 6}, {"ready", 0}, {"failed", 0}, {"complete", false}}));
   // Queued photos show no status yet; the selection says analysis is still going.
   EXPECT_FALSE(photos_by_id()[ids[0]].contains("analysis_status"));
@@ -310,10 +334,13 @@ TEST_F(AlbumsTest, AnalysisProgressAndCancellation) {
   EXPECT_TRUE(early["photo_ids"].empty());
   EXPECT_NE(early["warnings"].dump().find("still in progress"), std::string::npos) << early.dump();
 
-  const Json cancelled = ok(svc.json_request("POST", album_path("/cancel"), {{"selected_photo_ids", {ids[0], ids[1]}}}, studio.token));
+  const Json cancelled = ok(svc.json_request("POST", album_path("/cancel"),
+                                             {{"selected_photo_ids", {ids[0], ids[1]}}}, studio.token));
   EXPECT_EQ(cancelled["cancelled_photos"], 2);
   pause(false);
-  for (int i = 0; i < 1200 && status("file_type=edited&selected_photo_ids=" + ids[2] + "," + ids[3] + "," + ids[4] + "," + ids[5])["complete"] == false; ++i)
+  for (int i = 0; i < 1200 && status("file_type=edited&selected_photo_ids=" + ids[2] + "," + ids[3] + "," +
+                                     ids[4] + "," + ids[5])["complete"] == false;
+       ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   // The four left ran; the two cancelled were never analysed.
   EXPECT_EQ(status(), Json({{"total", 6}, {"ready", 4}, {"failed", 0}, {"complete", false}}));
@@ -329,13 +356,19 @@ TEST_F(AlbumsTest, AnalysisProgressAndCancellation) {
 
 TEST_F(AlbumsTest, RefusedAnalysisAndSelectionRequests) {
   const auto ids = generated_photos(1);
-  const Reply unknown = svc.json_request("POST", album_path("/analyze"), {{"selected_photo_ids", {ids[0], "nope"}}}, studio.token);
+  const Reply unknown = svc.json_request("POST", album_path("/analyze"),
+                                         {{"selected_photo_ids", {ids[0], "nope"}}}, studio.token);
   EXPECT_EQ(unknown.status, 400);
   EXPECT_EQ(unknown.json()["missing_photo_ids"], Json({"nope"}));
-  EXPECT_EQ(svc.json_request("POST", album_path("/analyze"), {{"selected_photo_ids", "all"}}, studio.token).status, 400);
-  EXPECT_EQ(svc.json_request("POST", album_path("/cancel"), {{"generate_job_id", "nope"}}, studio.token).status, 404);
-  for (const char* query : {"/analysis-status?file_type=raw", "/photos?file_type=video", "/auto-select?max_pages=1",
-                            "/auto-select?max_pages=ten", "/auto-select?photo_count=0", "/auto-select?photo_count=201"})
+  EXPECT_EQ(
+      svc.json_request("POST", album_path("/analyze"), {{"selected_photo_ids", "all"}}, studio.token).status,
+      400);
+  EXPECT_EQ(
+      svc.json_request("POST", album_path("/cancel"), {{"generate_job_id", "nope"}}, studio.token).status,
+      404);
+  for (const char* query :
+       {"/analysis-status?file_type=raw", "/photos?file_type=video", "/auto-select?max_pages=1",
+        "/auto-select?max_pages=ten", "/auto-select?photo_count=0", "/auto-select?photo_count=201"})
     EXPECT_EQ(svc.get(album_path(query), studio.token).status, 400) << query;
   EXPECT_EQ(svc.json_request("POST", "/__test/album-work", {{"paused", "yes"}}).status, 400);
 }
@@ -357,7 +390,8 @@ TEST_F(AlbumsTest, GenerationLaysTheAlbumOutWithTheSharedTemplates) {
         ASSERT_EQ(s[side]["slots"].size(), t->slots.size()) << s[side].dump();
         for (std::size_t i = 0; i < t->slots.size(); ++i) {
           EXPECT_EQ(s[side]["slots"][i]["slot"], t->slots[i]);
-          EXPECT_TRUE(seen.insert(s[side]["slots"][i]["photo_id"].get<std::string>()).second) << "placed twice";
+          EXPECT_TRUE(seen.insert(s[side]["slots"][i]["photo_id"].get<std::string>()).second)
+              << "placed twice";
         }
       }
     EXPECT_EQ(a["unused_photo_ids"].size(), unused);
@@ -378,7 +412,8 @@ TEST_F(AlbumsTest, GenerationLaysTheAlbumOutWithTheSharedTemplates) {
   auto p = photos_by_id();
   int last = 0;
   for (const Json& s : done["album"]["spreads"]) {
-    EXPECT_EQ(s["page_numbers"], Json({2 * s["spread_index"].get<int>() + 2, 2 * s["spread_index"].get<int>() + 3}));
+    EXPECT_EQ(s["page_numbers"],
+              Json({2 * s["spread_index"].get<int>() + 2, 2 * s["spread_index"].get<int>() + 3}));
     for (const char* side : {"left", "right"})
       for (const Json& slot : s[side]["slots"]) {
         const int seq = p[slot["photo_id"].get<std::string>()]["sequence"];
@@ -408,10 +443,12 @@ TEST_F(AlbumsTest, GenerationJobStatesAndCancellation) {
   pause(true);
   const std::string first = generate(ids, 4)["job_id"];
   EXPECT_EQ(ok(svc.get(album_path("/generate/jobs/" + first), studio.token))["status"], "queued");
-  const Reply busy = svc.json_request("POST", album_path("/generate"), {{"selected_photo_ids", ids}}, studio.token);
+  const Reply busy =
+      svc.json_request("POST", album_path("/generate"), {{"selected_photo_ids", ids}}, studio.token);
   EXPECT_EQ(busy.status, 409);
   EXPECT_EQ(busy.json()["error"], "Album generation is already in progress for this album.");
-  ok(svc.json_request("POST", album_path("/cancel"), {{"selected_photo_ids", ids}, {"generate_job_id", first}}, studio.token));
+  ok(svc.json_request("POST", album_path("/cancel"),
+                      {{"selected_photo_ids", ids}, {"generate_job_id", first}}, studio.token));
   pause(false);
   const Json cancelled = wait_for_job(first);
   EXPECT_EQ(cancelled["status"], "failed");
@@ -453,34 +490,50 @@ TEST_F(AlbumsTest, RefusedGenerationRequests) {
 
 TEST_F(AlbumsTest, DraftsVersionsAndPublishing) {
   EXPECT_EQ(svc.get(album_path(), studio.token).status, 404);
-  EXPECT_NE(svc.get(album_path(), studio.token).json()["error"].get<std::string>().find("no album draft"), std::string::npos);
+  EXPECT_NE(svc.get(album_path(), studio.token).json()["error"].get<std::string>().find("no album draft"),
+            std::string::npos);
   const Reply early = svc.json_request("POST", album_path("/publish"), Json::object(), studio.token);
   EXPECT_EQ(early.status, 409);
-  EXPECT_EQ(ok(svc.get(album_path("/publish"), studio.token)), Json({{"published", false}, {"has_unpublished_changes", false}, {"revision", 0}}));
+  EXPECT_EQ(ok(svc.get(album_path("/publish"), studio.token)),
+            Json({{"published", false}, {"has_unpublished_changes", false}, {"revision", 0}}));
 
-  const Json draft = {{"album", {{"title", "Ada & Bo"}, {"cover", {{"layout", "cover_full_bleed"}, {"photo_id", "p1"}}}, {"spreads", Json::array()}}},
+  const Json draft = {{"album",
+                       {{"title", "Ada & Bo"},
+                        {"cover", {{"layout", "cover_full_bleed"}, {"photo_id", "p1"}}},
+                        {"spreads", Json::array()}}},
                       {"photos", {{{"id", "p1"}, {"storage_key", "k1"}}}}};
   ok(svc.json_request("PUT", album_path(), draft, studio.token));
   EXPECT_EQ(ok(svc.get(album_path(), studio.token)), draft);
   EXPECT_EQ(svc.json_request("PUT", album_path(), {{"album", "x"}}, studio.token).status, 400);
-  EXPECT_EQ(svc.json_request("PUT", album_path(), {{"album", Json::object()}, {"photos", 3}}, studio.token).status, 400);
+  EXPECT_EQ(
+      svc.json_request("PUT", album_path(), {{"album", Json::object()}, {"photos", 3}}, studio.token).status,
+      400);
 
   // Versions: newest first, each readable with its album.
   EXPECT_EQ(ok(svc.get(album_path("/versions"), studio.token))["versions"], Json::array());
-  const Json v1 = ok(svc.json_request("POST", album_path("/versions"), {{"album", draft["album"]}, {"reason", "manual"}, {"label", "First"}}, studio.token), 201)["version"];
+  const Json v1 = ok(
+      svc.json_request("POST", album_path("/versions"),
+                       {{"album", draft["album"]}, {"reason", "manual"}, {"label", "First"}}, studio.token),
+      201)["version"];
   EXPECT_EQ(v1["label"], "First");
   EXPECT_EQ(v1["cover_photo_id"], "p1");
   svc.advance_clock_ms(1000);
-  const Json v2 = ok(svc.json_request("POST", album_path("/versions"), {{"album", {{"title", "Older"}}}, {"reason", "before_regenerate"}}, studio.token), 201)["version"];
+  const Json v2 =
+      ok(svc.json_request("POST", album_path("/versions"),
+                          {{"album", {{"title", "Older"}}}, {"reason", "before_regenerate"}}, studio.token),
+         201)["version"];
   const Json list = ok(svc.get(album_path("/versions"), studio.token))["versions"];
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0]["version_id"], v2["version_id"]);
   EXPECT_FALSE(list[0].contains("label"));
   EXPECT_FALSE(list[0].contains("album"));
-  EXPECT_EQ(ok(svc.get(album_path("/versions/" + v1["version_id"].get<std::string>()), studio.token))["version"]["album"], draft["album"]);
+  EXPECT_EQ(ok(svc.get(album_path("/versions/" + v1["version_id"].get<std::string>()),
+                       studio.token))["version"]["album"],
+            draft["album"]);
   EXPECT_EQ(svc.get(album_path("/versions/nope"), studio.token).status, 404);
-  for (const Json& bad : {Json{{"album", draft["album"]}, {"reason", "because"}}, Json{{"reason", "manual"}},
-                          Json{{"album", draft["album"]}, {"reason", "manual"}, {"label", std::string(201, 'x')}}})
+  for (const Json& bad :
+       {Json{{"album", draft["album"]}, {"reason", "because"}}, Json{{"reason", "manual"}},
+        Json{{"album", draft["album"]}, {"reason", "manual"}, {"label", std::string(201, 'x')}}})
     EXPECT_EQ(svc.json_request("POST", album_path("/versions"), bad, studio.token).status, 400) << bad.dump();
 
   // Publishing: a share link on the client site; a later save is an unpublished change.
@@ -499,7 +552,8 @@ TEST_F(AlbumsTest, DraftsVersionsAndPublishing) {
   changed["album"]["title"] = "Ada and Bo";
   ok(svc.json_request("PUT", album_path(), changed, studio.token));
   EXPECT_TRUE(ok(svc.get(album_path("/publish"), studio.token))["has_unpublished_changes"].get<bool>());
-  EXPECT_EQ(ok(svc.json_request("POST", album_path("/publish"), Json::object(), studio.token))["revision"], 2);
+  EXPECT_EQ(ok(svc.json_request("POST", album_path("/publish"), Json::object(), studio.token))["revision"],
+            2);
   const Json stopped = ok(svc.request("DELETE", album_path("/publish"), {}, studio.token));
   EXPECT_FALSE(stopped["published"].get<bool>());
   EXPECT_FALSE(stopped.contains("share_url"));
@@ -520,29 +574,37 @@ TEST_F(AlbumsTest, DraftsVersionsAndPublishing) {
 }
 
 TEST_F(AlbumsTest, ReviewMeasuresTheStoredPhotosInTheirFrames) {
-  EXPECT_EQ(svc.json_request("POST", album_path("/review"), Json::object(), studio.token).status, 409);  // no draft yet
+  EXPECT_EQ(svc.json_request("POST", album_path("/review"), Json::object(), studio.token).status,
+            409);  // no draft yet
   // The astronaut (512 pixels square, one face) as a panorama whose crop puts the face on the fold.
   const std::string id = upload("astronaut.jpg", jpeg(picture("astronaut.png")));
   analyse_all();
   const Json face = photos_by_id()[id]["primary_face_box"];
-  const double cx = face["x"].get<double>() + face["w"].get<double>() / 2, cy = face["y"].get<double>() + face["h"].get<double>() / 2;
+  const double cx = face["x"].get<double>() + face["w"].get<double>() / 2,
+               cy = face["y"].get<double>() + face["h"].get<double>() / 2;
   const Json crop = {{"x", cx - 0.25}, {"y", cy - 0.125}, {"w", 0.5}, {"h", 0.25}};
-  const Json pano = {{"layout", "panorama_spread"}, {"slots", {{{"slot", "main"}, {"photo_id", id}, {"crop", crop}}}}};
-  const Json draft = {{"album", {{"album_size", {{"width_in", 10}, {"height_in", 10}}}, {"spreads", {{{"left", pano}, {"right", pano}}}}}},
+  const Json pano = {{"layout", "panorama_spread"},
+                     {"slots", {{{"slot", "main"}, {"photo_id", id}, {"crop", crop}}}}};
+  const Json draft = {{"album",
+                       {{"album_size", {{"width_in", 10}, {"height_in", 10}}},
+                        {"spreads", {{{"left", pano}, {"right", pano}}}}}},
                       {"photos", {{{"id", id}, {"storage_key", "k"}, {"file_name", "astronaut.jpg"}}}}};
   ok(svc.json_request("PUT", album_path(), draft, studio.token));
   const Json r = ok(svc.json_request("POST", album_path("/review"), Json::object(), studio.token));
   std::set<std::string> kinds;
   for (const Json& i : r["issues"]) kinds.insert(i["kind"]);
   EXPECT_EQ(kinds, (std::set<std::string>{"low_resolution", "face_in_gutter"})) << r.dump();
-  EXPECT_EQ(r["issues"][0]["issue"], "astronaut.jpg on Pages 2–3 prints at 13 DPI, below 300");  // 256 px over 20″
+  EXPECT_EQ(r["issues"][0]["issue"],
+            "astronaut.jpg on Pages 2–3 prints at 13 DPI, below 300");  // 256 px over 20″
   EXPECT_EQ(svc.json_request("POST", album_path("/review"), Json::object(), other.token).status, 404);
 }
 
 TEST_F(AlbumsTest, ItineraryIsStoredEditedAndOpensTheAlbum) {
   const auto ids = generated_photos(10);
   const auto build = [&](const std::vector<std::string>& sel, bool refresh, int expect = 200) {
-    return ok(svc.json_request("POST", album_path("/itinerary"), {{"selected_photo_ids", sel}, {"refresh", refresh}}, studio.token), expect);
+    return ok(svc.json_request("POST", album_path("/itinerary"),
+                               {{"selected_photo_ids", sel}, {"refresh", refresh}}, studio.token),
+              expect);
   };
   EXPECT_EQ(build(ids, false, 409)["missing_analysis"].size(), 10u);
   analyse_all();
@@ -555,17 +617,24 @@ TEST_F(AlbumsTest, ItineraryIsStoredEditedAndOpensTheAlbum) {
   EXPECT_EQ(placed, ids.size());
 
   // The studio's edit is kept, over a rebuild without `refresh`, until a fresh one is asked for.
-  const Json items = {{{"kind", "opening"}, {"title", "Getting ready"}, {"photo_ids", {ids[0], ids[1]}}},
-                      {{"kind", "entrance"}, {"title", "Parents"}, {"role", "parents_of_bride"}, {"photo_ids", {ids[6], ids[7], ids[8]}}},
-                      {{"kind", "entrance"}, {"title", "Us"}, {"role", "couple"}, {"photo_ids", {ids[2], ids[3], ids[4]}}}};
-  const Json edited = ok(svc.json_request("PUT", album_path("/itinerary"), {{"items", items}}, studio.token))["itinerary"];
+  const Json items = {
+      {{"kind", "opening"}, {"title", "Getting ready"}, {"photo_ids", {ids[0], ids[1]}}},
+      {{"kind", "entrance"},
+       {"title", "Parents"},
+       {"role", "parents_of_bride"},
+       {"photo_ids", {ids[6], ids[7], ids[8]}}},
+      {{"kind", "entrance"}, {"title", "Us"}, {"role", "couple"}, {"photo_ids", {ids[2], ids[3], ids[4]}}}};
+  const Json edited =
+      ok(svc.json_request("PUT", album_path("/itinerary"), {{"items", items}}, studio.token))["itinerary"];
   EXPECT_EQ(edited, Json({{"items", items}, {"source", "edited"}}));
   EXPECT_EQ(build(ids, false)["itinerary"], edited);
 
   // Generation with the itinerary recipe opens with the entrances, one a spread, in itinerary order.
-  Json body = {{"selected_photo_ids", ids}, {"max_pages", 10},
+  Json body = {{"selected_photo_ids", ids},
+               {"max_pages", 10},
                {"options", {{"story_recipe", "itinerary"}, {"opening_spreads", 2}}}};
-  const Json job = wait_for_job(ok(svc.json_request("POST", album_path("/generate"), body, studio.token), 202)["job_id"]);
+  const Json job =
+      wait_for_job(ok(svc.json_request("POST", album_path("/generate"), body, studio.token), 202)["job_id"]);
   ASSERT_EQ(job["status"], "completed") << job.dump();
   const std::string cover = job["album"]["cover"]["photo_id"];
   const auto photos_of = [](const Json& spread) {
@@ -574,7 +643,10 @@ TEST_F(AlbumsTest, ItineraryIsStoredEditedAndOpensTheAlbum) {
       for (const Json& slot : spread[side]["slots"]) out.insert(slot["photo_id"].get<std::string>());
     return out;
   };
-  const auto without_cover = [&](std::set<std::string> s) { s.erase(cover); return s; };
+  const auto without_cover = [&](std::set<std::string> s) {
+    s.erase(cover);
+    return s;
+  };
   ASSERT_GE(job["album"]["spreads"].size(), 3u);
   EXPECT_EQ(photos_of(job["album"]["spreads"][0]), without_cover({ids[6], ids[7], ids[8]}));
   EXPECT_EQ(photos_of(job["album"]["spreads"][1]), without_cover({ids[2], ids[3], ids[4]}));
@@ -583,39 +655,49 @@ TEST_F(AlbumsTest, ItineraryIsStoredEditedAndOpensTheAlbum) {
   // Refusals.
   build({}, false, 400);
   EXPECT_EQ(build({ids[0], "nope"}, false, 400)["missing_photo_ids"], Json({"nope"}));
-  for (const Json& bad : {Json::object(), Json{{"items", {{{"kind", "opening"}, {"title", "X"}, {"photo_ids", {"nope"}}}}}},
-                          Json{{"items", {{{"kind", "party"}, {"title", "X"}, {"photo_ids", Json::array()}}}}}})
+  for (const Json& bad :
+       {Json::object(), Json{{"items", {{{"kind", "opening"}, {"title", "X"}, {"photo_ids", {"nope"}}}}}},
+        Json{{"items", {{{"kind", "party"}, {"title", "X"}, {"photo_ids", Json::array()}}}}}})
     EXPECT_EQ(svc.json_request("PUT", album_path("/itinerary"), bad, studio.token).status, 400) << bad.dump();
-  EXPECT_EQ(svc.json_request("POST", album_path("/itinerary"), {{"selected_photo_ids", ids}}, other.token).status, 404);
+  EXPECT_EQ(
+      svc.json_request("POST", album_path("/itinerary"), {{"selected_photo_ids", ids}}, other.token).status,
+      404);
   EXPECT_EQ(svc.json_request("PUT", album_path("/itinerary"), {{"items", items}}, other.token).status, 404);
 }
 
 TEST_F(AlbumsTest, CreatingAnAlbumReusesTheOneOfTheSameCollections) {
-  const Json again = ok(svc.json_request("POST", "/bookings/" + booking + "/albums", {{"sourceEventIds", {gallery}}, {"maxPages", 30}}, studio.token));
+  const Json again = ok(svc.json_request("POST", "/bookings/" + booking + "/albums",
+                                         {{"sourceEventIds", {gallery}}, {"maxPages", 30}}, studio.token));
   EXPECT_EQ(again, Json({{"album_id", album}, {"reused_existing", true}}));
-  const Json foreign = ok(svc.json_request("POST", "/bookings/standalone-collection", {{"title", "Other"}}, studio.token), 201);
-  for (const Json& bad : {Json{{"sourceEventIds", {foreign["eventId"]}}}, Json{{"maxPages", 1}},
-                          Json{{"albumSize", {{"width_in", 0}, {"height_in", 10}}}}, Json{{"sourceEventIds", "all"}}})
-    EXPECT_EQ(svc.json_request("POST", "/bookings/" + booking + "/albums", bad, studio.token).status, 400) << bad.dump();
+  const Json foreign = ok(
+      svc.json_request("POST", "/bookings/standalone-collection", {{"title", "Other"}}, studio.token), 201);
+  for (const Json& bad :
+       {Json{{"sourceEventIds", {foreign["eventId"]}}}, Json{{"maxPages", 1}},
+        Json{{"albumSize", {{"width_in", 0}, {"height_in", 10}}}}, Json{{"sourceEventIds", "all"}}})
+    EXPECT_EQ(svc.json_request("POST", "/bookings/" + booking + "/albums", bad, studio.token).status, 400)
+        << bad.dump();
 }
 
 TEST_F(AlbumsTest, AnotherStudioNeverReachesTheAlbum) {
   const auto ids = generated_photos(2);
   analyse_all();
   const std::string job = wait_for_job(generate(ids, 4)["job_id"])["job_id"];
-  for (const std::string& path : {album_path(), album_path("/photos"), album_path("/analysis-status"), album_path("/auto-select"),
-                                  album_path("/generate/jobs/" + job), album_path("/versions"), album_path("/publish"),
-                                  "/bookings/" + booking + "/albums"})
+  for (const std::string& path :
+       {album_path(), album_path("/photos"), album_path("/analysis-status"), album_path("/auto-select"),
+        album_path("/generate/jobs/" + job), album_path("/versions"), album_path("/publish"),
+        "/bookings/" + booking + "/albums"})
     EXPECT_EQ(svc.get(path, other.token).status, 404) << path;
-  for (const std::string& path : {album_path("/analyze"), album_path("/cancel"), album_path("/generate"), album_path("/versions"),
-                                  album_path("/publish"), "/bookings/" + booking + "/albums"})
+  for (const std::string& path :
+       {album_path("/analyze"), album_path("/cancel"), album_path("/generate"), album_path("/versions"),
+        album_path("/publish"), "/bookings/" + booking + "/albums"})
     EXPECT_EQ(svc.json_request("POST", path, {{"selected_photo_ids", ids}}, other.token).status, 404) << path;
   EXPECT_EQ(svc.json_request("PUT", album_path(), {{"album", Json::object()}}, other.token).status, 404);
   EXPECT_EQ(svc.request("DELETE", album_path(), {}, other.token).status, 404);
   EXPECT_EQ(ok(svc.get("/albums", other.token))["total"], 0);
 
   // Its own booking does not open this album either.
-  const Json own = ok(svc.json_request("POST", "/bookings/standalone-collection", {{"title", "Mine"}}, other.token), 201);
+  const Json own =
+      ok(svc.json_request("POST", "/bookings/standalone-collection", {{"title", "Mine"}}, other.token), 201);
   const std::string crossed = "/bookings/" + own["bookingId"].get<std::string>() + "/albums/" + album;
   EXPECT_EQ(svc.get(crossed, other.token).status, 404);
   EXPECT_EQ(svc.get(crossed + "/photos", other.token).status, 404);

@@ -52,7 +52,9 @@ TEST_F(BookingRequestsTest, ApproveOrDeclineOnceEach) {
   EXPECT_EQ(again.status, 409);
   EXPECT_EQ(again.json()["error"], "This booking is no longer waiting for approval");
   // A declined booking cannot be moved back into the pipeline.
-  EXPECT_EQ(svc.json_request("PATCH", "/bookings/" + b + "/status", {{"group", "upcoming"}}, owner.token).status, 409);
+  EXPECT_EQ(
+      svc.json_request("PATCH", "/bookings/" + b + "/status", {{"group", "upcoming"}}, owner.token).status,
+      409);
 }
 
 TEST_F(BookingRequestsTest, OnlyTheStudioOwnerDecides) {
@@ -63,7 +65,10 @@ TEST_F(BookingRequestsTest, OnlyTheStudioOwnerDecides) {
     EXPECT_EQ(decide("not-an-id", verb, owner.token).status, 404) << verb;
   }
   EXPECT_EQ(decide(id, "approve", owner.token).status, 200);
-  EXPECT_EQ(svc.json_request("POST", "/__test/booking-requests", {{"email", "ola@studio.test"}, {"clientName", ""}}).status, 400);
+  EXPECT_EQ(
+      svc.json_request("POST", "/__test/booking-requests", {{"email", "ola@studio.test"}, {"clientName", ""}})
+          .status,
+      400);
 }
 
 }  // namespace

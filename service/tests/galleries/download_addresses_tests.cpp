@@ -20,14 +20,16 @@ class DownloadAddressesTest : public ::testing::Test {
     return url.substr(svc.url().size());
   }
   Json put_files(const std::string& gallery_id, const std::string& kind, int photos) {
-    return ok(svc.json_request("POST", "/__test/gallery-files", {{"galleryId", gallery_id}, {"kind", kind}, {"photos", photos}}),
+    return ok(svc.json_request("POST", "/__test/gallery-files",
+                               {{"galleryId", gallery_id}, {"kind", kind}, {"photos", photos}}),
               201)["files"];
   }
   // Invoices are written straight into the bookings table: their REST rows belong to the bookings area.
   std::string invoice(const std::string& booking_id) {
     const std::string id = std::string(23, '0') + std::to_string(++invoices_);
     Database db(svc.data_dir() / "service.db");
-    db.exec("INSERT INTO booking_extra_invoices (id, booking_id, created_at) VALUES (?, ?, 0)", {id, booking_id});
+    db.exec("INSERT INTO booking_extra_invoices (id, booking_id, created_at) VALUES (?, ?, 0)",
+            {id, booking_id});
     return id;
   }
   std::string invoice_path(const std::string& booking, const std::string& inv) {
@@ -37,7 +39,8 @@ class DownloadAddressesTest : public ::testing::Test {
   TestService svc;
   Session studio = svc.account("Ada", "ada@example.com");
   Session other = svc.account("Bo", "bo@example.com");
-  Json made = ok(svc.json_request("POST", "/bookings/standalone-collection", {{"title", "Wedding"}}, studio.token), 201);
+  Json made = ok(
+      svc.json_request("POST", "/bookings/standalone-collection", {{"title", "Wedding"}}, studio.token), 201);
   std::string booking = made["bookingId"], gallery = made["eventId"];
   int invoices_ = 0;
 };
@@ -66,7 +69,8 @@ TEST_F(DownloadAddressesTest, ExtraDeliverableDownloadsAreRecordedAndExpire) {
 
   // The address is the capability: another file, another e-mail or a late fetch is refused.
   std::string other_file = first;
-  other_file.replace(other_file.find(extra[0]["id"].get<std::string>()), 24, extra[1]["id"].get<std::string>());
+  other_file.replace(other_file.find(extra[0]["id"].get<std::string>()), 24,
+                     extra[1]["id"].get<std::string>());
   EXPECT_EQ(svc.get(other_file).status, 403);
   std::string other_email = first;
   other_email.replace(other_email.find("who=ada"), 7, "who=eve");
@@ -81,7 +85,8 @@ TEST_F(DownloadAddressesTest, ExtraDeliverableDownloadsAreRecordedAndExpire) {
 
 TEST_F(DownloadAddressesTest, ExtraDeliverableRefusals) {
   const std::string inv = invoice(booking);
-  const Json theirs = ok(svc.json_request("POST", "/bookings/standalone-collection", {{"title", "Theirs"}}, other.token), 201);
+  const Json theirs = ok(
+      svc.json_request("POST", "/bookings/standalone-collection", {{"title", "Theirs"}}, other.token), 201);
   const std::string their_inv = invoice(theirs["bookingId"]);
   struct Case {
     const char* what;
@@ -102,11 +107,13 @@ TEST_F(DownloadAddressesTest, ExtraDeliverableRefusals) {
 
 TEST_F(DownloadAddressesTest, AlbumAddressesCoverOnlyTheBookingsFiles) {
   const Json photos = put_files(gallery, "edited", 2);
-  const Json theirs = ok(svc.json_request("POST", "/bookings/standalone-collection", {{"title", "Theirs"}}, other.token), 201);
+  const Json theirs = ok(
+      svc.json_request("POST", "/bookings/standalone-collection", {{"title", "Theirs"}}, other.token), 201);
   const Json their_photos = put_files(theirs["eventId"], "edited", 1);
   const std::string path = "/bookings/" + booking + "/albums/album1/download-urls";
 
-  const Json body = {{"storage_keys", {photos[0]["storage_key"], their_photos[0]["storage_key"], photos[1]["storage_key"]}}};
+  const Json body = {
+      {"storage_keys", {photos[0]["storage_key"], their_photos[0]["storage_key"], photos[1]["storage_key"]}}};
   const Json r = ok(svc.json_request("POST", path, body, studio.token));
   ASSERT_EQ(r["urls"].size(), 2u);
   EXPECT_EQ(r["urls"][0]["storage_key"], photos[0]["storage_key"]);
@@ -128,7 +135,8 @@ TEST_F(DownloadAddressesTest, AlbumAddressesCoverOnlyTheBookingsFiles) {
       {"keys not a list", {{"storage_keys", "a"}}, studio.token, 400},
       {"key not a string", {{"storage_keys", {1}}}, studio.token, 400},
   };
-  for (const auto& c : cases) EXPECT_EQ(svc.json_request("POST", path, c.body, c.token).status, c.status) << c.what;
+  for (const auto& c : cases)
+    EXPECT_EQ(svc.json_request("POST", path, c.body, c.token).status, c.status) << c.what;
 
   const std::string url = local(r["urls"][1]["presigned_url"]);
   EXPECT_EQ(svc.get(url).status, 200);

@@ -43,7 +43,8 @@ TEST_F(GalleriesTest, NewGalleryFlowListsAndDetailsTheCollection) {
   EXPECT_EQ(events[0]["outstanding_balance"], 0);
 
   auto dated = svc.json_request("POST", "/bookings/" + booking + "/events",
-                                {{"title", "Reception"}, {"eventDate", "2026-12-21"}, {"eventTime", "18:30"}}, ada.token);
+                                {{"title", "Reception"}, {"eventDate", "2026-12-21"}, {"eventTime", "18:30"}},
+                                ada.token);
   ASSERT_EQ(dated.status, 201) << dated.body;
   EXPECT_EQ(dated.json()["event"]["eventDate"], "2026-12-21");
   EXPECT_EQ(dated.json()["event"]["sortOrder"], 1);
@@ -62,8 +63,8 @@ TEST_F(GalleriesTest, NewGalleryFlowListsAndDetailsTheCollection) {
   EXPECT_EQ(d["booking_code"].get<std::string>().size(), 12u);
 
   // A standalone collection brings its own hidden booking, with the client when chosen.
-  auto standalone = svc.json_request("POST", "/bookings/standalone-collection", {{"title", "Headshots"}, {"clientId", client}},
-                                     ada.token);
+  auto standalone = svc.json_request("POST", "/bookings/standalone-collection",
+                                     {{"title", "Headshots"}, {"clientId", client}}, ada.token);
   ASSERT_EQ(standalone.status, 201) << standalone.body;
   Json s = standalone.json();
   EXPECT_EQ(s["eventTitle"], "Headshots");
@@ -90,8 +91,11 @@ TEST_F(GalleriesTest, NewGalleryFlowListsAndDetailsTheCollection) {
   for (const Json* page : {&first, &rest})
     for (const Json& g : (*page)["items"]) paged += g["events"].size();
   EXPECT_EQ(paged, 3u);
-  for (const auto& [q, expected] : std::vector<std::pair<std::string, int>>{
-           {"eze%20wedding", 2}, {"NGOZI", 3}, {"headshots", 1}, {"reception", 1}, {"nothing-like-this", 0}}) {
+  for (const auto& [q, expected] : std::vector<std::pair<std::string, int>>{{"eze%20wedding", 2},
+                                                                            {"NGOZI", 3},
+                                                                            {"headshots", 1},
+                                                                            {"reception", 1},
+                                                                            {"nothing-like-this", 0}}) {
     EXPECT_EQ(svc.get("/selections?q=" + q, ada.token).json()["total"], expected) << q;
   }
   std::string code = d["booking_code"];
@@ -120,8 +124,12 @@ TEST_F(GalleriesTest, SettingsDesignCoverAndOrderAreKept) {
   }
 
   auto themed = patch("/selections/" + gallery + "/design",
-                      {{"color_theme", "sunset-radiance"}, {"font", "elegant"}, {"cover_template", "split"},
-                       {"spacing", "spacious"}, {"roundness", "extra"}, {"thumbnail_size", "large"},
+                      {{"color_theme", "sunset-radiance"},
+                       {"font", "elegant"},
+                       {"cover_template", "split"},
+                       {"spacing", "spacious"},
+                       {"roundness", "extra"},
+                       {"thumbnail_size", "large"},
                        {"cover_date", "2026-12-24"}},
                       ada.token);
   ASSERT_EQ(themed.status, 200) << themed.body;
@@ -140,12 +148,16 @@ TEST_F(GalleriesTest, SettingsDesignCoverAndOrderAreKept) {
   EXPECT_TRUE(d["cover_date"].is_null());
   EXPECT_EQ(d["font"], "elegant");
   Json colours = {{"background", "#101010"}, {"text", "#FAFAFA"}, {"accent", "#0c5f47"}};
-  ASSERT_EQ(patch("/selections/" + gallery + "/design", {{"color_theme", "custom"}, {"custom_colors", colours}}, ada.token).status, 200);
+  ASSERT_EQ(patch("/selections/" + gallery + "/design",
+                  {{"color_theme", "custom"}, {"custom_colors", colours}}, ada.token)
+                .status,
+            200);
   EXPECT_EQ(detail(gallery)["custom_colors"], colours);
 
   for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) records.file(gallery, name);
   std::string key = detail(gallery)["files"][1]["storage_key"];
-  auto cover = patch("/selections/" + gallery + "/cover", {{"storage_key", key}, {"focal_x", 0.25}, {"focal_y", 0.75}}, ada.token);
+  auto cover = patch("/selections/" + gallery + "/cover",
+                     {{"storage_key", key}, {"focal_x", 0.25}, {"focal_y", 0.75}}, ada.token);
   ASSERT_EQ(cover.status, 200) << cover.body;
   d = detail(gallery);
   EXPECT_EQ(d["album_cover"]["storage_key"], key);
@@ -156,7 +168,9 @@ TEST_F(GalleriesTest, SettingsDesignCoverAndOrderAreKept) {
   EXPECT_EQ(listed["total_photos"], 3);
 
   // The whole order by name; names left out keep their order after the named ones.
-  ASSERT_EQ(patch("/selections/" + gallery + "/files/order", {{"file_names", {"c.jpg", "a.jpg"}}}, ada.token).status, 200);
+  ASSERT_EQ(patch("/selections/" + gallery + "/files/order", {{"file_names", {"c.jpg", "a.jpg"}}}, ada.token)
+                .status,
+            200);
   std::vector<std::string> order;
   Json reordered = detail(gallery);
   for (const Json& f : reordered["files"]) order.push_back(f["file_name"]);
@@ -164,7 +178,8 @@ TEST_F(GalleriesTest, SettingsDesignCoverAndOrderAreKept) {
 }
 
 TEST_F(GalleriesTest, ClientActivityShowsInTheDetailAndGuardsRemoval) {
-  std::string a = records.file(gallery, "a.jpg"), b = records.file(gallery, "b.jpg"), c = records.file(gallery, "c.jpg");
+  std::string a = records.file(gallery, "a.jpg"), b = records.file(gallery, "b.jpg"),
+              c = records.file(gallery, "c.jpg");
   GalleryStore& store = records.store();
   ASSERT_EQ(patch("/selections/" + gallery + "/settings", {{"selection_limit", 2}}, ada.token).status, 200);
   EXPECT_EQ(store.set_pick(gallery, a, "ngozi@example.com", true).outcome, PickOutcome::Done);
@@ -187,15 +202,15 @@ TEST_F(GalleriesTest, ClientActivityShowsInTheDetailAndGuardsRemoval) {
   EXPECT_EQ(d["skipped_count"], 1);
   EXPECT_EQ(svc.get("/selections", ada.token).json()["items"][0]["events"][0]["selected_count"], 2);
   // Submitters first, then people who only left notes.
-  Json expected_selection = Json::array(
-      {{{"email", "ngozi@example.com"},
-        {"selected_file_names", {"a.jpg", "b.jpg"}},
-        {"file_notes", Json::array({{{"file_name", "a.jpg"}, {"note", "Warmer please"}}})},
-        {"submitted_at", d["selection_submitted_at"]}},
-       {{"email", "chidi@example.com"},
-        {"selected_file_names", Json::array()},
-        {"file_notes", Json::array({{{"file_name", "b.jpg"}, {"note", "Crop tighter"}}})},
-        {"submitted_at", nullptr}}});
+  Json expected_selection =
+      Json::array({{{"email", "ngozi@example.com"},
+                    {"selected_file_names", {"a.jpg", "b.jpg"}},
+                    {"file_notes", Json::array({{{"file_name", "a.jpg"}, {"note", "Warmer please"}}})},
+                    {"submitted_at", d["selection_submitted_at"]}},
+                   {{"email", "chidi@example.com"},
+                    {"selected_file_names", Json::array()},
+                    {"file_notes", Json::array({{{"file_name", "b.jpg"}, {"note", "Crop tighter"}}})},
+                    {"submitted_at", nullptr}}});
   EXPECT_EQ(d["selection_by_email"], expected_selection);
   ASSERT_EQ(d["liked_by_email"].size(), 1u);
   EXPECT_EQ(d["liked_by_email"][0]["email"], "chidi@example.com");
@@ -251,8 +266,8 @@ TEST_F(GalleriesTest, DownloadPinIsTheStudiosAndSealedAtRest) {
   EXPECT_TRUE(records.store().check_pin(booking, pin));
   EXPECT_FALSE(records.store().check_pin(booking, pin + "0"));
   EXPECT_FALSE(records.store().check_pin(booking, ""));
-  auto stored = records.store().db().query_one("SELECT download_pin_sealed FROM gallery_booking_settings WHERE booking_id = ?",
-                                               {booking});
+  auto stored = records.store().db().query_one(
+      "SELECT download_pin_sealed FROM gallery_booking_settings WHERE booking_id = ?", {booking});
   ASSERT_TRUE(stored);
   EXPECT_NE(stored->text(0), pin);
   EXPECT_GT(stored->text(0).size(), 40u);
@@ -296,8 +311,12 @@ TEST_F(GalleriesTest, MovingAGalleryStaysInsideTheStudio) {
   EXPECT_EQ(svc.get("/bookings/" + booking + "/events", ada.token).json()["events"], Json::array());
 
   // Moving a standalone gallery leaves no empty hidden booking behind.
-  Json s = svc.json_request("POST", "/bookings/standalone-collection", {{"title", "Loose"}}, ada.token).json();
-  ASSERT_EQ(patch("/selections/" + s["eventId"].get<std::string>() + "/booking", {{"booking_id", other}}, ada.token).status, 200);
+  Json s =
+      svc.json_request("POST", "/bookings/standalone-collection", {{"title", "Loose"}}, ada.token).json();
+  ASSERT_EQ(
+      patch("/selections/" + s["eventId"].get<std::string>() + "/booking", {{"booking_id", other}}, ada.token)
+          .status,
+      200);
   EXPECT_EQ(svc.get("/bookings/" + s["bookingId"].get<std::string>(), ada.token).status, 404);
   EXPECT_EQ(svc.get("/bookings/" + other + "/events", ada.token).json()["events"].size(), 2u);
 }
@@ -313,7 +332,9 @@ TEST_F(GalleriesTest, GalleryDefaultsPerStudio) {
   Json now = svc.get("/selections/gallery-defaults", ada.token).json();
   EXPECT_EQ(now["selection_disclaimer"], "Pick up to 50.");
   EXPECT_EQ(now["selection_disclaimer_enabled"], false);
-  EXPECT_TRUE(patch("/selections/gallery-defaults", {{"selection_disclaimer", "  "}}, ada.token).json()["selection_disclaimer"].is_null());
+  EXPECT_TRUE(patch("/selections/gallery-defaults", {{"selection_disclaimer", "  "}}, ada.token)
+                  .json()["selection_disclaimer"]
+                  .is_null());
   EXPECT_TRUE(svc.get("/selections/gallery-defaults", bob.token).json()["selection_disclaimer"].is_null());
 }
 
@@ -331,11 +352,17 @@ TEST_F(GalleriesTest, BadBodiesAndUnknownIdsAnswerWithAnError) {
       {"PATCH", g + "/design", {{"color_theme", "neon"}}, 400},
       {"PATCH", g + "/design", {{"font", 3}}, 400},
       {"PATCH", g + "/design", {{"color_theme", "custom"}}, 400},
-      {"PATCH", g + "/design", {{"custom_colors", {{"background", "red"}, {"text", "#000000"}, {"accent", "#000000"}}}}, 400},
+      {"PATCH",
+       g + "/design",
+       {{"custom_colors", {{"background", "red"}, {"text", "#000000"}, {"accent", "#000000"}}}},
+       400},
       {"PATCH", g + "/design", {{"cover_date", "2026-02-30"}}, 400},
       {"PATCH", g + "/design", {{"spacing", "huge"}}, 400},
       {"PATCH", g + "/cover", {{"storage_key", "studios/someone/else.jpg"}}, 400},
-      {"PATCH", g + "/cover", {{"storage_key", "studios/test/" + gallery + "/proof/a.jpg"}, {"focal_x", 2}}, 400},
+      {"PATCH",
+       g + "/cover",
+       {{"storage_key", "studios/test/" + gallery + "/proof/a.jpg"}, {"focal_x", 2}},
+       400},
       {"PATCH", g + "/files/order", {{"file_names", "a.jpg"}}, 400},
       {"PATCH", g + "/files/order", {{"file_names", {"a.jpg", "a.jpg"}}}, 400},
       {"PATCH", g + "/files/order", {{"file_names", {"nope.jpg"}}}, 400},
@@ -365,11 +392,15 @@ TEST_F(GalleriesTest, BadBodiesAndUnknownIdsAnswerWithAnError) {
       {"GET", "/team-members/memberships/" + unknown + "/events", nullptr, 404},
   };
   for (const auto& [method, path, body, status] : cases) {
-    auto r = body.is_null() ? svc.request(method, path, {}, ada.token) : svc.json_request(method, path, body, ada.token);
+    auto r = body.is_null() ? svc.request(method, path, {}, ada.token)
+                            : svc.json_request(method, path, body, ada.token);
     EXPECT_EQ(r.status, status) << method << " " << path << " " << body.dump() << " → " << r.body;
-    EXPECT_TRUE(r.json().contains("error") && r.json()["error"].is_string()) << method << " " << path << " " << r.body;
+    EXPECT_TRUE(r.json().contains("error") && r.json()["error"].is_string())
+        << method << " " << path << " " << r.body;
   }
-  EXPECT_EQ(svc.request("PATCH", g + "/design", "font=modern", ada.token, "application/x-www-form-urlencoded").status, 415);
+  EXPECT_EQ(svc.request("PATCH", g + "/design", "font=modern", ada.token, "application/x-www-form-urlencoded")
+                .status,
+            415);
   // Nothing of the refused changes stuck.
   Json d = detail(gallery);
   EXPECT_EQ(d["selection_limit"], 0);
@@ -410,7 +441,8 @@ TEST_F(GalleriesTest, AnotherStudiosGalleryIsNeverReachable) {
   };
   for (const auto& [method, path, body] : rows) {
     auto call = [&](const std::string& token) {
-      return body.is_null() ? svc.request(method, path, {}, token) : svc.json_request(method, path, body, token);
+      return body.is_null() ? svc.request(method, path, {}, token)
+                            : svc.json_request(method, path, body, token);
     };
     auto stranger = call(bob.token);
     EXPECT_EQ(stranger.status, 404) << method << " " << path << " → " << stranger.body;
@@ -431,7 +463,8 @@ TEST_F(GalleriesTest, AnotherStudiosGalleryIsNeverReachable) {
 // A team member added to one booking, limited to one of its galleries.
 TEST_F(GalleriesTest, SharedBookingShowsOnlyTheMembersGalleries) {
   Session tobi = svc.account("Tobi", "tobi@example.com");
-  auto invited = svc.json_request("POST", "/__test/invites", {{"ownerEmail", "ada@studio.test"}, {"email", "tobi@example.com"}});
+  auto invited = svc.json_request("POST", "/__test/invites",
+                                  {{"ownerEmail", "ada@studio.test"}, {"email", "tobi@example.com"}});
   ASSERT_EQ(invited.status, 201) << invited.body;
   std::string member = invited.json()["id"];
   ASSERT_EQ(svc.request("POST", "/team-members/invites/" + member + "/accept", {}, tobi.token).status, 200);
@@ -440,12 +473,14 @@ TEST_F(GalleriesTest, SharedBookingShowsOnlyTheMembersGalleries) {
   // Before being added to a booking, the member sees nothing of the studio.
   EXPECT_EQ(svc.get("/selections/" + gallery, tobi.token).status, 404);
   Json perms = {{"canViewGallery", true}};
-  auto added = svc.json_request("POST", "/bookings/" + booking + "/members",
-                                {{"team_member_id", member}, {"permissions", perms}, {"allowed_event_ids", {gallery}}},
-                                ada.token);
+  auto added = svc.json_request(
+      "POST", "/bookings/" + booking + "/members",
+      {{"team_member_id", member}, {"permissions", perms}, {"allowed_event_ids", {gallery}}}, ada.token);
   ASSERT_EQ(added.status, 201) << added.body;
-  EXPECT_EQ(svc.json_request("POST", "/bookings/" + booking + "/members", {{"team_member_id", member}, {"permissions", perms}},
-                             ada.token).status, 409);
+  EXPECT_EQ(svc.json_request("POST", "/bookings/" + booking + "/members",
+                             {{"team_member_id", member}, {"permissions", perms}}, ada.token)
+                .status,
+            409);
 
   Json list = svc.get("/selections", tobi.token).json();
   ASSERT_EQ(list["total"], 1);
@@ -470,7 +505,8 @@ TEST_F(GalleriesTest, SharedBookingShowsOnlyTheMembersGalleries) {
 
   // Viewing is not changing; the PIN and the members list are the studio's.
   EXPECT_EQ(patch("/selections/" + gallery + "/design", {{"font", "modern"}}, tobi.token).status, 403);
-  EXPECT_EQ(svc.json_request("POST", "/bookings/" + booking + "/events", {{"title", "x"}}, tobi.token).status, 403);
+  EXPECT_EQ(svc.json_request("POST", "/bookings/" + booking + "/events", {{"title", "x"}}, tobi.token).status,
+            403);
   EXPECT_EQ(svc.get("/bookings/" + booking + "/gallery-settings", tobi.token).status, 403);
   EXPECT_EQ(svc.get("/bookings/" + booking + "/members", tobi.token).status, 403);
 
@@ -479,11 +515,17 @@ TEST_F(GalleriesTest, SharedBookingShowsOnlyTheMembersGalleries) {
   ASSERT_EQ(svc.json_request("PATCH", "/bookings/" + booking + "/members/" + member_row,
                              {{"permissions", {{"canViewGallery", true}, {"canManageEvents", true}}},
                               {"allowed_event_ids", {gallery}}},
-                             ada.token).status, 200);
+                             ada.token)
+                .status,
+            200);
   EXPECT_EQ(patch("/selections/" + gallery + "/design", {{"font", "modern"}}, tobi.token).status, 200);
-  EXPECT_EQ(patch("/bookings/" + booking + "/events/" + gallery, {{"deliverables_payment_override", true}}, tobi.token).status, 403);
+  EXPECT_EQ(patch("/bookings/" + booking + "/events/" + gallery, {{"deliverables_payment_override", true}},
+                  tobi.token)
+                .status,
+            403);
 
-  ASSERT_EQ(svc.request("DELETE", "/bookings/" + booking + "/members/" + member_row, {}, ada.token).status, 204);
+  ASSERT_EQ(svc.request("DELETE", "/bookings/" + booking + "/members/" + member_row, {}, ada.token).status,
+            204);
   EXPECT_EQ(svc.get("/selections/" + gallery, tobi.token).status, 404);
   EXPECT_EQ(svc.get("/selections", tobi.token).json()["total"], 0);
 }

@@ -23,14 +23,17 @@ class GallerySiteTest : public ::testing::Test {
     EXPECT_EQ(r.status, status) << r.body;
     return r.json();
   }
-  Gallery make_gallery(const std::string& token, const std::string& title, int photos = 4, bool publish = true) {
-    Json made = ok(svc.json_request("POST", "/bookings/standalone-collection", {{"title", title}}, token), 201);
+  Gallery make_gallery(const std::string& token, const std::string& title, int photos = 4,
+                       bool publish = true) {
+    Json made =
+        ok(svc.json_request("POST", "/bookings/standalone-collection", {{"title", title}}, token), 201);
     Gallery g{made["bookingId"], "", made["eventId"], {}};
     g.code = ok(svc.get("/bookings/" + g.booking_id, token))["booking"]["booking_code"];
-    const Json files = ok(svc.json_request("POST", "/__test/gallery-files", {{"galleryId", g.id}, {"photos", photos}}), 201);
-    for (const auto& f : files["files"])
-      g.files.push_back(f["id"]);
-    if (publish) ok(svc.json_request("POST", "/bookings/" + g.booking_id + "/publish", Json::object(), token));
+    const Json files =
+        ok(svc.json_request("POST", "/__test/gallery-files", {{"galleryId", g.id}, {"photos", photos}}), 201);
+    for (const auto& f : files["files"]) g.files.push_back(f["id"]);
+    if (publish)
+      ok(svc.json_request("POST", "/bookings/" + g.booking_id + "/publish", Json::object(), token));
     return g;
   }
   std::string path(const Gallery& g) { return "/b/" + g.code + "/events/" + g.id; }
@@ -50,8 +53,12 @@ TEST_F(GallerySiteTest, PageAppliesTheDesignAndEscapesEveryValue) {
   const std::string hostile = "<img src=x onerror=alert(1)>";
   Gallery g = make_gallery(studio.token, hostile);
   ok(svc.json_request("PATCH", "/selections/" + g.id + "/design",
-                      {{"color_theme", "sunset-radiance"}, {"font", "elegant"}, {"cover_template", "split"},
-                       {"spacing", "spacious"}, {"roundness", "extra"}, {"thumbnail_size", "large"}},
+                      {{"color_theme", "sunset-radiance"},
+                       {"font", "elegant"},
+                       {"cover_template", "split"},
+                       {"spacing", "spacious"},
+                       {"roundness", "extra"},
+                       {"thumbnail_size", "large"}},
                       studio.token));
   for (const std::string& p : {"/b/" + g.code, path(g)}) {
     Reply r = page(p);
@@ -60,8 +67,9 @@ TEST_F(GallerySiteTest, PageAppliesTheDesignAndEscapesEveryValue) {
     EXPECT_EQ(r.body.find("<b>Ada"), std::string::npos);
     EXPECT_NE(r.body.find("&lt;img src=x onerror=alert(1)&gt;"), std::string::npos);
     EXPECT_NE(r.body.find("&lt;b&gt;Ada&lt;/b&gt; &amp; Co"), std::string::npos);
-    for (const char* css : {"--bg:#F5C97B", "--text:#7A3B12", "--accent:#D94F2B", "Didot", "--gap:24px",
-                            "--radius:16px", "--cols:4;--cols-l:3;--cols-m:2", "cover cover-split", "class=\"t32\""})
+    for (const char* css :
+         {"--bg:#F5C97B", "--text:#7A3B12", "--accent:#D94F2B", "Didot", "--gap:24px", "--radius:16px",
+          "--cols:4;--cols-l:3;--cols-m:2", "cover cover-split", "class=\"t32\""})
       EXPECT_NE(r.body.find(css), std::string::npos) << css;
     // Photos through the image host; only scripts and styles carrying the page's nonce run.
     EXPECT_NE(r.body.find("/cdn-cgi/image/width=800,quality=85,format=auto/studios/"), std::string::npos);
@@ -76,14 +84,17 @@ TEST_F(GallerySiteTest, PageAppliesTheDesignAndEscapesEveryValue) {
 
 TEST_F(GallerySiteTest, TilesUseRenditionsVideoThumbnailsAndThePlayableMp4) {
   Gallery g = make_gallery(studio.token, "Mixed", 0, false);
-  ok(svc.json_request("POST", "/__test/gallery-files",
-                      {{"galleryId", g.id},
-                       {"files",
-                        {{{"file_name", "A 1.jpg"}, {"renditions_version", 1}},
-                         {{"file_name", "clip.mp4"}, {"media_type", "video"}, {"stream_uid", "0123456789abcdef01234567"},
-                          {"cover_start_seconds", 2.5}},
-                         {{"file_name", "reel.mp4"}, {"media_type", "video"}, {"stream_uid", "abcdefabcdefabcdefabcdef"}},
-                         {{"file_name", "still.avif"}}}}}),
+  ok(svc.json_request(
+         "POST", "/__test/gallery-files",
+         {{"galleryId", g.id},
+          {"files",
+           {{{"file_name", "A 1.jpg"}, {"renditions_version", 1}},
+            {{"file_name", "clip.mp4"},
+             {"media_type", "video"},
+             {"stream_uid", "0123456789abcdef01234567"},
+             {"cover_start_seconds", 2.5}},
+            {{"file_name", "reel.mp4"}, {"media_type", "video"}, {"stream_uid", "abcdefabcdefabcdefabcdef"}},
+            {{"file_name", "still.avif"}}}}}),
      201);
   ok(svc.json_request("POST", "/bookings/" + g.booking_id + "/publish", Json::object(), studio.token));
   const std::string body = page(path(g)).body;
@@ -93,8 +104,7 @@ TEST_F(GallerySiteTest, TilesUseRenditionsVideoThumbnailsAndThePlayableMp4) {
       "src=\"/video/0123456789abcdef01234567/downloads/default.mp4\"",
       "poster=\"/abcdefabcdefabcdefabcdef/thumbnails/thumbnail.jpg?time=1s\"",
       "galleries/" + g.id + "/still.avif\" alt="};
-  for (const std::string& expected : addresses)
-    EXPECT_NE(body.find(expected), std::string::npos) << expected;
+  for (const std::string& expected : addresses) EXPECT_NE(body.find(expected), std::string::npos) << expected;
   EXPECT_EQ(body.find("width=800"), std::string::npos) << "no tile needs resizing here";
 }
 
@@ -111,13 +121,18 @@ TEST_F(GallerySiteTest, TestControlRefusesBadFixturesAndActions) {
       {"/__test/gallery-files", {{"galleryId", g.id}, {"photos", 501}}, 400},
       {"/__test/gallery-files", {{"galleryId", g.id}, {"files", "x"}}, 400},
       {"/__test/gallery-files", {{"galleryId", g.id}, {"files", {{{"storage_key", "a.jpg"}}}}}, 400},
-      {"/__test/gallery-files", {{"galleryId", g.id}, {"files", {{{"file_name", "x.jpg"}, {"storage_key", "../x"}}}}}, 400},
+      {"/__test/gallery-files",
+       {{"galleryId", g.id}, {"files", {{{"file_name", "x.jpg"}, {"storage_key", "../x"}}}}},
+       400},
       {"/__test/gallery-files", {{"galleryId", g.id}, {"status", "archived"}}, 400},
       {"/__test/gallery-actions", {{"galleryId", g.id}, {"action", "pick"}, {"email", "a@b.co"}}, 400},
       {"/__test/gallery-actions", {{"code", g.code}, {"galleryId", g.id}, {"email", "a@b.co"}}, 400},
-      {"/__test/gallery-actions", {{"code", "nope"}, {"galleryId", g.id}, {"action", "pick"}, {"email", "a@b.co"}}, 404},
+      {"/__test/gallery-actions",
+       {{"code", "nope"}, {"galleryId", g.id}, {"action", "pick"}, {"email", "a@b.co"}},
+       404},
   };
-  for (const auto& c : cases) EXPECT_EQ(svc.json_request("POST", c.path, c.body).status, c.status) << c.body.dump();
+  for (const auto& c : cases)
+    EXPECT_EQ(svc.json_request("POST", c.path, c.body).status, c.status) << c.body.dump();
 }
 
 TEST(GalleryDesign, ThemesFallBackAndCustomColoursAreChecked) {
@@ -138,9 +153,16 @@ TEST(GalleryDesign, ThemesFallBackAndCustomColoursAreChecked) {
   struct Case {
     std::string title;
     int px;
-  } cases[] = {{"", 60},           {"Twelve chars", 60}, {"Thirteen chars", 50}, {std::string(18, 'x'), 50},
-               {std::string(19, 'x'), 40}, {std::string(24, 'x'), 40}, {std::string(25, 'x'), 32},
-               {std::string(32, 'x'), 32}, {std::string(33, 'x'), 24}, {"Ämélie & Jürgen", 50}};
+  } cases[] = {{"", 60},
+               {"Twelve chars", 60},
+               {"Thirteen chars", 50},
+               {std::string(18, 'x'), 50},
+               {std::string(19, 'x'), 40},
+               {std::string(24, 'x'), 40},
+               {std::string(25, 'x'), 32},
+               {std::string(32, 'x'), 32},
+               {std::string(33, 'x'), 24},
+               {"Ämélie & Jürgen", 50}};
   for (const auto& c : cases) EXPECT_EQ(cover_title_px(c.title), c.px) << c.title;
 }
 
@@ -179,7 +201,9 @@ TEST_F(GallerySiteTest, UnpublishedBadCodesAndOtherBookingsIdsFindNothing) {
   EXPECT_EQ(act(a, "like", {{"fileId", b.files[0]}}).status, 404);
   EXPECT_EQ(act(a, "comment", {{"fileId", b.files[0]}, {"text", "hi"}}).status, 404);
   EXPECT_EQ(svc.json_request("POST", "/b/" + a.code + "/events/" + b.id + "/pick",
-                             {{"email", "c@example.com"}, {"fileId", b.files[0]}}).status, 404);
+                             {{"email", "c@example.com"}, {"fileId", b.files[0]}})
+                .status,
+            404);
   EXPECT_EQ(act(hidden, "pick", {{"fileId", hidden.files[0]}}).status, 403);
   EXPECT_EQ(ok(svc.get("/selections/" + b.id, other.token))["selected_count"], 0);
 
@@ -204,7 +228,10 @@ TEST_F(GallerySiteTest, PickingHonoursLimitAndLockAndSubmittingNotifiesTheStudio
   EXPECT_EQ(ok(act(g, "pick", {{"fileId", g.files[1]}, {"picked", false}}))["picked_count"], 1);
   // Test control runs the same action as the browser.
   ok(svc.json_request("POST", "/__test/gallery-actions",
-                      {{"code", g.code}, {"galleryId", g.id}, {"action", "pick"}, {"email", "client@example.com"},
+                      {{"code", g.code},
+                       {"galleryId", g.id},
+                       {"action", "pick"},
+                       {"email", "client@example.com"},
                        {"fileId", g.files[3]}}));
   EXPECT_EQ(ok(act(g, "state", Json::object()))["picked"], Json({g.files[0], g.files[3]}));
   ok(act(g, "comment", {{"fileId", g.files[0]}, {"text", "Brighter, please <3"}}), 201);
@@ -241,20 +268,24 @@ TEST_F(GallerySiteTest, PickingHonoursLimitAndLockAndSubmittingNotifiesTheStudio
       {"comment", {{"fileId", g.files[0]}, {"text", std::string(2001, 'a')}}, 400},
       {"dance", Json::object(), 404},
   };
-  for (const auto& c : bad) EXPECT_EQ(act(g, c.action, c.body).status, c.status) << c.action << " " << c.body.dump();
-  EXPECT_EQ(svc.request("POST", path(g) + "/pick", "email=a@b.co", {}, "application/x-www-form-urlencoded").status, 415);
+  for (const auto& c : bad)
+    EXPECT_EQ(act(g, c.action, c.body).status, c.status) << c.action << " " << c.body.dump();
+  EXPECT_EQ(
+      svc.request("POST", path(g) + "/pick", "email=a@b.co", {}, "application/x-www-form-urlencoded").status,
+      415);
 }
 
 TEST_F(GallerySiteTest, DownloadsNeedThePinAndWrongPinsAreLimited) {
   Gallery g = make_gallery(studio.token, "Finals", 1);
-  Json finals = ok(svc.json_request("POST", "/__test/gallery-files",
-                                    {{"galleryId", g.id}, {"kind", "edited"}, {"photos", 2}, {"status", "delivered"}}),
-                   201)["files"];
+  Json finals =
+      ok(svc.json_request("POST", "/__test/gallery-files",
+                          {{"galleryId", g.id}, {"kind", "edited"}, {"photos", 2}, {"status", "delivered"}}),
+         201)["files"];
   Json extra = ok(svc.json_request("POST", "/__test/gallery-files",
                                    {{"galleryId", g.id}, {"kind", "extra"}, {"photos", 1}}),
                   201)["files"];
-  Json settings =
-      ok(svc.json_request("PATCH", "/bookings/" + g.booking_id + "/gallery-settings", {{"requireDownloadPin", true}}, studio.token));
+  Json settings = ok(svc.json_request("PATCH", "/bookings/" + g.booking_id + "/gallery-settings",
+                                      {{"requireDownloadPin", true}}, studio.token));
   const std::string pin = settings["downloadPin"];
   const std::string wrong = pin == "0000" ? "1111" : "0000";
 
@@ -264,7 +295,8 @@ TEST_F(GallerySiteTest, DownloadsNeedThePinAndWrongPinsAreLimited) {
   EXPECT_NE(shown.body.find("Download all (2)"), std::string::npos);
   EXPECT_NE(shown.body.find("data-require-pin=\"true\""), std::string::npos);
   EXPECT_EQ(shown.body.find(pin + "\""), std::string::npos);
-  EXPECT_NE(page(path(g) + "?mode=extra").body.find(extra[0]["file_name"].get<std::string>()), std::string::npos);
+  EXPECT_NE(page(path(g) + "?mode=extra").body.find(extra[0]["file_name"].get<std::string>()),
+            std::string::npos);
 
   EXPECT_EQ(act(g, "download", Json::object()).json()["code"], "pin_required");
   for (int left = 4; left >= 0; --left) {
@@ -285,7 +317,8 @@ TEST_F(GallerySiteTest, DownloadsNeedThePinAndWrongPinsAreLimited) {
   EXPECT_EQ(bytes.status, 200);
   EXPECT_EQ(bytes.header("Content-Type"), "image/jpeg");
   EXPECT_EQ(ok(act(g, "download", {{"pin", pin}}))["files"].size(), 2u);
-  EXPECT_EQ(ok(act(g, "download", {{"pin", pin}, {"mode", "extra"}}))["files"][0]["file_name"], extra[0]["file_name"]);
+  EXPECT_EQ(ok(act(g, "download", {{"pin", pin}, {"mode", "extra"}}))["files"][0]["file_name"],
+            extra[0]["file_name"]);
 
   struct Case {
     Json body;
@@ -330,22 +363,32 @@ TEST_F(GallerySiteTest, BookingLookupCarriesTheCollectionAccountButNeverThePayou
   EXPECT_FALSE(bare.contains("paymentInstructions"));
 
   ok(svc.json_request("PATCH", "/money/payment-settings",
-                      {{"manualPaymentMethod", "bank"}, {"bankName", "GTBank"}, {"bankAccountName", "Ada & Co Ltd"},
-                       {"bankAccountNumber", "0123 456 789"}, {"mobileMoneyType", "paybill"},
-                       {"mobileMoneyNumber", "247247"}, {"mobileMoneyAccount", "ADA"},
-                       {"paymentInstructions", "Quote the booking code."}, {"payoutMethod", "bank"},
-                       {"payoutBankCode", "057"}, {"payoutBankAccountName", "Ada Owner"},
+                      {{"manualPaymentMethod", "bank"},
+                       {"bankName", "GTBank"},
+                       {"bankAccountName", "Ada & Co Ltd"},
+                       {"bankAccountNumber", "0123 456 789"},
+                       {"mobileMoneyType", "paybill"},
+                       {"mobileMoneyNumber", "247247"},
+                       {"mobileMoneyAccount", "ADA"},
+                       {"paymentInstructions", "Quote the booking code."},
+                       {"payoutMethod", "bank"},
+                       {"payoutBankCode", "057"},
+                       {"payoutBankAccountName", "Ada Owner"},
                        {"payoutBankAccountNumber", "9876-543-210"}},
                       studio.token));
-  Reply r = svc.request("GET", "/b/" + g.code, {}, {}, {}, {{"Accept", "application/json"}, {"Origin", "app://localhost"}});
+  Reply r = svc.request("GET", "/b/" + g.code, {}, {}, {},
+                        {{"Accept", "application/json"}, {"Origin", "app://localhost"}});
   EXPECT_EQ(r.header("Access-Control-Allow-Origin"), "app://localhost");
   Json booking = ok(r)["booking"];
-  EXPECT_EQ(booking["manualPayment"]["bank"],
-            (Json{{"bankName", "GTBank"}, {"bankAccountName", "Ada & Co Ltd"}, {"bankAccountNumber", "0123456789"}}));
-  EXPECT_EQ(booking["manualPayment"]["mobileMoney"],
-            (Json{{"label", "M-Pesa Paybill"}, {"type", "paybill"}, {"number", "247247"}, {"account", "ADA"}}));
+  EXPECT_EQ(booking["manualPayment"]["bank"], (Json{{"bankName", "GTBank"},
+                                                    {"bankAccountName", "Ada & Co Ltd"},
+                                                    {"bankAccountNumber", "0123456789"}}));
+  EXPECT_EQ(
+      booking["manualPayment"]["mobileMoney"],
+      (Json{{"label", "M-Pesa Paybill"}, {"type", "paybill"}, {"number", "247247"}, {"account", "ADA"}}));
   EXPECT_EQ(booking["paymentInstructions"], "Quote the booking code.");
-  for (const char* absent : {"bankDetails", "operationPolicy"}) EXPECT_FALSE(booking.contains(absent)) << absent;
+  for (const char* absent : {"bankDetails", "operationPolicy"})
+    EXPECT_FALSE(booking.contains(absent)) << absent;
   std::string digits;
   for (char c : r.body)
     if (std::isdigit(static_cast<unsigned char>(c))) digits += c;

@@ -56,7 +56,8 @@ class MusicTest : public ::testing::Test {
     return r.json();
   }
   std::string gallery(const std::string& token, const std::string& title = "Wedding") {
-    return ok(svc.json_request("POST", "/bookings/standalone-collection", {{"title", title}}, token), 201)["eventId"];
+    return ok(svc.json_request("POST", "/bookings/standalone-collection", {{"title", title}}, token),
+              201)["eventId"];
   }
   std::string music(const std::string& gallery_id, const std::string& rest) {
     return "/selections/" + gallery_id + "/music/" + rest;
@@ -132,7 +133,8 @@ TEST_F(MusicTest, SearchMatchesNameArtistAndMoodIgnoringCaseAndPages) {
   EXPECT_FALSE(last["has_more"]);
   EXPECT_EQ(last["total"], 12);
 
-  for (const std::string& bad : std::vector<std::string>{"search?limit=0", "search?skip=-1", "search?q=" + std::string(101, 'a')})
+  for (const std::string& bad :
+       std::vector<std::string>{"search?limit=0", "search?skip=-1", "search?q=" + std::string(101, 'a')})
     EXPECT_EQ(svc.get(music(g, bad), studio.token).status, 400) << bad;
 }
 
@@ -147,7 +149,9 @@ TEST_F(MusicTest, PreviewAnswersRangesUntilItsAddressExpires) {
   EXPECT_TRUE(part.body == whole.substr(0, 100));
   EXPECT_EQ(part.header("Content-Type"), "audio/ogg");
   EXPECT_EQ(part.header("Content-Range"), "bytes 0-99/" + std::to_string(whole.size()));
-  EXPECT_EQ(svc.request("GET", url, {}, {}, {}, {{"Range", "bytes=" + std::to_string(whole.size()) + "-"}}).status, 416);
+  EXPECT_EQ(
+      svc.request("GET", url, {}, {}, {}, {{"Range", "bytes=" + std::to_string(whole.size()) + "-"}}).status,
+      416);
   Reply full = svc.get(url);
   EXPECT_EQ(full.status, 200);
   EXPECT_TRUE(full.body == whole);
@@ -170,8 +174,10 @@ TEST(MusicLibraryFolder, TracksAStudioAddsArePickedUpOnStart) {
   std::filesystem::create_directories(folder);
   std::vector<float> tone(22050 * 3);
   for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.2f * static_cast<float>((i / 50) % 2) - 0.1f;
-  write_file(folder / "Harbour Lights.ogg",
-             music::encode_vorbis(tone, 22050, {{"TITLE", "Harbour Lights"}, {"ARTIST", "Studio Band"}, {"MOOD", "Salty"}}, 7));
+  write_file(
+      folder / "Harbour Lights.ogg",
+      music::encode_vorbis(tone, 22050,
+                           {{"TITLE", "Harbour Lights"}, {"ARTIST", "Studio Band"}, {"MOOD", "Salty"}}, 7));
   write_file(folder / "Our Song.mp3", std::string("ID3\x04\0\0\0\0\0\0", 10) + std::string(2000, '\x55'));
   write_file(folder / "fake.mp3", "<html>not audio</html>");
   write_file(folder / "notes.txt", "liner notes");
@@ -179,7 +185,8 @@ TEST(MusicLibraryFolder, TracksAStudioAddsArePickedUpOnStart) {
   TestService svc(data.path());
   Session s = svc.account("Ada", "ada@example.com");
   const std::string g =
-      svc.json_request("POST", "/bookings/standalone-collection", {{"title", "Party"}}, s.token).json()["eventId"];
+      svc.json_request("POST", "/bookings/standalone-collection", {{"title", "Party"}}, s.token)
+          .json()["eventId"];
   const Json all = svc.get("/selections/" + g + "/music/search?limit=50", s.token).json();
   EXPECT_EQ(all["total"], 14);  // the seed, the Ogg file and the MP3 file
 
@@ -213,7 +220,8 @@ TEST_F(MusicTest, PresignChecksSizeTypeAndGallery) {
       {"no name", {{"contentType", "audio/mpeg"}, {"size", 10}}, 400},
       {"no size", {{"fileName", "a.mp3"}, {"contentType", "audio/mpeg"}}, 400},
   };
-  for (const auto& c : cases) EXPECT_EQ(svc.json_request("POST", music(g, "presign"), c.body, studio.token).status, c.status) << c.what;
+  for (const auto& c : cases)
+    EXPECT_EQ(svc.json_request("POST", music(g, "presign"), c.body, studio.token).status, c.status) << c.what;
 
   const Json fine = {{"fileName", "Our first dance!.ogg"}, {"contentType", "audio/ogg"}, {"size", 20 << 20}};
   EXPECT_EQ(svc.json_request("POST", music(g, "presign"), fine, other.token).status, 404);
@@ -230,8 +238,10 @@ TEST_F(MusicTest, AdoptSetsTheGalleryMusicAndEncoreListsItElsewhere) {
   EXPECT_EQ(ok(svc.get(music(b, "encore"), studio.token))["tracks"].size(), 0u);
 
   const Json detail = ok(svc.json_request("POST", music(a, "adopt"),
-                                          {{"trackId", "seed-03-first-dance"}, {"trackName", "Ada Lumen — First Dance"},
-                                           {"music_start_seconds", 5}, {"music_end_seconds", 20}},
+                                          {{"trackId", "seed-03-first-dance"},
+                                           {"trackName", "Ada Lumen — First Dance"},
+                                           {"music_start_seconds", 5},
+                                           {"music_end_seconds", 20}},
                                           studio.token));
   const Json& design = detail;  // the detail carries the design fields at its top level
   EXPECT_EQ(design["music_source"], "upload") << detail.dump();
@@ -266,9 +276,10 @@ TEST_F(MusicTest, AdoptSetsTheGalleryMusicAndEncoreListsItElsewhere) {
 TEST_F(MusicTest, AdoptKeepsTimesThatChangePlaybackAndTakesOnlyTheStudiosOwnAudio) {
   const std::string g = gallery(studio.token);
   // An end at or past the track's end, and a start of 0, are not kept.
-  Json d = ok(svc.json_request("POST", music(g, "adopt"),
-                               {{"trackId", "seed-09-confetti"}, {"music_start_seconds", 0}, {"music_end_seconds", 20}},
-                               studio.token));
+  Json d = ok(svc.json_request(
+      "POST", music(g, "adopt"),
+      {{"trackId", "seed-09-confetti"}, {"music_start_seconds", 0}, {"music_end_seconds", 20}},
+      studio.token));
   const Json& design = d;
   EXPECT_TRUE(design["music_start_seconds"].is_null());
   EXPECT_TRUE(design["music_end_seconds"].is_null());
@@ -276,10 +287,11 @@ TEST_F(MusicTest, AdoptKeepsTimesThatChangePlaybackAndTakesOnlyTheStudiosOwnAudi
   // The studio's own upload, read for its length.
   const std::string ogg = music::encode_vorbis(std::vector<float>(22050 * 4, 0.0f), 22050, {}, 3);
   const Json slot = ok(svc.json_request(
-      "POST", music(g, "presign"), {{"fileName", "vows.ogg"}, {"contentType", "audio/ogg"}, {"size", ogg.size()}},
-      studio.token));
+      "POST", music(g, "presign"),
+      {{"fileName", "vows.ogg"}, {"contentType", "audio/ogg"}, {"size", ogg.size()}}, studio.token));
   ASSERT_EQ(svc.request("PUT", local(slot["presignedUrl"]), ogg, {}, "audio/ogg").status, 200);
-  ok(svc.json_request("POST", music(g, "adopt"), {{"trackId", slot["storageKey"]}, {"music_end_seconds", 3}}, studio.token));
+  ok(svc.json_request("POST", music(g, "adopt"), {{"trackId", slot["storageKey"]}, {"music_end_seconds", 3}},
+                      studio.token));
   const std::string other_gallery = gallery(studio.token, "Second");
   const Json encore = ok(svc.get(music(other_gallery, "encore"), studio.token))["tracks"];
   ASSERT_EQ(encore.size(), 1u);
@@ -287,14 +299,15 @@ TEST_F(MusicTest, AdoptKeepsTimesThatChangePlaybackAndTakesOnlyTheStudiosOwnAudi
   EXPECT_NEAR(encore[0]["duration"].get<double>(), 4.0, 0.01);
 
   // Bytes that arrived as text are not a track, whatever the address was asked for.
-  const Json text_slot = ok(svc.json_request(
-      "POST", music(g, "presign"), {{"fileName", "a.mp3"}, {"contentType", "audio/mpeg"}, {"size", 5}}, studio.token));
+  const Json text_slot =
+      ok(svc.json_request("POST", music(g, "presign"),
+                          {{"fileName", "a.mp3"}, {"contentType", "audio/mpeg"}, {"size", 5}}, studio.token));
   ASSERT_EQ(svc.request("PUT", local(text_slot["presignedUrl"]), "hello", {}, "text/plain").status, 200);
 
   const std::string theirs = gallery(other.token);
   const Json their_slot = ok(svc.json_request(
-      "POST", music(theirs, "presign"), {{"fileName", "b.ogg"}, {"contentType", "audio/ogg"}, {"size", ogg.size()}},
-      other.token));
+      "POST", music(theirs, "presign"),
+      {{"fileName", "b.ogg"}, {"contentType", "audio/ogg"}, {"size", ogg.size()}}, other.token));
   ASSERT_EQ(svc.request("PUT", local(their_slot["presignedUrl"]), ogg, {}, "audio/ogg").status, 200);
 
   struct Case {
@@ -306,12 +319,17 @@ TEST_F(MusicTest, AdoptKeepsTimesThatChangePlaybackAndTakesOnlyTheStudiosOwnAudi
       {"unknown track", {{"trackId", "seed-99"}}, 404},
       {"another studio's upload", {{"trackId", their_slot["storageKey"]}}, 404},
       {"text upload", {{"trackId", text_slot["storageKey"]}}, 400},
-      {"end before start", {{"trackId", "seed-09-confetti"}, {"music_start_seconds", 10}, {"music_end_seconds", 5}}, 400},
+      {"end before start",
+       {{"trackId", "seed-09-confetti"}, {"music_start_seconds", 10}, {"music_end_seconds", 5}},
+       400},
       {"negative start", {{"trackId", "seed-09-confetti"}, {"music_start_seconds", -1}}, 400},
       {"no track", {{"trackName", "x"}}, 400},
   };
-  for (const auto& c : cases) EXPECT_EQ(svc.json_request("POST", music(g, "adopt"), c.body, studio.token).status, c.status) << c.what;
-  EXPECT_EQ(svc.json_request("POST", music(g, "adopt"), {{"trackId", "seed-09-confetti"}}, other.token).status, 404);
+  for (const auto& c : cases)
+    EXPECT_EQ(svc.json_request("POST", music(g, "adopt"), c.body, studio.token).status, c.status) << c.what;
+  EXPECT_EQ(
+      svc.json_request("POST", music(g, "adopt"), {{"trackId", "seed-09-confetti"}}, other.token).status,
+      404);
 }
 
 TEST_F(MusicTest, DesignChangeSavesAnUploadOrALinkAndTheDetailCarriesIt) {
@@ -319,14 +337,16 @@ TEST_F(MusicTest, DesignChangeSavesAnUploadOrALinkAndTheDetailCarriesIt) {
   const std::string design = "/selections/" + g + "/design";
   const std::string ogg = music::encode_vorbis(std::vector<float>(22050 * 6, 0.0f), 22050, {}, 5);
   const Json slot = ok(svc.json_request(
-      "POST", music(g, "presign"), {{"fileName", "vows.ogg"}, {"contentType", "audio/ogg"}, {"size", ogg.size()}},
-      studio.token));
+      "POST", music(g, "presign"),
+      {{"fileName", "vows.ogg"}, {"contentType", "audio/ogg"}, {"size", ogg.size()}}, studio.token));
   ASSERT_EQ(svc.request("PUT", local(slot["presignedUrl"]), ogg, {}, "audio/ogg").status, 200);
   const std::string key = slot["storageKey"];
 
   const Json answer = ok(svc.json_request("PATCH", design,
-                                          {{"music_source", "upload"}, {"music_storage_key", key},
-                                           {"music_track_name", "Our vows"}, {"music_start_seconds", 1.5},
+                                          {{"music_source", "upload"},
+                                           {"music_storage_key", key},
+                                           {"music_track_name", "Our vows"},
+                                           {"music_start_seconds", 1.5},
                                            {"music_end_seconds", 4}},
                                           studio.token));
   const Json detail = ok(svc.get("/selections/" + g, studio.token));
@@ -346,7 +366,8 @@ TEST_F(MusicTest, DesignChangeSavesAnUploadOrALinkAndTheDetailCarriesIt) {
 
   // A link plays from its address, without times that change nothing.
   const Json link = ok(svc.json_request(
-      "PATCH", design, {{"music_source", "link"}, {"music_url", "https://tracks.example.com/a.mp3"}}, studio.token));
+      "PATCH", design, {{"music_source", "link"}, {"music_url", "https://tracks.example.com/a.mp3"}},
+      studio.token));
   EXPECT_EQ(link["music_url"], "https://tracks.example.com/a.mp3");
   EXPECT_TRUE(link["music_storage_key"].is_null());
   EXPECT_TRUE(link["music_start_seconds"].is_null());
@@ -359,18 +380,19 @@ TEST_F(MusicTest, DesignChangeSavesAnUploadOrALinkAndTheDetailCarriesIt) {
 TEST_F(MusicTest, DesignChangeRefusesMusicItCannotPlay) {
   const std::string g = gallery(studio.token);
   const std::string design = "/selections/" + g + "/design";
-  const Json text_slot = ok(svc.json_request(
-      "POST", music(g, "presign"), {{"fileName", "a.mp3"}, {"contentType", "audio/mpeg"}, {"size", 5}}, studio.token));
+  const Json text_slot =
+      ok(svc.json_request("POST", music(g, "presign"),
+                          {{"fileName", "a.mp3"}, {"contentType", "audio/mpeg"}, {"size", 5}}, studio.token));
   ASSERT_EQ(svc.request("PUT", local(text_slot["presignedUrl"]), "hello", {}, "text/plain").status, 200);
   const std::string theirs = gallery(other.token);
   const std::string ogg = music::encode_vorbis(std::vector<float>(22050, 0.0f), 22050, {}, 7);
   const Json their_slot = ok(svc.json_request(
-      "POST", music(theirs, "presign"), {{"fileName", "b.ogg"}, {"contentType", "audio/ogg"}, {"size", ogg.size()}},
-      other.token));
+      "POST", music(theirs, "presign"),
+      {{"fileName", "b.ogg"}, {"contentType", "audio/ogg"}, {"size", ogg.size()}}, other.token));
   ASSERT_EQ(svc.request("PUT", local(their_slot["presignedUrl"]), ogg, {}, "audio/ogg").status, 200);
   const Json own_slot = ok(svc.json_request(
-      "POST", music(g, "presign"), {{"fileName", "c.ogg"}, {"contentType", "audio/ogg"}, {"size", ogg.size()}},
-      studio.token));
+      "POST", music(g, "presign"),
+      {{"fileName", "c.ogg"}, {"contentType", "audio/ogg"}, {"size", ogg.size()}}, studio.token));
   ASSERT_EQ(svc.request("PUT", local(own_slot["presignedUrl"]), ogg, {}, "audio/ogg").status, 200);
 
   struct Case {
@@ -381,27 +403,43 @@ TEST_F(MusicTest, DesignChangeRefusesMusicItCannotPlay) {
   const std::vector<Case> cases{
       {"unknown source", {{"music_source", "radio"}}, 400},
       {"upload without key", {{"music_source", "upload"}}, 400},
-      {"missing object", {{"music_source", "upload"}, {"music_storage_key", "studios/x/music/none.ogg"}}, 404},
-      {"another studio's upload", {{"music_source", "upload"}, {"music_storage_key", their_slot["storageKey"]}}, 404},
+      {"missing object",
+       {{"music_source", "upload"}, {"music_storage_key", "studios/x/music/none.ogg"}},
+       404},
+      {"another studio's upload",
+       {{"music_source", "upload"}, {"music_storage_key", their_slot["storageKey"]}},
+       404},
       {"text upload", {{"music_source", "upload"}, {"music_storage_key", text_slot["storageKey"]}}, 400},
       {"link without address", {{"music_source", "link"}}, 400},
       {"script link", {{"music_source", "link"}, {"music_url", "javascript:alert(1)"}}, 400},
-      {"link breaking the policy", {{"music_source", "link"}, {"music_url", "https://a.example.com; script-src *"}}, 400},
+      {"link breaking the policy",
+       {{"music_source", "link"}, {"music_url", "https://a.example.com; script-src *"}},
+       400},
       {"end before start",
-       {{"music_source", "upload"}, {"music_storage_key", own_slot["storageKey"]}, {"music_start_seconds", 0.8},
+       {{"music_source", "upload"},
+        {"music_storage_key", own_slot["storageKey"]},
+        {"music_start_seconds", 0.8},
         {"music_end_seconds", 0.5}},
        400},
-      {"start as text", {{"music_source", "upload"}, {"music_storage_key", own_slot["storageKey"]}, {"music_start_seconds", "1"}}, 400},
+      {"start as text",
+       {{"music_source", "upload"},
+        {"music_storage_key", own_slot["storageKey"]},
+        {"music_start_seconds", "1"}},
+       400},
   };
-  for (const auto& c : cases) EXPECT_EQ(svc.json_request("PATCH", design, c.body, studio.token).status, c.status) << c.what;
+  for (const auto& c : cases)
+    EXPECT_EQ(svc.json_request("PATCH", design, c.body, studio.token).status, c.status) << c.what;
   EXPECT_TRUE(ok(svc.get("/selections/" + g, studio.token))["music_source"].is_null());
-  EXPECT_EQ(svc.json_request("PATCH", design, {{"music_source", "upload"}, {"music_storage_key", own_slot["storageKey"]}},
-                             other.token).status,
+  EXPECT_EQ(svc.json_request("PATCH", design,
+                             {{"music_source", "upload"}, {"music_storage_key", own_slot["storageKey"]}},
+                             other.token)
+                .status,
             404);
 }
 
 TEST_F(MusicTest, ClientSitePlaysTheGalleryMusicBetweenItsStartAndEnd) {
-  const Json made = ok(svc.json_request("POST", "/bookings/standalone-collection", {{"title", "Party"}}, studio.token), 201);
+  const Json made = ok(
+      svc.json_request("POST", "/bookings/standalone-collection", {{"title", "Party"}}, studio.token), 201);
   const std::string g = made["eventId"], booking = made["bookingId"];
   const std::string code = ok(svc.get("/bookings/" + booking, studio.token))["booking"]["booking_code"];
   ok(svc.json_request("POST", "/__test/gallery-files", {{"galleryId", g}, {"photos", 1}}), 201);
@@ -410,9 +448,10 @@ TEST_F(MusicTest, ClientSitePlaysTheGalleryMusicBetweenItsStartAndEnd) {
   auto page = [&] { return svc.request("GET", page_path, {}, {}, {}, {{"Accept", "text/html"}}); };
   EXPECT_EQ(page().body.find("<audio"), std::string::npos);
 
-  ok(svc.json_request("POST", music(g, "adopt"),
-                      {{"trackId", "seed-03-first-dance"}, {"music_start_seconds", 5}, {"music_end_seconds", 20}},
-                      studio.token));
+  ok(svc.json_request(
+      "POST", music(g, "adopt"),
+      {{"trackId", "seed-03-first-dance"}, {"music_start_seconds", 5}, {"music_end_seconds", 20}},
+      studio.token));
   Reply r = page();
   ASSERT_EQ(r.status, 200);
   std::smatch audio;
@@ -427,12 +466,14 @@ TEST_F(MusicTest, ClientSitePlaysTheGalleryMusicBetweenItsStartAndEnd) {
   EXPECT_NE(r.header("Content-Security-Policy").find("media-src 'self';"), std::string::npos);
 
   // A linked track is the one other origin the page may play from.
-  ok(svc.json_request("PATCH", "/selections/" + g + "/design",
-                      {{"music_source", "link"}, {"music_url", "https://tracks.example.com/song.mp3?x=1&y=2"}},
-                      studio.token));
+  ok(svc.json_request(
+      "PATCH", "/selections/" + g + "/design",
+      {{"music_source", "link"}, {"music_url", "https://tracks.example.com/song.mp3?x=1&y=2"}},
+      studio.token));
   r = page();
   EXPECT_NE(r.body.find("src=\"https://tracks.example.com/song.mp3?x=1&amp;y=2\""), std::string::npos);
-  EXPECT_NE(r.header("Content-Security-Policy").find("media-src 'self' https://tracks.example.com;"), std::string::npos);
+  EXPECT_NE(r.header("Content-Security-Policy").find("media-src 'self' https://tracks.example.com;"),
+            std::string::npos);
 
   ok(svc.json_request("PATCH", "/selections/" + g + "/design", {{"music_source", nullptr}}, studio.token));
   EXPECT_EQ(page().body.find("<audio"), std::string::npos);
@@ -441,8 +482,8 @@ TEST_F(MusicTest, ClientSitePlaysTheGalleryMusicBetweenItsStartAndEnd) {
 TEST_F(MusicTest, EveryRowNeedsAToken) {
   const std::string g = gallery(studio.token);
   const std::vector<std::pair<std::string, std::string>> rows{
-      {"GET", music(g, "search?q=calm")},     {"GET", music(g, "preview/seed-01-morning-light")},
-      {"GET", music(g, "encore")},            {"POST", music(g, "presign")},
+      {"GET", music(g, "search?q=calm")}, {"GET", music(g, "preview/seed-01-morning-light")},
+      {"GET", music(g, "encore")},        {"POST", music(g, "presign")},
       {"POST", music(g, "adopt")},
   };
   for (const auto& [method, path] : rows) {

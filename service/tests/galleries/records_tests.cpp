@@ -24,8 +24,9 @@ class RecordsTest : public ::testing::Test {
 };
 
 TEST_F(RecordsTest, ClientsAreCreatedSearchedPagedEditedAndDeleted) {
-  auto created = svc.json_request("POST", "/clients", {{"name", "  Ngozi Eze "}, {"email", "ngozi@example.com"}, {"phone", "+234 800"}},
-                                  ada.token);
+  auto created = svc.json_request(
+      "POST", "/clients", {{"name", "  Ngozi Eze "}, {"email", "ngozi@example.com"}, {"phone", "+234 800"}},
+      ada.token);
   ASSERT_EQ(created.status, 201) << created.body;
   Json c = created.json()["client"];
   std::string id = c["_id"];
@@ -48,8 +49,9 @@ TEST_F(RecordsTest, ClientsAreCreatedSearchedPagedEditedAndDeleted) {
   EXPECT_EQ(svc.get("/clients?q=ngozi%40example", ada.token).json()["total"], 1);
 
   EXPECT_EQ(svc.get("/clients/" + id, ada.token).json()["client"]["phone"], "+234 800");
-  auto edited = svc.json_request("PATCH", "/clients/" + id, {{"name", "Ngozi E."}, {"phone", nullptr}, {"instagramHandle", "@ngozi"}},
-                                 ada.token);
+  auto edited =
+      svc.json_request("PATCH", "/clients/" + id,
+                       {{"name", "Ngozi E."}, {"phone", nullptr}, {"instagramHandle", "@ngozi"}}, ada.token);
   ASSERT_EQ(edited.status, 200) << edited.body;
   EXPECT_EQ(edited.json()["client"]["name"], "Ngozi E.");
   EXPECT_TRUE(edited.json()["client"]["phone"].is_null());
@@ -85,12 +87,14 @@ TEST_F(RecordsTest, ClientFailuresNameTheProblem) {
       {"GET", "/clients/nonsense", nullptr, 404},
   };
   for (const auto& [method, path, body, status] : cases) {
-    auto r = body.is_null() ? svc.request(method, path, {}, ada.token) : svc.json_request(method, path, body, ada.token);
+    auto r = body.is_null() ? svc.request(method, path, {}, ada.token)
+                            : svc.json_request(method, path, body, ada.token);
     EXPECT_EQ(r.status, status) << method << " " << path << " " << body.dump() << " → " << r.body;
     EXPECT_TRUE(r.json()["error"].is_string()) << r.body;
   }
   EXPECT_EQ(svc.get("/clients/" + bobs, bob.token).json()["client"]["name"], "Bob's");
-  for (const std::string& path : {std::string("/clients"), "/clients/" + mine, "/clients/" + mine + "/bookings"})
+  for (const std::string& path :
+       {std::string("/clients"), "/clients/" + mine, "/clients/" + mine + "/bookings"})
     EXPECT_EQ(svc.get(path).status, 401) << path;
 }
 
@@ -120,7 +124,8 @@ TEST_F(RecordsTest, BookingsAreCreatedListedByFilterAndDetailed) {
   EXPECT_EQ(b["booking_code"], code);
 
   // A new client given with the booking; a bare title; another of the studio's.
-  auto with_client = svc.json_request("POST", "/bookings", {{"title", "Portraits"}, {"client", {{"name", "Femi"}}}}, ada.token);
+  auto with_client = svc.json_request("POST", "/bookings",
+                                      {{"title", "Portraits"}, {"client", {{"name", "Femi"}}}}, ada.token);
   ASSERT_EQ(with_client.status, 201) << with_client.body;
   EXPECT_EQ(with_client.json()["booking"]["clientName"], "Femi");
   auto bare = svc.json_request("POST", "/bookings", Json::object(), ada.token);
@@ -129,7 +134,8 @@ TEST_F(RecordsTest, BookingsAreCreatedListedByFilterAndDetailed) {
   EXPECT_EQ(bare.json()["booking"]["status"], "active");
   records.booking(bob.token, "Bob's own");
 
-  std::set<std::string> codes{code, with_client.json()["booking"]["bookingCode"], bare.json()["booking"]["bookingCode"]};
+  std::set<std::string> codes{code, with_client.json()["booking"]["bookingCode"],
+                              bare.json()["booking"]["bookingCode"]};
   EXPECT_EQ(codes.size(), 3u);
   for (const auto& c : codes) EXPECT_EQ(c.size(), 12u);
 
@@ -139,15 +145,22 @@ TEST_F(RecordsTest, BookingsAreCreatedListedByFilterAndDetailed) {
   EXPECT_EQ(lock["client_gallery_payment_lock_eligible"], true);
   EXPECT_EQ(lock["client_gallery_payment_locked"], true);
   EXPECT_EQ(lock["outstanding_balance"], 500000);
-  auto unlocked = svc.json_request("PATCH", "/bookings/" + id + "/events/" + gallery, {{"deliverables_payment_override", true}},
-                                   ada.token);
+  auto unlocked = svc.json_request("PATCH", "/bookings/" + id + "/events/" + gallery,
+                                   {{"deliverables_payment_override", true}}, ada.token);
   EXPECT_EQ(unlocked.json()["client_gallery_payment_locked"], false);
   EXPECT_EQ(svc.get("/bookings/" + id, ada.token).json()["booking"]["events"][0]["id"], gallery);
 
-  for (const auto& [query, total] : std::vector<std::pair<std::string, int>>{
-           {"", 3}, {"?group=upcoming", 3}, {"?group=delivered", 0}, {"?status=pending", 1}, {"?status=active", 2},
-           {"?q=eze", 1}, {"?q=" + code, 1}, {"?q=femi", 1}, {"?owned_only=true", 3}, {"?shared_only=true", 0},
-           {"?standalone_only=true", 0}}) {
+  for (const auto& [query, total] : std::vector<std::pair<std::string, int>>{{"", 3},
+                                                                             {"?group=upcoming", 3},
+                                                                             {"?group=delivered", 0},
+                                                                             {"?status=pending", 1},
+                                                                             {"?status=active", 2},
+                                                                             {"?q=eze", 1},
+                                                                             {"?q=" + code, 1},
+                                                                             {"?q=femi", 1},
+                                                                             {"?owned_only=true", 3},
+                                                                             {"?shared_only=true", 0},
+                                                                             {"?standalone_only=true", 0}}) {
     EXPECT_EQ(svc.get("/bookings" + query, ada.token).json()["total"], total) << query;
   }
   Json page = svc.get("/bookings?limit=2", ada.token).json();
@@ -158,7 +171,8 @@ TEST_F(RecordsTest, BookingsAreCreatedListedByFilterAndDetailed) {
   Json of_client = svc.get("/clients/" + ngozi + "/bookings", ada.token).json();
   ASSERT_EQ(of_client["bookings"].size(), 1u);
   EXPECT_EQ(of_client["bookings"][0]["_id"], id);
-  EXPECT_EQ(svc.get("/clients/" + ngozi + "/bookings?q=nothing", ada.token).json()["bookings"], Json::array());
+  EXPECT_EQ(svc.get("/clients/" + ngozi + "/bookings?q=nothing", ada.token).json()["bookings"],
+            Json::array());
 
   // A standalone collection's booking is listed only when asked for.
   svc.json_request("POST", "/bookings/standalone-collection", {{"title", "Loose"}}, ada.token);
@@ -191,7 +205,8 @@ TEST_F(RecordsTest, BookingFailuresNameTheProblem) {
       {"GET", "/bookings/not-an-id", nullptr, 404},
   };
   for (const auto& [method, path, body, status] : cases) {
-    auto r = body.is_null() ? svc.request(method, path, {}, ada.token) : svc.json_request(method, path, body, ada.token);
+    auto r = body.is_null() ? svc.request(method, path, {}, ada.token)
+                            : svc.json_request(method, path, body, ada.token);
     EXPECT_EQ(r.status, status) << method << " " << path << " " << body.dump() << " → " << r.body;
     EXPECT_TRUE(r.json()["error"].is_string()) << r.body;
   }
@@ -214,13 +229,16 @@ TEST(RecordsLifecycleTest, RecordsAndTheirGalleriesSurviveARestart) {
     std::string file = records.file(gallery, "a.jpg");
     records.store().set_pick(gallery, file, "ngozi@example.com", true);
     records.store().submit_selection(gallery, "ngozi@example.com");
-    svc.json_request("PATCH", "/selections/" + gallery + "/design", {{"color_theme", "lavender-dreams"}}, ada.token);
-    pin = svc.json_request("PATCH", "/bookings/" + booking + "/gallery-settings", {{"requireDownloadPin", true}}, ada.token)
+    svc.json_request("PATCH", "/selections/" + gallery + "/design", {{"color_theme", "lavender-dreams"}},
+                     ada.token);
+    pin = svc.json_request("PATCH", "/bookings/" + booking + "/gallery-settings",
+                           {{"requireDownloadPin", true}}, ada.token)
               .json()["downloadPin"];
     code = svc.get("/bookings/" + booking, ada.token).json()["booking"]["bookingCode"];
   }
   TestService again(dir.path());
-  Session ada{again.json_request("POST", "/__test/sign-in", {{"email", "ada@studio.test"}}).json()["token"], {}, {}};
+  Session ada{
+      again.json_request("POST", "/__test/sign-in", {{"email", "ada@studio.test"}}).json()["token"], {}, {}};
   EXPECT_EQ(again.get("/clients/" + client, ada.token).json()["client"]["email"], "ngozi@example.com");
   EXPECT_EQ(again.get("/bookings/" + booking, ada.token).json()["booking"]["bookingCode"], code);
   Json d = again.get("/selections/" + gallery, ada.token).json();
@@ -252,7 +270,8 @@ TEST(RecordsLifecycleTest, DemoStudioHasClientsBookingsAndGalleriesInEveryStage)
     Json d = svc.get("/selections/" + e["id"].get<std::string>(), token).json();
     // Every file is a stored photo the image host serves.
     for (const Json& f : d["files"]) {
-      auto photo = svc.get("/cdn-cgi/image/width=300,quality=80,format=auto/" + f["storage_key"].get<std::string>());
+      auto photo =
+          svc.get("/cdn-cgi/image/width=300,quality=80,format=auto/" + f["storage_key"].get<std::string>());
       EXPECT_EQ(photo.status, 200) << f["storage_key"];
     }
     if (e["status"] == "ready") {

@@ -44,7 +44,8 @@ TEST(CorsTest, AnswersCarryTheOriginSoTheInterfaceCanReadErrorsToo) {
   EXPECT_EQ(unauthorized->status, 401);
   EXPECT_EQ(unauthorized->get_header_value("Access-Control-Allow-Origin"), "app://localhost");
 
-  auto elsewhere = client.Get("/me", {{"Origin", "https://evil.test"}, {"Authorization", "Bearer " + ada.token}});
+  auto elsewhere =
+      client.Get("/me", {{"Origin", "https://evil.test"}, {"Authorization", "Bearer " + ada.token}});
   ASSERT_TRUE(elsewhere);
   EXPECT_FALSE(elsewhere->has_header("Access-Control-Allow-Origin"));
   // A plain request without a preflight header is routed as usual.

@@ -37,10 +37,12 @@ TEST(GuardsTest, OnlyRequestsAddressedToTheServiceByItsOwnNamesAreServed) {
     auto me = svc.request("GET", "/me", {}, ada.token, {}, {{"Host", c.host}});
     EXPECT_EQ(me.status, c.status) << c.host;
     // Public routes and preflights are refused alike.
-    auto page = svc.request("GET", "/auth/google/start?redirect_scheme=pelgo", {}, {}, {}, {{"Host", c.host}});
+    auto page =
+        svc.request("GET", "/auth/google/start?redirect_scheme=pelgo", {}, {}, {}, {{"Host", c.host}});
     EXPECT_EQ(page.status == 421, c.status == 421) << c.host;
-    auto preflight = svc.request("OPTIONS", "/me", {}, {}, {},
-                                 {{"Host", c.host}, {"Origin", "app://localhost"}, {"Access-Control-Request-Method", "GET"}});
+    auto preflight = svc.request(
+        "OPTIONS", "/me", {}, {}, {},
+        {{"Host", c.host}, {"Origin", "app://localhost"}, {"Access-Control-Request-Method", "GET"}});
     EXPECT_EQ(preflight.status, c.status == 421 ? 421 : 204) << c.host;
   }
   auto refused = svc.request("GET", "/me", {}, ada.token, {}, {{"Host", "evil.example"}});
@@ -58,7 +60,8 @@ TEST(GuardsTest, JsonBodiesAreReadOnlyWhenSentAsJson) {
     EXPECT_EQ(r.status, 415) << type;
     EXPECT_TRUE(r.json().contains("error")) << type;
   }
-  auto invite = svc.request("POST", "/team-members/invites/accept", R"({"token":"x"})", ada.token, "text/plain");
+  auto invite =
+      svc.request("POST", "/team-members/invites/accept", R"({"token":"x"})", ada.token, "text/plain");
   EXPECT_EQ(invite.status, 415);
   // Nothing was spent: the refresh token still rotates, sent properly.
   EXPECT_EQ(svc.request("POST", "/auth/refresh", body, {}, "Application/JSON; charset=utf-8").status, 200);

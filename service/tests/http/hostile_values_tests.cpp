@@ -66,13 +66,15 @@ TEST_F(HostileValuesTest, SignedTokensWithMistypedClaimsAreRefusedAs401) {
 
 TEST_F(HostileValuesTest, AddressLifetimesOutsideOneSecondToAWeekAreA400) {
   const std::string upload_id =
-      svc.json_request("POST", "/multipart/initiate", {{"key", "studios/a/big.jpg"}}, ada.token).json()["upload_id"];
+      svc.json_request("POST", "/multipart/initiate", {{"key", "studios/a/big.jpg"}}, ada.token)
+          .json()["upload_id"];
   auto part_url = [&](const Json& expires) {
     return svc.json_request("POST", "/multipart/" + upload_id + "/part-url",
                             {{"partNumber", 1}, {"expiresIn", expires}}, ada.token);
   };
   auto presign = [&](const Json& expires) {
-    return svc.json_request("POST", "/__test/presign", {{"method", "GET"}, {"key", "a/b.jpg"}, {"expiresIn", expires}});
+    return svc.json_request("POST", "/__test/presign",
+                            {{"method", "GET"}, {"key", "a/b.jpg"}, {"expiresIn", expires}});
   };
   struct Case {
     Json expires;
@@ -92,7 +94,8 @@ TEST_F(HostileValuesTest, AddressLifetimesOutsideOneSecondToAWeekAreA400) {
   for (const auto& c : cases) {
     for (const Reply& r : {part_url(c.expires), presign(c.expires)}) {
       EXPECT_EQ(r.status, c.status) << c.expires << ": " << r.body;
-      if (c.status == 400) EXPECT_NE(r.json().value("error", "").find("'expiresIn'"), std::string::npos) << r.body;
+      if (c.status == 400)
+        EXPECT_NE(r.json().value("error", "").find("'expiresIn'"), std::string::npos) << r.body;
     }
   }
 }

@@ -49,7 +49,8 @@ TEST_F(HttpTest, MalformedOrMistypedBodiesAreA400NamingTheProblem) {
     expect_error(r, 400, c.path + " " + c.body);
     EXPECT_NE(r.json().value("error", "").find(c.message_part), std::string::npos) << r.body;
   }
-  expect_error(svc.request("PATCH", "/notifications/preferences", "{\"desktop\":", ada.token), 400, "truncated");
+  expect_error(svc.request("PATCH", "/notifications/preferences", "{\"desktop\":", ada.token), 400,
+               "truncated");
 }
 
 TEST_F(HttpTest, OversizedBodiesAreRefusedAndTheServiceCarriesOn) {
@@ -73,12 +74,15 @@ TEST_F(HttpTest, OversizedBodiesAreRefusedAndTheServiceCarriesOn) {
 }
 
 TEST_F(HttpTest, InjectedFaultsHitOnlyTheNextMatchingRequest) {
-  ASSERT_EQ(svc.json_request("POST", "/__test/faults", {{"method", "GET"}, {"path", "/me"}, {"status", 503}}).status,
+  ASSERT_EQ(svc.json_request("POST", "/__test/faults", {{"method", "GET"}, {"path", "/me"}, {"status", 503}})
+                .status,
             204);
   expect_error(svc.get("/me", ada.token), 503, "injected");
   EXPECT_EQ(svc.get("/me", ada.token).status, 200);
 
-  ASSERT_EQ(svc.json_request("POST", "/__test/faults", {{"path", "/updater/"}, {"dropAfterBytes", 10}}).status, 204);
+  ASSERT_EQ(
+      svc.json_request("POST", "/__test/faults", {{"path", "/updater/"}, {"dropAfterBytes", 10}}).status,
+      204);
   auto c = svc.client();
   std::string partial;
   auto cut = c.Get("/updater/latest.json", [&](const char* d, std::size_t n) {
@@ -89,7 +93,9 @@ TEST_F(HttpTest, InjectedFaultsHitOnlyTheNextMatchingRequest) {
   EXPECT_LE(partial.size(), 10u);
   EXPECT_EQ(svc.get("/updater/latest.json").status, 200);
 
-  ASSERT_EQ(svc.json_request("POST", "/__test/faults", {{"path", "/me"}, {"stallMs", 20}, {"times", 2}}).status, 204);
+  ASSERT_EQ(
+      svc.json_request("POST", "/__test/faults", {{"path", "/me"}, {"stallMs", 20}, {"times", 2}}).status,
+      204);
   EXPECT_EQ(svc.get("/me", ada.token).status, 200);
   EXPECT_EQ(svc.get("/me", ada.token).status, 200);
 
@@ -97,9 +103,10 @@ TEST_F(HttpTest, InjectedFaultsHitOnlyTheNextMatchingRequest) {
   ASSERT_EQ(svc.request("DELETE", "/__test/faults").status, 204);
   EXPECT_EQ(svc.get("/me", ada.token).status, 200);
 
-  for (Json bad : {Json{{"path", "/me"}}, Json{{"path", "/me"}, {"status", 200}}, Json{{"status", 500}},
-                   Json{{"path", "/me"}, {"status", 500}, {"times", 0}}, Json{{"path", "/me"}, {"stallMs", -1}},
-                   Json{{"path", "/me"}, {"hold", ""}}, Json{{"path", "/me"}, {"status", 500}, {"skip", -1}}})
+  for (Json bad :
+       {Json{{"path", "/me"}}, Json{{"path", "/me"}, {"status", 200}}, Json{{"status", 500}},
+        Json{{"path", "/me"}, {"status", 500}, {"times", 0}}, Json{{"path", "/me"}, {"stallMs", -1}},
+        Json{{"path", "/me"}, {"hold", ""}}, Json{{"path", "/me"}, {"status", 500}, {"skip", -1}}})
     expect_error(svc.json_request("POST", "/__test/faults", bad), 400, bad.dump());
 }
 
@@ -123,7 +130,9 @@ TEST(HoldTest, AHoldKeepsMatchingRequestsPastItsSkipUntilReleasedWhileOthersGoOn
   // One worker: a held request that kept its worker would stop every other request.
   TestService svc(std::nullopt, false, [](Options& o) { o.worker_threads = 1; });
   Session ada = svc.account("Ada", "ada@example.com");
-  ASSERT_EQ(svc.json_request("POST", "/__test/faults", {{"method", "GET"}, {"path", "/me"}, {"hold", "me"}, {"skip", 1}}).status,
+  ASSERT_EQ(svc.json_request("POST", "/__test/faults",
+                             {{"method", "GET"}, {"path", "/me"}, {"hold", "me"}, {"skip", 1}})
+                .status,
             204);
   EXPECT_EQ(held(svc, "me"), 0);
   EXPECT_EQ(svc.get("/me", ada.token).status, 200) << "the skipped request";
@@ -150,7 +159,10 @@ TEST(HoldTest, HeldRequestsGoWhenTheFaultsAreClearedOrTheServiceStops) {
   } cases[] = {{"cleared", false}, {"stopped", true}};
   for (const auto& c : cases) {
     auto svc = std::make_unique<TestService>();
-    ASSERT_EQ(svc->json_request("POST", "/__test/faults", {{"path", "/updater/"}, {"hold", "feed"}, {"times", 1}}).status, 204);
+    ASSERT_EQ(
+        svc->json_request("POST", "/__test/faults", {{"path", "/updater/"}, {"hold", "feed"}, {"times", 1}})
+            .status,
+        204);
     auto waiting = std::async(std::launch::async, [client = svc->client()]() mutable {
       auto r = client.Get("/updater/latest.json");
       return r ? r->status : 0;
@@ -174,13 +186,15 @@ TEST_F(HttpTest, UpdateFeedAnnouncesTheRunningVersionUntilAReleaseIsPublished) {
   EXPECT_TRUE(feed["pub_date"].is_string());
   EXPECT_FALSE(feed["platforms"].contains("linux-x86_64"));
 
-  Json release{{"version", "0.6.0"}, {"notes", "Faster uploads"}, {"url", svc.url() + "/pkg"}, {"signature", "c2ln"}};
+  Json release{
+      {"version", "0.6.0"}, {"notes", "Faster uploads"}, {"url", svc.url() + "/pkg"}, {"signature", "c2ln"}};
   ASSERT_EQ(svc.json_request("POST", "/__test/update-feed", release).status, 200);
   feed = svc.get("/updater/latest.json").json();
   EXPECT_EQ(feed["version"], "0.6.0");
   EXPECT_EQ(feed["notes"], "Faster uploads");
   EXPECT_EQ(feed["platforms"]["linux-x86_64"], (Json{{"url", svc.url() + "/pkg"}, {"signature", "c2ln"}}));
-  expect_error(svc.json_request("POST", "/__test/update-feed", {{"version", "1.0.0"}}), 400, "incomplete release");
+  expect_error(svc.json_request("POST", "/__test/update-feed", {{"version", "1.0.0"}}), 400,
+               "incomplete release");
 }
 
 TEST(PagingTest, LimitAndSkipHaveDefaultsAndBounds) {
@@ -189,9 +203,9 @@ TEST(PagingTest, LimitAndSkipHaveDefaultsAndBounds) {
     bool ok;
     std::int64_t want_limit, want_skip;
   } cases[] = {
-      {"", "", true, 20, 0},     {"5", "10", true, 5, 10}, {"50", "0", true, 50, 0}, {"51", "", false, 0, 0},
-      {"0", "", false, 0, 0},    {"", "-1", false, 0, 0},  {"1.5", "", false, 0, 0}, {"", "ten", false, 0, 0},
-      {"5 ", "", false, 0, 0},
+      {"", "", true, 20, 0},    {"5", "10", true, 5, 10}, {"50", "0", true, 50, 0},
+      {"51", "", false, 0, 0},  {"0", "", false, 0, 0},   {"", "-1", false, 0, 0},
+      {"1.5", "", false, 0, 0}, {"", "ten", false, 0, 0}, {"5 ", "", false, 0, 0},
   };
   for (const auto& c : cases) {
     httplib::Request req;

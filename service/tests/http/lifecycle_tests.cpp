@@ -14,9 +14,12 @@ TEST(LifecycleTest, RestartKeepsAccountsSessionsNotificationsAndObjects) {
     TestService svc(dir.path());
     ada = svc.account("Ada", "ada@example.com");
     notification_id = svc.raise_notification("ada@example.com", {{"type", "x"}, {"title", "kept"}})["id"];
-    ASSERT_EQ(svc.request("PUT", svc.presign("PUT", "kept/photo.jpg"), "photo bytes", {}, "image/jpeg").status, 200);
+    ASSERT_EQ(
+        svc.request("PUT", svc.presign("PUT", "kept/photo.jpg"), "photo bytes", {}, "image/jpeg").status,
+        200);
     get_path = svc.presign("GET", "kept/photo.jpg", 3600);
-    ASSERT_EQ(svc.json_request("PATCH", "/notifications/preferences", {{"email", false}}, ada.token).status, 200);
+    ASSERT_EQ(svc.json_request("PATCH", "/notifications/preferences", {{"email", false}}, ada.token).status,
+              200);
   }
   TestService svc(dir.path());
   // Same signing keys: addresses and tokens issued before the restart still hold.
@@ -47,7 +50,8 @@ TEST(LifecycleTest, DemoSeedsAStudioWithRealPhotosOnce) {
     first_count = inbox["notifications"].size();
     EXPECT_GE(first_count, 3u);
 
-    std::string key = "studios/" + session["user"]["_id"].get<std::string>() + "/galleries/kemi-graduation/DSC_1009.jpg";
+    std::string key =
+        "studios/" + session["user"]["_id"].get<std::string>() + "/galleries/kemi-graduation/DSC_1009.jpg";
     auto photo = svc.get("/cdn-cgi/image/width=800,quality=80,format=auto/" + key);
     ASSERT_EQ(photo.status, 200) << key;
     ASSERT_GT(photo.body.size(), 10'000u);

@@ -32,8 +32,8 @@ void write_test_video(const std::filesystem::path& path, const std::vector<Yuv>&
   std::unique_ptr<AVFormatContext, void (*)(AVFormatContext*)> format(out, avformat_free_context);
   const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
   ASSERT_NE(codec, nullptr);
-  std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> enc(avcodec_alloc_context3(codec),
-                                                                 [](AVCodecContext* c) { avcodec_free_context(&c); });
+  std::unique_ptr<AVCodecContext, void (*)(AVCodecContext*)> enc(
+      avcodec_alloc_context3(codec), [](AVCodecContext* c) { avcodec_free_context(&c); });
   enc->width = width;
   enc->height = height;
   enc->time_base = {1, fps};
@@ -130,7 +130,8 @@ TEST_F(MediaDeliveryTest, ThumbnailIsTheFrameAtTheAskedTimeAndIsKept) {
   struct Case {
     std::string time;
     int channel;
-  } cases[] = {{"0s", 0}, {"0.5s", 0}, {"1.5s", 2}, {"2.2s", 1}, {"2", 1}, {"600s", 1}};  // past the end: last frame
+  } cases[] = {{"0s", 0},   {"0.5s", 0}, {"1.5s", 2},
+               {"2.2s", 1}, {"2", 1},    {"600s", 1}};  // past the end: last frame
   for (const auto& c : cases) {
     auto r = thumbnail(uid, c.time);
     ASSERT_EQ(r.status, 200) << c.time << " " << r.body;
@@ -152,25 +153,18 @@ TEST_F(MediaDeliveryTest, ThumbnailFailuresAnswerClearly) {
   const std::string not_video_uid = upload_video(std::string("plain text, not a video at all"));
   const std::string good_uid = upload_video(good);
   // A playlist posing as a video must not lead the decoder to another file.
-  const std::string playlist_uid = upload_video("#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" +
-                                                (svc.data_dir() / "videos" / (good_uid + ".mp4")).string() +
-                                                "\n#EXT-X-ENDLIST\n");
+  const std::string playlist_uid =
+      upload_video("#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" +
+                   (svc.data_dir() / "videos" / (good_uid + ".mp4")).string() + "\n#EXT-X-ENDLIST\n");
   auto pending = svc.json_request("POST", "/video/direct-upload", {{"size", 100}}, session.token).json();
   struct Case {
     std::string uid, time;
     int status;
   } cases[] = {
-      {corrupt_uid, "1s", 422},
-      {not_video_uid, "0s", 422},
-      {playlist_uid, "1s", 422},
-      {good_uid, "abc", 400},
-      {good_uid, "-1s", 400},
-      {good_uid, "1e9s", 400},
-      {good_uid, "90000s", 400},
-      {good_uid, "", 400},
-      {"0123456789abcdef01234567", "1s", 404},
-      {"../../etc", "1s", 404},
-      {pending["uid"], "1s", 409},
+      {corrupt_uid, "1s", 422},  {not_video_uid, "0s", 422},  {playlist_uid, "1s", 422},
+      {good_uid, "abc", 400},    {good_uid, "-1s", 400},      {good_uid, "1e9s", 400},
+      {good_uid, "90000s", 400}, {good_uid, "", 400},         {"0123456789abcdef01234567", "1s", 404},
+      {"../../etc", "1s", 404},  {pending["uid"], "1s", 409},
   };
   for (const auto& c : cases) {
     auto r = thumbnail(c.uid, c.time);
@@ -226,10 +220,13 @@ TEST_F(MediaDeliveryTest, RenditionsAreServedStoredOrMadeFromThePhoto) {
   auto thumb = svc.get("/studios/a/g/IMG_1.jpg.r-thumb.jpg");
   ASSERT_EQ(thumb.status, 200) << thumb.body;
   EXPECT_EQ(jpeg_dimensions(thumb.body), std::make_pair(800u, 533u));
-  EXPECT_EQ(jpeg_dimensions(svc.get("/studios/a/g/IMG_1.jpg.r-display.jpg").body), std::make_pair(1600u, 1067u));
-  EXPECT_EQ(jpeg_dimensions(svc.get("/studios/a/g/IMG_1.jpg.r-locked_thumb.jpg").body), std::make_pair(520u, 346u));
+  EXPECT_EQ(jpeg_dimensions(svc.get("/studios/a/g/IMG_1.jpg.r-display.jpg").body),
+            std::make_pair(1600u, 1067u));
+  EXPECT_EQ(jpeg_dimensions(svc.get("/studios/a/g/IMG_1.jpg.r-locked_thumb.jpg").body),
+            std::make_pair(520u, 346u));
   EXPECT_EQ(svc.get("/studios/a/g/IMG_1.jpg.r-thumb.jpg").body, thumb.body);
-  // An uploaded rendition is served as it is; its missing siblings are made (portrait: long edge is the height).
+  // An uploaded rendition is served as it is; its missing siblings are made (portrait: long edge is the
+  // height).
   EXPECT_EQ(svc.get("/studios/a/g/IMG_2.jpg.r-display.jpg").body, uploaded);
   EXPECT_EQ(jpeg_dimensions(svc.get("/studios/a/g/IMG_2.jpg.r-thumb.jpg").body), std::make_pair(533u, 800u));
 

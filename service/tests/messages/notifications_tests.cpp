@@ -16,7 +16,9 @@ std::vector<std::string> ids_of(const Json& page) {
 class NotificationsTest : public ::testing::Test {
  protected:
   void SetUp() override { ada = svc.account("Ada", "ada@example.com"); }
-  Json raise(const std::string& title) { return svc.raise_notification("ada@example.com", {{"type", "payment.received"}, {"title", title}}); }
+  Json raise(const std::string& title) {
+    return svc.raise_notification("ada@example.com", {{"type", "payment.received"}, {"title", title}});
+  }
 
   TestService svc;
   Session ada;
@@ -31,9 +33,11 @@ TEST_F(NotificationsTest, PagesByCursorAndSinceNewestFirst) {
   Json p1 = svc.get("/notifications?limit=2", ada.token).json();
   EXPECT_EQ(ids_of(p1), (std::vector<std::string>{ids[4], ids[3]}));
   ASSERT_EQ(p1["next_cursor"], ids[3]);
-  Json p2 = svc.get("/notifications?limit=2&cursor=" + p1["next_cursor"].get<std::string>(), ada.token).json();
+  Json p2 =
+      svc.get("/notifications?limit=2&cursor=" + p1["next_cursor"].get<std::string>(), ada.token).json();
   EXPECT_EQ(ids_of(p2), (std::vector<std::string>{ids[2], ids[1]}));
-  Json p3 = svc.get("/notifications?limit=2&cursor=" + p2["next_cursor"].get<std::string>(), ada.token).json();
+  Json p3 =
+      svc.get("/notifications?limit=2&cursor=" + p2["next_cursor"].get<std::string>(), ada.token).json();
   EXPECT_EQ(ids_of(p3), (std::vector<std::string>{ids[0]}));
   EXPECT_TRUE(p3["next_cursor"].is_null());
 
@@ -48,7 +52,8 @@ TEST_F(NotificationsTest, PagesByCursorAndSinceNewestFirst) {
 }
 
 TEST_F(NotificationsTest, BadPagingParametersAreRefused) {
-  for (std::string q : {"limit=0", "limit=abc", "limit=101", "limit=-1", "cursor=abc", "since=1x", "cursor=-5"}) {
+  for (std::string q :
+       {"limit=0", "limit=abc", "limit=101", "limit=-1", "cursor=abc", "since=1x", "cursor=-5"}) {
     auto r = svc.get("/notifications?" + q, ada.token);
     EXPECT_EQ(r.status, 400) << q;
     EXPECT_TRUE(r.json().contains("error")) << q;
@@ -69,8 +74,9 @@ TEST_F(NotificationsTest, ReadStateAndDeletionOnlyTouchTheOwnersNotifications) {
   EXPECT_TRUE(read.json()["readAt"].is_string());
   EXPECT_EQ(count(), 2);
 
-  for (const std::string& path : {"/notifications/" + bobs + "/read", std::string("/notifications/999999/read"),
-                                  std::string("/notifications/abc/read"), std::string("/notifications/..%2F1/read")}) {
+  for (const std::string& path :
+       {"/notifications/" + bobs + "/read", std::string("/notifications/999999/read"),
+        std::string("/notifications/abc/read"), std::string("/notifications/..%2F1/read")}) {
     auto r = svc.request("POST", path, "", ada.token);
     EXPECT_EQ(r.status, 404) << path;
     EXPECT_TRUE(r.json().contains("error")) << path;
@@ -101,8 +107,9 @@ TEST_F(NotificationsTest, PreferencesValidateAndSilenceDesktopAlerts) {
 }
 
 TEST_F(NotificationsTest, RaisingRefusesMalformedNotifications) {
-  for (Json bad : {Json{{"type", "x"}}, Json{{"title", "t"}}, Json{{"type", "x"}, {"title", ""}},
-                   Json{{"type", "x"}, {"title", "t"}, {"meta", "text"}}, Json{{"type", 3}, {"title", "t"}}}) {
+  for (Json bad :
+       {Json{{"type", "x"}}, Json{{"title", "t"}}, Json{{"type", "x"}, {"title", ""}},
+        Json{{"type", "x"}, {"title", "t"}, {"meta", "text"}}, Json{{"type", 3}, {"title", "t"}}}) {
     bad["email"] = "ada@example.com";
     EXPECT_EQ(svc.json_request("POST", "/__test/notifications", bad).status, 400) << bad;
   }

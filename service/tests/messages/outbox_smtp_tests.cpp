@@ -66,10 +66,16 @@ class SmtpListener {
         if ((end = pending.find("\r\n")) == std::string::npos) break;
         std::string line = pending.substr(0, end);
         pending.erase(0, end + 2);
-        if (line.rfind("EHLO", 0) == 0) say("250-localhost\r\n250 OK\r\n");
-        else if (line.rfind("DATA", 0) == 0) in_data = true, say("354 go on\r\n");
-        else if (line.rfind("QUIT", 0) == 0) { say("221 bye\r\n"); close(c); return all; }
-        else say("250 OK\r\n");
+        if (line.rfind("EHLO", 0) == 0)
+          say("250-localhost\r\n250 OK\r\n");
+        else if (line.rfind("DATA", 0) == 0)
+          in_data = true, say("354 go on\r\n");
+        else if (line.rfind("QUIT", 0) == 0) {
+          say("221 bye\r\n");
+          close(c);
+          return all;
+        } else
+          say("250 OK\r\n");
       }
     }
     close(c);
@@ -86,14 +92,19 @@ struct OutboxOn {
   Clock clock;
   Database db{dir.path() / "service.db"};
   Outbox outbox;
-  explicit OutboxOn(std::optional<SmtpSettings> smtp) : outbox(db, clock, dir.path() / "outbox", std::move(smtp)) {}
+  explicit OutboxOn(std::optional<SmtpSettings> smtp)
+      : outbox(db, clock, dir.path() / "outbox", std::move(smtp)) {}
 };
 
 const std::string kPdf = "%PDF-1.4\n% receipt\n%%EOF\n";
 
 OutgoingMessage receipt_mail() {
-  return {"owner-1", "email", {"ada.client@example.com"}, "Receipt from Owner\r\nBcc: x@evil.example",
-          "Thank you for your payment.", {{"receipt.pdf", "application/pdf", kPdf}}};
+  return {"owner-1",
+          "email",
+          {"ada.client@example.com"},
+          "Receipt from Owner\r\nBcc: x@evil.example",
+          "Thank you for your payment.",
+          {{"receipt.pdf", "application/pdf", kPdf}}};
 }
 
 TEST(OutboxSmtpTest, AnEmailReachesTheSmtpServerWithItsPdfAndIsRecordedAsSent) {

@@ -22,33 +22,42 @@ struct Shop {
 // taking 20 % of every payment.
 Shop shop(TestService& svc, const std::string& email) {
   Shop s{svc.account("Owner", email)};
-  auto booking = svc.json_request(
-      "POST", "/bookings",
-      {{"title", "Obi wedding"},
-       {"client", {{"name", "Ada <b>Obi</b>"}, {"email", "ada@example.com"}}},
-       {"amounts", {{"clientTotal", 100000}}},
-       {"paymentSchedule",
-        {{{"label", "Deposit"}, {"percent", 33.33}}, {{"label", "Second"}, {"percent", 33.33}}, {{"label", "Final"}, {"percent", 33.34}}}}},
-      s.owner.token);
+  auto booking = svc.json_request("POST", "/bookings",
+                                  {{"title", "Obi wedding"},
+                                   {"client", {{"name", "Ada <b>Obi</b>"}, {"email", "ada@example.com"}}},
+                                   {"amounts", {{"clientTotal", 100000}}},
+                                   {"paymentSchedule",
+                                    {{{"label", "Deposit"}, {"percent", 33.33}},
+                                     {{"label", "Second"}, {"percent", 33.33}},
+                                     {{"label", "Final"}, {"percent", 33.34}}}}},
+                                  s.owner.token);
   EXPECT_EQ(booking.status, 201) << booking.body;
   s.booking_id = booking.json()["booking"]["_id"];
   s.code = booking.json()["booking"]["bookingCode"];
-  auto bucket = svc.json_request("POST", "/money/allocation-buckets", {{"name", "Tax"}, {"color", "#6A9C89"}}, s.owner.token);
+  auto bucket = svc.json_request("POST", "/money/allocation-buckets", {{"name", "Tax"}, {"color", "#6A9C89"}},
+                                 s.owner.token);
   s.bucket_id = bucket.json()["id"];
   EXPECT_EQ(svc.json_request("POST", "/money/allocation-rules",
-                             {{"bucket_id", s.bucket_id}, {"amount_type", "percentage"}, {"trigger", "every_payment"},
-                              {"value", 0.2}, {"active", true}},
-                             s.owner.token).status,
+                             {{"bucket_id", s.bucket_id},
+                              {"amount_type", "percentage"},
+                              {"trigger", "every_payment"},
+                              {"value", 0.2},
+                              {"active", true}},
+                             s.owner.token)
+                .status,
             201);
   return s;
 }
 
 const Json kCard = {{"number", "4242 4242 4242 4242"}, {"expiry", "12/39"}, {"cvc", "123"}};
 
-Reply pay(TestService& svc, const std::string& code, Json body) { return svc.json_request("POST", "/b/" + code + "/pay", body); }
+Reply pay(TestService& svc, const std::string& code, Json body) {
+  return svc.json_request("POST", "/b/" + code + "/pay", body);
+}
 
 Reply page(TestService& svc, const std::string& path, bool json = false) {
-  return svc.request("GET", path, {}, {}, "application/json", {{"Accept", json ? "application/json" : "text/html"}});
+  return svc.request("GET", path, {}, {}, "application/json",
+                     {{"Accept", json ? "application/json" : "text/html"}});
 }
 
 double paid(TestService& svc, const Shop& s) {
@@ -62,7 +71,8 @@ TEST(ClientPaymentsTest, TheInvoiceOpensOnlyOnceSharedAndShowsWhatIsDueNow) {
   EXPECT_EQ(page(svc, "/b/" + s.code).status, 403);
   EXPECT_EQ(pay(svc, s.code, {{"method", "card"}, {"card", kCard}}).status, 409);
 
-  ASSERT_EQ(svc.request("POST", "/bookings/" + s.booking_id + "/share-invoice", "", s.owner.token).status, 200);
+  ASSERT_EQ(svc.request("POST", "/bookings/" + s.booking_id + "/share-invoice", "", s.owner.token).status,
+            200);
   Reply booking_page = page(svc, "/b/" + s.code);
   ASSERT_EQ(booking_page.status, 200) << booking_page.body;
   EXPECT_NE(booking_page.body.find("View &amp; pay"), std::string::npos);
@@ -83,7 +93,8 @@ TEST(ClientPaymentsTest, TheInvoiceOpensOnlyOnceSharedAndShowsWhatIsDueNow) {
 TEST(ClientPaymentsTest, ACardPaymentSettlesTheInstallmentFillsTheBucketAndReachesTheStudioLive) {
   TestService svc;
   Shop s = shop(svc, "owner@example.com");
-  ASSERT_EQ(svc.request("POST", "/bookings/" + s.booking_id + "/share-invoice", "", s.owner.token).status, 200);
+  ASSERT_EQ(svc.request("POST", "/bookings/" + s.booking_id + "/share-invoice", "", s.owner.token).status,
+            200);
   SseReader live(svc.server().port(), s.owner.token);
   // The stream says it is connected just before it subscribes; give it that moment.
   ASSERT_TRUE(live.wait_for(": connected")) << live.text();
@@ -114,13 +125,16 @@ TEST(ClientPaymentsTest, RefusedPaymentsChangeNothing) {
   TestService svc;
   Shop s = shop(svc, "owner@example.com");
   Shop other = shop(svc, "other@example.com");
-  ASSERT_EQ(svc.request("POST", "/bookings/" + s.booking_id + "/share-invoice", "", s.owner.token).status, 200);
+  ASSERT_EQ(svc.request("POST", "/bookings/" + s.booking_id + "/share-invoice", "", s.owner.token).status,
+            200);
   auto card = [](Json fields) {
     Json c = kCard;
     c.update(fields);
     return Json{{"method", "card"}, {"card", c}};
   };
-  auto with_amount = [](const Json& amount) { return Json{{"method", "card"}, {"card", kCard}, {"amount", amount}}; };
+  auto with_amount = [](const Json& amount) {
+    return Json{{"method", "card"}, {"card", kCard}, {"amount", amount}};
+  };
   const std::vector<std::tuple<std::string, std::string, Json, int>> cases = {
       {"non-numeric amount", s.code, with_amount("33330"), 400},
       {"negative amount", s.code, with_amount(-5), 400},
@@ -138,7 +152,10 @@ TEST(ClientPaymentsTest, RefusedPaymentsChangeNothing) {
       {"a malformed code", "a%2F..", card(Json::object()), 404},
   };
   for (const auto& [what, code, body, status] : cases) EXPECT_EQ(pay(svc, code, body).status, status) << what;
-  EXPECT_EQ(svc.request("POST", "/b/" + s.code + "/pay", "method=card", {}, "application/x-www-form-urlencoded").status, 415);
+  EXPECT_EQ(
+      svc.request("POST", "/b/" + s.code + "/pay", "method=card", {}, "application/x-www-form-urlencoded")
+          .status,
+      415);
   EXPECT_EQ(paid(svc, s), 0.0);
   EXPECT_EQ(paid(svc, other), 0.0);
   EXPECT_EQ(svc.get("/money/allocation-buckets", s.owner.token).json()["buckets"][0]["balance"], 0.0);
@@ -147,7 +164,8 @@ TEST(ClientPaymentsTest, RefusedPaymentsChangeNothing) {
 TEST(ClientPaymentsTest, ABankTransferIsReportedToTheStudioWhichConfirmsIt) {
   TestService svc;
   Shop s = shop(svc, "owner@example.com");
-  ASSERT_EQ(svc.request("POST", "/bookings/" + s.booking_id + "/share-invoice", "", s.owner.token).status, 200);
+  ASSERT_EQ(svc.request("POST", "/bookings/" + s.booking_id + "/share-invoice", "", s.owner.token).status,
+            200);
   Reply r = pay(svc, s.code, {{"method", "bank_transfer"}, {"reference", "GTB 0042"}});
   ASSERT_EQ(r.status, 202) << r.body;
   EXPECT_EQ(r.json()["status"], "awaiting_confirmation");
@@ -155,11 +173,13 @@ TEST(ClientPaymentsTest, ABankTransferIsReportedToTheStudioWhichConfirmsIt) {
   Json notes = svc.get("/notifications", s.owner.token).json();
   EXPECT_NE(notes.dump().find("payment.transfer_reported"), std::string::npos) << notes.dump();
   EXPECT_NE(notes.dump().find("GTB 0042"), std::string::npos);
-  EXPECT_EQ(pay(svc, s.code, {{"method", "bank_transfer"}, {"reference", std::string(101, 'x')}}).status, 400);
+  EXPECT_EQ(pay(svc, s.code, {{"method", "bank_transfer"}, {"reference", std::string(101, 'x')}}).status,
+            400);
 
   // The studio marks it received when the money arrives.
-  auto confirmed = svc.json_request("POST", "/bookings/" + s.booking_id + "/record-payment",
-                                    {{"type", "deposit"}, {"amount", 33330}, {"method", "bank_transfer"}}, s.owner.token);
+  auto confirmed =
+      svc.json_request("POST", "/bookings/" + s.booking_id + "/record-payment",
+                       {{"type", "deposit"}, {"amount", 33330}, {"method", "bank_transfer"}}, s.owner.token);
   ASSERT_EQ(confirmed.status, 200) << confirmed.body;
   EXPECT_EQ(paid(svc, s), 33330.0);
 }
@@ -193,10 +213,14 @@ TEST(ClientPaymentsTest, AnExtraInvoiceLinkOpensTheBookingPageOnThatInvoice) {
   const std::string free = extra_invoice(svc, s, "Prints", 0);
   const std::string theirs = extra_invoice(svc, other, "Their secret album", 9000);
   // The extra files it delivers, in a collection the client can open once published.
-  Reply gallery = svc.json_request("POST", "/bookings/" + s.booking_id + "/events", {{"title", "Ceremony & vows"}}, s.owner.token);
+  Reply gallery = svc.json_request("POST", "/bookings/" + s.booking_id + "/events",
+                                   {{"title", "Ceremony & vows"}}, s.owner.token);
   ASSERT_EQ(gallery.status, 201) << gallery.body;
   const std::string gallery_id = gallery.json()["event"]["id"];
-  ASSERT_EQ(svc.json_request("POST", "/__test/gallery-files", {{"galleryId", gallery_id}, {"kind", "extra"}, {"photos", 2}}).status, 201);
+  ASSERT_EQ(svc.json_request("POST", "/__test/gallery-files",
+                             {{"galleryId", gallery_id}, {"kind", "extra"}, {"photos", 2}})
+                .status,
+            201);
 
   // Neither the booking's invoice nor its gallery is shared yet: the link still opens the invoice.
   Reply card = page(svc, "/b/" + s.code + "?mode=extra&invoice=" + raw);
@@ -206,18 +230,23 @@ TEST(ClientPaymentsTest, AnExtraInvoiceLinkOpensTheBookingPageOnThatInvoice) {
   EXPECT_TRUE(has(card, "₦15,000"));
   EXPECT_TRUE(has(card, "href=\"/b/" + s.code + "/pay?invoice=" + raw + "\">View &amp; pay"));
   EXPECT_TRUE(has(card, "Ceremony &amp; vows · 2 files"));
-  EXPECT_FALSE(has(card, "?mode=extra\""));  // no gallery link while unpublished
+  EXPECT_FALSE(has(card, "?mode=extra\""));                 // no gallery link while unpublished
   EXPECT_FALSE(has(card, "data-testid=\"invoice-card\""));  // the booking's own invoice is not shared
-  ASSERT_EQ(svc.json_request("POST", "/bookings/" + s.booking_id + "/publish", Json::object(), s.owner.token).status, 200);
-  EXPECT_TRUE(has(page(svc, "/b/" + s.code + "?invoice=" + raw), "href=\"/b/" + s.code + "/events/" + gallery_id + "?mode=extra\""));
+  ASSERT_EQ(svc.json_request("POST", "/bookings/" + s.booking_id + "/publish", Json::object(), s.owner.token)
+                .status,
+            200);
+  EXPECT_TRUE(has(page(svc, "/b/" + s.code + "?invoice=" + raw),
+                  "href=\"/b/" + s.code + "/events/" + gallery_id + "?mode=extra\""));
 
   Reply free_card = page(svc, "/b/" + s.code + "?invoice=" + free);
   EXPECT_TRUE(has(free_card, "Free"));
   EXPECT_TRUE(has(free_card, "nothing to pay"));
   EXPECT_FALSE(has(free_card, "View &amp; pay"));
 
-  // A link naming no invoice of this booking shows the booking with a notice, never another booking's invoice.
-  for (const std::string& id : {theirs, std::string("0123456789abcdef01234567"), std::string("%3Cscript%3E"), std::string()}) {
+  // A link naming no invoice of this booking shows the booking with a notice, never another booking's
+  // invoice.
+  for (const std::string& id :
+       {theirs, std::string("0123456789abcdef01234567"), std::string("%3Cscript%3E"), std::string()}) {
     Reply r = page(svc, "/b/" + s.code + "?invoice=" + id);
     EXPECT_EQ(r.status, 200) << id;
     EXPECT_TRUE(has(r, "data-testid=\"invoice-notice\"")) << id;
@@ -269,9 +298,12 @@ TEST(ClientPaymentsTest, ACardPaysTheExtraInvoiceOnceAndReachesTheStudioLive) {
   EXPECT_FALSE(has(card, "View &amp; pay"));
   EXPECT_FALSE(has(page(svc, "/b/" + s.code + "/pay?invoice=" + id), "id=\"pay\""));
   EXPECT_EQ(pay_extra(svc, s.code, id, {{"method", "card"}, {"card", kCard}}).status, 409);
-  EXPECT_EQ(svc.json_request("POST", "/bookings/" + s.booking_id + "/extra-deliverable-invoices/" + id + "/record-payment",
-                             {{"method", "cash"}}, s.owner.token).status,
-            409);
+  EXPECT_EQ(
+      svc.json_request("POST",
+                       "/bookings/" + s.booking_id + "/extra-deliverable-invoices/" + id + "/record-payment",
+                       {{"method", "cash"}}, s.owner.token)
+          .status,
+      409);
   EXPECT_EQ(extra_row(svc, s, id)["method"], "card");
 }
 
@@ -287,7 +319,9 @@ TEST(ClientPaymentsTest, RefusedExtraInvoicePaymentsChangeNothing) {
     c.update(fields);
     return Json{{"method", "card"}, {"card", c}};
   };
-  auto with_amount = [](const Json& amount) { return Json{{"method", "card"}, {"card", kCard}, {"amount", amount}}; };
+  auto with_amount = [](const Json& amount) {
+    return Json{{"method", "card"}, {"card", kCard}, {"amount", amount}};
+  };
   const std::vector<std::tuple<std::string, std::string, std::string, Json, int>> cases = {
       {"less than the price", s.code, id, with_amount(1), 400},
       {"more than the price", s.code, id, with_amount(15000.01), 400},
@@ -306,12 +340,17 @@ TEST(ClientPaymentsTest, RefusedExtraInvoicePaymentsChangeNothing) {
   };
   for (const auto& [what, code, invoice, body, status] : cases)
     EXPECT_EQ(pay_extra(svc, code, invoice, body).status, status) << what;
-  EXPECT_EQ(svc.request("POST", "/b/" + s.code + "/pay?invoice=" + id, "method=card", {}, "application/x-www-form-urlencoded").status,
+  EXPECT_EQ(svc.request("POST", "/b/" + s.code + "/pay?invoice=" + id, "method=card", {},
+                        "application/x-www-form-urlencoded")
+                .status,
             415);
 
   // A cancelled booking takes no payment for its extras either.
   const std::string cancelled = extra_invoice(svc, other, "Late extras", 500);
-  ASSERT_EQ(svc.json_request("POST", "/bookings/" + other.booking_id + "/cancel", Json::object(), other.owner.token).status, 200);
+  ASSERT_EQ(
+      svc.json_request("POST", "/bookings/" + other.booking_id + "/cancel", Json::object(), other.owner.token)
+          .status,
+      200);
   EXPECT_EQ(pay_extra(svc, other.code, cancelled, card(Json::object())).status, 409);
   EXPECT_TRUE(has(page(svc, "/b/" + other.code + "?invoice=" + cancelled), "This booking was cancelled"));
 
@@ -332,11 +371,14 @@ TEST(ClientPaymentsTest, ABankTransferForAnExtraInvoiceIsReportedForTheStudioToC
   EXPECT_NE(notes.find("payment.transfer_reported"), std::string::npos) << notes;
   EXPECT_NE(notes.find("Raw files for Obi wedding (reference GTB 0042)"), std::string::npos) << notes;
   EXPECT_NE(notes.find(id), std::string::npos) << notes;
-  EXPECT_EQ(pay_extra(svc, s.code, id, {{"method", "bank_transfer"}, {"reference", std::string(101, 'x')}}).status, 400);
+  EXPECT_EQ(
+      pay_extra(svc, s.code, id, {{"method", "bank_transfer"}, {"reference", std::string(101, 'x')}}).status,
+      400);
 
   // The studio marks it paid when the money arrives.
-  Reply confirmed = svc.json_request("POST", "/bookings/" + s.booking_id + "/extra-deliverable-invoices/" + id + "/record-payment",
-                                     {{"method", "bank_transfer"}, {"note", "GTB 0042"}}, s.owner.token);
+  Reply confirmed = svc.json_request(
+      "POST", "/bookings/" + s.booking_id + "/extra-deliverable-invoices/" + id + "/record-payment",
+      {{"method", "bank_transfer"}, {"note", "GTB 0042"}}, s.owner.token);
   ASSERT_EQ(confirmed.status, 200) << confirmed.body;
   EXPECT_EQ(extra_row(svc, s, id)["paid"], true);
 }

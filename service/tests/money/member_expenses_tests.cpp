@@ -65,7 +65,9 @@ TEST_F(MemberExpensesTest, AMemberLogsExpensesThatTheStudioSeesAndCounts) {
   EXPECT_EQ(added.json()["expense"]["scope"], "studio");
   ASSERT_EQ(log(expense("Assistant", 8000.5, "2026-03-20"), member, membership).status, 201);
   ASSERT_EQ(log(expense("Earlier", 500, "2026-02-27"), member, membership).status, 201);
-  ASSERT_EQ(svc.json_request("POST", "/money/expenses", expense("Rent", 100000, "2026-03-01"), owner.token).status, 201);
+  ASSERT_EQ(
+      svc.json_request("POST", "/money/expenses", expense("Rent", 100000, "2026-03-01"), owner.token).status,
+      201);
 
   // The member's list: their own, newest first, with the range's total and count.
   Json march = svc.get(path(membership) + "?from=2026-03-01&to=2026-03-31", member.token).json();
@@ -83,16 +85,18 @@ TEST_F(MemberExpensesTest, AMemberLogsExpensesThatTheStudioSeesAndCounts) {
   Json studio = svc.get("/money/expenses?from=2026-03-01&to=2026-03-31", owner.token).json()["expenses"];
   ASSERT_EQ(studio.size(), 3u);
   for (const Json& e : studio) {
-    if (e["title"] == "Rent") EXPECT_EQ(e["logged_by"], nullptr);
-    else EXPECT_EQ(e["logged_by_name"], "Tobi") << e;
+    if (e["title"] == "Rent")
+      EXPECT_EQ(e["logged_by"], nullptr);
+    else
+      EXPECT_EQ(e["logged_by_name"], "Tobi") << e;
   }
   auto spent = [&] {
     return svc.get("/money/dashboard?from=2026-03-01&to=2026-03-31", owner.token).json()["spentInPeriod"];
   };
   EXPECT_EQ(spent(), 120000.5);
 
-  auto edited = svc.json_request("PATCH", path(membership, "/expenses/" + id), {{"amount", 15000}, {"category_id", nullptr}},
-                                 member.token);
+  auto edited = svc.json_request("PATCH", path(membership, "/expenses/" + id),
+                                 {{"amount", 15000}, {"category_id", nullptr}}, member.token);
   ASSERT_EQ(edited.status, 200) << edited.body;
   EXPECT_EQ(edited.json()["expense"]["amount"], 15000);
   EXPECT_EQ(edited.json()["expense"]["title"], "Fuel");
@@ -109,7 +113,8 @@ TEST_F(MemberExpensesTest, OnlyAnActiveMemberWithThePermissionReachesTheirOwnExp
   ASSERT_EQ(logged.status, 201);
   const std::string mine = logged.json()["expense"]["id"];
   const std::string owners =
-      svc.json_request("POST", "/money/expenses", expense("Rent", 5000, "2026-03-01"), owner.token).json()["expense"]["id"];
+      svc.json_request("POST", "/money/expenses", expense("Rent", 5000, "2026-03-01"), owner.token)
+          .json()["expense"]["id"];
 
   Session viewer = svc.account("Vic", "vic@example.com");
   const std::string no_permission = join("vic@example.com", viewer, Json::object());
@@ -152,7 +157,9 @@ TEST_F(MemberExpensesTest, OnlyAnActiveMemberWithThePermissionReachesTheirOwnExp
 
   // A member reaches only what they logged: the owner's expense is not theirs to change.
   for (const char* method : {"PATCH", "DELETE"})
-    EXPECT_EQ(svc.json_request(method, path(membership, "/expenses/" + owners), {{"amount", 1}}, member.token).status, 404)
+    EXPECT_EQ(svc.json_request(method, path(membership, "/expenses/" + owners), {{"amount", 1}}, member.token)
+                  .status,
+              404)
         << method;
   Json rent = svc.get("/money/expenses", owner.token).json()["expenses"];
   EXPECT_EQ(rent.size(), 3u);
@@ -163,9 +170,14 @@ TEST_F(MemberExpensesTest, OnlyAnActiveMemberWithThePermissionReachesTheirOwnExp
 TEST_F(MemberExpensesTest, RefusesBadFieldsAndLinksOutsideTheMembersReach) {
   const auto bad = [&](const Json& body) { return log(body, member, membership).status; };
   Json base = expense("Fuel", 1000, "2026-03-04");
-  for (const auto& [key, value] : std::vector<std::pair<std::string, Json>>{
-           {"amount", -5}, {"amount", 0}, {"amount", "lots"}, {"amount", nullptr}, {"title", ""}, {"title", "   "},
-           {"occurred_on", "2026-02-30"}, {"occurred_on", "tomorrow"}}) {
+  for (const auto& [key, value] : std::vector<std::pair<std::string, Json>>{{"amount", -5},
+                                                                            {"amount", 0},
+                                                                            {"amount", "lots"},
+                                                                            {"amount", nullptr},
+                                                                            {"title", ""},
+                                                                            {"title", "   "},
+                                                                            {"occurred_on", "2026-02-30"},
+                                                                            {"occurred_on", "tomorrow"}}) {
     Json body = base;
     body[key] = value;
     EXPECT_EQ(bad(body), 400) << key << "=" << value;
@@ -179,16 +191,20 @@ TEST_F(MemberExpensesTest, RefusesBadFieldsAndLinksOutsideTheMembersReach) {
   EXPECT_EQ(bad(tagged), 404);
   Session other = svc.account("Kemi", "kemi@other.test");
   std::string foreign_category =
-      svc.json_request("POST", "/money/expense-categories", {{"name", "Gear"}}, other.token).json()["categories"][0]["id"];
+      svc.json_request("POST", "/money/expense-categories", {{"name", "Gear"}}, other.token)
+          .json()["categories"][0]["id"];
   Json filed = base;
   filed["category_id"] = foreign_category;
   EXPECT_EQ(bad(filed), 404);
 
   // Once on the booking, the member lists it among the studio's bookings and may charge it.
-  auto studio_bookings = [&](const std::string& m, const std::string& token) { return svc.get(path(m, "/bookings"), token); };
+  auto studio_bookings = [&](const std::string& m, const std::string& token) {
+    return svc.get(path(m, "/bookings"), token);
+  };
   EXPECT_EQ(studio_bookings(membership, member.token).json()["bookings"], Json::array());
   ASSERT_EQ(svc.json_request("POST", "/bookings/" + booking_id + "/members",
-                             {{"team_member_id", membership}, {"permissions", {{"canViewGallery", true}}}}, owner.token)
+                             {{"team_member_id", membership}, {"permissions", {{"canViewGallery", true}}}},
+                             owner.token)
                 .status,
             201);
   Json listed = studio_bookings(membership, member.token).json()["bookings"];
@@ -202,7 +218,9 @@ TEST_F(MemberExpensesTest, RefusesBadFieldsAndLinksOutsideTheMembersReach) {
   EXPECT_EQ(job.json()["expense"]["scope"], "booking");
   EXPECT_EQ(job.json()["expense"]["booking_label"], "Obi wedding");
   const std::string id = job.json()["expense"]["id"];
-  EXPECT_EQ(svc.json_request("PATCH", path(membership, "/expenses/" + id), {{"amount", -1}}, member.token).status, 400);
+  EXPECT_EQ(
+      svc.json_request("PATCH", path(membership, "/expenses/" + id), {{"amount", -1}}, member.token).status,
+      400);
   EXPECT_EQ(svc.get(path(membership), member.token).json()["expenses"][0]["amount"], 1000);
 }
 

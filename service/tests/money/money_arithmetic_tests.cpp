@@ -35,7 +35,8 @@ void expect_subset(const Json& expected, const Json& actual, const std::string& 
   } else if (expected.is_array()) {
     ASSERT_TRUE(actual.is_array()) << where;
     ASSERT_EQ(expected.size(), actual.size()) << where << ": " << actual.dump();
-    for (std::size_t i = 0; i < expected.size(); ++i) expect_subset(expected[i], actual[i], where + "[" + std::to_string(i) + "]");
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      expect_subset(expected[i], actual[i], where + "[" + std::to_string(i) + "]");
   } else if (expected.is_number()) {
     ASSERT_TRUE(actual.is_number()) << where << ": " << actual.dump();
     EXPECT_NEAR(expected.get<double>(), actual.get<double>(), 0.005) << where;
@@ -77,8 +78,11 @@ TEST(MoneyArithmetic, ScheduleRowsAndWalkMatchTheSharedCases) {
     ScheduleWalk walk = booking_schedule(c["booking"], c["today"]);
     Json rows = Json::array();
     for (const auto& r : walk.rows) {
-      Json row = {{"label", r.label}, {"amount", r.amount}, {"settled", r.settled},
-                  {"outstanding", r.outstanding}, {"overdue", r.overdue}};
+      Json row = {{"label", r.label},
+                  {"amount", r.amount},
+                  {"settled", r.settled},
+                  {"outstanding", r.outstanding},
+                  {"overdue", r.overdue}};
       if (r.due_date) row["dueDate"] = *r.due_date;
       rows.push_back(row);
     }

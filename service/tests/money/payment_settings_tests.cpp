@@ -25,7 +25,9 @@ TEST(PaymentSettingsTest, DefaultsToNairaAndKeepsAChosenCurrencyPerStudio) {
   EXPECT_EQ(svc.get("/money/payment-settings", bob.token).json()["currencyCode"], "NGN");
 
   // Unrelated fields leave the currency alone.
-  EXPECT_EQ(svc.json_request("PATCH", "/money/payment-settings", {{"bankName", "x"}}, ada.token).json()["currencyCode"], "KES");
+  EXPECT_EQ(svc.json_request("PATCH", "/money/payment-settings", {{"bankName", "x"}}, ada.token)
+                .json()["currencyCode"],
+            "KES");
 }
 
 TEST(PaymentSettingsTest, RefusesBadCodesAndStrangers) {
@@ -55,8 +57,11 @@ std::string last_code(TestService& svc, const std::string& email) {
 TEST(PaymentSettingsTest, AccountNumbersAreKeptInFullButOnlyEverAnsweredMasked) {
   TestService svc;
   Session ada = svc.account("Ada", "ada@example.com");
-  auto saved = patch(svc, ada, {{"manualPaymentMethod", "bank"}, {"bankName", " GTBank "}, {"bankAccountName", "Ada Studio"},
-                                {"bankAccountNumber", "0123-456 789"}});
+  auto saved = patch(svc, ada,
+                     {{"manualPaymentMethod", "bank"},
+                      {"bankName", " GTBank "},
+                      {"bankAccountName", "Ada Studio"},
+                      {"bankAccountNumber", "0123-456 789"}});
   ASSERT_EQ(saved.status, 200) << saved.body;
   for (const Json& s : {saved.json(), svc.get("/money/payment-settings", ada.token).json()}) {
     EXPECT_EQ(s["bankName"], "GTBank");
@@ -87,8 +92,13 @@ TEST(PaymentSettingsTest, AutomaticCollectionNeedsACollectableCurrencyAndPayoutD
   EXPECT_EQ(refused.status, 400);
   EXPECT_EQ(refused.json()["code"], "PAYOUT_DETAILS_REQUIRED") << refused.body;
 
-  ASSERT_EQ(patch(svc, ada, {{"payoutMethod", "bank"}, {"payoutBankCode", "058"}, {"payoutBankAccountName", "Ada Studio"},
-                             {"payoutBankAccountNumber", "0987654321"}}).status, 200);
+  ASSERT_EQ(patch(svc, ada,
+                  {{"payoutMethod", "bank"},
+                   {"payoutBankCode", "058"},
+                   {"payoutBankAccountName", "Ada Studio"},
+                   {"payoutBankAccountNumber", "0987654321"}})
+                .status,
+            200);
   auto on = patch(svc, ada, {{"usePelgoCollectPayments", true}});
   ASSERT_EQ(on.status, 200) << on.body;
   EXPECT_EQ(on.json()["usePelgoCollectPayments"], true);
@@ -105,7 +115,9 @@ TEST(PaymentSettingsTest, AutomaticCollectionNeedsACollectableCurrencyAndPayoutD
 TEST(PaymentSettingsTest, ChangingAnExistingPayoutAccountNeedsTheEmailedCode) {
   TestService svc;
   Session ada = svc.account("Ada", "ada@example.com");
-  const Json first = {{"payoutMethod", "bank"}, {"payoutBankCode", "058"}, {"payoutBankAccountName", "Ada Studio"},
+  const Json first = {{"payoutMethod", "bank"},
+                      {"payoutBankCode", "058"},
+                      {"payoutBankAccountName", "Ada Studio"},
                       {"payoutBankAccountNumber", "0987654321"}};
   ASSERT_EQ(patch(svc, ada, first).status, 200);  // the first destination needs no code
 
@@ -116,7 +128,8 @@ TEST(PaymentSettingsTest, ChangingAnExistingPayoutAccountNeedsTheEmailedCode) {
   EXPECT_EQ(asked.json()["emailHint"], "a•••@example.com");
   const std::string code = last_code(svc, "ada@example.com");
   ASSERT_EQ(code.size(), 6u);
-  EXPECT_EQ(svc.get("/money/payment-settings", ada.token).json()["payoutBankAccountNumberMasked"], "••••4321");
+  EXPECT_EQ(svc.get("/money/payment-settings", ada.token).json()["payoutBankAccountNumberMasked"],
+            "••••4321");
 
   Json wrong = change;
   wrong["payoutOtp"] = code == "000000" ? "111111" : "000000";
@@ -143,7 +156,8 @@ TEST(PaymentSettingsTest, ChangingAnExistingPayoutAccountNeedsTheEmailedCode) {
   EXPECT_EQ(patch(svc, ada, again).status, 400);
   svc.json_request("POST", "/money/payment-settings/payout-otp", Json::object(), ada.token);
   const std::string fresh = last_code(svc, "ada@example.com");
-  Json guess = {{"payoutBankAccountNumber", "4444555566"}, {"payoutOtp", fresh == "123456" ? "654321" : "123456"}};
+  Json guess = {{"payoutBankAccountNumber", "4444555566"},
+                {"payoutOtp", fresh == "123456" ? "654321" : "123456"}};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(patch(svc, ada, guess).status, 400);
   again["payoutOtp"] = fresh;
   EXPECT_EQ(patch(svc, ada, again).status, 400);
@@ -177,7 +191,9 @@ TEST(PaymentSettingsTest, StripeConnectsThroughTheLocalOnboardingPageAndDisconne
   EXPECT_EQ(s["stripeConnect"]["status"], "ready");
   EXPECT_EQ(s["stripeConnect"]["chargesEnabled"], true);
   ASSERT_EQ(patch(svc, ada, {{"usePelgoCollectPayments", true}}).json()["usePelgoCollectPayments"], true);
-  EXPECT_EQ(svc.json_request("POST", "/money/stripe/manage", Json::object(), ada.token).json()["stripeConnect"]["status"], "ready");
+  EXPECT_EQ(svc.json_request("POST", "/money/stripe/manage", Json::object(), ada.token)
+                .json()["stripeConnect"]["status"],
+            "ready");
 
   auto off = svc.json_request("POST", "/money/stripe/disconnect", Json::object(), ada.token);
   ASSERT_EQ(off.status, 200);

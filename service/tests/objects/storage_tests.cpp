@@ -50,14 +50,15 @@ TEST_F(StorageTest, PresignedPutThenGetStreamsTheSameBytes) {
   std::string put_path = svc.presign("PUT", "studios/a/galleries/g1/DSC 0001.jpg");
   Md5 sent;
   auto c = svc.client();
-  auto put = c.Put(put_path, size,
-                   [&](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                     std::vector<char> buf(std::min<std::size_t>(length, 1 << 20));
-                     fill_pattern(buf.data(), buf.size(), offset);
-                     sent.update(buf.data(), buf.size());
-                     return sink.write(buf.data(), buf.size());
-                   },
-                   "image/jpeg");
+  auto put = c.Put(
+      put_path, size,
+      [&](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+        std::vector<char> buf(std::min<std::size_t>(length, 1 << 20));
+        fill_pattern(buf.data(), buf.size(), offset);
+        sent.update(buf.data(), buf.size());
+        return sink.write(buf.data(), buf.size());
+      },
+      "image/jpeg");
   ASSERT_TRUE(put);
   ASSERT_EQ(put->status, 200) << put->body;
   const std::string sent_md5 = sent.hex();
@@ -66,16 +67,17 @@ TEST_F(StorageTest, PresignedPutThenGetStreamsTheSameBytes) {
   Md5 received;
   std::size_t got = 0;
   std::string length_header;
-  auto get = c.Get(svc.presign("GET", "studios/a/galleries/g1/DSC 0001.jpg"),
-                   [&](const httplib::Response& res) {
-                     length_header = res.get_header_value("Content-Length");
-                     return true;
-                   },
-                   [&](const char* data, std::size_t n) {
-                     received.update(data, n);
-                     got += n;
-                     return true;
-                   });
+  auto get = c.Get(
+      svc.presign("GET", "studios/a/galleries/g1/DSC 0001.jpg"),
+      [&](const httplib::Response& res) {
+        length_header = res.get_header_value("Content-Length");
+        return true;
+      },
+      [&](const char* data, std::size_t n) {
+        received.update(data, n);
+        got += n;
+        return true;
+      });
   ASSERT_TRUE(get);
   EXPECT_EQ(get->status, 200);
   EXPECT_EQ(length_header, std::to_string(size));
@@ -124,8 +126,9 @@ TEST_F(StorageTest, KeysThatLeaveTheObjectsFolderAreRefused) {
     auto r = svc.json_request("POST", "/__test/presign", {{"method", "PUT"}, {"key", key}});
     EXPECT_EQ(r.status, 400) << key;
   }
-  for (std::string path : {"/storage/..%2Fservice.key", "/storage/a/..%2F..%2Fservice.key", "/..%2Fservice.key",
-                           "/cdn-cgi/image/width=10,format=auto/..%2F..%2Fservice.key"}) {
+  for (std::string path :
+       {"/storage/..%2Fservice.key", "/storage/a/..%2F..%2Fservice.key", "/..%2Fservice.key",
+        "/cdn-cgi/image/width=10,format=auto/..%2F..%2Fservice.key"}) {
     auto r = svc.get(path);
     EXPECT_GE(r.status, 400) << path;
     EXPECT_LT(r.status, 500) << path;
@@ -230,7 +233,8 @@ TEST_F(StorageTest, StoredBytesNeverRunAsPagesOnThisOrigin) {
     auto get = svc.get(svc.presign("GET", c.key));
     EXPECT_EQ(get.status, 200) << c.key;
     EXPECT_EQ(get.header("Content-Type"), c.served) << c.key;
-    EXPECT_EQ(get.header("Content-Disposition"), c.served == "application/octet-stream" ? "attachment" : "") << c.key;
+    EXPECT_EQ(get.header("Content-Disposition"), c.served == "application/octet-stream" ? "attachment" : "")
+        << c.key;
     EXPECT_EQ(get.header("X-Content-Type-Options"), "nosniff") << c.key;
     EXPECT_EQ(get.header("Content-Security-Policy"), "sandbox") << c.key;
   }
@@ -279,7 +283,8 @@ TEST(StorageMigrationTest, EarlierDataDirectoriesKeepTheirObjects) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "objects/data"));
   Database db(dir.path() / "service.db");
-  EXPECT_EQ(db.query_one("SELECT owner_id FROM objects WHERE key = 'studios/u1/galleries/g/a.jpg'")->text(0), "u1");
+  EXPECT_EQ(db.query_one("SELECT owner_id FROM objects WHERE key = 'studios/u1/galleries/g/a.jpg'")->text(0),
+            "u1");
   EXPECT_EQ(db.query_one("SELECT owner_id FROM objects WHERE key = 'bench/b.bin'")->text(0), "");
 }
 

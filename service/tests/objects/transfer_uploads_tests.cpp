@@ -9,7 +9,9 @@ namespace {
 class TransferUploadEndpointsTest : public ::testing::Test {
  protected:
   void SetUp() override { session = svc.account("Ada", "ada@example.test"); }
-  Reply post(const std::string& path, const Json& body) { return svc.json_request("POST", path, body, session.token); }
+  Reply post(const std::string& path, const Json& body) {
+    return svc.json_request("POST", path, body, session.token);
+  }
   std::string path_of(const std::string& url) { return url.substr(svc.url().size()); }
 
   TestService svc;
@@ -22,7 +24,8 @@ TEST_F(TransferUploadEndpointsTest, MultipartSessionRefusals) {
   EXPECT_EQ(post("/multipart/nope/part-url", {{"partNumber", 1}}).json()["code"], "NoSuchUpload");
   const Json started = post("/multipart/initiate", {{"key", "galleries/g/big.jpg"}}).json();
   const std::string id = started["upload_id"], key = started["key"];
-  for (int bad : {0, 10001}) EXPECT_EQ(post("/multipart/" + id + "/part-url", {{"partNumber", bad}}).status, 400);
+  for (int bad : {0, 10001})
+    EXPECT_EQ(post("/multipart/" + id + "/part-url", {{"partNumber", bad}}).status, 400);
 
   auto c = svc.client();
   const std::string url1 = post("/multipart/" + id + "/part-url", {{"partNumber", 1}}).json()["url"];
@@ -46,14 +49,17 @@ TEST_F(TransferUploadEndpointsTest, MultipartSessionRefusals) {
 
   const std::string complete = "/multipart/" + id + "/complete";
   EXPECT_EQ(post(complete, {{"parts", Json::array()}}).status, 400);
-  EXPECT_EQ(post(complete, {{"parts", {{{"partNumber", 2}, {"etag", e2}}, {{"partNumber", 1}, {"etag", e1}}}}})
-                .json()["code"],
-            "InvalidPartOrder");
+  EXPECT_EQ(
+      post(complete, {{"parts", {{{"partNumber", 2}, {"etag", e2}}, {{"partNumber", 1}, {"etag", e1}}}}})
+          .json()["code"],
+      "InvalidPartOrder");
   EXPECT_EQ(post(complete, {{"parts", {{{"partNumber", 1}, {"etag", e2}}}}}).json()["code"], "InvalidPart");
-  EXPECT_EQ(post(complete, {{"parts", {{{"partNumber", 1}, {"etag", e1}}, {{"partNumber", 4}, {"etag", e1}}}}})
-                .json()["code"],
-            "InvalidPart");
-  auto done = post(complete, {{"parts", {{{"partNumber", 1}, {"etag", e1}}, {{"partNumber", 2}, {"etag", e2}}}}});
+  EXPECT_EQ(
+      post(complete, {{"parts", {{{"partNumber", 1}, {"etag", e1}}, {{"partNumber", 4}, {"etag", e1}}}}})
+          .json()["code"],
+      "InvalidPart");
+  auto done =
+      post(complete, {{"parts", {{{"partNumber", 1}, {"etag", e1}}, {{"partNumber", 2}, {"etag", e2}}}}});
   EXPECT_EQ(done.status, 200) << done.body;
   auto object = svc.get(svc.presign("GET", key));
   EXPECT_EQ(object.body, "first partsecond");
@@ -169,19 +175,21 @@ TEST_F(TransferUploadEndpointsTest, VideoUploadAddressesAreSignedCapabilities) {
     return c.Patch(path, tus_headers, "abcd", "application/offset+octet-stream")->status;
   };
   const httplib::MultipartFormDataItems file{{"file", "abcd", "a.mp4", "video/mp4"}};
-  for (const std::string& path : {bare(tus), bare(tus) + query(path_of(other["tus_url"])), altered,
-                                  bare(tus) + query(form)}) {
+  for (const std::string& path :
+       {bare(tus), bare(tus) + query(path_of(other["tus_url"])), altered, bare(tus) + query(form)}) {
     EXPECT_EQ(tus_status(path), 403) << path;
     EXPECT_EQ(c.Head(path, tus_headers)->status, 403) << path;
   }
-  for (const std::string& path : {bare(form), bare(form) + query(path_of(other["upload_url"])), bare(form) + query(tus)})
+  for (const std::string& path :
+       {bare(form), bare(form) + query(path_of(other["upload_url"])), bare(form) + query(tus)})
     EXPECT_EQ(c.Post(path, file)->status, 403) << path;
   EXPECT_EQ(svc.get("/video/" + video["uid"].get<std::string>()).json()["status"], "pendingupload");
 
   // Both addresses expire; the tus address also names its own upload in Location.
-  httplib::Headers create{{"Authorization", "Bearer " + session.token}, {"Tus-Resumable", "1.0.0"},
-                          {"Upload-Length", "4"}};
-  const std::string location = path_of(c.Post("/video/tus", create, "", "text/plain")->get_header_value("Location"));
+  httplib::Headers create{
+      {"Authorization", "Bearer " + session.token}, {"Tus-Resumable", "1.0.0"}, {"Upload-Length", "4"}};
+  const std::string location =
+      path_of(c.Post("/video/tus", create, "", "text/plain")->get_header_value("Location"));
   EXPECT_NE(location.find("X-Pelgo-Signature="), std::string::npos);
   svc.advance_clock_ms(8ll * 24 * 3600 * 1000);
   for (const std::string& path : {tus, location}) {

@@ -11,7 +11,9 @@ constexpr std::uint64_t kPartCeiling = 100, kObjectCeiling = 250;
 class UploadCeilingsTest : public ::testing::Test {
  protected:
   void SetUp() override { session = svc.account("Ada", "ada@example.test"); }
-  Reply post(const std::string& path, const Json& body) { return svc.json_request("POST", path, body, session.token); }
+  Reply post(const std::string& path, const Json& body) {
+    return svc.json_request("POST", path, body, session.token);
+  }
   std::string path_of(const std::string& url) { return url.substr(svc.url().size()); }
 
   TestService svc{std::nullopt, false, [](Options& o) {
@@ -23,7 +25,9 @@ class UploadCeilingsTest : public ::testing::Test {
 
 TEST_F(UploadCeilingsTest, BodiesOverTheCeilingsAreRefusedWith413) {
   auto c = svc.client();
-  auto put = [&](const std::string& path, std::size_t n) { return c.Put(path, std::string(n, 'x'), "image/jpeg"); };
+  auto put = [&](const std::string& path, std::size_t n) {
+    return c.Put(path, std::string(n, 'x'), "image/jpeg");
+  };
   EXPECT_EQ(put(svc.presign("PUT", "studios/a/ok.jpg"), kObjectCeiling)->status, 200);
   auto over = put(svc.presign("PUT", "studios/a/over.jpg"), kObjectCeiling + 1);
   EXPECT_EQ(over->status, 413);
@@ -31,15 +35,16 @@ TEST_F(UploadCeilingsTest, BodiesOverTheCeilingsAreRefusedWith413) {
 
   // A body without a declared length is cut off once it passes the ceiling (the client may see
   // the 413 or only the closed connection), and nothing is kept.
-  auto chunked = c.Put(svc.presign("PUT", "studios/a/chunked.jpg"),
-                       [](std::size_t offset, httplib::DataSink& sink) {
-                         if (offset >= 4 * kObjectCeiling) {
-                           sink.done();
-                           return true;
-                         }
-                         return sink.write(std::string(50, 'x').data(), 50);
-                       },
-                       "image/jpeg");
+  auto chunked = c.Put(
+      svc.presign("PUT", "studios/a/chunked.jpg"),
+      [](std::size_t offset, httplib::DataSink& sink) {
+        if (offset >= 4 * kObjectCeiling) {
+          sink.done();
+          return true;
+        }
+        return sink.write(std::string(50, 'x').data(), 50);
+      },
+      "image/jpeg");
   if (chunked) EXPECT_EQ(chunked->status, 413);
   EXPECT_EQ(svc.get(svc.presign("GET", "studios/a/chunked.jpg")).status, 404);
 
@@ -58,13 +63,15 @@ TEST_F(UploadCeilingsTest, BodiesOverTheCeilingsAreRefusedWith413) {
   EXPECT_EQ(complete.json()["code"], "EntityTooLarge");
 
   // Videos: the tus Upload-Length, the announced size, and a form body without one.
-  httplib::Headers tus{{"Authorization", "Bearer " + session.token}, {"Tus-Resumable", "1.0.0"},
+  httplib::Headers tus{{"Authorization", "Bearer " + session.token},
+                       {"Tus-Resumable", "1.0.0"},
                        {"Upload-Length", std::to_string(kObjectCeiling + 1)}};
   EXPECT_EQ(c.Post("/video/tus", tus, "", "text/plain")->status, 413);
   EXPECT_EQ(c.Options("/video/tus")->get_header_value("Tus-Max-Size"), std::to_string(kObjectCeiling));
   EXPECT_EQ(post("/video/direct-upload", {{"size", kObjectCeiling + 1}}).status, 413);
   const Json video = post("/video/direct-upload", Json::object()).json();
-  const httplib::MultipartFormDataItems form{{"file", std::string(kObjectCeiling + 1, 'v'), "a.mp4", "video/mp4"}};
+  const httplib::MultipartFormDataItems form{
+      {"file", std::string(kObjectCeiling + 1, 'v'), "a.mp4", "video/mp4"}};
   EXPECT_EQ(c.Post(path_of(video["upload_url"]), form)->status, 413);
   EXPECT_EQ(svc.get("/video/" + video["uid"].get<std::string>()).json()["status"], "pendingupload");
 }
@@ -82,14 +89,17 @@ TEST(UploadDiskSpaceTest, UploadsThatWouldFillTheDiskAnswer507) {
   // No disk is this large, so every upload finds too little room.
   TestService svc(dir.path(), false, [](Options& o) { o.min_free_disk_bytes = std::uint64_t(1) << 62; });
   Session ada = svc.account("Ada", "ada@example.test");
-  auto post = [&](const std::string& path, const Json& body) { return svc.json_request("POST", path, body, ada.token); };
+  auto post = [&](const std::string& path, const Json& body) {
+    return svc.json_request("POST", path, body, ada.token);
+  };
   auto path_of = [&](const std::string& url) { return url.substr(svc.url().size()); };
   auto c = svc.client();
 
   const std::string id = post("/multipart/initiate", {{"key", "big.jpg"}}).json()["upload_id"];
   const std::string part = post("/multipart/" + id + "/part-url", {{"partNumber", 1}}).json()["url"];
   const std::string form = post("/video/direct-upload", Json::object()).json()["upload_url"];
-  httplib::Headers create{{"Authorization", "Bearer " + ada.token}, {"Tus-Resumable", "1.0.0"}, {"Upload-Length", "10"}};
+  httplib::Headers create{
+      {"Authorization", "Bearer " + ada.token}, {"Tus-Resumable", "1.0.0"}, {"Upload-Length", "10"}};
   const httplib::MultipartFormDataItems file{{"file", "0123456789", "a.mp4", "video/mp4"}};
 
   struct Case {
@@ -108,7 +118,8 @@ TEST(UploadDiskSpaceTest, UploadsThatWouldFillTheDiskAnswer507) {
   for (auto& k : cases) {
     ASSERT_TRUE(k.result) << k.what;
     EXPECT_EQ(k.result->status, 507) << k.what;
-    EXPECT_NE(k.result->body.find("Not enough free disk space"), std::string::npos) << k.what << ": " << k.result->body;
+    EXPECT_NE(k.result->body.find("Not enough free disk space"), std::string::npos)
+        << k.what << ": " << k.result->body;
   }
   EXPECT_EQ(svc.get(svc.presign("GET", "studios/a/x.jpg")).status, 404);
 }
@@ -122,8 +133,11 @@ TEST(StaleUploadsTest, UploadsUntouchedForADayGoWhenTheNextOneBegins) {
   auto path_of = [&](const std::string& url) { return url.substr(svc.url().size()); };
   auto c = svc.client();
   auto patch = [&](const Json& video, int offset, const std::string& bytes) {
-    return c.Patch(path_of(video["tus_url"]), {{"Tus-Resumable", "1.0.0"}, {"Upload-Offset", std::to_string(offset)}},
-                   bytes, "application/offset+octet-stream")->status;
+    return c
+        .Patch(path_of(video["tus_url"]),
+               {{"Tus-Resumable", "1.0.0"}, {"Upload-Offset", std::to_string(offset)}}, bytes,
+               "application/offset+octet-stream")
+        ->status;
   };
   constexpr std::int64_t hour = 3600 * 1000;
 
@@ -145,7 +159,8 @@ TEST(StaleUploadsTest, UploadsUntouchedForADayGoWhenTheNextOneBegins) {
   post("/multipart/initiate", {{"key", "next.jpg"}});
   post("/video/direct-upload", {{"size", 1}});
   EXPECT_FALSE(std::filesystem::exists(svc.data_dir() / "multipart" / id));
-  EXPECT_EQ(svc.json_request("POST", "/multipart/" + id + "/part-url", {{"partNumber", 2}}, ada.token).status, 404);
+  EXPECT_EQ(svc.json_request("POST", "/multipart/" + id + "/part-url", {{"partNumber", 2}}, ada.token).status,
+            404);
   auto uid = [](const Json& v) { return v["uid"].get<std::string>(); };
   EXPECT_EQ(svc.get("/video/" + uid(idle)).status, 404);
   EXPECT_FALSE(std::filesystem::exists(svc.data_dir() / "videos" / (uid(idle) + ".mp4")));

@@ -14,14 +14,17 @@ class MembershipsTest : public ::testing::Test {
     stranger = svc.account("Eve", "eve@example.com");
   }
   std::string invite(const std::string& email, const std::string& role = "editor") {
-    auto r = svc.json_request("POST", "/__test/invites", {{"ownerEmail", "ola@studio.test"}, {"email", email}, {"role", role}});
+    auto r = svc.json_request("POST", "/__test/invites",
+                              {{"ownerEmail", "ola@studio.test"}, {"email", email}, {"role", role}});
     EXPECT_EQ(r.status, 201) << r.body;
     return r.json()["id"];
   }
   Reply answer(const std::string& id, const std::string& verb, const std::string& token) {
     return svc.request("POST", "/team-members/invites/" + id + "/" + verb, {}, token);
   }
-  Json memberships(const std::string& token) { return svc.get("/team-members/memberships", token).json()["memberships"]; }
+  Json memberships(const std::string& token) {
+    return svc.get("/team-members/memberships", token).json()["memberships"];
+  }
 
   TestService svc;
   Session owner, member, stranger;
@@ -63,7 +66,8 @@ TEST_F(MembershipsTest, DecliningRevokesAndAnsweredInvitesAreGone) {
   EXPECT_EQ(svc.get("/notifications", owner.token).json()["notifications"][0]["type"], "collab.declined");
 
   // Anything no longer pending answers 404, which the interface resolves through the state.
-  for (const char* verb : {"accept", "decline"}) EXPECT_EQ(answer(id, verb, member.token).status, 404) << verb;
+  for (const char* verb : {"accept", "decline"})
+    EXPECT_EQ(answer(id, verb, member.token).status, 404) << verb;
   std::string second = invite("ada@example.com");
   ASSERT_EQ(answer(second, "accept", member.token).status, 200);
   EXPECT_EQ(answer(second, "accept", member.token).status, 404);

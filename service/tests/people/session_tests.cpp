@@ -15,15 +15,16 @@ namespace {
 
 std::string form_body(const std::map<std::string, std::string>& values) {
   std::string out;
-  for (const auto& [k, v] : values) out += (out.empty() ? "" : "&") + k + "=" + httplib::detail::encode_query_param(v);
+  for (const auto& [k, v] : values)
+    out += (out.empty() ? "" : "&") + k + "=" + httplib::detail::encode_query_param(v);
   return out;
 }
 
 std::string b64url_decode(const std::string& s) {
   std::string out(s.size(), '\0');
   std::size_t len = 0;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), s.data(), s.size(), nullptr, &len,
-                        nullptr, sodium_base64_VARIANT_URLSAFE_NO_PADDING) != 0)
+  if (sodium_base642bin(reinterpret_cast<unsigned char*>(out.data()), out.size(), s.data(), s.size(), nullptr,
+                        &len, nullptr, sodium_base64_VARIANT_URLSAFE_NO_PADDING) != 0)
     return {};
   out.resize(len);
   return out;
@@ -63,7 +64,8 @@ std::string link_in(const std::string& html) {
 }
 
 Reply complete(TestService& svc, const std::string& provider, std::map<std::string, std::string> form) {
-  return svc.request("POST", "/auth/" + provider + "/complete", form_body(form), {}, "application/x-www-form-urlencoded");
+  return svc.request("POST", "/auth/" + provider + "/complete", form_body(form), {},
+                     "application/x-www-form-urlencoded");
 }
 
 // Drives the browser half of sign-in as the page's own form does (its hidden fields
@@ -93,7 +95,8 @@ TEST(SessionTest, BrowserSignInEndsInLinkWhoseCodeExchangesOnceForAWorkingSessio
   auto svc = embedded_service();
   for (std::string provider : {"google", "apple"}) {
     SCOPED_TRACE(provider);
-    std::string link = browser_sign_in(*svc, provider, "&state=s-1.x~Y&launch_key=" + std::string(kLaunchKey), kAda);
+    std::string link =
+        browser_sign_in(*svc, provider, "&state=s-1.x~Y&launch_key=" + std::string(kLaunchKey), kAda);
     ASSERT_EQ(link.rfind("pelgo://auth?code=", 0), 0u) << link;
     EXPECT_NE(link.find("&state=s-1.x~Y"), std::string::npos) << link;
     std::string code = code_of(link);
@@ -129,8 +132,9 @@ TEST(SessionTest, SignInNeedsTheKeyOfTheProgramThatStartedIt) {
   for (std::string query : {"", "&launch_key=", "&launch_key=guessed"})
     EXPECT_EQ(svc->get("/auth/google/start?redirect_scheme=pelgo" + query).status, 403) << query;
   for (std::string key : {"", "guessed"}) {
-    auto done = complete(*svc, "google", {{"name", "Eve"}, {"email", "ada@example.com"}, {"redirect_scheme", "pelgo"},
-                                          {"launch_key", key}});
+    auto done = complete(
+        *svc, "google",
+        {{"name", "Eve"}, {"email", "ada@example.com"}, {"redirect_scheme", "pelgo"}, {"launch_key", key}});
     EXPECT_EQ(done.status, 403) << key;
     EXPECT_EQ(link_in(done.body), "") << key;
   }
@@ -185,8 +189,9 @@ TEST(SessionTest, SignInCodeExpires) {
 TEST(SessionTest, SignInPagesRefuseForeignSchemesMalformedStatesAndBadAccounts) {
   auto svc = embedded_service();
   const std::string start = "/auth/google/start?launch_key=" + std::string(kLaunchKey);
-  for (std::string query : {"", "&redirect_scheme=https", "&redirect_scheme=javascript", "&redirect_scheme=pelgo&state=a%26b",
-                            "&redirect_scheme=pelgo&state=%22%3E%3Cscript%3E"})
+  for (std::string query :
+       {"", "&redirect_scheme=https", "&redirect_scheme=javascript", "&redirect_scheme=pelgo&state=a%26b",
+        "&redirect_scheme=pelgo&state=%22%3E%3Cscript%3E"})
     EXPECT_EQ(svc->get(start + query).status, 400) << query;
 
   struct Case {
@@ -196,7 +201,11 @@ TEST(SessionTest, SignInPagesRefuseForeignSchemesMalformedStatesAndBadAccounts) 
       {{{"name", "Ada"}, {"email", "not-an-address"}, {"redirect_scheme", "pelgo"}}, 400},
       {{{"name", ""}, {"email", "ada@example.com"}, {"redirect_scheme", "pelgo"}}, 400},
       {{{"name", "Ada"}, {"email", "ada@example.com"}, {"redirect_scheme", "evil"}}, 400},
-      {{{"name", "Ada"}, {"email", "ada@example.com"}, {"redirect_scheme", "pelgo"}, {"state", "x&code=forged"}}, 400},
+      {{{"name", "Ada"},
+        {"email", "ada@example.com"},
+        {"redirect_scheme", "pelgo"},
+        {"state", "x&code=forged"}},
+       400},
   };
   for (auto c : cases) {
     c.form["launch_key"] = kLaunchKey;
@@ -205,8 +214,11 @@ TEST(SessionTest, SignInPagesRefuseForeignSchemesMalformedStatesAndBadAccounts) 
     EXPECT_EQ(r.body.find("pelgo://"), std::string::npos);
   }
   // Submitted values are shown back escaped, never as markup.
-  auto r = complete(*svc, "google", {{"name", "<script>x</script>"}, {"email", "bad"}, {"redirect_scheme", "pelgo"},
-                                     {"launch_key", kLaunchKey}});
+  auto r = complete(*svc, "google",
+                    {{"name", "<script>x</script>"},
+                     {"email", "bad"},
+                     {"redirect_scheme", "pelgo"},
+                     {"launch_key", kLaunchKey}});
   EXPECT_EQ(r.body.find("<script>x"), std::string::npos);
   EXPECT_NE(r.body.find("&lt;script&gt;"), std::string::npos);
 }
@@ -264,8 +276,10 @@ TEST(SessionTest, MissingForgedAndForeignTokensAreRefused) {
   Json claims = jwt_payload(s.token);
   claims["sub"] = "ffffffffffffffffffffffff";
   std::string tampered = s.token.substr(0, dot1 + 1) + b64url(claims.dump()) + s.token.substr(dot2);
-  std::string unsigned_token = b64url(R"({"alg":"none","typ":"JWT"})") + "." + s.token.substr(dot1 + 1, dot2 - dot1) ;
-  for (const std::string& token : {std::string(), std::string("garbage"), tampered, unsigned_token, foreign.token}) {
+  std::string unsigned_token =
+      b64url(R"({"alg":"none","typ":"JWT"})") + "." + s.token.substr(dot1 + 1, dot2 - dot1);
+  for (const std::string& token :
+       {std::string(), std::string("garbage"), tampered, unsigned_token, foreign.token}) {
     auto r = svc.get("/me", token);
     EXPECT_EQ(r.status, 401) << token;
     EXPECT_TRUE(r.json().contains("error"));
@@ -286,11 +300,13 @@ TEST(SessionTest, OnboardingTakesTrimmedMultipartFields) {
   EXPECT_EQ(me["studioName"], "Lumen Studio");
   EXPECT_EQ(me["onboardingCompleted"], true);
 
-  auto missing = c.Post("/onboarding/complete", auth, httplib::MultipartFormDataItems{{"studioName", "X", "", ""}});
+  auto missing =
+      c.Post("/onboarding/complete", auth, httplib::MultipartFormDataItems{{"studioName", "X", "", ""}});
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->status, 400);
   EXPECT_EQ(Json::parse(missing->body)["error"], "Studio name and location are required");
-  auto anonymous = c.Post("/onboarding/complete", httplib::MultipartFormDataItems{{"studioName", "X", "", ""}});
+  auto anonymous =
+      c.Post("/onboarding/complete", httplib::MultipartFormDataItems{{"studioName", "X", "", ""}});
   ASSERT_TRUE(anonymous);
   EXPECT_EQ(anonymous->status, 401);
 }
@@ -299,14 +315,16 @@ TEST(SessionTest, TeamInvitationIsAcceptedOnceAndTellsTheOwner) {
   TestService svc;
   Session owner = svc.account("Ada", "ada@example.com");
   Session bob = svc.account("Bob", "bob@example.com");
-  auto made = svc.json_request("POST", "/__test/invites", {{"ownerEmail", "ada@example.com"}, {"email", "bob@example.com"}});
+  auto made = svc.json_request("POST", "/__test/invites",
+                               {{"ownerEmail", "ada@example.com"}, {"email", "bob@example.com"}});
   ASSERT_EQ(made.status, 201);
   std::string link = made.json()["link"];
   ASSERT_EQ(link.rfind("pelgo://invite?token=", 0), 0u);
   std::string token = link.substr(link.find("token=") + 6);
   EXPECT_EQ(svc.get("/me", bob.token).json()["pending_invite_count"], 1);
 
-  EXPECT_EQ(svc.json_request("POST", "/team-members/invites/accept", {{"token", token}}, owner.token).status, 400);
+  EXPECT_EQ(svc.json_request("POST", "/team-members/invites/accept", {{"token", token}}, owner.token).status,
+            400);
   auto accepted = svc.json_request("POST", "/team-members/invites/accept", {{"token", token}}, bob.token);
   ASSERT_EQ(accepted.status, 200) << accepted.body;
   EXPECT_EQ(svc.get("/me", bob.token).json()["pending_invite_count"], 0);

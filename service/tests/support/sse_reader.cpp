@@ -6,7 +6,8 @@ namespace pelgo::service::testing {
 
 int count_of(const std::string& haystack, const std::string& needle) {
   int n = 0;
-  for (auto pos = haystack.find(needle); pos != std::string::npos; pos = haystack.find(needle, pos + needle.size()))
+  for (auto pos = haystack.find(needle); pos != std::string::npos;
+       pos = haystack.find(needle, pos + needle.size()))
     ++n;
   return n;
 }
@@ -48,8 +49,9 @@ SseReader::~SseReader() {
 
 bool SseReader::wait_for(const std::string& needle, int count) {
   std::unique_lock lock(mutex_);
-  return cv_.wait_for(lock, std::chrono::seconds(10), [&] { return count_of(text_, needle) >= count || ended_; }) &&
-         count_of(text_, needle) >= count;
+  return cv_.wait_for(lock, std::chrono::seconds(10), [&] {
+    return count_of(text_, needle) >= count || ended_;
+  }) && count_of(text_, needle) >= count;
 }
 
 std::string SseReader::text() {

@@ -13,21 +13,25 @@ std::string created_id(const Reply& r, const char* member, const char* id_key = 
 }
 }  // namespace
 
-std::string StudioRecords::client(const std::string& token, const std::string& name, const std::string& email) {
+std::string StudioRecords::client(const std::string& token, const std::string& name,
+                                  const std::string& email) {
   Json body = {{"name", name}};
   if (!email.empty()) body["email"] = email;
   return created_id(svc_.json_request("POST", "/clients", body, token), "client");
 }
 
-std::string StudioRecords::booking(const std::string& token, const std::string& title, const std::string& client_id) {
+std::string StudioRecords::booking(const std::string& token, const std::string& title,
+                                   const std::string& client_id) {
   Json body = {{"title", title}, {"eventDate", "2026-12-20"}};
   if (!client_id.empty()) body["clientId"] = client_id;
   return created_id(svc_.json_request("POST", "/bookings", body, token), "booking");
 }
 
-std::string StudioRecords::collection(const std::string& token, const std::string& booking_id, const std::string& title) {
-  return created_id(svc_.json_request("POST", "/bookings/" + booking_id + "/events", {{"title", title}}, token), "event",
-                    "id");
+std::string StudioRecords::collection(const std::string& token, const std::string& booking_id,
+                                      const std::string& title) {
+  return created_id(
+      svc_.json_request("POST", "/bookings/" + booking_id + "/events", {{"title", title}}, token), "event",
+      "id");
 }
 
 std::string StudioRecords::file(const std::string& gallery_id, const std::string& name, FileKind kind) {
@@ -45,7 +49,8 @@ std::string StudioRecords::file(const std::string& gallery_id, const std::string
 GalleryStore& StudioRecords::store() {
   if (!store_) {
     db_ = std::make_unique<Database>(svc_.data_dir() / "service.db");
-    store_ = std::make_unique<GalleryStore>(*db_, clock_, Secrets::load_or_create(svc_.data_dir()).gallery_pin_key);
+    store_ = std::make_unique<GalleryStore>(*db_, clock_,
+                                            Secrets::load_or_create(svc_.data_dir()).gallery_pin_key);
   }
   return *store_;
 }

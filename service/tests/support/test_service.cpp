@@ -44,13 +44,20 @@ Reply TestService::request(const std::string& method, const std::string& path, c
   httplib::Headers headers = extra_headers;
   if (!token.empty()) headers.emplace("Authorization", "Bearer " + token);
   httplib::Result r(nullptr, httplib::Error::Unknown);
-  if (method == "GET") r = c.Get(path, headers);
-  else if (method == "DELETE") r = c.Delete(path, headers, body, content_type);
-  else if (method == "POST") r = c.Post(path, headers, body, content_type);
-  else if (method == "PUT") r = c.Put(path, headers, body, content_type);
-  else if (method == "PATCH") r = c.Patch(path, headers, body, content_type);
-  else if (method == "OPTIONS") r = c.Options(path, headers);
-  else throw std::invalid_argument("unsupported method " + method);
+  if (method == "GET")
+    r = c.Get(path, headers);
+  else if (method == "DELETE")
+    r = c.Delete(path, headers, body, content_type);
+  else if (method == "POST")
+    r = c.Post(path, headers, body, content_type);
+  else if (method == "PUT")
+    r = c.Put(path, headers, body, content_type);
+  else if (method == "PATCH")
+    r = c.Patch(path, headers, body, content_type);
+  else if (method == "OPTIONS")
+    r = c.Options(path, headers);
+  else
+    throw std::invalid_argument("unsupported method " + method);
   if (!r) return {};
   return {r->status, r->body, r->headers};
 }
@@ -76,7 +83,8 @@ Json TestService::raise_notification(const std::string& email, const Json& notif
 }
 
 std::string TestService::presign(const std::string& method, const std::string& key, std::int64_t expires_in) {
-  auto r = json_request("POST", "/__test/presign", {{"method", method}, {"key", key}, {"expiresIn", expires_in}});
+  auto r =
+      json_request("POST", "/__test/presign", {{"method", method}, {"key", key}, {"expiresIn", expires_in}});
   EXPECT_EQ(r.status, 200) << r.body;
   return r.json().value("path", "");
 }

@@ -54,7 +54,9 @@ class TestService {
                      const std::string& token = {}) {
     return request(method, path, body.dump(), token);
   }
-  Reply get(const std::string& path, const std::string& token = {}) { return request("GET", path, {}, token); }
+  Reply get(const std::string& path, const std::string& token = {}) {
+    return request("GET", path, {}, token);
+  }
 
   // Through the test control interface.
   Session account(const std::string& name, const std::string& email);

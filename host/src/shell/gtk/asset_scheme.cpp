@@ -16,14 +16,27 @@ namespace pelgo::shell::gtk {
 namespace {
 
 const char* mime_for(const std::string& path) {
-  static const std::map<std::string, const char*> types = {
-      {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
-      {".mjs", "text/javascript; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
-      {".json", "application/json"}, {".svg", "image/svg+xml"}, {".png", "image/png"},
-      {".jpg", "image/jpeg"}, {".jpeg", "image/jpeg"}, {".webp", "image/webp"}, {".gif", "image/gif"},
-      {".ico", "image/x-icon"}, {".woff", "font/woff"}, {".woff2", "font/woff2"}, {".ttf", "font/ttf"},
-      {".mp3", "audio/mpeg"}, {".wav", "audio/wav"}, {".ogg", "audio/ogg"}, {".txt", "text/plain; charset=utf-8"},
-      {".wasm", "application/wasm"}, {".map", "application/json"}};
+  static const std::map<std::string, const char*> types = {{".html", "text/html; charset=utf-8"},
+                                                           {".js", "text/javascript; charset=utf-8"},
+                                                           {".mjs", "text/javascript; charset=utf-8"},
+                                                           {".css", "text/css; charset=utf-8"},
+                                                           {".json", "application/json"},
+                                                           {".svg", "image/svg+xml"},
+                                                           {".png", "image/png"},
+                                                           {".jpg", "image/jpeg"},
+                                                           {".jpeg", "image/jpeg"},
+                                                           {".webp", "image/webp"},
+                                                           {".gif", "image/gif"},
+                                                           {".ico", "image/x-icon"},
+                                                           {".woff", "font/woff"},
+                                                           {".woff2", "font/woff2"},
+                                                           {".ttf", "font/ttf"},
+                                                           {".mp3", "audio/mpeg"},
+                                                           {".wav", "audio/wav"},
+                                                           {".ogg", "audio/ogg"},
+                                                           {".txt", "text/plain; charset=utf-8"},
+                                                           {".wasm", "application/wasm"},
+                                                           {".map", "application/json"}};
   auto dot = path.rfind('.');
   if (dot != std::string::npos) {
     auto it = types.find(path.substr(dot));
@@ -34,7 +47,8 @@ const char* mime_for(const std::string& path) {
 
 void serve(WebKitURISchemeRequest* request, gpointer policy) {
   const char* raw = webkit_uri_scheme_request_get_path(request);
-  std::string path = (raw && *raw && std::string_view(raw) != "/") ? raw : "/" + std::string(config::kEntryPage);
+  std::string path =
+      (raw && *raw && std::string_view(raw) != "/") ? raw : "/" + std::string(config::kEntryPage);
   const auto& table = pelgo::embedded::ui_table();
   auto it = table.find(path);
   if (it == table.end()) {
@@ -44,9 +58,10 @@ void serve(WebKitURISchemeRequest* request, gpointer policy) {
     return;
   }
   // The bytes live in the binary for the whole process: no copy, nothing to free.
-  GInputStream* stream = g_memory_input_stream_new_from_data(it->second.data(), static_cast<gssize>(it->second.size()),
-                                                             nullptr);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(it->second.size()));
+  GInputStream* stream =
+      g_memory_input_stream_new_from_data(it->second.data(), static_cast<gssize>(it->second.size()), nullptr);
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(it->second.size()));
   webkit_uri_scheme_response_set_status(response, 200, "OK");
   webkit_uri_scheme_response_set_content_type(response, mime_for(path));
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -62,9 +77,9 @@ void serve(WebKitURISchemeRequest* request, gpointer policy) {
 }  // namespace
 
 void register_asset_scheme(WebKitWebContext* context, std::string content_policy) {
-  webkit_web_context_register_uri_scheme(context, "app", serve,
-                                         std::make_unique<std::string>(std::move(content_policy)).release(),
-                                         [](gpointer p) { std::unique_ptr<std::string>(static_cast<std::string*>(p)); });
+  webkit_web_context_register_uri_scheme(
+      context, "app", serve, std::make_unique<std::string>(std::move(content_policy)).release(),
+      [](gpointer p) { std::unique_ptr<std::string>(static_cast<std::string*>(p)); });
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, "app");
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "app");

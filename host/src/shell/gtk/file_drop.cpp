@@ -18,7 +18,8 @@ bool is_file_drag(GdkDragContext* drag) {
 
 }  // namespace
 
-FileDrop::FileDrop(WebKitWebView* view, Emit emit) : view_(GTK_WIDGET(g_object_ref(view))), emit_(std::move(emit)) {
+FileDrop::FileDrop(WebKitWebView* view, Emit emit)
+    : view_(GTK_WIDGET(g_object_ref(view))), emit_(std::move(emit)) {
   // WebKit handles drops in handlers connected after the default ones. These run first: a
   // handled motion or drop ends the emission there, and leave and data are stopped explicitly.
   g_signal_connect(view_, "drag-motion", G_CALLBACK(on_motion), this);
@@ -47,7 +48,8 @@ void FileDrop::perform(const std::vector<std::string>& paths, int x, int y) {
   dropped(list);
 }
 
-gboolean FileDrop::on_motion(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, guint time, gpointer self_ptr) {
+gboolean FileDrop::on_motion(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, guint time,
+                             gpointer self_ptr) {
   auto* self = static_cast<FileDrop*>(self_ptr);
   if (self->pending_leave_) {  // it left and has come back: that is a new drag
     self->cancel_pending_leave();
@@ -63,7 +65,8 @@ gboolean FileDrop::on_motion(GtkWidget* widget, GdkDragContext* drag, gint x, gi
   } else if (self->phase_ == Phase::Inside) {
     self->moved(x, y);
   }
-  gdk_drag_status(drag, self->phase_ == Phase::Refused ? static_cast<GdkDragAction>(0) : GDK_ACTION_COPY, time);
+  gdk_drag_status(drag, self->phase_ == Phase::Refused ? static_cast<GdkDragAction>(0) : GDK_ACTION_COPY,
+                  time);
   return TRUE;
 }
 
@@ -74,15 +77,18 @@ void FileDrop::on_leave(GtkWidget* widget, GdkDragContext* drag, guint, gpointer
   // GTK also sends a leave just before every drop; only the main loop's next turn tells
   // whether a drop followed.
   self->cancel_pending_leave();
-  self->pending_leave_ = g_idle_add(+[](gpointer p) -> gboolean {
-    auto* s = static_cast<FileDrop*>(p);
-    s->pending_leave_ = 0;
-    s->left();
-    return G_SOURCE_REMOVE;
-  }, self);
+  self->pending_leave_ = g_idle_add(
+      +[](gpointer p) -> gboolean {
+        auto* s = static_cast<FileDrop*>(p);
+        s->pending_leave_ = 0;
+        s->left();
+        return G_SOURCE_REMOVE;
+      },
+      self);
 }
 
-gboolean FileDrop::on_drop(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, guint time, gpointer self_ptr) {
+gboolean FileDrop::on_drop(GtkWidget* widget, GdkDragContext* drag, gint x, gint y, guint time,
+                           gpointer self_ptr) {
   auto* self = static_cast<FileDrop*>(self_ptr);
   if (drag != self->drag_) return FALSE;
   self->cancel_pending_leave();
@@ -98,15 +104,15 @@ gboolean FileDrop::on_drop(GtkWidget* widget, GdkDragContext* drag, gint x, gint
   return TRUE;
 }
 
-void FileDrop::on_data(GtkWidget* widget, GdkDragContext* drag, gint, gint, GtkSelectionData* selection, guint,
-                       guint time, gpointer self_ptr) {
+void FileDrop::on_data(GtkWidget* widget, GdkDragContext* drag, gint, gint, GtkSelectionData* selection,
+                       guint, guint time, gpointer self_ptr) {
   auto* self = static_cast<FileDrop*>(self_ptr);
   if (drag != self->drag_) return;
   g_signal_stop_emission_by_name(widget, "drag-data-received");
   const guchar* data = gtk_selection_data_get_data(selection);
   const gint length = gtk_selection_data_get_length(selection);
-  std::string_view list = data && length > 0 ? std::string_view(reinterpret_cast<const char*>(data), length)
-                                              : std::string_view();
+  std::string_view list =
+      data && length > 0 ? std::string_view(reinterpret_cast<const char*>(data), length) : std::string_view();
   if (self->phase_ == Phase::Asking) {
     self->phase_ = self->entered(list) ? Phase::Inside : Phase::Refused;
   } else if (self->phase_ == Phase::Dropping) {

@@ -25,7 +25,8 @@ void add_filters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters
       std::string pattern = "*.";
       for (char c : ext) {
         if (g_ascii_isalpha(c))
-          pattern += std::string("[") + static_cast<char>(g_ascii_tolower(c)) + static_cast<char>(g_ascii_toupper(c)) + "]";
+          pattern += std::string("[") + static_cast<char>(g_ascii_tolower(c)) +
+                     static_cast<char>(g_ascii_toupper(c)) + "]";
         else
           pattern += c;
       }
@@ -43,7 +44,8 @@ std::string take_string(gchar* s) {
 
 }  // namespace
 
-GtkPlatform::GtkPlatform(WindowRegistry& windows, PlatformHooks hooks) : windows_(windows), hooks_(std::move(hooks)) {}
+GtkPlatform::GtkPlatform(WindowRegistry& windows, PlatformHooks hooks)
+    : windows_(windows), hooks_(std::move(hooks)) {}
 
 std::optional<DialogAnswer> GtkPlatform::scripted(DialogAnswer::Kind kind) {
   if (!hooks_.dialog_script) return std::nullopt;
@@ -68,8 +70,9 @@ std::optional<std::vector<std::string>> GtkPlatform::open_dialog(const OpenDialo
   return main_thread().run([&]() -> std::optional<std::vector<std::string>> {
     auto action = o.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
     std::unique_ptr<GtkFileChooserNative, decltype(&g_object_unref)> dialog(
-        gtk_file_chooser_native_new(o.title.empty() ? (o.directory ? "Choose a folder" : "Choose files") : o.title.c_str(),
-                                    parent_for(o.parent_window), action, nullptr, nullptr),
+        gtk_file_chooser_native_new(
+            o.title.empty() ? (o.directory ? "Choose a folder" : "Choose files") : o.title.c_str(),
+            parent_for(o.parent_window), action, nullptr, nullptr),
         g_object_unref);
     auto* chooser = GTK_FILE_CHOOSER(dialog.get());
     gtk_file_chooser_set_select_multiple(chooser, o.multiple);
@@ -112,13 +115,14 @@ std::optional<std::string> GtkPlatform::save_dialog(const SaveDialogOptions& o) 
   });
 }
 
-bool GtkPlatform::message_dialog(const std::string& title, const std::string& message, const std::string& kind,
-                                 bool ask) {
+bool GtkPlatform::message_dialog(const std::string& title, const std::string& message,
+                                 const std::string& kind, bool ask) {
   if (auto answer = scripted(DialogAnswer::Kind::Message)) return answer->confirmed;
   return main_thread().run([&] {
-    GtkMessageType type = kind == "error" ? GTK_MESSAGE_ERROR : kind == "warning" ? GTK_MESSAGE_WARNING
-                                                                                   : ask ? GTK_MESSAGE_QUESTION
-                                                                                         : GTK_MESSAGE_INFO;
+    GtkMessageType type = kind == "error"     ? GTK_MESSAGE_ERROR
+                          : kind == "warning" ? GTK_MESSAGE_WARNING
+                          : ask               ? GTK_MESSAGE_QUESTION
+                                              : GTK_MESSAGE_INFO;
     GtkWidget* d = gtk_message_dialog_new(parent_for(""), GTK_DIALOG_MODAL, type,
                                           ask ? GTK_BUTTONS_YES_NO : GTK_BUTTONS_OK, "%s", message.c_str());
     gtk_window_set_title(GTK_WINDOW(d), title.c_str());
@@ -137,7 +141,8 @@ void GtkPlatform::clipboard_write(const std::string& text) {
 }
 
 std::string GtkPlatform::clipboard_read() {
-  return main_thread().run([] { return take_string(gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD))); });
+  return main_thread().run(
+      [] { return take_string(gtk_clipboard_wait_for_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD))); });
 }
 
 void GtkPlatform::open_uri(const std::string& uri) {
@@ -157,7 +162,8 @@ void GtkPlatform::close_window(const std::string& label) {
   main_thread().run([&] { windows_.close(label); });
 }
 
-void GtkPlatform::window_action(const std::string& label, const std::string& action, const nlohmann::json& args) {
+void GtkPlatform::window_action(const std::string& label, const std::string& action,
+                                const nlohmann::json& args) {
   main_thread().run([&] { windows_.act(label, action, args); });
 }
 

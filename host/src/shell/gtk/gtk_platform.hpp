@@ -17,13 +17,15 @@ class GtkPlatform final : public Platform {
 
   std::optional<std::vector<std::string>> open_dialog(const OpenDialogOptions& options) override;
   std::optional<std::string> save_dialog(const SaveDialogOptions& options) override;
-  bool message_dialog(const std::string& title, const std::string& message, const std::string& kind, bool ask) override;
+  bool message_dialog(const std::string& title, const std::string& message, const std::string& kind,
+                      bool ask) override;
   void clipboard_write(const std::string& text) override;
   std::string clipboard_read() override;
   void open_uri(const std::string& uri) override;
   void create_window(const WindowOptions& options) override;
   void close_window(const std::string& label) override;
-  void window_action(const std::string& label, const std::string& action, const nlohmann::json& args) override;
+  void window_action(const std::string& label, const std::string& action,
+                     const nlohmann::json& args) override;
   std::vector<std::string> window_labels() override;
   void set_badge_count(std::uint64_t count) override;
   std::vector<std::string> start_urls() override { return hooks_.start_urls; }

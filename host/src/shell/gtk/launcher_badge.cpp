@@ -18,7 +18,8 @@ constexpr const char* kIntrospection = R"XML(<node>
 
 }  // namespace
 
-LauncherEntryBadge::LauncherEntryBadge(std::string desktop_file) : app_uri_("application://" + std::move(desktop_file)) {
+LauncherEntryBadge::LauncherEntryBadge(std::string desktop_file)
+    : app_uri_("application://" + std::move(desktop_file)) {
   bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   if (!bus_) return;
   // A launcher that starts after us asks for the current state.
@@ -28,15 +29,18 @@ LauncherEntryBadge::LauncherEntryBadge(std::string desktop_file) : app_uri_("app
           GDBusMethodInvocation* invocation, gpointer self_ptr) {
         auto* self = static_cast<LauncherEntryBadge*>(self_ptr);
         if (g_strcmp0(method, "Query") == 0)
-          g_dbus_method_invocation_return_value(invocation,
-                                                g_variant_new("(s@a{sv})", self->app_uri_.c_str(), self->properties()));
+          g_dbus_method_invocation_return_value(
+              invocation, g_variant_new("(s@a{sv})", self->app_uri_.c_str(), self->properties()));
         else
-          g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.UnknownMethod", method);
+          g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.UnknownMethod",
+                                                     method);
       },
-      nullptr, nullptr, {}};
+      nullptr,
+      nullptr,
+      {}};
   if (node) {
-    registration_ = g_dbus_connection_register_object(bus_, kObjectPath, node->interfaces[0], &vtable, this, nullptr,
-                                                      nullptr);
+    registration_ = g_dbus_connection_register_object(bus_, kObjectPath, node->interfaces[0], &vtable, this,
+                                                      nullptr, nullptr);
     g_dbus_node_info_unref(node);
   }
 }
@@ -62,7 +66,8 @@ void LauncherEntryBadge::set(std::uint64_t count) {
   GError* error = nullptr;
   if (!g_dbus_connection_emit_signal(bus_, nullptr, kObjectPath, kInterface, "Update",
                                      g_variant_new("(s@a{sv})", app_uri_.c_str(), properties()), &error)) {
-    std::fprintf(stderr, "[badge] the launcher count was not sent: %s\n", error ? error->message : "unknown error");
+    std::fprintf(stderr, "[badge] the launcher count was not sent: %s\n",
+                 error ? error->message : "unknown error");
     g_clear_error(&error);
   }
 }

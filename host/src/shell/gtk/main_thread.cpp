@@ -22,7 +22,8 @@ class GtkMainThread final : public MainThread {
           (*static_cast<std::function<void()>*>(p))();
           return G_SOURCE_REMOVE;
         },
-        holder.release(), [](gpointer p) { std::unique_ptr<std::function<void()>>(static_cast<std::function<void()>*>(p)); });
+        holder.release(),
+        [](gpointer p) { std::unique_ptr<std::function<void()>>(static_cast<std::function<void()>*>(p)); });
   }
 };
 

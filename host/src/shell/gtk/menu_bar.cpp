@@ -13,12 +13,12 @@ struct StandardAccel {
 
 // Labels and keys of the standard items on this platform.
 const StandardAccel kStandard[] = {
-    {menu::Kind::Quit, "<Control>q", "_Quit"},           {menu::Kind::CloseWindow, "<Control>w", "_Close Window"},
-    {menu::Kind::Undo, "<Control>z", "_Undo"},           {menu::Kind::Redo, "<Control><Shift>z", "_Redo"},
-    {menu::Kind::Cut, "<Control>x", "Cu_t"},             {menu::Kind::Copy, "<Control>c", "_Copy"},
-    {menu::Kind::Paste, "<Control>v", "_Paste"},         {menu::Kind::SelectAll, "<Control>a", "Select _All"},
-    {menu::Kind::FullScreen, "F11", "_Full Screen"},     {menu::Kind::Minimize, "<Control>m", "_Minimize"},
-    {menu::Kind::Maximize, "", "Ma_ximize"},             {menu::Kind::About, "", "_About"},
+    {menu::Kind::Quit, "<Control>q", "_Quit"},       {menu::Kind::CloseWindow, "<Control>w", "_Close Window"},
+    {menu::Kind::Undo, "<Control>z", "_Undo"},       {menu::Kind::Redo, "<Control><Shift>z", "_Redo"},
+    {menu::Kind::Cut, "<Control>x", "Cu_t"},         {menu::Kind::Copy, "<Control>c", "_Copy"},
+    {menu::Kind::Paste, "<Control>v", "_Paste"},     {menu::Kind::SelectAll, "<Control>a", "Select _All"},
+    {menu::Kind::FullScreen, "F11", "_Full Screen"}, {menu::Kind::Minimize, "<Control>m", "_Minimize"},
+    {menu::Kind::Maximize, "", "Ma_ximize"},         {menu::Kind::About, "", "_About"},
 };
 
 bool offered_here(menu::Kind k) {
@@ -54,9 +54,10 @@ MenuBar build_menu_bar(GtkAccelGroup* accel, std::function<void(const menu::Item
   bar.widget = gtk_menu_bar_new();
   // Shared by every item's handler; owned and freed by the menu bar widget.
   auto* handler = std::make_unique<std::function<void(const menu::Item&)>>(std::move(on_item)).release();
-  g_object_set_data_full(G_OBJECT(bar.widget), "pelgo-menu-handler", handler,
-                         [](gpointer p) { std::unique_ptr<std::function<void(const menu::Item&)>>(
-                                              static_cast<std::function<void(const menu::Item&)>*>(p)); });
+  g_object_set_data_full(G_OBJECT(bar.widget), "pelgo-menu-handler", handler, [](gpointer p) {
+    std::unique_ptr<std::function<void(const menu::Item&)>>(
+        static_cast<std::function<void(const menu::Item&)>*>(p));
+  });
   for (const auto& sub : menu::application_menu()) {
     GtkWidget* top = gtk_menu_item_new_with_label(sub.title.c_str());
     GtkWidget* m = gtk_menu_new();
@@ -90,7 +91,8 @@ MenuBar build_menu_bar(GtkAccelGroup* accel, std::function<void(const menu::Item
       g_object_set_data_full(G_OBJECT(w), "pelgo-menu-item", copy,
                              [](gpointer p) { std::unique_ptr<menu::Item>(static_cast<menu::Item*>(p)); });
       g_signal_connect(w, "activate", G_CALLBACK(+[](GtkMenuItem* mi, gpointer h) {
-                         auto* it = static_cast<menu::Item*>(g_object_get_data(G_OBJECT(mi), "pelgo-menu-item"));
+                         auto* it =
+                             static_cast<menu::Item*>(g_object_get_data(G_OBJECT(mi), "pelgo-menu-item"));
                          (*static_cast<std::function<void(const menu::Item&)>*>(h))(*it);
                        }),
                        handler);

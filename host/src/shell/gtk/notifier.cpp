@@ -15,7 +15,8 @@ Notifier desktop_notifier() {
     static std::once_flag once;
     std::call_once(once, [] { notify_init(config::kProductName.data()); });
     std::unique_ptr<NotifyNotification, decltype(&g_object_unref)> n(
-        notify_notification_new(title.c_str(), body.empty() ? nullptr : body.c_str(), nullptr), g_object_unref);
+        notify_notification_new(title.c_str(), body.empty() ? nullptr : body.c_str(), nullptr),
+        g_object_unref);
     notify_notification_set_app_name(n.get(), config::kProductName.data());
     GError* error = nullptr;
     if (!notify_notification_show(n.get(), &error)) {

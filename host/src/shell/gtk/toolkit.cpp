@@ -99,10 +99,13 @@ class GtkToolkit final : public Toolkit {
     on_termination_ = std::move(on_termination);
     g_signal_connect(app_, "command-line", G_CALLBACK(command_line), this);
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
-      g_unix_signal_add(signal, +[](gpointer self) -> gboolean {
-        static_cast<GtkToolkit*>(self)->on_termination_();
-        return G_SOURCE_CONTINUE;
-      }, this);
+      g_unix_signal_add(
+          signal,
+          +[](gpointer self) -> gboolean {
+            static_cast<GtkToolkit*>(self)->on_termination_();
+            return G_SOURCE_CONTINUE;
+          },
+          this);
     return g_application_run(G_APPLICATION(app_), argc, argv);
   }
 
@@ -123,22 +126,24 @@ class GtkToolkit final : public Toolkit {
   void allow_automation(std::function<Window*()> main_window) override {
     main_window_ = std::move(main_window);
     webkit_web_context_set_automation_allowed(context_, TRUE);
-    g_signal_connect(context_, "automation-started",
-                     G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer self_ptr) {
-                       WebKitApplicationInfo* info = webkit_application_info_new();
-                       webkit_application_info_set_name(info, config::kProductName.data());
-                       webkit_application_info_set_version(info, config::build::kVersionMajor,
-                                                           config::build::kVersionMinor, config::build::kVersionPatch);
-                       webkit_automation_session_set_application_info(session, info);
-                       webkit_application_info_unref(info);
-                       g_signal_connect(session, "create-web-view",
-                                        G_CALLBACK(+[](WebKitAutomationSession*, gpointer p) -> WebKitWebView* {
-                                          auto* main = dynamic_cast<WebWindow*>(static_cast<GtkToolkit*>(p)->main_window_());
-                                          return main ? main->view() : nullptr;
-                                        }),
-                                        self_ptr);
-                     }),
-                     this);
+    g_signal_connect(
+        context_, "automation-started",
+        G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer self_ptr) {
+          WebKitApplicationInfo* info = webkit_application_info_new();
+          webkit_application_info_set_name(info, config::kProductName.data());
+          webkit_application_info_set_version(info, config::build::kVersionMajor,
+                                              config::build::kVersionMinor, config::build::kVersionPatch);
+          webkit_automation_session_set_application_info(session, info);
+          webkit_application_info_unref(info);
+          g_signal_connect(session, "create-web-view",
+                           G_CALLBACK(+[](WebKitAutomationSession*, gpointer p) -> WebKitWebView* {
+                             auto* main =
+                                 dynamic_cast<WebWindow*>(static_cast<GtkToolkit*>(p)->main_window_());
+                             return main ? main->view() : nullptr;
+                           }),
+                           self_ptr);
+        }),
+        this);
   }
 
   std::unique_ptr<tray::Icon> make_tray(MainWindowControl& main) override {

@@ -12,10 +12,10 @@ namespace {
 bool has_status_notifier_host() {
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
   if (!bus) return false;
-  GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                "org.freedesktop.DBus", "NameHasOwner",
-                                                g_variant_new("(s)", "org.kde.StatusNotifierWatcher"),
-                                                G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+      g_variant_new("(s)", "org.kde.StatusNotifierWatcher"), G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE,
+      2000, nullptr, nullptr);
   gboolean owned = FALSE;
   if (reply) {
     g_variant_get(reply, "(b)", &owned);
@@ -32,8 +32,9 @@ TrayIcon::TrayIcon(MainWindowControl& main, const std::string& icon_file) : main
   g_object_ref_sink(menu_);
   std::filesystem::path icon(icon_file);
   if (has_status_notifier_host()) {
-    indicator_ = app_indicator_new_with_path(std::string(config::kIdentifier).c_str(), icon.stem().c_str(),
-                                             APP_INDICATOR_CATEGORY_APPLICATION_STATUS, icon.parent_path().c_str());
+    indicator_ =
+        app_indicator_new_with_path(std::string(config::kIdentifier).c_str(), icon.stem().c_str(),
+                                    APP_INDICATOR_CATEGORY_APPLICATION_STATUS, icon.parent_path().c_str());
     app_indicator_set_title(indicator_, tray::kTooltip);
     app_indicator_set_menu(indicator_, GTK_MENU(menu_));
     app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
@@ -43,7 +44,8 @@ TrayIcon::TrayIcon(MainWindowControl& main, const std::string& icon_file) : main
   GtkStatusIcon* status = gtk_status_icon_new_from_file(icon_file.c_str());
   gtk_status_icon_set_tooltip_text(status, tray::kTooltip);
   gtk_status_icon_set_title(status, tray::kTooltip);
-  g_signal_connect(status, "activate", G_CALLBACK(+[](GtkStatusIcon*, gpointer self) { static_cast<TrayIcon*>(self)->click(); }),
+  g_signal_connect(status, "activate",
+                   G_CALLBACK(+[](GtkStatusIcon*, gpointer self) { static_cast<TrayIcon*>(self)->click(); }),
                    this);
   g_signal_connect(status, "popup-menu", G_CALLBACK(+[](GtkStatusIcon*, guint, guint, gpointer self) {
                      gtk_menu_popup_at_pointer(GTK_MENU(static_cast<TrayIcon*>(self)->menu_), nullptr);

@@ -16,7 +16,8 @@ struct GFreeDeleter {
 using GOwned = std::unique_ptr<gchar, GFreeDeleter>;
 
 bool is_local_host(const gchar* host) {
-  return !host || !*host || g_ascii_strcasecmp(host, "localhost") == 0 || g_ascii_strcasecmp(host, g_get_host_name()) == 0;
+  return !host || !*host || g_ascii_strcasecmp(host, "localhost") == 0 ||
+         g_ascii_strcasecmp(host, g_get_host_name()) == 0;
 }
 
 }  // namespace

@@ -28,7 +28,6 @@ constexpr const char* kFirstPaintScript = R"((() => {
   watch.observe(document.documentElement, { childList: true, subtree: true });
 })())";
 
-
 std::string random_token() {
   std::random_device random;
   std::string out;
@@ -45,8 +44,10 @@ void trace_load(WebKitWebView*, WebKitLoadEvent event, gpointer) {
   startup_trace::mark(std::string("page load ") + kNames[event]);
 }
 
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
     return FALSE;
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
@@ -64,34 +65,39 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 
 }  // namespace
 
-WebPage::WebPage(WebKitWebContext* context, std::string label, const std::string& path, const nlohmann::json& page_config,
-                 bool automation)
+WebPage::WebPage(WebKitWebContext* context, std::string label, const std::string& path,
+                 const nlohmann::json& page_config, bool automation)
     : label_(std::move(label)), token_(random_token()), made_us_(g_get_monotonic_time()) {
   content_ = webkit_user_content_manager_new();
-  WebKitUserScript* script = webkit_user_script_new(bridge_script(label_, token_, page_config).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  WebKitUserScript* script = webkit_user_script_new(
+      bridge_script(label_, token_, page_config).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content_, script);
   webkit_user_script_unref(script);
   webkit_user_content_manager_register_script_message_handler(content_, "pelgo");
-  WebKitUserScript* painted = webkit_user_script_new(kFirstPaintScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
+  WebKitUserScript* painted =
+      webkit_user_script_new(kFirstPaintScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
   webkit_user_content_manager_add_script(content_, painted);
   webkit_user_script_unref(painted);
   webkit_user_content_manager_register_script_message_handler(content_, "pelgoPainted");
 
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content_,
-                                       "is-controlled-by-automation", automation ? TRUE : FALSE, nullptr));
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                       content_, "is-controlled-by-automation", automation ? TRUE : FALSE,
+                                       nullptr));
   g_object_ref_sink(view_);
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_enable_developer_extras(settings, automation ? TRUE : FALSE);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, automation ? TRUE : FALSE);
   webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-  if (!has_gpu_render_node()) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  if (!has_gpu_render_node())
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(view_, "web-process-terminated",
                    G_CALLBACK(+[](WebKitWebView* v, WebKitWebProcessTerminationReason reason, gpointer) {
-                     std::fprintf(stderr, "[window] web process ended (reason %d); reloading\n", static_cast<int>(reason));
+                     std::fprintf(stderr, "[window] web process ended (reason %d); reloading\n",
+                                  static_cast<int>(reason));
                      webkit_web_view_reload(v);
                    }),
                    nullptr);

@@ -16,8 +16,8 @@ class WebPage {
   // `__PELGO__.config`) and the first-paint watch installed. The handlers of the two script
   // messages, "pelgo" and "pelgoPainted", are registered here and connected by the window that
   // adopts the page; messages are only delivered by the main loop, after that.
-  WebPage(WebKitWebContext* context, std::string label, const std::string& path, const nlohmann::json& page_config,
-          bool automation);
+  WebPage(WebKitWebContext* context, std::string label, const std::string& path,
+          const nlohmann::json& page_config, bool automation);
   ~WebPage();
   WebPage(const WebPage&) = delete;
   WebPage& operator=(const WebPage&) = delete;

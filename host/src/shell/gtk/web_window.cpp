@@ -23,7 +23,8 @@ void trace_page_timings(WebKitWebView* view) {
   webkit_web_view_call_async_javascript_function(
       view, kPageTimingsScript, -1, nullptr, nullptr, nullptr, nullptr,
       +[](GObject* source, GAsyncResult* result, gpointer) {
-        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
+        JSCValue* value =
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, nullptr);
         char* raw = value && jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
         auto entries = nlohmann::json::parse(raw ? raw : "[]", nullptr, false);
         g_free(raw);
@@ -52,9 +53,8 @@ WebWindow::WebWindow(GtkApplication* app, std::unique_ptr<WebPage> page, const W
   GtkAccelGroup* accel = gtk_accel_group_new();
   GtkWidget* menu_bar = nullptr;
   if (handlers_.menu_item) {
-    MenuBar bar = build_menu_bar(accel, [on_item = handlers_.menu_item, label = label_](const menu::Item& item) {
-      on_item(label, item);
-    });
+    MenuBar bar = build_menu_bar(accel, [on_item = handlers_.menu_item,
+                                         label = label_](const menu::Item& item) { on_item(label, item); });
     menu_bar = bar.widget;
     menu_items_ = std::move(bar.custom_items);
   }
@@ -119,8 +119,8 @@ WindowGeometry WebWindow::geometry() const {
 
 void WebWindow::evaluate(const std::string& script) {
   if (destroyed_) return;
-  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                      nullptr, nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                      nullptr, nullptr, nullptr, nullptr);
 }
 
 std::string WebWindow::title() const {
@@ -149,9 +149,9 @@ void WebWindow::set_fullscreen(bool fullscreen) {
 }
 
 void WebWindow::edit(EditCommand command) {
-  static constexpr const char* kCommands[] = {WEBKIT_EDITING_COMMAND_UNDO,  WEBKIT_EDITING_COMMAND_REDO,
-                                              WEBKIT_EDITING_COMMAND_CUT,   WEBKIT_EDITING_COMMAND_COPY,
-                                              WEBKIT_EDITING_COMMAND_PASTE, WEBKIT_EDITING_COMMAND_SELECT_ALL};
+  static constexpr const char* kCommands[] = {
+      WEBKIT_EDITING_COMMAND_UNDO, WEBKIT_EDITING_COMMAND_REDO,  WEBKIT_EDITING_COMMAND_CUT,
+      WEBKIT_EDITING_COMMAND_COPY, WEBKIT_EDITING_COMMAND_PASTE, WEBKIT_EDITING_COMMAND_SELECT_ALL};
   webkit_web_view_execute_editing_command(view_, kCommands[static_cast<int>(command)]);
 }
 
@@ -162,7 +162,8 @@ bool WebWindow::activate_menu_item(const std::string& id) {
   return true;
 }
 
-void WebWindow::drop_files(const std::vector<std::string>& paths, std::optional<std::pair<int, int>> position) {
+void WebWindow::drop_files(const std::vector<std::string>& paths,
+                           std::optional<std::pair<int, int>> position) {
   GtkWidget* view = GTK_WIDGET(view_);
   auto [x, y] = position.value_or(
       std::pair{gtk_widget_get_allocated_width(view) / 2, gtk_widget_get_allocated_height(view) / 2});
@@ -192,7 +193,8 @@ void WebWindow::on_message(WebKitUserContentManager*, WebKitJavascriptResult* re
   char* raw = jsc_value_to_json(value, 0);
   auto message = nlohmann::json::parse(raw ? raw : "null", nullptr, false);
   g_free(raw);
-  BridgeMessage read = read_bridge_message(message, self->page_->token(), webkit_web_view_get_uri(self->view_));
+  BridgeMessage read =
+      read_bridge_message(message, self->page_->token(), webkit_web_view_get_uri(self->view_));
   switch (read.verdict) {
     case BridgeMessage::Verdict::Malformed:
       std::fprintf(stderr, "[bridge] ignored a malformed message from '%s'\n", self->label_.c_str());
@@ -201,7 +203,9 @@ void WebWindow::on_message(WebKitUserContentManager*, WebKitJavascriptResult* re
       std::fprintf(stderr, "[bridge] refused a message to '%s' that is not from the interface's top frame\n",
                    self->label_.c_str());
       return;
-    case BridgeMessage::Verdict::Call: self->handlers_.call(self->label_, std::move(*read.call)); return;
+    case BridgeMessage::Verdict::Call:
+      self->handlers_.call(self->label_, std::move(*read.call));
+      return;
   }
 }
 
@@ -209,15 +213,15 @@ void WebWindow::on_message(WebKitUserContentManager*, WebKitJavascriptResult* re
 void WebWindow::on_first_paint(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self_ptr) {
   auto* self = static_cast<WebWindow*>(self_ptr);
   char* screen = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
-  std::fprintf(stderr, "[window] '%s' first paint (%s) %lld ms after the window was made\n", self->label_.c_str(),
-               screen && *screen ? screen : "page", static_cast<long long>((g_get_monotonic_time() - self->page_->made_us()) / 1000));
+  std::fprintf(stderr, "[window] '%s' first paint (%s) %lld ms after the window was made\n",
+               self->label_.c_str(), screen && *screen ? screen : "page",
+               static_cast<long long>((g_get_monotonic_time() - self->page_->made_us()) / 1000));
   if (self->label_ == "main" && startup_trace::active()) {
     startup_trace::mark(std::string("first paint of ") + (screen ? screen : "page"));
     trace_page_timings(self->view_);
   }
   g_free(screen);
 }
-
 
 gboolean WebWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self_ptr) {
   auto* self = static_cast<WebWindow*>(self_ptr);

@@ -18,7 +18,8 @@ class WebWindow final : public Window {
  public:
   // Puts `page` (already loading) in a new window and hands its checked bridge calls,
   // menu items and closing to `handlers`.
-  WebWindow(GtkApplication* app, std::unique_ptr<WebPage> page, const WindowOptions& options, WindowHandlers handlers);
+  WebWindow(GtkApplication* app, std::unique_ptr<WebPage> page, const WindowOptions& options,
+            WindowHandlers handlers);
   ~WebWindow() override;
   WebWindow(const WebWindow&) = delete;
   WebWindow& operator=(const WebWindow&) = delete;
@@ -41,7 +42,8 @@ class WebWindow final : public Window {
   void set_fullscreen(bool fullscreen) override;
   void edit(EditCommand command) override;
   bool activate_menu_item(const std::string& id) override;
-  void drop_files(const std::vector<std::string>& paths, std::optional<std::pair<int, int>> position) override;
+  void drop_files(const std::vector<std::string>& paths,
+                  std::optional<std::pair<int, int>> position) override;
 
  private:
   static void on_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
@@ -56,7 +58,7 @@ class WebWindow final : public Window {
   std::unique_ptr<FileDrop> file_drop_;  // files dropped on the view, as events to this window's page
   WindowHandlers handlers_;
   std::map<std::string, GtkWidget*> menu_items_;  // custom items by id, owned by the menu bar
-  WindowGeometry last_;  // kept current while the window lives, saved when it closes
+  WindowGeometry last_;                           // kept current while the window lives, saved when it closes
   bool destroyed_ = false;
 };
 

@@ -15,7 +15,8 @@ namespace pelgo::shell::gtk {
 class GtkWindowFactory final : public WindowFactory {
  public:
   // Every window's page gets `page_config` with its bridge.
-  GtkWindowFactory(GtkApplication* app, WebKitWebContext* context, nlohmann::json page_config, bool automation);
+  GtkWindowFactory(GtkApplication* app, WebKitWebContext* context, nlohmann::json page_config,
+                   bool automation);
 
   void preload(const WindowOptions& options) override;
   std::shared_ptr<Window> make(const WindowOptions& options, WindowHandlers handlers) override;

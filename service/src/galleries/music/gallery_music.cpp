@@ -14,31 +14,34 @@ std::optional<GalleryMusic> current_gallery_music(Database& db, const std::strin
       "WHERE m.gallery_id = ? AND g.music_source = m.source AND g.music_track_id = m.track_id",
       {gallery_id});
   if (!r) return std::nullopt;
-  return GalleryMusic{gallery_id,         r->text(0),          r->text(1),          r->text(2),
-                      r->text(3),         r->number(4),        r->text(5),          r->optional_text(6),
-                      r->optional_text(7), r->optional_number(8), r->optional_number(9)};
+  return GalleryMusic{
+      gallery_id,           r->text(0), r->text(1),          r->text(2),          r->text(3),
+      r->number(4),         r->text(5), r->optional_text(6), r->optional_text(7), r->optional_number(8),
+      r->optional_number(9)};
 }
 
 GalleryMusicStore::GalleryMusicStore(GalleryStore& galleries, const Clock& clock)
     : galleries_(galleries), db_(galleries.db()), clock_(clock) {
-  db_.migrate({"music",
-               {"CREATE TABLE gallery_music (gallery_id TEXT PRIMARY KEY REFERENCES galleries(id) ON DELETE CASCADE, "
-                "owner_id TEXT NOT NULL, track_id TEXT NOT NULL, track_name TEXT NOT NULL, artist TEXT NOT NULL, "
-                "duration REAL NOT NULL, source TEXT NOT NULL, storage_key TEXT, url TEXT, updated_at INTEGER NOT NULL)",
-                "CREATE INDEX gallery_music_owner ON gallery_music(owner_id, updated_at)"}});
+  db_.migrate(
+      {"music",
+       {"CREATE TABLE gallery_music (gallery_id TEXT PRIMARY KEY REFERENCES galleries(id) ON DELETE CASCADE, "
+        "owner_id TEXT NOT NULL, track_id TEXT NOT NULL, track_name TEXT NOT NULL, artist TEXT NOT NULL, "
+        "duration REAL NOT NULL, source TEXT NOT NULL, storage_key TEXT, url TEXT, updated_at INTEGER NOT NULL)",
+        "CREATE INDEX gallery_music_owner ON gallery_music(owner_id, updated_at)"}});
 }
 
 void GalleryMusicStore::set(const GalleryMusic& m) {
   const std::int64_t now = clock_.now_ms();
   db_.transaction([&] {
     galleries_.set_music(m.gallery_id, m.source, m.track_id, m.start_seconds, m.end_seconds);
-    db_.exec("INSERT INTO gallery_music (gallery_id, owner_id, track_id, track_name, artist, duration, source, "
-             "storage_key, url, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (gallery_id) DO UPDATE SET "
-             "owner_id = excluded.owner_id, track_id = excluded.track_id, track_name = excluded.track_name, "
-             "artist = excluded.artist, duration = excluded.duration, source = excluded.source, "
-             "storage_key = excluded.storage_key, url = excluded.url, updated_at = excluded.updated_at",
-             {m.gallery_id, m.owner_id, m.track_id, m.track_name, m.artist, m.duration, m.source, opt(m.storage_key),
-              opt(m.url), now});
+    db_.exec(
+        "INSERT INTO gallery_music (gallery_id, owner_id, track_id, track_name, artist, duration, source, "
+        "storage_key, url, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (gallery_id) DO UPDATE SET "
+        "owner_id = excluded.owner_id, track_id = excluded.track_id, track_name = excluded.track_name, "
+        "artist = excluded.artist, duration = excluded.duration, source = excluded.source, "
+        "storage_key = excluded.storage_key, url = excluded.url, updated_at = excluded.updated_at",
+        {m.gallery_id, m.owner_id, m.track_id, m.track_name, m.artist, m.duration, m.source,
+         opt(m.storage_key), opt(m.url), now});
   });
 }
 

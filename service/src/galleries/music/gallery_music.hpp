@@ -36,7 +36,8 @@ class GalleryMusicStore {
   void set(const GalleryMusic& music);
   // Distinct tracks (by address) that the studio's galleries other than `except_gallery`
   // play now, most recently chosen first.
-  std::vector<GalleryMusic> used_elsewhere(const std::string& owner_id, const std::string& except_gallery) const;
+  std::vector<GalleryMusic> used_elsewhere(const std::string& owner_id,
+                                           const std::string& except_gallery) const;
 
  private:
   GalleryStore& galleries_;

@@ -21,8 +21,10 @@ std::string track_id(const std::filesystem::path& file) {
   std::string id;
   for (char c : lower(file.stem().string())) {
     bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    if (plain) id += c;
-    else if (!id.empty() && id.back() != '-') id += '-';
+    if (plain)
+      id += c;
+    else if (!id.empty() && id.back() != '-')
+      id += '-';
   }
   while (!id.empty() && id.back() == '-') id.pop_back();
   return id.empty() ? "track" : id.substr(0, 80);
@@ -49,7 +51,8 @@ bool looks_like_mp3(const std::filesystem::path& file) {
   std::ifstream is(file, std::ios::binary);
   is.read(reinterpret_cast<char*>(head), sizeof head);
   if (is.gcount() < 3) return false;
-  return (head[0] == 'I' && head[1] == 'D' && head[2] == '3') || (head[0] == 0xFF && (head[1] & 0xE0) == 0xE0);
+  return (head[0] == 'I' && head[1] == 'D' && head[2] == '3') ||
+         (head[0] == 0xFF && (head[1] & 0xE0) == 0xE0);
 }
 
 std::optional<LibraryTrack> read_track(const std::filesystem::path& file) {
@@ -60,7 +63,8 @@ std::optional<LibraryTrack> read_track(const std::filesystem::path& file) {
     if (!info) return std::nullopt;
     t.duration = info->duration_seconds;
     t.content_type = "audio/ogg";
-    if (auto it = info->comments.find("TITLE"); it != info->comments.end() && !it->second.empty()) t.name = it->second;
+    if (auto it = info->comments.find("TITLE"); it != info->comments.end() && !it->second.empty())
+      t.name = it->second;
     if (auto it = info->comments.find("ARTIST"); it != info->comments.end()) t.artist = it->second;
     if (auto it = info->comments.find("MOOD"); it != info->comments.end()) t.moods = split_moods(it->second);
     return t;
@@ -82,13 +86,15 @@ void MusicLibrary::load() {
   write_seed_tracks(folder_);
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(folder_))
-    if (entry.is_regular_file() && entry.path().filename().string().front() != '.') files.push_back(entry.path());
+    if (entry.is_regular_file() && entry.path().filename().string().front() != '.')
+      files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   std::set<std::string> ids;
   for (const auto& file : files) {
     auto track = read_track(file);
     if (!track) {
-      std::fprintf(stderr, "[music] skipping %s: not a readable Ogg Vorbis or MP3 file\n", file.filename().c_str());
+      std::fprintf(stderr, "[music] skipping %s: not a readable Ogg Vorbis or MP3 file\n",
+                   file.filename().c_str());
       continue;
     }
     // Two files of one name ("song.ogg", "song.mp3") keep apart by a counter.
@@ -114,8 +120,9 @@ SearchPage MusicLibrary::search(const std::string& q, std::size_t skip, std::siz
   const std::string needle = lower(q);
   SearchPage page;
   for (const auto& t : tracks()) {
-    bool match = needle.empty() || contains(t.name, needle) || contains(t.artist, needle) ||
-                 std::any_of(t.moods.begin(), t.moods.end(), [&](const auto& m) { return contains(m, needle); });
+    bool match =
+        needle.empty() || contains(t.name, needle) || contains(t.artist, needle) ||
+        std::any_of(t.moods.begin(), t.moods.end(), [&](const auto& m) { return contains(m, needle); });
     if (!match) continue;
     if (page.total >= skip && page.tracks.size() < limit) page.tracks.push_back(t);
     ++page.total;

@@ -53,7 +53,8 @@ std::string preview_address(Context& ctx, const LibraryTrack& t) {
 }
 
 Json track_json(const LibraryTrack& t) {
-  return {{"id", t.id}, {"name", t.name}, {"artistName", t.artist}, {"duration", t.duration}, {"moods", t.moods}};
+  return {
+      {"id", t.id}, {"name", t.name}, {"artistName", t.artist}, {"duration", t.duration}, {"moods", t.moods}};
 }
 
 void search(Call& call, MusicArea& area) {
@@ -63,7 +64,8 @@ void search(Call& call, MusicArea& area) {
   q = b == std::string::npos ? "" : q.substr(b, e - b + 1);
   if (q.size() > 100) throw HttpError(400, "'q' is longer than 100 characters");
   const PageRequest page = read_page(call, 20, 50);
-  auto found = area.library.search(q, static_cast<std::size_t>(page.skip), static_cast<std::size_t>(page.limit));
+  auto found =
+      area.library.search(q, static_cast<std::size_t>(page.skip), static_cast<std::size_t>(page.limit));
   Json tracks = Json::array();
   for (const auto& t : found.tracks) tracks.push_back(track_json(t));
   reply_json(call.res, 200,
@@ -89,7 +91,9 @@ void serve_library_track(Call& call, MusicArea& area) {
   const auto size = std::filesystem::file_size(t->file, ec);
   const auto mtime = std::filesystem::last_write_time(t->file, ec).time_since_epoch().count();
   if (ec) return reply_storage_error(call.res, {404, "NoSuchKey", "The specified track does not exist"});
-  ObjectInfo info{id, size, crypto::hex(crypto::sha256(id + ":" + std::to_string(size) + ":" + std::to_string(mtime))).substr(0, 32),
+  ObjectInfo info{id, size,
+                  crypto::hex(crypto::sha256(id + ":" + std::to_string(size) + ":" + std::to_string(mtime)))
+                      .substr(0, 32),
                   t->content_type, t->file};
   stream_object(call.req, call.res, info);
 }
@@ -98,8 +102,11 @@ void encore(Call& call, MusicArea& area) {
   ReachedGallery r = reach(area.ctx, call);
   Json tracks = Json::array();
   for (const GalleryMusic& m : area.choices.used_elsewhere(r.booking.owner_id, r.gallery.id)) {
-    Json j = {{"id", m.track_id}, {"name", m.track_name}, {"artistName", m.artist},
-              {"duration", m.duration}, {"source", m.source}};
+    Json j = {{"id", m.track_id},
+              {"name", m.track_name},
+              {"artistName", m.artist},
+              {"duration", m.duration},
+              {"source", m.source}};
     if (m.storage_key) {
       j["storageKey"] = *m.storage_key;
       j["audioUrl"] = area.ctx.base_url() + area.ctx.presigned.sign("GET", *m.storage_key, kPreviewSeconds);
@@ -141,14 +148,16 @@ void presign(Call& call, MusicArea& area) {
     throw HttpError(400, "Upload an MP3, M4A, AAC, WAV or OGG file", "unsupported_type");
   const std::string key = account_key(r.booking.owner_id, "music/" + new_id() + "/" + key_safe_name(name));
   reply_json(call.res, 200,
-             {{"storageKey", key}, {"presignedUrl", area.ctx.base_url() + area.ctx.presigned.sign("PUT", key, kUploadSeconds)}});
+             {{"storageKey", key},
+              {"presignedUrl", area.ctx.base_url() + area.ctx.presigned.sign("PUT", key, kUploadSeconds)}});
 }
 
 void adopt(Call& call, MusicArea& area) {
   ReachedGallery r = reach(area.ctx, call, holding("canManageEvents"));
   const Json body = call.json();
   const std::string track_id = fields::required_string(body, "trackId");
-  if (track_id.empty() || track_id.size() > 1024) throw HttpError(400, "'trackId' must be 1 to 1024 characters");
+  if (track_id.empty() || track_id.size() > 1024)
+    throw HttpError(400, "'trackId' must be 1 to 1024 characters");
   auto name = fields::optional_string(body, "trackName");
   if (name && name->size() > 300) throw HttpError(400, "'trackName' is longer than 300 characters");
   auto start = music::seconds_field(body, "music_start_seconds");
@@ -158,7 +167,9 @@ void adopt(Call& call, MusicArea& area) {
   if (name && !name->empty()) m.track_name = *name;
   music::keep_playing_times(m, start, end);
   area.choices.set(m);
-  reply_json(call.res, 200, gallery_detail_json(area.ctx, *area.ctx.galleries.gallery(r.gallery.id), r.booking, r.access.owner));
+  reply_json(
+      call.res, 200,
+      gallery_detail_json(area.ctx, *area.ctx.galleries.gallery(r.gallery.id), r.booking, r.access.owner));
 }
 
 }  // namespace

@@ -30,18 +30,60 @@ double pluck(double freq, double t) {
 
 const std::vector<SeedTrack>& seed_catalogue() {
   static const std::vector<SeedTrack> tracks{
-      {"seed-01-morning-light", "Morning Light", "Ada Lumen", {"calm", "bright", "acoustic"}, 60, false, 84, 30},
-      {"seed-02-golden-hour-walk", "Golden Hour Walk", "The Quiet Fields", {"warm", "romantic"}, 67, false, 96, 28},
+      {"seed-01-morning-light",
+       "Morning Light",
+       "Ada Lumen",
+       {"calm", "bright", "acoustic"},
+       60,
+       false,
+       84,
+       30},
+      {"seed-02-golden-hour-walk",
+       "Golden Hour Walk",
+       "The Quiet Fields",
+       {"warm", "romantic"},
+       67,
+       false,
+       96,
+       28},
       {"seed-03-first-dance", "First Dance", "Ada Lumen", {"romantic", "wedding", "slow"}, 62, false, 72, 36},
       {"seed-04-paper-lanterns", "Paper Lanterns", "Mira Hollow", {"dreamy", "gentle"}, 65, false, 80, 24},
       {"seed-05-city-after-rain", "City After Rain", "Northbound", {"moody", "reflective"}, 57, true, 90, 32},
       {"seed-06-sunday-market", "Sunday Market", "Bright Harbour", {"upbeat", "happy"}, 64, false, 120, 22},
-      {"seed-07-wild-meadow", "Wild Meadow", "The Quiet Fields", {"uplifting", "cinematic"}, 58, false, 108, 34},
+      {"seed-07-wild-meadow",
+       "Wild Meadow",
+       "The Quiet Fields",
+       {"uplifting", "cinematic"},
+       58,
+       false,
+       108,
+       34},
       {"seed-08-slow-tide", "Slow Tide", "Mira Hollow", {"calm", "ambient"}, 52, true, 66, 40},
       {"seed-09-confetti", "Confetti", "Bright Harbour", {"energetic", "party", "fun"}, 69, false, 132, 20},
-      {"seed-10-old-photographs", "Old Photographs", "Northbound", {"nostalgic", "melancholic"}, 62, true, 76, 30},
-      {"seed-11-evening-vows", "Evening Vows", "Ada Lumen", {"elegant", "wedding", "classical"}, 63, false, 88, 26},
-      {"seed-12-summer-roads", "Summer Roads", "Sol & Pine", {"upbeat", "travel", "bright"}, 55, false, 116, 38},
+      {"seed-10-old-photographs",
+       "Old Photographs",
+       "Northbound",
+       {"nostalgic", "melancholic"},
+       62,
+       true,
+       76,
+       30},
+      {"seed-11-evening-vows",
+       "Evening Vows",
+       "Ada Lumen",
+       {"elegant", "wedding", "classical"},
+       63,
+       false,
+       88,
+       26},
+      {"seed-12-summer-roads",
+       "Summer Roads",
+       "Sol & Pine",
+       {"upbeat", "travel", "bright"},
+       55,
+       false,
+       116,
+       38},
   };
   return tracks;
 }
@@ -62,7 +104,8 @@ std::vector<float> synthesise(const SeedTrack& track) {
     for (int offset : chord) pad += std::sin(two_pi * frequency(track.root_midi - 12 + offset) * t);
     const auto n = static_cast<std::size_t>(t / step);
     static constexpr int kPattern[] = {0, 1, 2, 1, 2, 0, 1, 2};
-    const int note = track.root_midi + chord[static_cast<std::size_t>(kPattern[n % 8])] + (n % 8 >= 4 ? 12 : 0);
+    const int note =
+        track.root_midi + chord[static_cast<std::size_t>(kPattern[n % 8])] + (n % 8 >= 4 ? 12 : 0);
     const double arp = pluck(frequency(note), t - n * step);
     // Half-second fades at both ends so the loop point and the stop do not click.
     const double edge = std::min({1.0, t / 0.5, (track.seconds - t) / 0.5});

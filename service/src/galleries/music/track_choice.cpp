@@ -28,7 +28,8 @@ bool is_link(const std::string& url) {
   const std::size_t host = https ? 8 : 7;
   if (url.size() <= host || url[host] == '/') return false;
   for (unsigned char c : url)
-    if (c <= 0x20 || c >= 0x7f || c == '"' || c == '\'' || c == '<' || c == '>' || c == '\\' || c == ';' || c == ',')
+    if (c <= 0x20 || c >= 0x7f || c == '"' || c == '\'' || c == '<' || c == '>' || c == '\\' || c == ';' ||
+        c == ',')
       return false;
   return true;
 }
@@ -38,8 +39,11 @@ GalleryMusic uploaded_track(Context& ctx, const std::string& gallery_id, const s
   auto info = is_valid_key(key) && owner_of_key(key) == owner_id ? ctx.objects.stat(key) : std::nullopt;
   if (!info) throw HttpError(404, "Track not found");
   if (info->size > kMaxTrackBytes) throw HttpError(413, "Track must be under 20MB", "track_too_large");
-  if (!info->content_type.starts_with("audio/")) throw HttpError(400, "The upload is not an audio file", "unsupported_type");
-  GalleryMusic m{gallery_id, owner_id, key, std::filesystem::path(key).filename().string(), "", 0, "upload", key, {}, {}, {}};
+  if (!info->content_type.starts_with("audio/"))
+    throw HttpError(400, "The upload is not an audio file", "unsupported_type");
+  GalleryMusic m{gallery_id, owner_id, key,      std::filesystem::path(key).filename().string(),
+                 "",         0,        "upload", key,
+                 {},         {},       {}};
   if (auto vorbis = read_vorbis(info->file)) m.duration = vorbis->duration_seconds;
   return m;
 }
@@ -49,13 +53,14 @@ GalleryMusic uploaded_track(Context& ctx, const std::string& gallery_id, const s
 std::optional<double> seconds_field(const Json& body, const char* key) {
   auto it = body.find(key);
   if (it == body.end() || it->is_null()) return std::nullopt;
-  if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0 || it->get<double>() > 86400)
+  if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 0 ||
+      it->get<double>() > 86400)
     throw HttpError(400, std::string("'") + key + "' must be a number from 0 to 86400");
   return it->get<double>();
 }
 
-GalleryMusic chosen_track(Context& ctx, MusicLibrary& library, const std::string& gallery_id, const std::string& owner_id,
-                          const std::string& track_id) {
+GalleryMusic chosen_track(Context& ctx, MusicLibrary& library, const std::string& gallery_id,
+                          const std::string& owner_id, const std::string& track_id) {
   auto t = library.find(track_id);
   if (!t) return uploaded_track(ctx, gallery_id, owner_id, track_id);
   const std::string key = account_key(owner_id, "music/library/" + t->id + t->file.extension().string());
@@ -67,7 +72,8 @@ GalleryMusic chosen_track(Context& ctx, MusicLibrary& library, const std::string
   return {gallery_id, owner_id, track_id, t->name, t->artist, t->duration, "upload", key, {}, {}, {}};
 }
 
-GalleryMusic design_music(Context& ctx, const std::string& gallery_id, const std::string& owner_id, const Json& body) {
+GalleryMusic design_music(Context& ctx, const std::string& gallery_id, const std::string& owner_id,
+                          const Json& body) {
   const std::string source = fields::required_string(body, "music_source");
   auto name = bounded_text(body, "music_track_name", 300);
   auto track_id = bounded_text(body, "music_track_id", 1024);

@@ -19,13 +19,14 @@ namespace pelgo::service::music {
 inline constexpr std::uint64_t kMaxTrackBytes = 20ull << 20;
 
 // A library track id or the studio's uploaded storage key, as `gallery_id` would play it.
-GalleryMusic chosen_track(Context& ctx, MusicLibrary& library, const std::string& gallery_id, const std::string& owner_id,
-                          const std::string& track_id);
+GalleryMusic chosen_track(Context& ctx, MusicLibrary& library, const std::string& gallery_id,
+                          const std::string& owner_id, const std::string& track_id);
 
 // The music keys of a design change with a non-null `music_source`: "upload" with
 // `music_storage_key` (the studio's own audio object) or "link" with an http(s) `music_url`;
 // `music_track_name`, `music_track_id`, `music_start_seconds` and `music_end_seconds` optional.
-GalleryMusic design_music(Context& ctx, const std::string& gallery_id, const std::string& owner_id, const Json& body);
+GalleryMusic design_music(Context& ctx, const std::string& gallery_id, const std::string& owner_id,
+                          const Json& body);
 
 // A time in seconds of `key` (0 to 86400), nothing when absent or null; 400 otherwise.
 std::optional<double> seconds_field(const Json& body, const char* key);

@@ -100,8 +100,8 @@ class OpenFile {
 
 }  // namespace
 
-std::string encode_vorbis(const std::vector<float>& samples, int rate, const std::map<std::string, std::string>& comments,
-                          int serial) {
+std::string encode_vorbis(const std::vector<float>& samples, int rate,
+                          const std::map<std::string, std::string>& comments, int serial) {
   Encoder encoder(rate, comments, serial);
   constexpr std::size_t kChunk = 4096;
   for (std::size_t at = 0; at < samples.size(); at += kChunk)

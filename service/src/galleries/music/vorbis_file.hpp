@@ -17,8 +17,8 @@ struct VorbisInfo {
 
 // The whole Ogg Vorbis stream for `samples` (mono, -1..1) at `rate`; `serial` names the
 // logical stream, so the same input always gives the same bytes.
-std::string encode_vorbis(const std::vector<float>& samples, int rate, const std::map<std::string, std::string>& comments,
-                          int serial);
+std::string encode_vorbis(const std::vector<float>& samples, int rate,
+                          const std::map<std::string, std::string>& comments, int serial);
 
 // Nothing when the file is not a readable Ogg Vorbis stream.
 std::optional<VorbisInfo> read_vorbis(const std::filesystem::path& file);

@@ -22,7 +22,8 @@ std::string client_email(const Json& body) {
   email.erase(email.begin(), std::find_if(email.begin(), email.end(), not_space));
   email.erase(std::find_if(email.rbegin(), email.rend(), not_space).base(), email.end());
   std::transform(email.begin(), email.end(), email.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (email.size() > 254 || !is_plausible_email(email)) throw HttpError(400, "'email' must be an e-mail address");
+  if (email.size() > 254 || !is_plausible_email(email))
+    throw HttpError(400, "'email' must be an e-mail address");
   return email;
 }
 
@@ -82,12 +83,16 @@ Json ClientActions::state(const ClientScope& s, const std::string& email) {
 
 Json ClientActions::pick(const ClientScope& s, const std::string& email, const Json& body) {
   const GalleryFileRecord file = proof_of(ctx_.galleries, s, body);
-  PickResult r = ctx_.galleries.set_pick(s.gallery.id, file.id, email, optional_bool(body, "picked").value_or(true));
+  PickResult r =
+      ctx_.galleries.set_pick(s.gallery.id, file.id, email, optional_bool(body, "picked").value_or(true));
   Json detail{{"picked_count", r.picked_by_email}, {"limit", r.limit}};
   switch (r.outcome) {
-    case PickOutcome::Done: break;
-    case PickOutcome::UnknownFile: throw HttpError(404, "No such photo in this gallery");
-    case PickOutcome::Locked: throw HttpError(409, "The studio has locked this selection", "selection_locked", detail);
+    case PickOutcome::Done:
+      break;
+    case PickOutcome::UnknownFile:
+      throw HttpError(404, "No such photo in this gallery");
+    case PickOutcome::Locked:
+      throw HttpError(409, "The studio has locked this selection", "selection_locked", detail);
     case PickOutcome::LimitReached:
       throw HttpError(409, "You can pick up to " + plural(r.limit, "photo"), "selection_limit", detail);
   }
@@ -99,8 +104,10 @@ Json ClientActions::like(const ClientScope& s, const std::string& email, const J
   const bool liked = optional_bool(body, "liked").value_or(true);
   const auto before = ctx_.galleries.liked_file_ids(s.gallery.id, email);
   const bool was = std::find(before.begin(), before.end(), file.id) != before.end();
-  if (!ctx_.galleries.set_like(s.gallery.id, file.id, email, liked)) throw HttpError(404, "No such photo in this gallery");
-  if (liked && !was) notify(s, "gallery.liked", email + " liked " + file.file_name, {{"fileName", file.file_name}});
+  if (!ctx_.galleries.set_like(s.gallery.id, file.id, email, liked))
+    throw HttpError(404, "No such photo in this gallery");
+  if (liked && !was)
+    notify(s, "gallery.liked", email + " liked " + file.file_name, {{"fileName", file.file_name}});
   return {{"liked", liked}};
 }
 
@@ -118,8 +125,10 @@ Json ClientActions::comment(const ClientScope& s, const std::string& email, cons
 
 Json ClientActions::submit(const ClientScope& s, const std::string& email) {
   SubmitResult r = ctx_.galleries.submit_selection(s.gallery.id, email);
-  if (r.outcome == SubmitOutcome::Locked) throw HttpError(409, "The studio has locked this selection", "selection_locked");
-  if (r.outcome == SubmitOutcome::NothingPicked) throw HttpError(400, "Pick at least one photo first", "nothing_picked");
+  if (r.outcome == SubmitOutcome::Locked)
+    throw HttpError(409, "The studio has locked this selection", "selection_locked");
+  if (r.outcome == SubmitOutcome::NothingPicked)
+    throw HttpError(400, "Pick at least one photo first", "nothing_picked");
   Json names = Json::array();
   for (const auto& id : ctx_.galleries.picked_file_ids(s.gallery.id, email))
     if (auto f = ctx_.galleries.file_in_gallery(s.gallery.id, id)) names.push_back(f->file_name);
@@ -146,13 +155,15 @@ Json ClientActions::download(const ClientScope& s, const std::string& email, con
     pin_attempts_.succeeded(s.booking.id, client_address);
   }
   const bool extra = optional_string(body, "mode") == "extra";
-  std::vector<GalleryFileRecord> files = ctx_.galleries.files(s.gallery.id, extra ? FileKind::Extra : FileKind::Edited);
+  std::vector<GalleryFileRecord> files =
+      ctx_.galleries.files(s.gallery.id, extra ? FileKind::Extra : FileKind::Edited);
   std::string kind = "all";
   if (auto it = body.find("fileIds"); it != body.end() && !it->is_null()) {
     if (!it->is_array() || it->empty()) throw HttpError(400, "'fileIds' must be a list of file ids");
     std::vector<GalleryFileRecord> chosen;
     for (const auto& id : *it) {
-      auto f = std::find_if(files.begin(), files.end(), [&](const auto& f) { return id.is_string() && f.id == id; });
+      auto f = std::find_if(files.begin(), files.end(),
+                            [&](const auto& f) { return id.is_string() && f.id == id; });
       if (f == files.end()) throw HttpError(404, "No such file to download in this gallery");
       chosen.push_back(*f);
     }
@@ -164,31 +175,35 @@ Json ClientActions::download(const ClientScope& s, const std::string& email, con
   Json out = Json::array(), names = Json::array();
   DownloadRecord record{email, kind, {}, ctx_.clock.now_ms()};
   for (const auto& f : files) {
-    const std::string url = f.stream_uid ? "/video/" + *f.stream_uid + "/downloads/default.mp4"
-                                         : ctx_.presigned.sign("GET", f.export_storage_key.value_or(f.storage_key),
-                                                               kDownloadAddressSeconds);
+    const std::string url = f.stream_uid
+                                ? "/video/" + *f.stream_uid + "/downloads/default.mp4"
+                                : ctx_.presigned.sign("GET", f.export_storage_key.value_or(f.storage_key),
+                                                      kDownloadAddressSeconds);
     out.push_back({{"file_id", f.id}, {"file_name", f.file_name}, {"url", url}});
     names.push_back(f.file_name);
     record.file_ids.push_back(f.id);
   }
   ctx_.galleries.record_download(s.gallery.id, record);
-  notify(s, "gallery.downloaded", email + " downloaded " + plural(static_cast<std::int64_t>(files.size()), "file"),
+  notify(s, "gallery.downloaded",
+         email + " downloaded " + plural(static_cast<std::int64_t>(files.size()), "file"),
          {{"fileNames", names}});
   return {{"files", out}};
 }
 
-void ClientActions::notify(const ClientScope& s, const std::string& type, const std::string& title, Json meta) {
+void ClientActions::notify(const ClientScope& s, const std::string& type, const std::string& title,
+                           Json meta) {
   const std::string gallery_name = s.gallery.title.empty() ? "Untitled gallery" : s.gallery.title;
-  ctx_.notifications.raise(s.booking.owner_id,
-                           {{"type", type},
-                            {"title", title},
-                            {"body", gallery_name + " · " + s.booking.title},
-                            {"bookingId", s.booking.id},
-                            {"eventId", s.gallery.id},
-                            {"entityType", "gallery"},
-                            {"entityId", s.gallery.id},
-                            {"href", {{"tab", "selections"}, {"bookingId", s.booking.id}, {"eventId", s.gallery.id}}},
-                            {"meta", std::move(meta)}});
+  ctx_.notifications.raise(
+      s.booking.owner_id,
+      {{"type", type},
+       {"title", title},
+       {"body", gallery_name + " · " + s.booking.title},
+       {"bookingId", s.booking.id},
+       {"eventId", s.gallery.id},
+       {"entityType", "gallery"},
+       {"entityId", s.gallery.id},
+       {"href", {{"tab", "selections"}, {"bookingId", s.booking.id}, {"eventId", s.gallery.id}}},
+       {"meta", std::move(meta)}});
 }
 
 }  // namespace pelgo::service

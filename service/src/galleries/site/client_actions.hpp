@@ -37,8 +37,8 @@ class ClientActions {
 
   // `action` is "state", "pick", "like", "comment", "submit" or "download"; `body` carries
   // `email` and the action's fields. Throws HttpError for every refusal.
-  Json run(const std::string& code, const std::string& gallery_id, const std::string& action, const Json& body,
-           const std::string& client_address);
+  Json run(const std::string& code, const std::string& gallery_id, const std::string& action,
+           const Json& body, const std::string& client_address);
 
  private:
   Json state(const ClientScope& s, const std::string& email);
@@ -46,7 +46,8 @@ class ClientActions {
   Json like(const ClientScope& s, const std::string& email, const Json& body);
   Json comment(const ClientScope& s, const std::string& email, const Json& body);
   Json submit(const ClientScope& s, const std::string& email);
-  Json download(const ClientScope& s, const std::string& email, const Json& body, const std::string& client_address);
+  Json download(const ClientScope& s, const std::string& email, const Json& body,
+                const std::string& client_address);
   void notify(const ClientScope& s, const std::string& type, const std::string& title, Json meta);
 
   Context& ctx_;

@@ -9,7 +9,11 @@ const pelgo::service::EmbeddedFiles& gallery_site_table();  // galleries/site/as
 namespace pelgo::service {
 
 std::string_view gallery_site_css() { return embedded_file(embedded::gallery_site_table(), "/gallery.css"); }
-std::string_view gallery_site_script() { return embedded_file(embedded::gallery_site_table(), "/gallery.js"); }
-std::string_view music_player_script() { return embedded_file(embedded::gallery_site_table(), "/music_player.js"); }
+std::string_view gallery_site_script() {
+  return embedded_file(embedded::gallery_site_table(), "/gallery.js");
+}
+std::string_view music_player_script() {
+  return embedded_file(embedded::gallery_site_table(), "/music_player.js");
+}
 
 }  // namespace pelgo::service

@@ -34,7 +34,8 @@ bool is_hex_colour(const std::optional<std::string>& c) {
   return true;
 }
 
-std::string_view pick(const std::optional<std::string>& chosen, const auto& table, std::string_view fallback) {
+std::string_view pick(const std::optional<std::string>& chosen, const auto& table,
+                      std::string_view fallback) {
   for (const auto& entry : table)
     if (chosen && *chosen == entry.id) return entry.value;
   return fallback;
@@ -77,10 +78,11 @@ int cover_title_px(std::string_view title) {
 }
 
 std::string design_css(const SiteDesign& d) {
-  return ":root{--bg:" + d.background + ";--text:" + d.text + ";--accent:" + d.accent + ";--font:" + d.font_stack +
-         ";--gap:" + std::to_string(d.gap_px) + "px;--radius:" + std::to_string(d.radius_px) +
-         "px;--cols:" + std::to_string(d.columns) + ";--cols-l:" + std::to_string(d.columns_large) +
-         ";--cols-m:" + std::to_string(d.columns_medium) + "}";
+  return ":root{--bg:" + d.background + ";--text:" + d.text + ";--accent:" + d.accent +
+         ";--font:" + d.font_stack + ";--gap:" + std::to_string(d.gap_px) +
+         "px;--radius:" + std::to_string(d.radius_px) + "px;--cols:" + std::to_string(d.columns) +
+         ";--cols-l:" + std::to_string(d.columns_large) + ";--cols-m:" + std::to_string(d.columns_medium) +
+         "}";
 }
 
 }  // namespace pelgo::service

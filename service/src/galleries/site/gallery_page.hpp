@@ -26,7 +26,8 @@ struct GalleryPage {
 };
 
 std::string render_gallery_page(const GalleryPage& page);
-std::string render_notice_page(const std::string& title, const std::string& message, const std::string& nonce);
+std::string render_notice_page(const std::string& title, const std::string& message,
+                               const std::string& nonce);
 
 // The page's Content-Security-Policy: only this origin (and `media_origin` for a linked music
 // track), and only style and script carrying `nonce`.

@@ -12,10 +12,12 @@ PinAttempts::Window& PinAttempts::window(const std::string& key, std::int64_t no
   return w;
 }
 
-std::int64_t PinAttempts::wait_ms(const std::string& booking_id, const std::string& address, std::int64_t now_ms) {
+std::int64_t PinAttempts::wait_ms(const std::string& booking_id, const std::string& address,
+                                  std::int64_t now_ms) {
   std::lock_guard lock(mutex_);
   std::int64_t wait = 0;
-  for (auto [key, limit] : {std::pair{booking_id + "|" + address, kPerAddress}, std::pair{booking_id, kPerBooking}}) {
+  for (auto [key, limit] :
+       {std::pair{booking_id + "|" + address, kPerAddress}, std::pair{booking_id, kPerBooking}}) {
     const Window& w = window(key, now_ms);
     if (w.failures >= limit) wait = std::max(wait, w.started_ms + kWindowMs - now_ms);
   }

@@ -19,7 +19,8 @@ std::string number_text(double x) {
   return text;
 }
 
-std::string label_of(const Json& labels, const char* kind, const std::optional<std::string>& id, const char* fallback) {
+std::string label_of(const Json& labels, const char* kind, const std::optional<std::string>& id,
+                     const char* fallback) {
   if (id && labels.contains(kind) && labels[kind].contains(*id)) return labels[kind][*id].get<std::string>();
   return fallback;
 }
@@ -53,15 +54,17 @@ std::string csv_field(const std::string& text) {
   return quoted + "\"";
 }
 
-std::vector<ReportFile> money_report_files(const money::Ledger& l, const ReportRequest& r, const Json& labels) {
+std::vector<ReportFile> money_report_files(const money::Ledger& l, const ReportRequest& r,
+                                           const Json& labels) {
   using K = DocumentBlock::Kind;
   const Json sums = money::report_sums(l, r.range, r.filter);
   auto money_text = [&](double x) { return format_money(x, r.currency); };
   const std::string span = r.range.from + "-to-" + r.range.to;
   std::vector<ReportFile> files;
-  std::vector<DocumentBlock> doc = {{K::Title, "Money report"},
-                                    {K::Text, r.studio_name},
-                                    {K::Text, r.range.from + " to " + r.range.to + " · cash basis · " + r.currency}};
+  std::vector<DocumentBlock> doc = {
+      {K::Title, "Money report"},
+      {K::Text, r.studio_name},
+      {K::Text, r.range.from + " to " + r.range.to + " · cash basis · " + r.currency}};
   auto add_csv = [&](const char* name, const Csv& csv) {
     if (r.csv) files.push_back({std::string(name) + "-" + span + ".csv", "text/csv", csv.text});
   };
@@ -74,8 +77,9 @@ std::vector<ReportFile> money_report_files(const money::Ledger& l, const ReportR
       const std::string client = label_of(labels, "clients", p.client_id, "");
       const std::string booking = label_of(labels, "bookings", p.booking_id, "");
       csv.row({p.paid_on, client, booking, p.method, number_text(p.amount)});
-      doc.push_back({K::Row, p.paid_on + "  " + booking + (client.empty() ? "" : " · " + client) + " · " +
-                                 method_label(p.method),
+      doc.push_back({K::Row,
+                     p.paid_on + "  " + booking + (client.empty() ? "" : " · " + client) + " · " +
+                         method_label(p.method),
                      money_text(p.amount)});
     }
     doc.push_back({K::Total, "Total money in", money_text(sums["income"]["total"])});
@@ -102,7 +106,8 @@ std::vector<ReportFile> money_report_files(const money::Ledger& l, const ReportR
       if (!owed || (r.filter.client_id && owed->client_id != r.filter.client_id)) continue;
       csv.row({owed->booking_label, owed->client_name.value_or(""), owed->due_date.value_or(""),
                owed->is_overdue ? "yes" : "no", number_text(owed->amount_due)});
-      doc.push_back({K::Row, owed->booking_label + (owed->is_overdue ? " · overdue" : ""), money_text(owed->amount_due)});
+      doc.push_back({K::Row, owed->booking_label + (owed->is_overdue ? " · overdue" : ""),
+                     money_text(owed->amount_due)});
     }
     doc.push_back({K::Total, "Total still owed", money_text(sums["outstanding"]["total"])});
     add_csv("still-owed", csv);
@@ -120,7 +125,9 @@ std::vector<ReportFile> money_report_files(const money::Ledger& l, const ReportR
     doc.push_back({K::Total, "Total set aside", money_text(sums["buckets"]["balance"])});
     add_csv("buckets", csv);
   }
-  if (r.pdf) files.insert(files.begin(), ReportFile{"money-report-" + span + ".pdf", "application/pdf", render_pdf(doc)});
+  if (r.pdf)
+    files.insert(files.begin(),
+                 ReportFile{"money-report-" + span + ".pdf", "application/pdf", render_pdf(doc)});
   return files;
 }
 

@@ -27,10 +27,14 @@ cairo_status_t append(void* closure, const unsigned char* data, unsigned int len
 
 const char* font_of(DocumentBlock::Kind kind) {
   switch (kind) {
-    case DocumentBlock::Kind::Title: return "DejaVu Sans Bold 18";
-    case DocumentBlock::Kind::Heading: return "DejaVu Sans Bold 12";
-    case DocumentBlock::Kind::Total: return "DejaVu Sans Bold 10";
-    default: return "DejaVu Sans 10";
+    case DocumentBlock::Kind::Title:
+      return "DejaVu Sans Bold 18";
+    case DocumentBlock::Kind::Heading:
+      return "DejaVu Sans Bold 12";
+    case DocumentBlock::Kind::Total:
+      return "DejaVu Sans Bold 10";
+    default:
+      return "DejaVu Sans 10";
   }
 }
 
@@ -39,7 +43,8 @@ class Page {
   explicit Page(cairo_t* cr) : cr_(cr) {}
 
   // A laid-out text of `width` points (0: unbounded), in the block's font.
-  std::unique_ptr<PangoLayout, Deleter> layout(const std::string& text, DocumentBlock::Kind kind, double width) {
+  std::unique_ptr<PangoLayout, Deleter> layout(const std::string& text, DocumentBlock::Kind kind,
+                                               double width) {
     std::unique_ptr<PangoLayout, Deleter> l(pango_cairo_create_layout(cr_));
     std::unique_ptr<PangoFontDescription, Deleter> font(pango_font_description_from_string(font_of(kind)));
     pango_layout_set_font_description(l.get(), font.get());
@@ -122,7 +127,8 @@ std::string render_pdf(const std::vector<DocumentBlock>& blocks) {
       }
     }
     cairo_surface_finish(surface.get());
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) throw std::runtime_error("could not write the PDF");
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+      throw std::runtime_error("could not write the PDF");
   }
   return bytes;
 }

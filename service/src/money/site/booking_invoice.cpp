@@ -54,8 +54,8 @@ std::string number_text(double n) {
 }
 
 std::string row(const std::string& label, const std::string& value, const char* cls = "") {
-  return std::string("<tr class=\"") + cls + "\"><th scope=\"row\">" + escape_html(label) + "</th><td>" + escape_html(value) +
-         "</td></tr>";
+  return std::string("<tr class=\"") + cls + "\"><th scope=\"row\">" + escape_html(label) + "</th><td>" +
+         escape_html(value) + "</td></tr>";
 }
 
 }  // namespace
@@ -63,8 +63,10 @@ std::string row(const std::string& label, const std::string& value, const char* 
 bool InvoiceView::payable() const { return refusal().empty(); }
 
 std::string booking_status_refusal(const std::string& status) {
-  if (status == "cancelled" || status == "declined") return "This booking was cancelled. Contact the studio if you have questions.";
-  if (status == "pending_studio_approval") return "The studio has not confirmed this booking yet. You can pay once it does.";
+  if (status == "cancelled" || status == "declined")
+    return "This booking was cancelled. Contact the studio if you have questions.";
+  if (status == "pending_studio_approval")
+    return "The studio has not confirmed this booking yet. You can pay once it does.";
   return {};
 }
 
@@ -79,7 +81,9 @@ InvoiceView invoice_view(Context& ctx, const BookingRef& ref) {
   Json b = booking_with_plan(ctx, ref.id, ref.owner_id);
   InvoiceView v;
   v.code = ref.booking_code;
-  v.title = !text(b, "title").empty() ? text(b, "title") : !text(b, "eventTitle").empty() ? text(b, "eventTitle") : "Project";
+  v.title = !text(b, "title").empty()        ? text(b, "title")
+            : !text(b, "eventTitle").empty() ? text(b, "eventTitle")
+                                             : "Project";
   v.studio = b["studio"].value("name", "");
   if (v.studio.empty()) v.studio = "Your photographer";
   v.client = text(b, "clientName");
@@ -90,8 +94,10 @@ InvoiceView invoice_view(Context& ctx, const BookingRef& ref) {
   add_items(v.lines, b["serviceIds"], b["serviceQuantities"], "serviceId", "basePrice");
   add_items(v.lines, b["addOnIds"], b["addOnQuantities"], "addOnId", "price");
   for (const Json& q : b["quoteLines"])
-    if (num(q, "amount") > 0 && !text(q, "label").empty()) v.lines.push_back({text(q, "label"), std::nullopt, std::nullopt, num(q, "amount")});
-  if (num(b, "locationFee") > 0) v.lines.push_back({"Location fee", std::nullopt, std::nullopt, num(b, "locationFee")});
+    if (num(q, "amount") > 0 && !text(q, "label").empty())
+      v.lines.push_back({text(q, "label"), std::nullopt, std::nullopt, num(q, "amount")});
+  if (num(b, "locationFee") > 0)
+    v.lines.push_back({"Location fee", std::nullopt, std::nullopt, num(b, "locationFee")});
   v.figures = money::invoice_figures(b);
   v.discount = std::max(0.0, num(b, "discountAmount"));
   if (num(b, "discountPercent") > 0) v.discount_percent = num(b, "discountPercent");
@@ -122,39 +128,55 @@ std::string render_invoice_card(const InvoiceView& v) {
     html += row(v.due_label + " due", format_money(v.due_now, v.currency), "due") + "</table>";
     html += "<a class=\"button primary\" href=\"" + pay + "\">View &amp; pay</a>";
   } else {
-    html += "</table><p class=\"muted\">" + escape_html(v.refusal()) + "</p><a class=\"button\" href=\"" + pay +
-            "\">View invoice</a>";
+    html += "</table><p class=\"muted\">" + escape_html(v.refusal()) + "</p><a class=\"button\" href=\"" +
+            pay + "\">View invoice</a>";
   }
   return html + "</section>";
 }
 
 std::string render_invoice(const InvoiceView& v) {
   const auto money = [&](double x) { return format_money(x, v.currency); };
-  std::string html = "<section class=\"invoice\" data-testid=\"invoice\"><header><div><h1>" + escape_html(v.studio) +
-                     "</h1><p class=\"muted\">" + escape_html(v.title) + "</p></div><div class=\"meta\"><span>INVOICE</span><strong>" +
-                     escape_html(v.invoice_number.empty() ? "—" : v.invoice_number) + "</strong></div></header>";
-  if (!v.client.empty()) html += "<p><span class=\"muted\">Billed to</span> " + escape_html(v.client) + "</p>";
-  html += "<table class=\"lines\"><thead><tr><th>Description</th><th>Rate</th><th>Qty</th><th>Amount</th></tr></thead><tbody>";
+  std::string html = "<section class=\"invoice\" data-testid=\"invoice\"><header><div><h1>" +
+                     escape_html(v.studio) + "</h1><p class=\"muted\">" + escape_html(v.title) +
+                     "</p></div><div class=\"meta\"><span>INVOICE</span><strong>" +
+                     escape_html(v.invoice_number.empty() ? "—" : v.invoice_number) +
+                     "</strong></div></header>";
+  if (!v.client.empty())
+    html += "<p><span class=\"muted\">Billed to</span> " + escape_html(v.client) + "</p>";
+  html +=
+      "<table class=\"lines\"><thead><tr><th>Description</th><th>Rate</th><th>Qty</th><th>Amount</th></tr></thead><tbody>";
   for (const InvoiceLine& l : v.lines)
-    html += "<tr><td>" + escape_html(l.name) + "</td><td>" + (l.unit_price ? escape_html(money(*l.unit_price)) : "") +
-            "</td><td>" + (l.quantity ? number_text(*l.quantity) : "1") + "</td><td>" + escape_html(money(l.amount)) + "</td></tr>";
+    html += "<tr><td>" + escape_html(l.name) + "</td><td>" +
+            (l.unit_price ? escape_html(money(*l.unit_price)) : "") + "</td><td>" +
+            (l.quantity ? number_text(*l.quantity) : "1") + "</td><td>" + escape_html(money(l.amount)) +
+            "</td></tr>";
   html += "</tbody></table><table class=\"totals\">" + row("Subtotal", money(v.subtotal));
   if (v.discount > 0)
-    html += row(v.discount_percent ? "Discount (" + number_text(*v.discount_percent) + "%)" : "Discount", "-" + money(v.discount));
-  if (v.vat > 0) html += row(v.vat_rate ? v.tax_label + " (" + number_text(*v.vat_rate) + "%)" : v.tax_label, money(v.vat));
+    html += row(v.discount_percent ? "Discount (" + number_text(*v.discount_percent) + "%)" : "Discount",
+                "-" + money(v.discount));
+  if (v.vat > 0)
+    html +=
+        row(v.vat_rate ? v.tax_label + " (" + number_text(*v.vat_rate) + "%)" : v.tax_label, money(v.vat));
   html += row("Total", money(v.figures.total), "total");
   if (v.figures.paid > 0) html += row("Amount paid", money(v.figures.paid));
-  html += row(v.payable() ? v.due_label + " due" : "Amount due", money(v.payable() ? v.due_now : v.figures.balance), "due") +
+  html += row(v.payable() ? v.due_label + " due" : "Amount due",
+              money(v.payable() ? v.due_now : v.figures.balance), "due") +
           "</table>";
   if (v.walk.rows.size() > 1) {
     html += "<h2>Payment schedule</h2><ol class=\"schedule\">";
     for (std::size_t i = 0; i < v.walk.rows.size(); ++i) {
       const auto& r = v.walk.rows[i];
-      const char* state = r.settled ? "paid" : r.overdue ? "overdue" : v.walk.next_index == i ? "next" : "upcoming";
-      const std::string label = r.settled ? "Paid" : r.overdue ? "Overdue" : v.walk.next_index == i ? "Due now" : "Upcoming";
-      html += std::string("<li data-state=\"") + state + "\"><span>" + escape_html(r.label) + "</span><span>" +
-              escape_html(money(r.amount)) + "</span><span>" + (r.due_date ? "Due " + escape_html(*r.due_date) + " · " : "") +
-              label + "</span></li>";
+      const char* state = r.settled                ? "paid"
+                          : r.overdue              ? "overdue"
+                          : v.walk.next_index == i ? "next"
+                                                   : "upcoming";
+      const std::string label = r.settled                ? "Paid"
+                                : r.overdue              ? "Overdue"
+                                : v.walk.next_index == i ? "Due now"
+                                                         : "Upcoming";
+      html += std::string("<li data-state=\"") + state + "\"><span>" + escape_html(r.label) +
+              "</span><span>" + escape_html(money(r.amount)) + "</span><span>" +
+              (r.due_date ? "Due " + escape_html(*r.due_date) + " · " : "") + label + "</span></li>";
     }
     html += "</ol>";
   }

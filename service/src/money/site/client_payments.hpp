@@ -18,8 +18,9 @@ struct Context;
 
 // The booking page, or nothing while the booking has no shared invoice. With `extra_invoice_id`
 // it opens on that extra-deliverables invoice (a notice when the booking has none by that id).
-std::optional<std::string> render_booking_page(Context& ctx, const BookingRef& booking, const std::string& nonce,
-                                               const std::optional<std::string>& extra_invoice_id = std::nullopt);
+std::optional<std::string> render_booking_page(
+    Context& ctx, const BookingRef& booking, const std::string& nonce,
+    const std::optional<std::string>& extra_invoice_id = std::nullopt);
 // The booking's invoice for the JSON form of "/b/{code}", or null while it is not shared.
 Json client_invoice_json(Context& ctx, const BookingRef& booking);
 

@@ -23,7 +23,7 @@ struct ExtraInvoiceView {
   InvoiceView booking;  // the booking's names, currency and status
   std::string id, label;
   double price = 0;
-  bool paid = false;  // a free invoice counts as paid
+  bool paid = false;                   // a free invoice counts as paid
   std::optional<std::string> paid_on;  // YYYY-MM-DD
   std::vector<ExtraDelivery> delivers;
 
@@ -35,8 +35,8 @@ struct ExtraInvoiceView {
 };
 
 // The booking's invoice `invoice_id`; nothing for an unknown id or another booking's.
-std::optional<ExtraInvoiceView> extra_invoice_view(Context& ctx, const BookingRef& booking, InvoiceView booking_view,
-                                                   const std::string& invoice_id);
+std::optional<ExtraInvoiceView> extra_invoice_view(Context& ctx, const BookingRef& booking,
+                                                   InvoiceView booking_view, const std::string& invoice_id);
 
 // The card of the booking page.
 std::string render_extra_invoice_card(const ExtraInvoiceView& v);
