@@ -6,12 +6,12 @@
 
 namespace pelgo {
 
-Registry build_command_registry(shell::Notifier notifier) {
+Registry build_command_registry(const shell::Notifier& notifier) {
   Registry registry;
   files::register_commands(registry);
   media::register_commands(registry);
   transfer::register_commands(registry);
-  shell::register_notification_command(registry, std::move(notifier));
+  shell::register_notification_command(registry, notifier);
   return registry;
 }
 

@@ -5,6 +5,6 @@
 namespace pelgo {
 
 // The whole host command registry: every area adds its commands.
-Registry build_command_registry(shell::Notifier notifier);
+Registry build_command_registry(const shell::Notifier& notifier);
 
 }  // namespace pelgo

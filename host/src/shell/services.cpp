@@ -223,7 +223,7 @@ Registry build_headless_services() {
   ServiceContext c;
   c.store = std::make_shared<KeyValueStore>(paths::data_dir() / "pelgo-data.json");
   c.addresses = Addresses::from_environment();
-  return build_services(std::move(c));
+  return build_services(c);
 }
 
 }  // namespace pelgo::shell
