@@ -28,7 +28,9 @@ TEST(MediaWebResize, BoundsWidthAppliesOrientationAndRefusesGarbage) {
     const Image img = decode_jpeg(jpeg, 3, {}).image;
     EXPECT_EQ(img.width, c.out.width) << c.file << " " << c.max_width;
     EXPECT_EQ(img.height, c.out.height) << c.file << " " << c.max_width;
-    if (std::string(c.file) == "turned.jpg") EXPECT_GT(img.row(5)[100 * 3], 200);  // stored left half on top
+    if (std::string(c.file) == "turned.jpg") {
+      EXPECT_GT(img.row(5)[100 * 3], 200);  // stored left half on top
+    }
   }
   const std::string text = "not an image";
   EXPECT_THROW(resize_for_web({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, 100, 80),

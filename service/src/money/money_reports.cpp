@@ -68,7 +68,7 @@ Json report_settings(Context& ctx, const std::string& owner_id) {
   // The month before this one.
   int y = std::stoi(last_month.substr(0, 4)), m = std::stoi(last_month.substr(5, 2)) - 1;
   if (m == 0) m = 12, --y;
-  char month[16];
+  char month[32];
   std::snprintf(month, sizeof month, "%04d-%02d", y, m);
   return {{"enabled", r ? r->integer(0) != 0 : false},
           {"recipients", r ? Json::parse(r->text(1)) : Json::array()},
@@ -140,7 +140,7 @@ void register_money_report_routes(Router& router, Context& ctx, Outbox& outbox) 
     if (!from) {
       int y = std::stoi(today.substr(0, 4)), m = std::stoi(today.substr(5, 2)) - 5;
       if (m <= 0) m += 12, --y;
-      char first[16];
+      char first[32];
       std::snprintf(first, sizeof first, "%04d-%02d-01", y, m);
       from = first;
     }

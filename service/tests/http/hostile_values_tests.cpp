@@ -94,8 +94,9 @@ TEST_F(HostileValuesTest, AddressLifetimesOutsideOneSecondToAWeekAreA400) {
   for (const auto& c : cases) {
     for (const Reply& r : {part_url(c.expires), presign(c.expires)}) {
       EXPECT_EQ(r.status, c.status) << c.expires << ": " << r.body;
-      if (c.status == 400)
+      if (c.status == 400) {
         EXPECT_NE(r.json().value("error", "").find("'expiresIn'"), std::string::npos) << r.body;
+      }
     }
   }
 }

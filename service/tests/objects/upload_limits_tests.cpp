@@ -45,7 +45,9 @@ TEST_F(UploadCeilingsTest, BodiesOverTheCeilingsAreRefusedWith413) {
         return sink.write(std::string(50, 'x').data(), 50);
       },
       "image/jpeg");
-  if (chunked) EXPECT_EQ(chunked->status, 413);
+  if (chunked) {
+    EXPECT_EQ(chunked->status, 413);
+  }
   EXPECT_EQ(svc.get(svc.presign("GET", "studios/a/chunked.jpg")).status, 404);
 
   // Parts: each within its ceiling, and the assembled object within the object ceiling.
