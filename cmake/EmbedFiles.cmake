@@ -1,6 +1,6 @@
 # pelgo_embed_files(<target> <symbol-prefix> <root-dir> <output-cpp>)
 # Embeds every file under <root-dir> into <target> with .incbin, so large bundles cost no
-# compile time, and generates a lookup table `<prefix>_find(path)` keyed by "/relative/path".
+# compile time, and generates `pelgo::embedded::<prefix>_table()`: a map keyed by "/relative/path".
 function(pelgo_embed_files target prefix root out_cpp)
   file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE "${root}" "${root}/*")
   list(SORT files)

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "support/sse_reader.hpp"
 #include "support/test_service.hpp"
@@ -96,9 +95,7 @@ TEST(ClientPaymentsTest, ACardPaymentSettlesTheInstallmentFillsTheBucketAndReach
   ASSERT_EQ(svc.request("POST", "/bookings/" + s.booking_id + "/share-invoice", "", s.owner.token).status,
             200);
   SseReader live(svc.server().port(), s.owner.token);
-  // The stream says it is connected just before it subscribes; give it that moment.
   ASSERT_TRUE(live.wait_for(": connected")) << live.text();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
   Reply r = pay(svc, s.code, {{"method", "card"}, {"card", kCard}});
   ASSERT_EQ(r.status, 200) << r.body;
@@ -273,7 +270,6 @@ TEST(ClientPaymentsTest, ACardPaysTheExtraInvoiceOnceAndReachesTheStudioLive) {
   const std::string other_id = extra_invoice(svc, s, "Prints", 4000);
   SseReader live(svc.server().port(), s.owner.token);
   ASSERT_TRUE(live.wait_for(": connected")) << live.text();
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
   Reply r = pay_extra(svc, s.code, id, {{"method", "card"}, {"card", kCard}, {"amount", 15000}});
   ASSERT_EQ(r.status, 200) << r.body;

@@ -1,6 +1,7 @@
 // The token record and the few fields the client reads from an access token's payload.
 import { storeKeys, type StoredTokens } from "./keys";
 import { storeDelete, storeGet, storeSet } from "./store";
+import { bytesOf } from "../lib/base64";
 
 /** The record's name in the store file, for tests that look into it. */
 export const AUTH_TOKENS_KEY = storeKeys.authTokens.name;
@@ -26,7 +27,7 @@ export function decodeTokenPayload(token: string): TokenPayload | null {
   try {
     const b64 = part.replace(/-/g, "+").replace(/_/g, "/");
     const padded = b64 + "=".repeat((4 - (b64.length % 4)) % 4);
-    const bytes = Uint8Array.from(atob(padded), (c) => c.charCodeAt(0));
+    const bytes = bytesOf(padded);
     const value: unknown = JSON.parse(new TextDecoder().decode(bytes));
     return typeof value === "object" && value !== null ? value : null;
   } catch {
